@@ -219,6 +219,27 @@ TEST_F(TableView, RowsFollowTheNewestRecordWithoutSettingTheColumnsUpAtEachTick)
     EXPECT_FALSE(qvtest::SaveScreenshot(m_app->m_frame, "table-after-run").empty());
 }
 
+TEST_F(TableView, ATableThatComesIntoViewDuringARunFollowsFromThere)
+{
+    // The table comes into view while the run has already been followed past
+    // the rows a window shows, as when the panels are laid out late.
+    Run().m_viewTable = false;
+    StartRun(3);
+    CgumWin* content = m_app->m_frame->m_content;
+    ASSERT_FALSE(content->m_tablePanel->IsShown());
+    const int visible = m_grid->GetGridWindow()->GetClientSize().y / m_grid->GetDefaultRowSize();
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return Run().m_autoScroll > std::max(visible, 15) + 15; }));
+    Run().m_viewTable = true;
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return content->m_tablePanel->IsShown(); }));
+
+    // It follows the newest rows from then on.
+    const int from = Run().m_autoScroll;
+    EXPECT_TRUE(qvtest::PumpUntil([&] {
+        const int row = Run().m_autoScroll;
+        return row > from && row < m_grid->GetNumberRows() && m_grid->IsVisible(row, 0, false);
+    })) << "followed row " << Run().m_autoScroll << ", rows in view from " << VisibleRows().first;
+}
+
 TEST_F(TableView, LabelsMarkRecordsAndNameTheChannels)
 {
     RecordAndStop(5);
