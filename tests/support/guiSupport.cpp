@@ -115,6 +115,33 @@ bool PumpUntil(const std::function<bool()>& done)
     return true;
 }
 
+bool IsOnDisplay(wxWindow* window)
+{
+    return window && IsWidgetOnDisplay(window->GetHandle());
+}
+
+bool IsWidgetOnDisplay(void* widget)
+{
+    static void* gtk = dlopen("libgtk-3.so.0", RTLD_NOW | RTLD_NOLOAD);
+    static void* gdk = dlopen("libgdk-3.so.0", RTLD_NOW | RTLD_NOLOAD);
+    if (!gtk || !gdk || !widget)
+        return false;
+    using Flag = int (*)(void*);
+    using Widget = void* (*)(void*);
+    static auto mapped = reinterpret_cast<Flag>(dlsym(gtk, "gtk_widget_get_mapped"));
+    static auto toplevel = reinterpret_cast<Widget>(dlsym(gtk, "gtk_widget_get_toplevel"));
+    static auto gdkWindow = reinterpret_cast<Widget>(dlsym(gtk, "gtk_widget_get_window"));
+    static auto state = reinterpret_cast<Flag>(dlsym(gdk, "gdk_window_get_state"));
+    if (!mapped || !toplevel || !gdkWindow || !state)
+        return false;
+    if (!mapped(widget))
+        return false;
+    // Withdrawn until the server tells that it has mapped the window.
+    constexpr int kWithdrawn = 1;
+    void* top = gdkWindow(toplevel(widget));
+    return top && !(state(top) & kWithdrawn);
+}
+
 namespace {
 
 bool Deleted(wxWindow* window)
@@ -145,9 +172,9 @@ bool CloseMainFrame(CgumApp& app)
     return CloseWindow(app.m_frame);
 }
 
-bool WaitForMaximisedFrame(CgumApp& app)
+bool WaitForMainFrame(CgumApp& app)
 {
-    return PumpUntil([&app] { return app.m_frame && app.m_frame->IsMaximized(); });
+    return PumpUntil([&app] { return app.m_frame && app.m_frame->IsMaximized() && app.m_frame->IsActive(); });
 }
 
 bool WaitForLoggerSearch(CgumApp& app)

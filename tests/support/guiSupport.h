@@ -23,6 +23,13 @@ void HandlePending();
 // wait bound (support/testWait.h).
 bool PumpUntil(const std::function<bool()>& done);
 
+// Whether the window is on the display: the toolkit has mapped it and the X
+// server has shown its top-level window. (IsShownOnScreen tells only that it
+// and its parents are to be shown.)
+bool IsOnDisplay(wxWindow* window);
+// The same for a widget of the toolkit (a GtkWidget), such as a menu's.
+bool IsWidgetOnDisplay(void* widget);
+
 // Destroys the window and handles events until the toolkit has deleted it
 // (a top-level window goes when the loop is next idle).
 bool DestroyWindow(wxWindow* window);
@@ -35,8 +42,9 @@ bool CloseWindow(wxWindow* window);
 bool CloseMainFrame(CgumApp& app);
 
 // Handles events until the window manager has maximised the main window, as
-// the program asks at start-up: from then on the panels keep their sizes.
-bool WaitForMaximisedFrame(CgumApp& app);
+// the program asks at start-up, and given it the focus: from then on the
+// panels keep their sizes and the controls their look.
+bool WaitForMainFrame(CgumApp& app);
 
 // Handles events until the current document has had its first answer from
 // the logger search (which builds the logger's channels), so that a test's
