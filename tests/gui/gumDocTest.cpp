@@ -319,7 +319,7 @@ TEST_F(AppDocument, ClosingWithUnsavedReadingsAsksFirst)
 
     m_boxes->AnswerCancel();
     m_app->m_frame->Close(false); // the window asks the same, and stays
-    qvtest::Pump(50);
+    qvtest::HandlePending();
     ASSERT_NE(m_app->m_frame, nullptr);
     EXPECT_EQ(m_boxes->m_calls.size(), 2u);
 

@@ -23,6 +23,7 @@
 #include <wx/graphics.h>
 #include <wx/print.h>
 #include <wx/stopwatch.h>
+#include <wx/timer.h>
 #include <wx/utils.h>
 
 wxAppConsole* wxCreateApp();
@@ -140,6 +141,20 @@ bool IsWidgetOnDisplay(void* widget)
     constexpr int kWithdrawn = 1;
     void* top = gdkWindow(toplevel(widget));
     return top && !(state(top) & kWithdrawn);
+}
+
+bool WaitForTicks(wxEvtHandler& owner, int ticks)
+{
+    int ticked = 0;
+    auto count = [&ticked](wxTimerEvent& event) {
+        ++ticked;
+        event.Skip();
+    };
+    owner.Bind(wxEVT_TIMER, count);
+    // Counted as a tick comes in; the owner has handled it by the end of the round.
+    const bool done = PumpUntil([&] { return ticked >= ticks; });
+    owner.Unbind(wxEVT_TIMER, count);
+    return done;
 }
 
 namespace {

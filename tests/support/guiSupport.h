@@ -4,6 +4,7 @@
 #include <string>
 
 class CgumApp;
+class wxEvtHandler;
 class wxPrintout;
 class wxWindow;
 
@@ -14,6 +15,10 @@ CgumApp& CreateApp();
 
 // Handles pending events and idle time for ms milliseconds.
 void Pump(int ms = 200);
+
+// Handles events until the timers owned by the handler have ticked the
+// number of times, each tick handled by its owner.
+bool WaitForTicks(wxEvtHandler& owner, int ticks);
 
 // Handles the events pending now and the idle time after them, waiting for
 // nothing more: what an action queued has run, and nothing that is yet to come.
