@@ -143,6 +143,39 @@ bool IsWidgetOnDisplay(void* widget)
     return top && !(state(top) & kWithdrawn);
 }
 
+bool WaitForFrame(wxWindow* window)
+{
+    static void* gtk = dlopen("libgtk-3.so.0", RTLD_NOW | RTLD_NOLOAD);
+    static void* gdk = dlopen("libgdk-3.so.0", RTLD_NOW | RTLD_NOLOAD);
+    static void* gobject = dlopen("libgobject-2.0.so.0", RTLD_NOW | RTLD_NOLOAD);
+    if (!gtk || !gdk || !gobject || !IsOnDisplay(window))
+        return false;
+    using Widget = void* (*)(void*);
+    using Request = void (*)(void*, int);
+    using Connect = unsigned long (*)(void*, const char*, void (*)(void*, void*), void*, void*, int);
+    using Disconnect = void (*)(void*, unsigned long);
+    static auto toplevel = reinterpret_cast<Widget>(dlsym(gtk, "gtk_widget_get_toplevel"));
+    static auto frameClock = reinterpret_cast<Widget>(dlsym(gtk, "gtk_widget_get_frame_clock"));
+    static auto request = reinterpret_cast<Request>(dlsym(gdk, "gdk_frame_clock_request_phase"));
+    static auto connect = reinterpret_cast<Connect>(dlsym(gobject, "g_signal_connect_data"));
+    static auto disconnect = reinterpret_cast<Disconnect>(dlsym(gobject, "g_signal_handler_disconnect"));
+    if (!toplevel || !frameClock || !request || !connect || !disconnect)
+        return false;
+    void* clock = frameClock(toplevel(window->GetHandle()));
+    if (!clock)
+        return false;
+    int painted = 0;
+    const unsigned long handler = connect(
+        clock, "after-paint", [](void*, void* count) { ++*static_cast<int*>(count); }, &painted, nullptr, 0);
+    constexpr int kLayout = 1 << 3;
+    constexpr int kPaint = 1 << 4;
+    constexpr int kAfterPaint = 1 << 6;
+    request(clock, kLayout | kPaint | kAfterPaint);
+    const bool done = PumpUntil([&painted] { return painted > 0; });
+    disconnect(clock, handler);
+    return done;
+}
+
 bool WaitForTicks(wxEvtHandler& owner, int ticks)
 {
     int ticked = 0;
@@ -213,7 +246,7 @@ void PostCommandAndWait(int id, int value)
 namespace {
 
 // The window drawn by the toolkit into an image of its own, whatever covers
-// it on the display (other test programs share the display).
+// it on the display.
 wxImage DrawWindow(wxWindow* window)
 {
     static void* gtk = dlopen("libgtk-3.so.0", RTLD_NOW | RTLD_NOLOAD);
@@ -265,8 +298,9 @@ std::string SaveScreenshot(wxWindow* window, const std::string& name)
 {
     if (!window)
         return {};
+    // Laid out and painted as the display shows it.
     HandlePending();
-    window->Update();
+    WaitForFrame(window);
     wxImage image = DrawWindow(window);
     if (!image.IsOk()) {
         const wxRect rect = window->GetScreenRect();

@@ -35,6 +35,11 @@ bool IsOnDisplay(wxWindow* window);
 // The same for a widget of the toolkit (a GtkWidget), such as a menu's.
 bool IsWidgetOnDisplay(void* widget);
 
+// Handles events until the toolkit has laid out and painted the window's
+// top-level window once more (a frame of its frame clock); false when the
+// window is not on the display.
+bool WaitForFrame(wxWindow* window);
+
 // Destroys the window and handles events until the toolkit has deleted it
 // (a top-level window goes when the loop is next idle).
 bool DestroyWindow(wxWindow* window);
