@@ -84,16 +84,6 @@ private:
 
 } // namespace
 
-void Pump(int ms)
-{
-    wxStopWatch watch;
-    ActiveLoop loop;
-    while (watch.Time() < ms) {
-        ActiveLoop::Round();
-        wxMilliSleep(5);
-    }
-}
-
 void HandlePending()
 {
     ActiveLoop loop;

@@ -13,9 +13,6 @@ namespace qvtest {
 // Creates the application object and the toolkit for this process (once).
 CgumApp& CreateApp();
 
-// Handles pending events and idle time for ms milliseconds.
-void Pump(int ms = 200);
-
 // Handles events until the timers owned by the handler have ticked the
 // number of times, each tick handled by its owner.
 bool WaitForTicks(wxEvtHandler& owner, int ticks);
