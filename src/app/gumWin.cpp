@@ -72,6 +72,7 @@ void CgumWin::UpdateLayout(bool force)
                       m_state != DOC_STATE_RUNNING && m_state != DOC_STATE_STOPPED;
     const bool ready = m_state == DOC_STATE_READY;
     const bool data = !none && !ready;
+    const bool tableWasShown = m_tablePanel->IsShown();
     m_idle->Show(none);
     m_sideBar->Show(true);
     m_meterPanel->Show(ready);
@@ -81,6 +82,12 @@ void CgumWin::UpdateLayout(bool force)
     m_scopePanel->Show(m_state == DOC_STATE_RUNNING && m_activity == ACTIVITY_SCOPE);
     m_boxesPanel->Show(!none);
     Layout();
+    // A run may have been followed past the rows a window shows before the
+    // table came into view: it shows the row followed last, so that it
+    // follows from there (as when the user shows the table).
+    CdocDoc* doc = wxTheApp ? wxGetApp().GetCurrentDocDoc() : nullptr;
+    if (doc && !tableWasShown && m_tablePanel->IsShown() && m_state == DOC_STATE_RUNNING)
+        doc->SetAutoScroll(doc->m_autoScroll);
 }
 
 void CgumWin::UpdateWindowUI(long flags)

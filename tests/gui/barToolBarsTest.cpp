@@ -81,6 +81,7 @@ protected:
         m_boxes = std::make_unique<qvtest::CtestBoxes>();
         ASSERT_TRUE(qvtest::PumpUntil(
             [this] { return Doc() && Doc()->m_boxInfo.m_info.m_hardware == BOX_TYPE_SIMULATED; }));
+        ASSERT_TRUE(qvtest::WaitForMainFrame(*m_app));
         m_frame = m_app->m_frame;
         m_side = m_frame->m_content->m_sideBar;
         m_activity = m_frame->m_content->m_boxesPanel->m_activityBar;
@@ -107,7 +108,7 @@ protected:
         wxCommandEvent event(wxEVT_MENU, id);
         event.SetEventObject(m_frame);
         m_frame->GetEventHandler()->ProcessEvent(event);
-        qvtest::Pump(50);
+        qvtest::HandlePending();
     }
 
     // A click on a tool: the bar sends its command, which climbs to the frame.
@@ -117,7 +118,7 @@ protected:
         wxCommandEvent event(wxEVT_TOOL, id);
         event.SetEventObject(bar);
         bar->GetEventHandler()->ProcessEvent(event);
-        qvtest::Pump(50);
+        qvtest::HandlePending();
     }
 
     // The level as the Options dialog's OK applies it.
@@ -320,12 +321,12 @@ TEST_F(Bars, IconSizeFollowsTheFrameUntilOneIsChosen)
     Command(ID_BARS_FLAG_OFF);
     EXPECT_EQ(sizes(), (std::vector<int>{16, 32, 32, 32}));
     ASSERT_TRUE(resize(1000, 700));
-    qvtest::Pump(200);
+    qvtest::HandlePending();
     EXPECT_EQ(sizes(), (std::vector<int>{16, 32, 32, 32}));
     Command(ID_BARS_FLAG_ON);
     EXPECT_EQ(sizes(), (std::vector<int>{32, 48, 48, 48}));
     ASSERT_TRUE(resize(700, 600));
-    qvtest::Pump(200);
+    qvtest::HandlePending();
     EXPECT_EQ(sizes(), (std::vector<int>{32, 48, 48, 48}));
     // The commands have no key: the frame keeps them disabled.
     wxUpdateUIEvent update(ID_BARS_FLAG_ON);

@@ -55,7 +55,7 @@ TEST_F(ShellBoxes, InformationIsRefusedBelowItsLevel)
     m_app->m_options.SetUserLevel(2);
     DialogDriver<CgudInformation> driver([](CgudInformation& dialog) { dialog.EndModal(wxID_OK); });
     EXPECT_EQ(gudShowInformation(m_app->GetCurrentDocDoc()), wxID_CANCEL);
-    qvtest::Pump(150);
+    qvtest::HandlePending();
     EXPECT_FALSE(driver.m_done);
 }
 

@@ -49,7 +49,7 @@ protected:
     {
         wxCommandEvent event(wxEVT_MENU, id);
         m_app->m_frame->GetEventHandler()->ProcessEvent(event);
-        qvtest::Pump(50);
+        qvtest::HandlePending();
     }
 
     std::string File(const std::string& name)

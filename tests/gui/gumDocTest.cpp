@@ -64,7 +64,7 @@ protected:
     {
         wxCommandEvent event(wxEVT_MENU, id);
         m_app->m_frame->GetEventHandler()->ProcessEvent(event);
-        qvtest::Pump(50);
+        qvtest::HandlePending();
     }
 
     // What a finished run leaves: n records in two channels, not yet saved.
@@ -319,7 +319,7 @@ TEST_F(AppDocument, ClosingWithUnsavedReadingsAsksFirst)
 
     m_boxes->AnswerCancel();
     m_app->m_frame->Close(false); // the window asks the same, and stays
-    qvtest::Pump(50);
+    qvtest::HandlePending();
     ASSERT_NE(m_app->m_frame, nullptr);
     EXPECT_EQ(m_boxes->m_calls.size(), 2u);
 

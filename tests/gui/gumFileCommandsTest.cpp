@@ -64,7 +64,7 @@ protected:
     {
         wxCommandEvent event(wxEVT_MENU, id);
         m_app->m_frame->GetEventHandler()->ProcessEvent(event);
-        qvtest::Pump(50);
+        qvtest::HandlePending();
     }
 
     std::unique_ptr<qvtest::CtestBoxes> m_boxes;

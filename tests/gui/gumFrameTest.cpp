@@ -96,7 +96,6 @@ std::string Screenshot(wxWindow* window, const std::string& name)
 {
     window->Refresh();
     window->Update();
-    qvtest::Pump(100);
     return qvtest::SaveScreenshot(window, name);
 }
 
@@ -151,7 +150,7 @@ TEST_F(Frame, StartPageWithNoDocument)
 TEST_F(Frame, MeterAndBoxesAfterNew)
 {
     m_app->m_docManager->CloseDocuments(false);
-    qvtest::Pump(100);
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return m_content->m_idle->IsShown(); }));
     Command(wxID_NEW);
     ASSERT_TRUE(qvtest::PumpUntil([&] { return m_content->m_meterPanel->IsShown(); }));
     ASSERT_NE(Doc(), nullptr);
@@ -182,7 +181,7 @@ TEST_F(Frame, PanelsFollowStateAndViewSwitches)
 
     // Activity alone changes nothing; an oscilloscope run shows the scope.
     Doc()->m_activity = ACTIVITY_SCOPE;
-    qvtest::Pump(100);
+    qvtest::HandlePending(); // the panels follow the state when the loop is idle
     EXPECT_FALSE(m_content->m_scopePanel->IsShown());
     Doc()->SetState(DOC_STATE_RUNNING);
     ASSERT_TRUE(qvtest::PumpUntil([&] { return m_content->m_scopePanel->IsShown(); }));
@@ -287,20 +286,14 @@ TEST_F(Frame, KeyMapPostsOnlyWhatUpdateUIAllows)
 
     // A text control with the focus keeps its keys.
     auto* text = new wxTextCtrl(m_content, wxID_ANY, "typing");
-    // Other test programs on the same display may hold the focus for a moment.
-    ASSERT_TRUE(qvtest::PumpUntil([&] {
-        if (wxWindow::FindFocus() == text)
-            return true;
-        m_frame->Raise();
-        text->SetFocus();
-        return false;
-    }));
+    text->SetFocus();
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return wxWindow::FindFocus() == text; }));
     const int askedBefore = asked;
     EXPECT_EQ(m_app->FilterEvent(s), -1);
     EXPECT_EQ(asked, askedBefore);
     text->Destroy();
     m_frame->SetFocus();
-    qvtest::Pump(100);
+    ASSERT_TRUE(qvtest::PumpUntil([] { return !dynamic_cast<wxTextCtrl*>(wxWindow::FindFocus()); }));
 
     // Gated keys are refused without asking anyone; Ctrl with a letter is not a key of the map.
     m_app->m_options.SetUserLevel(1);
@@ -313,7 +306,7 @@ TEST_F(Frame, KeyMapPostsOnlyWhatUpdateUIAllows)
     wxKeyEvent up(wxEVT_KEY_UP);
     up.m_keyCode = 'N';
     EXPECT_EQ(m_app->FilterEvent(up), -1);
-    qvtest::Pump(50);
+    qvtest::HandlePending(); // a posted command would have run
     EXPECT_EQ(stores, 1);
     EXPECT_EQ(grids, 0);
 
@@ -343,7 +336,7 @@ TEST_F(Frame, ControlShiftAltTOpensAdministratorsSettingsAtAnyLevel)
         EXPECT_EQ(m_app->FilterEvent(key), 1);
         EXPECT_TRUE(qvtest::PumpUntil([&] { return driver.m_done; }));
         m_app->m_docManager->CloseDocuments(false); // and again without a document
-        qvtest::Pump(100);
+        qvtest::HandlePending();
     }
     ASSERT_EQ(titles.size(), 2u);
     EXPECT_EQ(titles[0], "Administrator's Settings");
@@ -431,10 +424,9 @@ TEST_F(Frame, PrintPreviewAndPrintToPdf)
     }
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(preview->GetTitle(), "Print Preview");
-    qvtest::Pump(300);
+    EXPECT_TRUE(qvtest::PumpUntil([&] { return qvtest::IsOnDisplay(preview); }));
     EXPECT_FALSE(Screenshot(preview, "print-preview").empty());
-    preview->Close(true);
-    qvtest::Pump(100);
+    EXPECT_TRUE(qvtest::CloseWindow(preview));
 
     CguvView* view = m_app->m_docManager->GetPrintableView();
     ASSERT_NE(view, nullptr);
@@ -475,7 +467,7 @@ TEST_F(Frame, PageMarginsDialogEditsMillimetres)
 TEST_F(Frame, PushButtonAndToolBarSwitchWithoutDocument)
 {
     m_app->m_docManager->CloseDocuments(false);
-    qvtest::Pump(100);
+    qvtest::HandlePending();
     EXPECT_FALSE(Enabled(ID_START)); // document commands are inert
     EXPECT_TRUE(Enabled(ID_ADMIN_SETTINGS));
     Command(ID_EVT_BUTTON_PRESS);
@@ -498,7 +490,7 @@ TEST_F(Frame, PushButtonAndToolBarSwitchWithoutDocument)
     m_app->m_options.SetUserLevel(4);
 
     m_app->m_docManager->CloseDocuments(false);
-    qvtest::Pump(100);
+    qvtest::HandlePending();
     Command(ID_EVT_BUTTON_LONG); // held with no document: quit
     EXPECT_TRUE(qvtest::PumpUntil([&] { return m_app->m_frame == nullptr; }));
 }

@@ -1,8 +1,8 @@
 // An install into a fresh prefix holds what the desktop needs, and the
 // installed program starts from there with its own resources.
 #include "support/testEnvironment.h"
+#include "support/testWait.h"
 
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -11,7 +11,6 @@
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -117,13 +116,11 @@ TEST(Install, IntoAPrefixForTheDesktopAndStartsFromThere)
     bool shown = false;
     int status = 0;
     bool ended = false;
-    const auto start = std::chrono::steady_clock::now();
-    while (!shown && !ended && std::chrono::steady_clock::now() - start < std::chrono::seconds(60)) {
+    qvtest::WaitUntil([&] {
         ended = ::waitpid(pid, &status, WNOHANG) == pid;
         shown = !ended && ShowsMainWindow(pid);
-        if (!shown)
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
+        return shown || ended;
+    });
     if (!ended) {
         ::kill(pid, SIGTERM);
         ::waitpid(pid, &status, 0);

@@ -55,7 +55,7 @@ protected:
             return false;
         wxCommandEvent event(wxEVT_MENU, id);
         m_app->m_frame->GetEventHandler()->ProcessEvent(event);
-        qvtest::Pump(20);
+        qvtest::HandlePending();
         return true;
     }
 
@@ -64,7 +64,7 @@ protected:
     {
         wxCommandEvent event(wxEVT_MENU, id);
         m_app->m_frame->GetEventHandler()->ProcessEvent(event);
-        qvtest::Pump(20);
+        qvtest::HandlePending();
     }
 
     // Calls check(field, low, high) for each sensor channel with its sensor's
@@ -131,8 +131,10 @@ TEST_F(LiveApp, RunsOfEachActivityFromTheLoggingMenu)
     const int records = Run().m_data.m_records;
     EXPECT_DOUBLE_EQ(Run().m_data.m_interval, 0.05);
     ExpectValuesInRange();
-    qvtest::Pump(300);
-    EXPECT_EQ(Run().m_data.m_records, records); // stopped means stopped
+    // Stopped means stopped: five ticks of the document later, no reading
+    // has been taken in.
+    ASSERT_TRUE(qvtest::WaitForTicks(*Doc(), 5));
+    EXPECT_EQ(Run().m_data.m_records, records);
 
     // Saved after the run, the file holds the readings.
     m_choice = m_dir + "/autolog";

@@ -23,7 +23,7 @@ protected:
         // After start-up, which installs the real boxes.
         m_boxes = std::make_unique<CtestBoxes>();
         ASSERT_TRUE(WaitForLoggerSearch(*m_app));
-        ASSERT_TRUE(WaitForMaximisedFrame(*m_app));
+        ASSERT_TRUE(WaitForMainFrame(*m_app));
         m_frame = m_app->m_frame;
     }
 

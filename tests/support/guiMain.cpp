@@ -3,7 +3,9 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <execinfo.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -36,6 +38,10 @@ bool ListsTests(int argc, char** argv)
 int main(int argc, char** argv)
 {
     qvtest::IsolateEnvironment();
+    // The toolkit's animated transitions (a control's shadow when the window
+    // gets the focus) would repaint the windows beside them for a while.
+    qvtest::WriteFile(std::string(std::getenv("XDG_CONFIG_HOME")) + "/gtk-3.0/settings.ini",
+                      "[Settings]\ngtk-enable-animations=0\n");
     // Every test program has a display of its own, started before the toolkit
     // and stopped after it (a static ends after the toolkit's clean-up).
     static qvtest::PrivateDisplay display;

@@ -23,6 +23,7 @@
 #include <wx/graphics.h>
 #include <wx/print.h>
 #include <wx/stopwatch.h>
+#include <wx/timer.h>
 #include <wx/utils.h>
 
 wxAppConsole* wxCreateApp();
@@ -83,16 +84,6 @@ private:
 
 } // namespace
 
-void Pump(int ms)
-{
-    wxStopWatch watch;
-    ActiveLoop loop;
-    while (watch.Time() < ms) {
-        ActiveLoop::Round();
-        wxMilliSleep(5);
-    }
-}
-
 void HandlePending()
 {
     ActiveLoop loop;
@@ -113,6 +104,80 @@ bool PumpUntil(const std::function<bool()>& done)
         wxMilliSleep(2);
     }
     return true;
+}
+
+bool IsOnDisplay(wxWindow* window)
+{
+    return window && IsWidgetOnDisplay(window->GetHandle());
+}
+
+bool IsWidgetOnDisplay(void* widget)
+{
+    static void* gtk = dlopen("libgtk-3.so.0", RTLD_NOW | RTLD_NOLOAD);
+    static void* gdk = dlopen("libgdk-3.so.0", RTLD_NOW | RTLD_NOLOAD);
+    if (!gtk || !gdk || !widget)
+        return false;
+    using Flag = int (*)(void*);
+    using Widget = void* (*)(void*);
+    static auto mapped = reinterpret_cast<Flag>(dlsym(gtk, "gtk_widget_get_mapped"));
+    static auto toplevel = reinterpret_cast<Widget>(dlsym(gtk, "gtk_widget_get_toplevel"));
+    static auto gdkWindow = reinterpret_cast<Widget>(dlsym(gtk, "gtk_widget_get_window"));
+    static auto state = reinterpret_cast<Flag>(dlsym(gdk, "gdk_window_get_state"));
+    if (!mapped || !toplevel || !gdkWindow || !state)
+        return false;
+    if (!mapped(widget))
+        return false;
+    // Withdrawn until the server tells that it has mapped the window.
+    constexpr int kWithdrawn = 1;
+    void* top = gdkWindow(toplevel(widget));
+    return top && !(state(top) & kWithdrawn);
+}
+
+bool WaitForFrame(wxWindow* window)
+{
+    static void* gtk = dlopen("libgtk-3.so.0", RTLD_NOW | RTLD_NOLOAD);
+    static void* gdk = dlopen("libgdk-3.so.0", RTLD_NOW | RTLD_NOLOAD);
+    static void* gobject = dlopen("libgobject-2.0.so.0", RTLD_NOW | RTLD_NOLOAD);
+    if (!gtk || !gdk || !gobject || !IsOnDisplay(window))
+        return false;
+    using Widget = void* (*)(void*);
+    using Request = void (*)(void*, int);
+    using Connect = unsigned long (*)(void*, const char*, void (*)(void*, void*), void*, void*, int);
+    using Disconnect = void (*)(void*, unsigned long);
+    static auto toplevel = reinterpret_cast<Widget>(dlsym(gtk, "gtk_widget_get_toplevel"));
+    static auto frameClock = reinterpret_cast<Widget>(dlsym(gtk, "gtk_widget_get_frame_clock"));
+    static auto request = reinterpret_cast<Request>(dlsym(gdk, "gdk_frame_clock_request_phase"));
+    static auto connect = reinterpret_cast<Connect>(dlsym(gobject, "g_signal_connect_data"));
+    static auto disconnect = reinterpret_cast<Disconnect>(dlsym(gobject, "g_signal_handler_disconnect"));
+    if (!toplevel || !frameClock || !request || !connect || !disconnect)
+        return false;
+    void* clock = frameClock(toplevel(window->GetHandle()));
+    if (!clock)
+        return false;
+    int painted = 0;
+    const unsigned long handler = connect(
+        clock, "after-paint", [](void*, void* count) { ++*static_cast<int*>(count); }, &painted, nullptr, 0);
+    constexpr int kLayout = 1 << 3;
+    constexpr int kPaint = 1 << 4;
+    constexpr int kAfterPaint = 1 << 6;
+    request(clock, kLayout | kPaint | kAfterPaint);
+    const bool done = PumpUntil([&painted] { return painted > 0; });
+    disconnect(clock, handler);
+    return done;
+}
+
+bool WaitForTicks(wxEvtHandler& owner, int ticks)
+{
+    int ticked = 0;
+    auto count = [&ticked](wxTimerEvent& event) {
+        ++ticked;
+        event.Skip();
+    };
+    owner.Bind(wxEVT_TIMER, count);
+    // Counted as a tick comes in; the owner has handled it by the end of the round.
+    const bool done = PumpUntil([&] { return ticked >= ticks; });
+    owner.Unbind(wxEVT_TIMER, count);
+    return done;
 }
 
 namespace {
@@ -145,9 +210,9 @@ bool CloseMainFrame(CgumApp& app)
     return CloseWindow(app.m_frame);
 }
 
-bool WaitForMaximisedFrame(CgumApp& app)
+bool WaitForMainFrame(CgumApp& app)
 {
-    return PumpUntil([&app] { return app.m_frame && app.m_frame->IsMaximized(); });
+    return PumpUntil([&app] { return app.m_frame && app.m_frame->IsMaximized() && app.m_frame->IsActive(); });
 }
 
 bool WaitForLoggerSearch(CgumApp& app)
@@ -171,7 +236,7 @@ void PostCommandAndWait(int id, int value)
 namespace {
 
 // The window drawn by the toolkit into an image of its own, whatever covers
-// it on the display (other test programs share the display).
+// it on the display.
 wxImage DrawWindow(wxWindow* window)
 {
     static void* gtk = dlopen("libgtk-3.so.0", RTLD_NOW | RTLD_NOLOAD);
@@ -223,8 +288,9 @@ std::string SaveScreenshot(wxWindow* window, const std::string& name)
 {
     if (!window)
         return {};
+    // Laid out and painted as the display shows it.
     HandlePending();
-    window->Update();
+    WaitForFrame(window);
     wxImage image = DrawWindow(window);
     if (!image.IsOk()) {
         const wxRect rect = window->GetScreenRect();

@@ -4,6 +4,7 @@
 #include <string>
 
 class CgumApp;
+class wxEvtHandler;
 class wxPrintout;
 class wxWindow;
 
@@ -12,8 +13,9 @@ namespace qvtest {
 // Creates the application object and the toolkit for this process (once).
 CgumApp& CreateApp();
 
-// Handles pending events and idle time for ms milliseconds.
-void Pump(int ms = 200);
+// Handles events until the timers owned by the handler have ticked the
+// number of times, each tick handled by its owner.
+bool WaitForTicks(wxEvtHandler& owner, int ticks);
 
 // Handles the events pending now and the idle time after them, waiting for
 // nothing more: what an action queued has run, and nothing that is yet to come.
@@ -22,6 +24,18 @@ void HandlePending();
 // Handles events until done() holds; whether it held within the tests' one
 // wait bound (support/testWait.h).
 bool PumpUntil(const std::function<bool()>& done);
+
+// Whether the window is on the display: the toolkit has mapped it and the X
+// server has shown its top-level window. (IsShownOnScreen tells only that it
+// and its parents are to be shown.)
+bool IsOnDisplay(wxWindow* window);
+// The same for a widget of the toolkit (a GtkWidget), such as a menu's.
+bool IsWidgetOnDisplay(void* widget);
+
+// Handles events until the toolkit has laid out and painted the window's
+// top-level window once more (a frame of its frame clock); false when the
+// window is not on the display.
+bool WaitForFrame(wxWindow* window);
 
 // Destroys the window and handles events until the toolkit has deleted it
 // (a top-level window goes when the loop is next idle).
@@ -35,8 +49,9 @@ bool CloseWindow(wxWindow* window);
 bool CloseMainFrame(CgumApp& app);
 
 // Handles events until the window manager has maximised the main window, as
-// the program asks at start-up: from then on the panels keep their sizes.
-bool WaitForMaximisedFrame(CgumApp& app);
+// the program asks at start-up, and given it the focus: from then on the
+// panels keep their sizes and the controls their look.
+bool WaitForMainFrame(CgumApp& app);
 
 // Handles events until the current document has had its first answer from
 // the logger search (which builds the logger's channels), so that a test's

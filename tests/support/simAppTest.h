@@ -69,7 +69,7 @@ protected:
         ASSERT_TRUE(m_app->CallOnInit());
         m_boxes = std::make_unique<CtestBoxes>();
         ASSERT_TRUE(PumpUntil([this] { return Doc() && Run().m_boxInfo.m_info.m_hardware == BOX_TYPE_SIMULATED; }));
-        ASSERT_TRUE(WaitForMaximisedFrame(*m_app));
+        ASSERT_TRUE(WaitForMainFrame(*m_app));
     }
 
     void TearDown() override

@@ -1,11 +1,11 @@
 #pragma once
 #include "hardware/xhwBoxes.h"
+#include "support/testWait.h"
 
 #include <atomic>
 #include <mutex>
 #include <thread>
 #include <vector>
-#include <wx/utils.h>
 
 namespace qvtest {
 
@@ -47,16 +47,17 @@ private:
     {
         while (!m_stop) {
             CxutBoxRequest request;
-            if (m_boxes.m_box.BeginRequest(request)) {
-                {
-                    std::lock_guard<std::mutex> lock(m_lock);
-                    m_requests.push_back(request);
-                }
-                request.m_answer = m_answer;
-                request.m_time = m_time;
-                m_boxes.m_box.EndRequest(request);
+            bool taken = false;
+            WaitUntil([&] { return m_stop || (taken = m_boxes.m_box.BeginRequest(request)); });
+            if (!taken)
+                continue;
+            {
+                std::lock_guard<std::mutex> lock(m_lock);
+                m_requests.push_back(request);
             }
-            wxMilliSleep(2);
+            request.m_answer = m_answer;
+            request.m_time = m_time;
+            m_boxes.m_box.EndRequest(request);
         }
     }
 

@@ -88,7 +88,8 @@ TEST_F(FetchDialog, ListsTheLoggersFilesAndFetchesTheChosenOne)
         EXPECT_TRUE(OkEnabled(dialog));
         Pick(dialog, 2);
         EXPECT_EQ(SelectedRow(dialog), 2);
-        qvtest::Pump(300); // the refresh keeps the user's pick
+        // The refresh keeps the user's pick.
+        ASSERT_TRUE(qvtest::WaitForTicks(dialog, 1));
         EXPECT_EQ(SelectedRow(dialog), 2);
         EXPECT_FALSE(qvtest::SaveScreenshot(&dialog, "fetch-dialog").empty());
         Press(dialog, wxID_OK);
@@ -99,7 +100,7 @@ TEST_F(FetchDialog, ListsTheLoggersFilesAndFetchesTheChosenOne)
     Command(ID_FETCH);
     ASSERT_TRUE(driver.m_done);
     ASSERT_TRUE(qvtest::PumpUntil([&] { return doc->m_doc.m_state == DOC_STATE_STOPPED; }));
-    qvtest::Pump(300);
+    qvtest::HandlePending();
     const CdocData& data = doc->m_doc.m_data;
     EXPECT_EQ(data.m_records, 9);
     EXPECT_EQ(data.m_logType, 3);
@@ -151,7 +152,7 @@ TEST_F(FetchDialog, FailedListingIsShownAsAFailure)
 TEST_F(FetchDialogNoLogger, NothingCanBeChosen)
 {
     DialogDriver<CgudFetch> driver([&](CgudFetch& dialog) {
-        qvtest::Pump(300);
+        ASSERT_TRUE(qvtest::WaitForTicks(dialog, 1));
         EXPECT_EQ(dialog.m_stateLabel->GetLabel(), "No logger connected");
         EXPECT_TRUE(Rows(dialog).empty());
         EXPECT_FALSE(OkEnabled(dialog));
@@ -194,7 +195,7 @@ TEST_F(FetchDialogNoLogger, GraphShowsTheDownloadsProgress)
     rows(0, 40);
     const CdocData& data = doc->m_doc.m_data;
     ASSERT_TRUE(qvtest::PumpUntil([&] { return data.m_records == 40; }));
-    qvtest::Pump(300);
+    qvtest::HandlePending();
     EXPECT_EQ(doc->m_doc.m_state, DOC_STATE_FETCHING);
     EXPECT_EQ(data.m_maxRecords, 100);
     m_frame->UpdateWindowUI(wxUPDATE_UI_RECURSE);

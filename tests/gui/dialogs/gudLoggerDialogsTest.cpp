@@ -157,7 +157,7 @@ TEST_F(LoggerDialogs, StampShowsTheLoggersLinesKeepsEditsAndWritesBoth)
 
         // Typing survives the refreshes while the logger's text stays.
         shown.m_line1Ctrl->ChangeValue("XYZ");
-        qvtest::Pump(500);
+        ASSERT_TRUE(qvtest::WaitForTicks(shown, 2));
         EXPECT_EQ(shown.m_line1Ctrl->GetValue(), "XYZ");
         Press(shown, wxID_OK);
     });

@@ -6,9 +6,9 @@
 #include "hardware/xhwBoxTypes.h"
 #include "hardware/xhwBoxes.h"
 #include "support/appTest.h"
+#include "support/testWait.h"
 
 #include <atomic>
-#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <thread>
@@ -44,19 +44,17 @@ private:
     void Serve(int result)
     {
         CxhwBox& box = xhwGetBoxes()->m_box;
-        for (int i = 0; i < 6000 && !m_stop; ++i) {
-            CxutBoxRequest request;
-            if (box.BeginRequest(request)) {
-                m_got = request;
-                request.m_result = result;
-                request.m_answer = result == 0   ? BOX_ANSWER_DONE
-                                   : result == 2 ? BOX_ANSWER_UNSUPPORTED
-                                                 : BOX_ANSWER_FAILED;
-                box.EndRequest(request);
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        CxutBoxRequest request;
+        bool taken = false;
+        qvtest::WaitUntil([&] { return m_stop || (taken = box.BeginRequest(request)); });
+        if (!taken)
+            return;
+        m_got = request;
+        request.m_result = result;
+        request.m_answer = result == 0   ? BOX_ANSWER_DONE
+                           : result == 2 ? BOX_ANSWER_UNSUPPORTED
+                                         : BOX_ANSWER_FAILED;
+        box.EndRequest(request);
     }
 
     std::atomic<bool> m_stop{false};

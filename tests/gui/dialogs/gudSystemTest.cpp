@@ -24,6 +24,5 @@ TEST(SystemForm, IsCreatedByNameAndShowsItsTexts)
     EXPECT_EQ(form->FindWindow(wxID_OK)->GetLabel(), "&Download");
     form->Show();
     EXPECT_FALSE(qvtest::SaveScreenshot(form, "system-form").empty());
-    form->Destroy();
-    qvtest::Pump(50);
+    EXPECT_TRUE(qvtest::DestroyWindow(form));
 }

@@ -31,7 +31,7 @@ protected:
     ~DocCommandTest() override
     {
         m_gumDoc.reset();
-        Pump(20);
+        HandlePending();
     }
 
     CdocDoc& Doc() { return m_gumDoc->m_doc; }

@@ -56,7 +56,7 @@ TEST_F(DocChannels, InvertAndDuplicateActAtOnceFromAPopupAndAskFromTheMenu)
         });
         (m_gumDoc.get()->*c.command)();
         m_gumDoc->m_popupChannel.Clear();
-        qvtest::Pump(120);
+        qvtest::HandlePending();
         EXPECT_EQ(driver.m_done, !c.popup);
         EXPECT_EQ(preselected, c.popup ? nullptr : target);
         if (c.command == &CgumDoc::InvertChannel) {

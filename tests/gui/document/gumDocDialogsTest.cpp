@@ -163,7 +163,7 @@ TEST_F(DocDialogs, AnnotateWithoutXAxisOnlyDropsOrphans)
     ASSERT_EQ(Doc().m_graph.GetFieldX(), nullptr);
     DialogDriver<wxDialog> driver([](wxDialog& dialog) { dialog.EndModal(wxID_CANCEL); });
     m_gumDoc->Annotate();
-    qvtest::Pump(120);
+    qvtest::HandlePending();
     EXPECT_FALSE(driver.m_done);
     EXPECT_EQ(notes.m_count, 0);
 }
@@ -175,7 +175,7 @@ TEST_F(DocDialogs, ControlOutputsWithNoneAvailableShowNothing)
     {
         DialogDriver<CgudControl> driver([](CgudControl& dialog) { dialog.EndModal(wxID_CANCEL); });
         m_gumDoc->EditControlOutputs(6);
-        qvtest::Pump(120);
+        qvtest::HandlePending();
         EXPECT_FALSE(driver.m_done);
     }
 

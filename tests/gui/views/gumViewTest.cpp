@@ -74,6 +74,7 @@ protected:
         ASSERT_TRUE(m_app->CallOnInit());
         m_boxes = std::make_unique<qvtest::CtestBoxes>();
         ASSERT_TRUE(qvtest::WaitForLoggerSearch(*m_app));
+        ASSERT_TRUE(qvtest::WaitForMainFrame(*m_app));
         m_content = m_app->m_frame->m_content;
     }
 
@@ -105,7 +106,7 @@ protected:
     }
 
     // Every panel shown, each window's paints counted (the grid paints in its
-    // cell window).
+    // cell window), each painted at least once, and none painting any more.
     void ShowAndCountAll()
     {
         for (wxWindow* panel : std::initializer_list<wxWindow*>{m_content->m_meterPanel, m_content->m_graphPanel,
@@ -119,69 +120,67 @@ protected:
             painted->PushEventHandler(&m_counters[size_t(i)]);
             m_counted.push_back(painted);
             m_painted[size_t(i)] = painted;
+            painted->Refresh();
         }
         ASSERT_TRUE(qvtest::PumpUntil([&] {
-            for (wxWindow* window : m_painted)
-                if (!window->IsShownOnScreen())
+            for (size_t i = 0; i < m_painted.size(); ++i) {
+                m_painted[i]->Update();
+                if (!qvtest::IsOnDisplay(m_painted[i]) || m_counters[i].m_paints == 0)
                     return false;
+            }
             return true;
         }));
-        qvtest::Pump(100);
-        // Panels just shown lay out their controls for a while: measure once
-        // every window is left alone.
-        bool settled = false;
-        for (int round = 0; round < 100 && !settled; ++round)
-            settled = PaintedBy([] {}).empty();
-        ASSERT_TRUE(settled);
+        // Panels just shown lay out their controls for a while.
+        ASSERT_TRUE(qvtest::PumpUntil([&] { return PaintedBy([] {}).empty(); }));
+    }
+
+    // Handles what is pending and paints what is waiting to be painted.
+    void Flush()
+    {
+        for (wxWindow* window : m_painted)
+            window->Update();
+        qvtest::HandlePending();
+        for (wxWindow* window : m_painted)
+            window->Update();
     }
 
     // The panels whose windows were painted after the action, as letters in
-    // panel order (M G T D S B). Pending repaints are done first.
-    std::string PaintedBy(const std::function<void()>& act, int pumpMs = 20)
+    // panel order (M G T D S B); those expected are waited for. Pending
+    // repaints are done first, and those the action leaves pending after.
+    std::string PaintedBy(const std::function<void()>& act, const std::string& expected = "")
     {
-        for (wxWindow* window : m_painted)
-            window->Update();
+        Flush();
         std::array<int, PANELS> before{};
         for (int i = 0; i < PANELS; ++i)
             before[size_t(i)] = m_counters[size_t(i)].m_paints;
+        auto painted = [&] {
+            std::string out;
+            for (int i = 0; i < PANELS; ++i)
+                if (m_counters[size_t(i)].m_paints != before[size_t(i)])
+                    out += "MGTDSB"[i];
+            return out;
+        };
         act();
-        for (wxWindow* window : m_painted)
-            window->Update();
-        qvtest::Pump(pumpMs);
-        for (wxWindow* window : m_painted)
-            window->Update();
-        std::string out;
-        for (int i = 0; i < PANELS; ++i)
-            if (m_counters[size_t(i)].m_paints != before[size_t(i)])
-                out += "MGTDSB"[i];
-        return out;
+        qvtest::PumpUntil([&] {
+            for (wxWindow* window : m_painted)
+                window->Update();
+            const std::string now = painted();
+            return std::all_of(expected.begin(), expected.end(),
+                               [&](char letter) { return now.find(letter) != std::string::npos; });
+        });
+        Flush();
+        return painted();
     }
 
-    // The same, asked again until the answer is the expected one: another
-    // program's window that uncovers ours repaints it too, but not every
-    // time, and a loaded machine may be slow to paint, so an attempt that
-    // missed a panel waits longer the next time. What the action needs
-    // beforehand is set up again for each attempt, outside the count.
+    // The same, with what the action needs set up beforehand, outside the count.
     std::string Painted(const std::function<void()>& act, const std::string& expected,
                         const std::function<void()>& prepare = {})
     {
-        std::string painted;
-        int pumpMs = 20;
-        for (int attempt = 0; attempt < 5; ++attempt) {
-            if (prepare) {
-                prepare();
-                PaintedBy([] {}, pumpMs);
-            }
-            painted = PaintedBy(act, pumpMs);
-            if (painted == expected)
-                break;
-            const bool missed = std::any_of(expected.begin(), expected.end(), [&](char letter) {
-                return painted.find(letter) == std::string::npos;
-            });
-            if (missed)
-                pumpMs = std::min(pumpMs * 10, 2000);
+        if (prepare) {
+            prepare();
+            Flush();
         }
-        return painted;
+        return PaintedBy(act, expected);
     }
 
     std::unique_ptr<qvtest::CtestBoxes> m_boxes;
@@ -240,7 +239,7 @@ TEST_F(MasterView, MakesTheSixPanelViewsAndDetachesThemOnClose)
     // The oscilloscope's trigger indicator paints by itself: it lets go too.
     EXPECT_EQ(m_content->m_scopePanel->m_trigger->m_view, nullptr);
     m_content->m_scopePanel->m_trigger->UpdateIndicator();
-    qvtest::Pump(50);
+    qvtest::HandlePending();
 
     // A new document is attached afresh.
     wxCommandEvent create(wxEVT_MENU, wxID_NEW);

@@ -189,7 +189,7 @@ protected:
         wxKeyEvent key(wxEVT_KEY_DOWN);
         key.m_keyCode = code;
         const bool taken = m_app->FilterEvent(key) == 1;
-        qvtest::Pump(20);
+        qvtest::HandlePending();
         return taken;
     }
 };
@@ -221,9 +221,12 @@ TEST_F(BoxesInProgram, ShowTheReadingsOfAnAutoLogRun)
     const CdocField* time = Run().m_data.m_fields.Find(first);
     ASSERT_TRUE(time);
     EXPECT_EQ(time->m_content, CONTENT_ELAPSED_TIME);
-    wxString current;
-    const_cast<CdocField*>(time)->GetCurrentText(current);
-    ASSERT_TRUE(qvtest::PumpUntil([&] { return view->m_renderer.m_upperTexts[0] == current || Run().m_data.m_records > 40; }));
+    // Between two ticks the box shows the time's current value.
+    ASSERT_TRUE(qvtest::PumpUntil([&] {
+        wxString current;
+        const_cast<CdocField*>(time)->GetCurrentText(current);
+        return view->m_renderer.m_upperTexts[0] == current;
+    }));
     EXPECT_FALSE(view->m_renderer.m_upperTexts[0].empty());
     EXPECT_FALSE(qvtest::SaveScreenshot(m_frame, "boxes-autolog-running").empty());
 
@@ -231,10 +234,7 @@ TEST_F(BoxesInProgram, ShowTheReadingsOfAnAutoLogRun)
     ASSERT_TRUE(qvtest::PumpUntil([this] { return Run().m_state == DOC_STATE_STOPPED; }));
     ASSERT_TRUE(qvtest::PumpUntil([view] { return view->EnsureLayout(); }));
     // Stopped: the names and units.
-    ASSERT_TRUE(qvtest::PumpUntil([&] {
-        qvtest::Pump(20);
-        return view->m_renderer.m_upperTexts[0] == time->m_name;
-    }));
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return view->m_renderer.m_upperTexts[0] == time->m_name; }));
     EXPECT_TRUE(window->IsShown());
     EXPECT_FALSE(qvtest::SaveScreenshot(m_frame, "boxes-autolog-stopped").empty());
 }

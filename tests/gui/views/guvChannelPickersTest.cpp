@@ -33,9 +33,7 @@ protected:
     void TearDown() override
     {
         gumSetPopupMenuHook(nullptr);
-        if (m_frame)
-            m_frame->Destroy();
-        qvtest::Pump(50);
+        EXPECT_TRUE(qvtest::DestroyWindow(m_frame));
     }
 
     // Channels by letter: R reading number, T elapsed time, S a sensor on,
@@ -285,8 +283,7 @@ TEST_F(ChannelPickers, ComboDrawsEachChannelInItsColour)
     EXPECT_EQ(black.count("#00A000"), 0u);
 
     // The list as it drops down, for a look, once the frame is on screen.
-    EXPECT_TRUE(qvtest::PumpUntil([&] { return combo->IsShownOnScreen(); }));
-    qvtest::Pump(100);
+    EXPECT_TRUE(qvtest::PumpUntil([&] { return qvtest::IsOnDisplay(combo); }));
     combo->SetSelection(0);
     combo->Popup();
     ASSERT_TRUE(qvtest::PumpUntil([&] { return combo->IsPopupShown(); }));
@@ -309,25 +306,22 @@ TEST_F(ChannelPickers, PopUpShownOnTheScreen)
     auto popdown = reinterpret_cast<Popdown>(dlsym(RTLD_DEFAULT, "gtk_menu_popdown"));
     ASSERT_NE(popdown, nullptr);
     wxFrame* frame = Frame();
-    ASSERT_TRUE(qvtest::PumpUntil([&] { return frame->IsShownOnScreen(); }));
-    qvtest::Pump(100);
+    // The menu takes the pointer: the frame must be on the display first.
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return qvtest::IsOnDisplay(frame); }));
     frame->WarpPointer(40, 40);
     CgpmChannel menu;
     std::string shot;
     wxTimer timer;
     timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (!qvtest::IsWidgetOnDisplay(menu.m_menu))
+            return;
+        timer.Stop();
         shot = qvtest::SaveScreenshot(frame, "channel-popup");
         popdown(menu.m_menu);
     });
-    // A loaded display may refuse the menu's grab, so that it returns at
-    // once without showing: it is tried again.
-    for (int attempt = 0; attempt < 5 && shot.empty(); ++attempt) {
-        timer.StartOnce(500);
-        EXPECT_FALSE(menu.ShowPopup(frame, &m_doc, nullptr, false, true, true, false));
-        timer.Stop();
-        if (shot.empty())
-            qvtest::Pump(200);
-    }
+    timer.Start(20);
+    EXPECT_FALSE(menu.ShowPopup(frame, &m_doc, nullptr, false, true, true, false));
+    timer.Stop();
     EXPECT_FALSE(shot.empty());
     EXPECT_FALSE(menu.m_chosen);
 }

@@ -58,7 +58,6 @@ TEST_F(ScopeInProgram, RunTriggersDrawsAndStoresATrace)
     // A trace arrives: the indicator turns green and the trace is drawn.
     ASSERT_TRUE(qvtest::PumpUntil([&doc] { return doc.m_scope.m_triggerIndicator; }));
     ASSERT_TRUE(qvtest::PumpUntil([&doc] { return doc.m_scope.m_dataNext == doc.m_scope.m_traceSamples; }));
-    qvtest::Pump(100);
     EXPECT_FALSE(qvtest::SaveScreenshot(m_frame, "scope-running").empty());
 
     // A narrow panel shortens the trigger label and the choices' texts.
@@ -84,7 +83,6 @@ TEST_F(ScopeInProgram, RunTriggersDrawsAndStoresATrace)
     EXPECT_EQ(doc.m_scope.m_timebase, 5);
     ASSERT_TRUE(qvtest::PumpUntil([&doc] { return doc.m_scope.m_enableStore; }));
     ASSERT_TRUE(qvtest::PumpUntil([&doc] { return doc.m_scope.m_dataNext == doc.m_scope.m_traceSamples; }));
-    qvtest::Pump(100);
     EXPECT_FALSE(qvtest::SaveScreenshot(m_frame, "scope-slow-timebase").empty());
 
     // Store: the trace becomes the document's data at the timebase's interval.
@@ -105,6 +103,5 @@ TEST_F(ScopeInProgram, RunTriggersDrawsAndStoresATrace)
                     float(doc.m_data.m_interval * last) * time->m_gain + time->m_offset);
     Command(ID_STOP);
     EXPECT_EQ(doc.m_state, DOC_STATE_STOPPED);
-    qvtest::Pump(200);
     EXPECT_FALSE(qvtest::SaveScreenshot(m_frame, "scope-stored-trace").empty());
 }

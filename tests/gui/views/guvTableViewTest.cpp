@@ -14,13 +14,13 @@
 #include "views/guvTableView.h"
 #include "views/guvTableWin.h"
 
-#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 #include <wx/dcclient.h>
+#include <wx/generic/gridctrl.h>
 #include <wx/textctrl.h>
 
 namespace {
@@ -39,6 +39,38 @@ public:
 protected:
     void ShowChannelOpsMenu(CdocFieldKey key) override { m_calls.emplace_back('M', key.m_key); }
     void ShowChannelDetails(CdocFieldKey key) override { m_calls.emplace_back('D', key.m_key); }
+};
+
+// A float renderer that counts the cells it measures and draws.
+class CountingRenderer : public wxGridCellFloatRenderer
+{
+public:
+    CountingRenderer(int* measured, int* drawn) : wxGridCellFloatRenderer(8, 2), m_measured(measured), m_drawn(drawn) {}
+
+    void Draw(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, const wxRect& rect, int row, int col,
+              bool selected) override
+    {
+        ++*m_drawn;
+        wxGridCellFloatRenderer::Draw(grid, attr, dc, rect, row, col, selected);
+    }
+    wxSize GetBestSize(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, int row, int col) override
+    {
+        ++*m_measured;
+        return wxGridCellFloatRenderer::GetBestSize(grid, attr, dc, row, col);
+    }
+    int GetBestWidth(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, int row, int col, int) override
+    {
+        return GetBestSize(grid, attr, dc, row, col).x;
+    }
+    int GetBestHeight(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, int row, int col, int) override
+    {
+        return GetBestSize(grid, attr, dc, row, col).y;
+    }
+    wxGridCellRenderer* Clone() const override { return new CountingRenderer(*this); }
+
+private:
+    int* m_measured;
+    int* m_drawn;
 };
 
 class TableView : public qvtest::CsimAppTest
@@ -65,11 +97,12 @@ protected:
     CguvTableView* View() { return FindView<CguvTableView>(); }
     CguvTableGridTable& Table() { return View()->m_table; }
 
+    // The run's last rows followed too: the table has settled on them.
     void RecordAndStop(int records)
     {
         CsimAppTest::RecordAndStop(records);
-        ASSERT_TRUE(qvtest::PumpUntil([this] { return m_grid->IsShownOnScreen(); }));
-        qvtest::Pump(50);
+        ASSERT_TRUE(qvtest::PumpUntil([this] { return m_grid->IsShownOnScreen() && Run().m_autoScrollPending < 0; }));
+        qvtest::HandlePending();
     }
 
     void Hint(int code, int data = -1)
@@ -157,12 +190,10 @@ TEST_F(TableView, RowsFollowTheNewestRecordWithoutSettingTheColumnsUpAtEachTick)
     });
 
     // Beyond the rows the window shows, the row followed last stays in view.
+    // (The table follows every few ticks, however many rows they bring.)
     const int visible = m_grid->GetGridWindow()->GetClientSize().y / m_grid->GetDefaultRowSize();
     const int target = Run().m_data.m_records + visible + 15;
-    // (The table follows every few ticks, however many rows they bring.)
-    ASSERT_TRUE(qvtest::PumpUntil([&] {
-        return ticks >= 15 && Run().m_autoScroll >= target && m_grid->IsVisible(Run().m_autoScroll, 0, false);
-    }));
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return ticks >= 15 && Run().m_autoScroll >= target; }));
     EXPECT_LE(setUp * 4, ticks) << "columns set up anew " << setUp << " times in " << ticks << " ticks";
     const auto [first, last] = VisibleRows();
     EXPECT_GT(first, 0) << "the grid scrolled";
@@ -180,12 +211,33 @@ TEST_F(TableView, RowsFollowTheNewestRecordWithoutSettingTheColumnsUpAtEachTick)
 
     ASSERT_TRUE(qvtest::PumpUntil([this] { return Key('P'); }));
     ASSERT_TRUE(qvtest::PumpUntil([this] { return Run().m_state == DOC_STATE_STOPPED; }));
-    qvtest::Pump(100);
+    qvtest::HandlePending();
     EXPECT_EQ(m_grid->GetNumberRows(), Run().m_data.m_records);
     // However many rows it holds, the table keeps to its share of the window.
     CgumWin* content = m_app->m_frame->m_content;
     EXPECT_LT(content->m_tablePanel->GetSize().y, content->m_graphPanel->GetSize().y);
     EXPECT_FALSE(qvtest::SaveScreenshot(m_app->m_frame, "table-after-run").empty());
+}
+
+TEST_F(TableView, ATableThatComesIntoViewDuringARunFollowsFromThere)
+{
+    // The table comes into view while the run has already been followed past
+    // the rows a window shows, as when the panels are laid out late.
+    Run().m_viewTable = false;
+    StartRun(3);
+    CgumWin* content = m_app->m_frame->m_content;
+    ASSERT_FALSE(content->m_tablePanel->IsShown());
+    const int visible = m_grid->GetGridWindow()->GetClientSize().y / m_grid->GetDefaultRowSize();
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return Run().m_autoScroll > std::max(visible, 15) + 15; }));
+    Run().m_viewTable = true;
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return content->m_tablePanel->IsShown(); }));
+
+    // It follows the newest rows from then on.
+    const int from = Run().m_autoScroll;
+    EXPECT_TRUE(qvtest::PumpUntil([&] {
+        const int row = Run().m_autoScroll;
+        return row > from && row < m_grid->GetNumberRows() && m_grid->IsVisible(row, 0, false);
+    })) << "followed row " << Run().m_autoScroll << ", rows in view from " << VisibleRows().first;
 }
 
 TEST_F(TableView, LabelsMarkRecordsAndNameTheChannels)
@@ -428,7 +480,6 @@ TEST_F(TableView, ScrollHintsFollowOnlyWhileTheFollowedRowIsInView)
     Hint(HINT_DATA_RESET);
     ASSERT_EQ(m_grid->GetNumberRows(), records);
     m_grid->Scroll(0, 0);
-    qvtest::Pump(20);
     ASSERT_EQ(VisibleRows().first, 0);
 
     // The followed row is out of view: the user has scrolled away.
@@ -495,7 +546,7 @@ TEST_F(TableView, ColumnChangesRebuildAtTheNextChannelReset)
     EXPECT_EQ(m_grid->GetNumberRows(), rows - 2);
 }
 
-TEST_F(TableView, ALargeTableRebuildsAndGrowsQuickly)
+TEST_F(TableView, ALargeTableRebuildsAndGrowsWithoutGoingThroughItsRows)
 {
     RecordAndStop(3);
     CdocData& data = Run().m_data;
@@ -512,32 +563,34 @@ TEST_F(TableView, ALargeTableRebuildsAndGrowsQuickly)
         field.UpdateDataRange();
     }
     data.SetRecords(records);
-    using Clock = std::chrono::steady_clock;
-    auto start = Clock::now();
+    // Every column's cells are measured and drawn through a renderer that
+    // counts them: the work must follow the rows in view, never the rows held.
+    int measured = 0;
+    int drawn = 0;
+    m_grid->RegisterDataType("double:8,2", new CountingRenderer(&measured, &drawn), new wxGridCellFloatEditor(8, 2));
+    const int cols = DOC_MAX_FIELDS;
+    const int inView = m_grid->GetGridWindow()->GetClientSize().y / m_grid->GetDefaultRowSize() + 2;
     Hint(HINT_DATA_RESET);
     m_grid->Update();
-    const auto rebuild = Clock::now() - start;
     EXPECT_EQ(m_grid->GetNumberRows(), records);
-    EXPECT_EQ(m_grid->GetNumberCols(), DOC_MAX_FIELDS);
-    // The sanitizers slow every call several times over.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    const int slower = 5;
-#else
-    const int slower = 1;
-#endif
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(rebuild).count(), 1000 * slower);
+    EXPECT_EQ(m_grid->GetNumberCols(), cols);
+    // A column is fitted to its extreme values (or a tenth of its rows).
+    EXPECT_LE(measured, 11 * cols);
+    EXPECT_LE(drawn, inView * cols);
 
-    // The last record comes as a run's tick brings it.
-    start = Clock::now();
+    // The last record comes as a run's tick brings it: that row is measured,
+    // and the rows in view drawn.
+    measured = 0;
+    drawn = 0;
     data.SetRecords(records + 1);
     Hint(HINT_SAMPLE_UPDATED, records);
     Hint(HINT_NEW_DATA);
     Hint(HINT_SCROLL_TO, records);
     m_grid->Update();
-    const auto tick = Clock::now() - start;
     EXPECT_EQ(m_grid->GetNumberRows(), records + 1);
     EXPECT_TRUE(m_grid->IsVisible(records, 0, true));
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(tick).count(), 200 * slower);
+    EXPECT_LE(measured, cols);
+    EXPECT_LE(drawn, inView * cols);
     EXPECT_EQ(m_grid->GetCellValue(records, 3).Trim(false),
               data.m_fields.GetAt(3)->GetDisplayText(2, data.m_fields.GetAt(3)->m_samples[records]));
 

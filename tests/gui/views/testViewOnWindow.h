@@ -48,8 +48,7 @@ protected:
         m_window->m_view = m_view.get();
         m_frame->Show();
         // Shown, sized by the frame and realised, so that it can hold the mouse.
-        ASSERT_TRUE(PumpUntil([this] { return m_window->IsShownOnScreen() && m_window->GetClientSize().x > 200; }));
-        Pump(100);
+        ASSERT_TRUE(PumpUntil([this] { return IsOnDisplay(m_window) && m_window->GetClientSize().x > 200; }));
         ASSERT_TRUE(m_view->EnsureLayout());
     }
 
@@ -63,8 +62,7 @@ protected:
         m_doc->GetViews().DeleteObject(m_view.get());
         m_view->SetDocument(nullptr);
         m_view.reset();
-        m_frame->Destroy();
-        Pump(50);
+        EXPECT_TRUE(DestroyWindow(m_frame));
     }
 
     CdocDoc& Doc() { return m_doc->m_doc; }
