@@ -85,6 +85,18 @@ void StopStreaming(CxhwBox& box)
         box.m_com.DrainInput(true);
 }
 
+// Drops what has come in. Unlike a flush it leaves the way out alone: a
+// flush of the terminal also discards what the driver has not passed on yet,
+// which may be the 0x0D just sent.
+void DiscardInput(CxhwBox& box)
+{
+    uint8_t bytes[256];
+    for (uint32_t n = box.m_com.GetRXCount(); n > 0; n = box.m_com.GetRXCount()) {
+        if (!box.m_com.ReadStrict(int(std::min<uint32_t>(n, sizeof bytes)), bytes, 0.0f))
+            break;
+    }
+}
+
 // Passes of 0x0D until the logger stops sending; returns the last byte read
 // (-1 none).
 int LeaveScopeMode(CxhwBox& box)
@@ -92,11 +104,10 @@ int LeaveScopeMode(CxhwBox& box)
     int last = -1;
     for (int pass = 0; pass < 2; ++pass) {
         box.m_com.WriteByte(0x0D);
-        // The flushes below empty both queues: the 0x0D must be out first.
         box.m_com.WaitTXEmpty();
         last = -1;
         for (int i = 0; i < 10; ++i) {
-            box.m_com.Flush();
+            DiscardInput(box);
             last = box.m_com.ReadByte(0.1f);
             if (last < 0)
                 break;
