@@ -1,8 +1,8 @@
 // Recalculating 20 formula channels over a full store of 20001 records, as
 // after every change of a channel that the formulas read.
-#include "../data/calcTestSupport.h"
-#include "app/appOptions.h"
-#include "app/base/gumResCore.h"
+#include "../core/data/calcTestSupport.h"
+#include "document/appOptions.h"
+#include "common/gumResCore.h"
 #include "document/docDoc.h"
 
 #include <benchmark/benchmark.h>

@@ -9,11 +9,11 @@
 // that has run a while does: memory handed back to the system after every
 // iteration and mapped again would measure the machine's page faults (very
 // slow on a busy virtual machine) rather than the reading and writing.
-#include "app/appOptions.h"
-#include "app/base/appReplaceFile.h"
-#include "app/base/gumResCore.h"
+#include "document/appOptions.h"
+#include "common/appReplaceFile.h"
+#include "common/gumResCore.h"
 #include "document/docDoc.h"
-#include "files/docFileLongLines.h"
+#include "core/files/docFileLongLines.h"
 #include "files/gumFile.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // during a run.
 #include "app/gumApp.h"
 #include "document/docHint.h"
-#include "document/gumDoc.h"
+#include "docview/gumDoc.h"
 #include "views/guvTableView.h"
 #include "views/guvTableWin.h"
 

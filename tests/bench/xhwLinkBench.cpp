@@ -3,13 +3,13 @@
 // of the process's processor time while the threads monitor, sample and
 // time the simulated logger (with the polls a second), and the time of link
 // operations that are to come back at once or after a set pause.
-#include "app/base/gumCommands.h"
-#include "app/base/gumResCore.h"
+#include "common/gumCommands.h"
+#include "common/gumResCore.h"
 #include "emulators/emuPtyLogger.h"
-#include "hardware/xhwBoxTypes.h"
-#include "hardware/xhwBoxes.h"
-#include "hardware/xhwSenFile.h"
-#include "hardware/xhwSimulatedDriver.h"
+#include "devices/identity/xhwBoxTypes.h"
+#include "devices/manager/xhwBoxes.h"
+#include "devices/sensors/xhwSenFile.h"
+#include "devices/simulated/xhwSimulatedDriver.h"
 #include "transport/zxCom.h"
 #include "transport/zxSerialPort.h"
 

@@ -1,10 +1,10 @@
 // Feeds arbitrary bytes to the sensor file reader, as Load would after
 // opening a file, then uses what was read; and the same bytes to a smart
 // sensor's definition block with its readers.
-#include "app/base/gumResCore.h"
-#include "hardware/xhwSenFile.h"
-#include "hardware/xhwSensor.h"
-#include "hardware/xutSmartIdent.h"
+#include "common/gumResCore.h"
+#include "devices/sensors/xhwSenFile.h"
+#include "devices/sensors/xhwSensor.h"
+#include "devices/sensors/xutSmartIdent.h"
 #include "transport/zxMessageBox.h"
 
 #include <cstddef>

@@ -6,12 +6,12 @@
 // the block. The same block is also read after garbage was left behind the
 // received bytes and behind its declared length: any difference in what the
 // readers make of it means one of them looked outside the block.
-#include "app/base/gumResCore.h"
-#include "hardware/xhwSenCalibChoiceV.h"
-#include "hardware/xhwSenFile.h"
-#include "hardware/xhwSensor.h"
-#include "hardware/xutSmartIdent.h"
-#include "protocol/xutBoxInfo.h"
+#include "common/gumResCore.h"
+#include "devices/sensors/xhwSenCalibChoiceV.h"
+#include "devices/sensors/xhwSenFile.h"
+#include "devices/sensors/xhwSensor.h"
+#include "devices/sensors/xutSmartIdent.h"
+#include "devices/identity/xutBoxInfo.h"
 #include "transport/zxMessageBox.h"
 
 #include <cstddef>

@@ -1,7 +1,7 @@
 #pragma once
 #include "app/gumApp.h"
 #include "app/gumFrame.h"
-#include "document/gumDoc.h"
+#include "docview/gumDoc.h"
 #include "support/guiSupport.h"
 #include "support/testBoxes.h"
 

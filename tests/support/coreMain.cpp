@@ -1,3 +1,4 @@
+#include "support/testAsserts.h"
 #include "support/testEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@ int main(int argc, char** argv)
 {
     qvtest::IsolateEnvironment();
     testing::InitGoogleTest(&argc, argv);
+    qvtest::FailTestsOnAssert();
     wxInitializer initializer;
     if (!initializer.IsOk())
         return 2;

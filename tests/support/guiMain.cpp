@@ -1,3 +1,4 @@
+#include "support/testAsserts.h"
 #include "support/testDisplay.h"
 #include "support/testEnvironment.h"
 
@@ -57,5 +58,6 @@ int main(int argc, char** argv)
         std::signal(signal, ReportCrash);
 #endif
     testing::InitGoogleTest(&argc, argv);
+    qvtest::FailTestsOnAssert();
     return RUN_ALL_TESTS();
 }

@@ -3,9 +3,9 @@
 #include "support/testWait.h"
 
 #include "app/gumApp.h"
-#include "app/base/gumCommands.h"
+#include "common/gumCommands.h"
 #include "app/gumFrame.h"
-#include "document/gumDoc.h"
+#include "docview/gumDoc.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

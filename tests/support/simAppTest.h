@@ -2,8 +2,8 @@
 #include "app/gumApp.h"
 #include "app/gumFrame.h"
 #include "document/docHint.h"
-#include "document/gumDoc.h"
-#include "hardware/xhwBoxTypes.h"
+#include "docview/gumDoc.h"
+#include "devices/identity/xhwBoxTypes.h"
 #include "support/guiSupport.h"
 #include "support/testBoxes.h"
 

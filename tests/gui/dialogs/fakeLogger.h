@@ -1,5 +1,5 @@
 #pragma once
-#include "hardware/xhwBoxes.h"
+#include "devices/manager/xhwBoxes.h"
 #include "support/testWait.h"
 
 #include <atomic>

@@ -3,7 +3,7 @@
 #include "dialogs/gucListChannel.h"
 #include "dialogs/gudCalc.h"
 #include "dialogs/gudFieldDetails.h"
-#include "gui/document/docCommandFixture.h"
+#include "gui/docview/docCommandFixture.h"
 #include "views/gucChannel.h"
 
 #include <vector>

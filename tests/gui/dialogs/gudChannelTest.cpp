@@ -1,7 +1,7 @@
 // The channel list and the one-channel dialog built on it.
 #include "dialogs/gucListChannel.h"
 #include "dialogs/gudChannel.h"
-#include "gui/document/docCommandFixture.h"
+#include "gui/docview/docCommandFixture.h"
 
 #include <wx/button.h>
 

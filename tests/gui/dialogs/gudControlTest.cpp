@@ -1,8 +1,8 @@
 // The control-outputs dialog: one output's rule at a time on copies of the
 // document's rules, taken back on OK only, with the outputs the logger offers.
 #include "dialogs/gudControl.h"
-#include "gui/document/docCommandFixture.h"
-#include "hardware/xhwBoxes.h"
+#include "gui/docview/docCommandFixture.h"
+#include "devices/manager/xhwBoxes.h"
 #include "views/gucChannel.h"
 
 #include <wx/checkbox.h>

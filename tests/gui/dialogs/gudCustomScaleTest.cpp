@@ -1,7 +1,7 @@
 // The custom scale dialog: the scale from two points, its checks, the
 // channel it loads and the unit labels.
 #include "dialogs/gudCustomScale.h"
-#include "gui/document/docCommandFixture.h"
+#include "gui/docview/docCommandFixture.h"
 #include "views/gucChannel.h"
 
 #include <wx/stattext.h>

@@ -1,7 +1,8 @@
 // The channel details dialog: what OK writes into the channel, what Cancel
 // leaves, the question when another channel is picked, and the swatch.
+#include "common/gumStringIds.h"
 #include "dialogs/gudFieldDetails.h"
-#include "gui/document/docCommandFixture.h"
+#include "gui/docview/docCommandFixture.h"
 #include "views/gucChannel.h"
 
 #include <wx/bmpbuttn.h>
@@ -66,7 +67,7 @@ TEST_F(FieldDetails, OkWritesEveryDetailAndCancelNone)
         EXPECT_EQ(shownName, "Manual2");
         EXPECT_EQ(shownMax, "100");
         EXPECT_TRUE(valueEnabled);
-        EXPECT_EQ(title, gumGetString(330));
+        EXPECT_EQ(title, gumGetString(STR_CHANNEL_DETAILS));
         if (answer == wxID_CANCEL) {
             EXPECT_EQ(m->m_name, "Manual2");
             EXPECT_EQ(m->m_unit, "cm");
@@ -126,7 +127,7 @@ TEST_F(FieldDetails, ASensorChannelNamesItsSocketAndTakesNoValue)
     ASSERT_TRUE(driver.m_done);
     EXPECT_FALSE(valueEnabled);
     EXPECT_EQ(valueLabel, "Value");
-    EXPECT_EQ(title, gumGetString(330) + " - " + gumGetString(32) + " 1");
+    EXPECT_EQ(title, gumGetString(STR_CHANNEL_DETAILS) + " - " + gumGetString(STR_INPUT) + " 1");
 }
 
 TEST_F(FieldDetails, PickingAnotherChannelAsksOnlyAfterAnEdit)

@@ -1,7 +1,8 @@
 // The function dialog: the channels it offers for each function, its
 // description line, and what its runner asks of the data store.
+#include "common/gumStringIds.h"
 #include "dialogs/gudFunction.h"
-#include "gui/document/docCommandFixture.h"
+#include "gui/docview/docCommandFixture.h"
 #include "views/gucChannel.h"
 
 #include <wx/choice.h>
@@ -130,7 +131,7 @@ TEST_F(FunctionDialog, AProductOfTheOnlyChannelWaitsForChannelB)
     // Without a time channel the store makes nothing, and says so.
     EXPECT_EQ(Fields().GetCount(), 1);
     ASSERT_EQ(m_boxes.m_calls.size(), 1u);
-    EXPECT_EQ(m_boxes.m_calls[0].text, gumGetString(692));
+    EXPECT_EQ(m_boxes.m_calls[0].text, gumGetString(STR_CANNOT_ADD_CHANNEL));
 }
 
 TEST_F(FunctionDialog, GradientAndAreaUseTheStringTableAndNeedAnotherChannel)

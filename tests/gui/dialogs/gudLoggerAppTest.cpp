@@ -1,10 +1,11 @@
 // The logger dialogs in the running program with the simulated logger.
-#include "app/base/gumIds.h"
-#include "app/base/gumResCore.h"
+#include "common/gumIds.h"
+#include "common/gumResCore.h"
+#include "common/gumStringIds.h"
 #include "dialogs/gudClock.h"
 #include "dialogs/gudControl.h"
-#include "hardware/xhwBoxTypes.h"
-#include "hardware/xhwBoxes.h"
+#include "devices/identity/xhwBoxTypes.h"
+#include "devices/manager/xhwBoxes.h"
 #include "support/appTest.h"
 #include "support/dialogDriver.h"
 #include "views/gucChannel.h"
@@ -43,7 +44,7 @@ TEST_F(SimulatedLoggerDialogs, ClockSaysTheSimulatedLoggerCannotTakeIt)
     wxString name;
     xhwGetBoxName(name, 1, Run().m_boxInfo.m_info);
     DialogDriver<CgudClock> driver([&](CgudClock& dialog) {
-        EXPECT_EQ(dialog.m_statusLabel->GetLabel(), gumGetString(426));
+        EXPECT_EQ(dialog.m_statusLabel->GetLabel(), gumGetString(STR_SETTING_UNSUPPORTED));
         EXPECT_EQ(dialog.m_loggerLabel->GetLabel(), name);
         EXPECT_TRUE(name.Contains("Simulated logger")) << name;
         dialog.UpdateWindowUI(wxUPDATE_UI_RECURSE);

@@ -1,11 +1,12 @@
 // Test label: threads
 // The clock and stamp dialogs against a published logger whose requests a
 // stand-in box thread answers.
+#include "common/gumStringIds.h"
 #include "dialogs/gudClock.h"
 #include "dialogs/gudStamp.h"
 #include "gui/dialogs/fakeLogger.h"
-#include "gui/document/docCommandFixture.h"
-#include "hardware/xhwBoxTypes.h"
+#include "gui/docview/docCommandFixture.h"
+#include "devices/identity/xhwBoxTypes.h"
 
 #include <memory>
 #include <wx/datetime.h>
@@ -98,7 +99,7 @@ TEST_F(LoggerDialogs, ClockFollowsTheLoggerAndReportsTheTimeWritten)
     });
     EXPECT_EQ(dialog.ShowModal(), wxID_OK);
     ASSERT_TRUE(driver.m_done);
-    EXPECT_EQ(LastBox(zxBOX_INFO), gumGetString(896) + " " + written.Format("%c"));
+    EXPECT_EQ(LastBox(zxBOX_INFO), gumGetString(STR_CLOCK_SET_TO) + " " + written.Format("%c"));
     const auto requests = logger.Requests();
     ASSERT_EQ(requests.size(), 3u);
     EXPECT_EQ(requests.back().m_code, BOX_REQUEST_SET_CLOCK);
@@ -163,7 +164,7 @@ TEST_F(LoggerDialogs, StampShowsTheLoggersLinesKeepsEditsAndWritesBoth)
     });
     EXPECT_EQ(dialog.ShowModal(), wxID_OK);
     ASSERT_TRUE(driver.m_done);
-    EXPECT_EQ(LastBox(zxBOX_INFO), gumGetString(418));
+    EXPECT_EQ(LastBox(zxBOX_INFO), gumGetString(STR_TEXT_WRITTEN));
     const auto requests = logger.Requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].m_code, BOX_REQUEST_SET_NAME);
@@ -206,7 +207,7 @@ TEST_F(LoggerDialogs, NameModeRefusesSignsAndAnEmptyNameThenFollowsAStampLogger)
         // An empty name is refused before anything is sent.
         shown.m_line1Ctrl->Clear();
         Press(shown, wxID_OK);
-        EXPECT_EQ(LastBox(zxBOX_ERROR), gumGetString(419));
+        EXPECT_EQ(LastBox(zxBOX_ERROR), gumGetString(STR_TEXT_NOT_WRITTEN));
         EXPECT_TRUE(logger.Requests().empty());
         // Failures keep the dialog open.
         shown.m_line1Ctrl->ChangeValue("Bench4");

@@ -2,9 +2,9 @@
 // The pH calibration written into the logger: what the logger is sent, its
 // refusals, and the simulated logger, which cannot take one.
 #include "dialogs/gudSensorPH.h"
-#include "gui/document/docCommandFixture.h"
-#include "hardware/xhwBoxTypes.h"
-#include "hardware/xhwBoxes.h"
+#include "gui/docview/docCommandFixture.h"
+#include "devices/identity/xhwBoxTypes.h"
+#include "devices/manager/xhwBoxes.h"
 #include "support/appTest.h"
 #include "support/testWait.h"
 

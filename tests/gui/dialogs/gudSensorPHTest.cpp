@@ -2,8 +2,8 @@
 // buffers, when Calibrate is allowed, the remembered buffer and a sensor that
 // goes away.
 #include "dialogs/gudSensorPH.h"
-#include "gui/document/docCommandFixture.h"
-#include "hardware/xhwBoxes.h"
+#include "gui/docview/docCommandFixture.h"
+#include "devices/manager/xhwBoxes.h"
 
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>

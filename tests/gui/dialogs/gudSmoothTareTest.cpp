@@ -3,7 +3,7 @@
 // another.
 #include "dialogs/gudSmooth.h"
 #include "dialogs/gudTare.h"
-#include "gui/document/docCommandFixture.h"
+#include "gui/docview/docCommandFixture.h"
 #include "views/gucChannel.h"
 
 #include <wx/slider.h>

@@ -2,7 +2,7 @@
 // document keeps.
 #include "dialogs/gudAnnotate.h"
 #include "dialogs/gudNotes.h"
-#include "gui/document/docCommandFixture.h"
+#include "gui/docview/docCommandFixture.h"
 #include "views/gucChannel.h"
 
 #include <wx/clipbrd.h>

@@ -3,8 +3,8 @@
 #include "app/gumApp.h"
 #include "dialogs/gucConversion.h"
 #include "dialogs/gudUnitConversions.h"
-#include "gui/document/docCommandFixture.h"
-#include "hardware/xhwSenFile.h"
+#include "gui/docview/docCommandFixture.h"
+#include "devices/sensors/xhwSenFile.h"
 #include "views/gucChannel.h"
 
 #include <wx/checkbox.h>

@@ -1,10 +1,11 @@
 // The boxes renderer: which boxes and in what order, their layout at several
 // resolutions, squares, digits and ticks, texts by run state, the timing
 // band and gates, the incremental pass and the hit test, drawn into images.
+#include "common/gumStringIds.h"
 #include "app/gumApp.h"
 #include "document/docDoc.h"
 #include "gui/views/testImageDC.h"
-#include "hardware/xhwBoxTypes.h"
+#include "devices/identity/xhwBoxTypes.h"
 #include "support/guiSupport.h"
 #include "views/grnBoxes.h"
 
@@ -293,7 +294,7 @@ TEST_F(BoxesRenderer, TextsByRunState)
     time.m_current = 2.5f;
     CdocField& volts = AddSensor(0, BLUE, "V");
     CdocField& bare = AddSensor(1, BLUE, "");
-    const wxString waiting = wxGetApp().m_res.GetString(2448);
+    const wxString waiting = wxGetApp().m_res.GetString(STR_WAITING);
     wxString current;
     volts.GetCurrentText(current);
     struct Case

@@ -4,7 +4,7 @@
 #include "document/docDoc.h"
 #include "gui/views/testImageDC.h"
 #include "gui/views/testMeterDoc.h"
-#include "hardware/xhwBoxTypes.h"
+#include "devices/identity/xhwBoxTypes.h"
 #include "support/guiSupport.h"
 #include "views/grnMeter.h"
 

@@ -5,7 +5,7 @@
 #include "app/gumDocManager.h"
 #include "app/gumFrame.h"
 #include "app/gumWin.h"
-#include "document/gumDoc.h"
+#include "docview/gumDoc.h"
 #include "support/guiSupport.h"
 #include "support/testBoxes.h"
 #include "views/gumView.h"

@@ -1,13 +1,13 @@
 // The boxes panel's view: clicks on a box, its hints and its window, on a
 // window of its own; and the boxes panel of the running program before,
 // during and after an AutoLog run.
-#include "app/appOptions.h"
+#include "document/appOptions.h"
 #include "app/barActivity.h"
 #include "app/gumApp.h"
 #include "app/gumFrame.h"
 #include "app/gumWin.h"
-#include "document/gumDoc.h"
-#include "hardware/xhwBoxTypes.h"
+#include "docview/gumDoc.h"
+#include "devices/identity/xhwBoxTypes.h"
 #include "support/appTest.h"
 #include "support/guiSupport.h"
 #include "views/guvBoxesPanel.h"

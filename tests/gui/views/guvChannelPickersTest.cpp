@@ -1,9 +1,9 @@
 // The channel pickers: the drop-down of the dialogs and the graph's pop-up,
 // which list the same channels under the same titles.
-#include "app/base/gumIds.h"
+#include "common/gumIds.h"
 #include "app/gumApp.h"
 #include "app/gumWindowHelpers.h"
-#include "data/dataTestSupport.h"
+#include "core/data/dataTestSupport.h"
 #include "support/guiSupport.h"
 #include "views/gpmChannel.h"
 #include "views/gucChannel.h"

@@ -1,14 +1,14 @@
 // The graph panel's view in the running program with the simulated logger:
 // live drawing, the hints, mouse gestures, colour schemes and printing.
-#include "app/base/gumIds.h"
+#include "common/gumIds.h"
 #include "app/gumApp.h"
 #include "app/gumDocManager.h"
 #include "app/gumDocPrintout.h"
 #include "app/gumFrame.h"
 #include "app/gumWin.h"
 #include "app/gumWindowHelpers.h"
-#include "document/gumDoc.h"
-#include "hardware/xhwBoxTypes.h"
+#include "docview/gumDoc.h"
+#include "devices/identity/xhwBoxTypes.h"
 #include "support/simAppTest.h"
 #include "support/testEnvironment.h"
 #include "views/guvGraphPanel.h"

@@ -1,13 +1,14 @@
 // The meter panel's view: the mouse over the meter (cursor state, tool tips,
 // the pressed button, input switches and channel menus), its hints and its
 // screens, on a window of its own; and the meter of the running program.
+#include "common/gumStringIds.h"
 #include "app/gumApp.h"
 #include "app/gumFrame.h"
 #include "app/gumWin.h"
-#include "document/gumDoc.h"
+#include "docview/gumDoc.h"
 #include "gui/views/testMeterDoc.h"
 #include "gui/views/testViewOnWindow.h"
-#include "hardware/xhwBoxTypes.h"
+#include "devices/identity/xhwBoxTypes.h"
 #include "support/appTest.h"
 #include "support/guiSupport.h"
 #include "views/guvMeterPanel.h"
@@ -199,13 +200,13 @@ TEST_F(MeterView, ToolTipsByArea)
         return m_view->m_toolTip;
     };
     Doc().m_boxInfo.m_boxPower = 45;
-    EXPECT_EQ(tipAt(Power()), res.GetString(230) + " (" + res.GetString(232) + ")");
+    EXPECT_EQ(tipAt(Power()), res.GetString(STR_POWER) + " (" + res.GetString(STR_POWER_BATTERY_HALF) + ")");
     Doc().m_boxInfo.m_boxPower = 103;
     EXPECT_EQ(tipAt(Power()), wxString());
     Doc().m_boxInfo.m_boxPower = 101;
-    EXPECT_EQ(tipAt(Power()), res.GetString(230) + " (" + res.GetString(234) + ")");
+    EXPECT_EQ(tipAt(Power()), res.GetString(STR_POWER) + " (" + res.GetString(STR_POWER_MAINS) + ")");
     Doc().m_boxInfo.m_boxPower = 104;
-    EXPECT_EQ(tipAt(Power()), res.GetString(230) + " ");
+    EXPECT_EQ(tipAt(Power()), res.GetString(STR_POWER) + " ");
 
     wxString name;
     xhwGetBoxName(name, 0, Doc().m_boxInfo.m_info);

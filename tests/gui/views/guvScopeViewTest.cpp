@@ -1,11 +1,11 @@
 // The oscilloscope panel and view in the running program with the simulated
 // logger: a run triggers, draws its traces and stores one as the document.
-#include "app/base/gumIds.h"
+#include "common/gumIds.h"
 #include "app/gumApp.h"
 #include "app/gumFrame.h"
 #include "app/gumWin.h"
-#include "document/gumDoc.h"
-#include "hardware/xhwBoxTypes.h"
+#include "docview/gumDoc.h"
+#include "devices/identity/xhwBoxTypes.h"
 #include "support/appTest.h"
 #include "support/guiSupport.h"
 #include "views/guvScopePanel.h"

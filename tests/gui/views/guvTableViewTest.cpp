@@ -3,10 +3,11 @@
 // scrolling, clicks and a large table.
 #include "app/gumApp.h"
 #include "app/gumFrame.h"
-#include "app/base/gumResCore.h"
+#include "common/gumResCore.h"
+#include "common/gumStringIds.h"
 #include "app/gumWin.h"
-#include "document/gumDoc.h"
-#include "hardware/xhwBoxTypes.h"
+#include "docview/gumDoc.h"
+#include "devices/identity/xhwBoxTypes.h"
 #include "support/simAppTest.h"
 #include "views/gumView.h"
 #include "views/guvGraphPanel.h"
@@ -343,8 +344,8 @@ TEST_F(TableView, ClicksOnCellsAndLabelsFollowTheUserLevel)
     const size_t boxes = m_boxes->m_calls.size();
     EXPECT_TRUE(GridEvent(wxEVT_GRID_CELL_LEFT_CLICK, 2, timeCol)) << "the click goes no further";
     ASSERT_EQ(m_boxes->m_calls.size(), boxes + 1);
-    EXPECT_TRUE(m_boxes->m_calls.back().text.Contains(gumGetString(2480)));
-    EXPECT_TRUE(m_boxes->m_calls.back().text.Contains(gumGetString(2481)));
+    EXPECT_TRUE(m_boxes->m_calls.back().text.Contains(gumGetString(STR_RECORDED_VALUES_READ_ONLY)));
+    EXPECT_TRUE(m_boxes->m_calls.back().text.Contains(gumGetString(STR_ADD_MANUAL_CHANNEL)));
     // On a manual column the grid selects and edits as usual.
     EXPECT_FALSE(GridEvent(wxEVT_GRID_CELL_LEFT_CLICK, 2, manualCol));
     EXPECT_EQ(m_boxes->m_calls.size(), boxes + 1);

@@ -1,6 +1,6 @@
 #pragma once
 #include "document/docDoc.h"
-#include "hardware/xhwBoxTypes.h"
+#include "devices/identity/xhwBoxTypes.h"
 
 #include <wx/colour.h>
 

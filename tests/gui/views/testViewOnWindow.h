@@ -1,6 +1,6 @@
 #pragma once
 #include "app/gumApp.h"
-#include "document/gumDoc.h"
+#include "docview/gumDoc.h"
 #include "support/guiSupport.h"
 
 #include <gtest/gtest.h>

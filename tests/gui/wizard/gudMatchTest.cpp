@@ -1,21 +1,22 @@
 // The sensor-matching dialog on the simulated logger (sound, light,
 // temperature and voltage on inputs 1 to 4), and template matching on Start.
-#include "app/base/gumIds.h"
-#include "app/base/gumResCore.h"
+#include "common/gumIds.h"
+#include "common/gumResCore.h"
+#include "common/gumStringIds.h"
 #include "app/gumApp.h"
 #include "app/gumDocManager.h"
 #include "app/gumFrame.h"
-#include "document/gumDoc.h"
+#include "docview/gumDoc.h"
 #include "files/gumFile.h"
-#include "hardware/xhwBoxTypes.h"
-#include "hardware/xhwBoxes.h"
-#include "hardware/xhwSenFile.h"
+#include "devices/identity/xhwBoxTypes.h"
+#include "devices/manager/xhwBoxes.h"
+#include "devices/sensors/xhwSenFile.h"
 #include "support/dialogDriver.h"
 #include "support/guiSupport.h"
 #include "support/testBoxes.h"
 #include "support/testEnvironment.h"
 #include "wizard/gudMatch.h"
-#include "wizard/gudMatchTemplate.h"
+#include "document/gudMatchTemplate.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -125,7 +126,7 @@ TEST_F(MatchDialog, ShowsThePairingAndAsksWhenIncomplete)
     doc.m_fileBoxInfo.m_sensors[3] = Sensor(15);
     doc.m_fileBoxInfo.m_sensors[4] = Sensor(10);
     doc.m_fileBoxInfo.m_sensors[5] = Sensor(1);
-    const wxString input = gumGetString(32);
+    const wxString input = gumGetString(STR_INPUT);
 
     bool askedOnce = false;
     DialogDriver<CgudMatch> driver([&](CgudMatch& dialog) {

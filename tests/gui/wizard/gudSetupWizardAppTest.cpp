@@ -1,8 +1,8 @@
 // The set-up wizard in the whole program on the simulated logger: each kind
 // of run walked from the first page to Start, and every page pictured.
-#include "app/base/gumIds.h"
+#include "common/gumIds.h"
 #include "document/docDoc.h"
-#include "hardware/xhwBoxTypes.h"
+#include "devices/identity/xhwBoxTypes.h"
 #include "support/appTest.h"
 #include "support/dialogDriver.h"
 #include "wizard/gudSetupDuration.h"

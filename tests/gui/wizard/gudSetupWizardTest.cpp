@@ -1,9 +1,9 @@
 // The set-up wizard's pages on a document of their own: what each user level
 // offers, the page flow, and what the pages write into the working set-up.
-#include "app/appOptions.h"
-#include "app/base/gumResCore.h"
+#include "document/appOptions.h"
+#include "common/gumResCore.h"
 #include "document/docDoc.h"
-#include "hardware/xhwBoxTypes.h"
+#include "devices/identity/xhwBoxTypes.h"
 #include "support/guiSupport.h"
 #include "support/testBoxes.h"
 #include "wizard/gudSetupDuration.h"

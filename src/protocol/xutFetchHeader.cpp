@@ -1,6 +1,0 @@
-#include "protocol/xutFetchHeader.h"
-
-void CxutFetchHeader::Assign(const CxutFetchHeader& other)
-{
-    *this = other;
-}
