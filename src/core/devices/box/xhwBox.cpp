@@ -1,6 +1,6 @@
 #include "devices/box/xhwBox.h"
 
-#include "devices/manager/xhwBoxes.h"
+#include "devices/box/xhwBoxOwner.h"
 #include "devices/identity/xhwBoxTypes.h"
 #include "devices/box/xhwDriver.h"
 #include "devices/sensors/xhwSenFile.h"

@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <wx/string.h>
 
-class CxhwBoxes;
+class CxhwBoxOwner;
 class CxhwDriver;
 class CxutPktCombo;
 class CxutFetchFile;
@@ -79,8 +79,8 @@ public:
 
     bool Start(CzxThread* thread, int priority) override;
 
-    void SetManager(CxhwBoxes* manager) { m_manager = manager; }
-    CxhwBoxes* GetManager() const { return m_manager; }
+    void SetManager(CxhwBoxOwner* manager) { m_manager = manager; }
+    CxhwBoxOwner* GetManager() const { return m_manager; }
 
     // Publication (box mutex).
     bool Publish();
@@ -239,7 +239,7 @@ private:
     std::unique_ptr<CxutPktCombo> m_pktCombo;
     // Box thread, as m_info.
     mutable std::unique_ptr<CxhwDriver> m_driver;
-    CxhwBoxes* m_manager = nullptr;
+    CxhwBoxOwner* m_manager = nullptr;
     // Guarded by the box mutex.
     CxutBoxPublicInfo m_public;
     CxutBoxRequest m_request;

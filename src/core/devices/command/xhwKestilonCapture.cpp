@@ -1,6 +1,6 @@
 #include "devices/box/xhwBox.h"
 #include "devices/identity/xhwBoxTypes.h"
-#include "devices/manager/xhwBoxes.h"
+#include "devices/box/xhwBoxOwner.h"
 #include "devices/command/xhwKestilonDriver.h"
 #include "devices/identity/xutRateTable.h"
 
@@ -225,7 +225,7 @@ bool xhwKestilonStartSetupLogging(CxhwBox& box)
     CxutXLogger& link = box.m_xlogger;
     box.m_run.m_setupLogging = true;
     box.m_run.m_multiInput = false;
-    const CxhwBoxes* manager = box.GetManager();
+    const CxhwBoxOwner* manager = box.GetManager();
     const double requested = manager ? manager->GetSamplePeriod() : 0.0;
     int step = 0;
     if (requested >= 0.00004) {

@@ -2,8 +2,8 @@
 
 #include "devices/box/xhwBox.h"
 #include "devices/identity/xhwBoxTypes.h"
-#include "devices/manager/xhwBoxes.h"
-#include "devices/manager/xhwLink.h"
+#include "devices/box/xhwBoxOwner.h"
+#include "devices/box/xhwBoxLink.h"
 #include "devices/box/xhwStoredFileList.h"
 #include "devices/identity/xhwUSBDeviceV.h"
 #include "devices/install/xhwBootLoader.h"
@@ -247,23 +247,8 @@ bool xhwKestilonMonitor(CxhwBox& box, bool first, wxString& name, int& power, in
     return ok;
 }
 
-bool xhwKestilonClose(CxhwBox& box)
-{
-    box.m_xlogger.Close();
-    return false;
-}
 
-bool xhwKestilonCloseAndDetach(CxhwBox& box)
-{
-    box.m_xlogger.CloseAndDetach();
-    return false;
-}
 
-bool xhwKestilonAbort(CxhwBox& box)
-{
-    box.m_xlogger.Disconnect();
-    return false;
-}
 
 bool xhwKestilonRestartInBootLoader(CxhwBox& box)
 {
@@ -297,7 +282,7 @@ bool xhwKestilonInstallSystem(CxhwBox& box)
 
 bool xhwKestilonStartStream(CxhwBox& box, double period)
 {
-    const CxhwBoxes* manager = box.GetManager();
+    const CxhwBoxOwner* manager = box.GetManager();
     box.m_xlogger.SetRunClock(manager ? &manager->GetClock() : nullptr);
     return box.m_xlogger.StartStream(period);
 }

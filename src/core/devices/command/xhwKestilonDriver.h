@@ -45,9 +45,6 @@ void xhwKestilonListStoredFiles(CxhwBox& box);
 bool xhwKestilonOpen(CxhwBox& box, int port, const wxString& name, CxhwUSBDeviceV* devices);
 bool xhwKestilonIdentify(CxhwBox& box, bool drain, bool slowDrain);
 bool xhwKestilonMonitor(CxhwBox& box, bool first, wxString& name, int& power, int values[6]);
-bool xhwKestilonClose(CxhwBox& box);
-bool xhwKestilonCloseAndDetach(CxhwBox& box);
-bool xhwKestilonAbort(CxhwBox& box);
 
 // A system installation's hand-over: the logger restarts in its USB boot
 // loader and the link lets go of the device, which leaves the bus. False,

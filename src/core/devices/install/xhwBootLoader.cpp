@@ -3,7 +3,7 @@
 #include "common/gumResCore.h"
 #include "devices/box/xhwBox.h"
 #include "devices/identity/xhwBoxTypes.h"
-#include "devices/manager/xhwLink.h"
+#include "devices/box/xhwBoxLink.h"
 #include "devices/identity/xhwUSBDeviceV.h"
 #include "devices/install/xhwSystemInstall.h"
 #include "devices/install/xutXLFlash.h"

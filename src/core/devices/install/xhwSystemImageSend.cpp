@@ -2,7 +2,7 @@
 
 #include "devices/box/xhwBox.h"
 #include "devices/identity/xhwBoxTypes.h"
-#include "devices/manager/xhwLink.h"
+#include "devices/box/xhwBoxLink.h"
 #include "devices/install/xhwSystemImageFiles.h"
 #include "devices/install/xhwSystemInstall.h"
 

@@ -5,7 +5,7 @@
 #include "common/gumResCore.h"
 #include "devices/box/xhwBox.h"
 #include "devices/identity/xhwBoxTypes.h"
-#include "devices/manager/xhwLink.h"
+#include "devices/box/xhwBoxLink.h"
 #include "devices/command/xhwKestilonDriver.h"
 #include "devices/install/xhwBootLoader.h"
 #include "devices/install/xhwSystemImageSend.h"

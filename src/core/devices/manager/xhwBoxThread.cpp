@@ -72,7 +72,7 @@ void BoxStates::PacePass(const CzxStopWatch& watch)
 
 double BoxStates::SamplePeriod() const
 {
-    const CxhwBoxes* manager = m_box.GetManager();
+    const CxhwBoxOwner* manager = m_box.GetManager();
     return manager ? manager->GetSamplePeriod() : 0.1;
 }
 
@@ -282,7 +282,7 @@ void BoxStates::StreamedSampling()
     ClearValueQueues();
 
     const int step = std::max(1, int(std::floor(period * 1000.0 + 0.5)));
-    const CxhwBoxes* manager = m_box.GetManager();
+    const CxhwBoxOwner* manager = m_box.GetManager();
     int64_t t = zxWrapTime((manager ? zxWatchTime(manager->GetClock()) : 0) + 1);
     if (!ok) {
         m_box.StopStream();

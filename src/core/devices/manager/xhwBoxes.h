@@ -1,5 +1,6 @@
 #pragma once
 #include "devices/box/xhwBox.h"
+#include "devices/box/xhwBoxOwner.h"
 #include "devices/box/xutBoxPublicInfo.h"
 #include "devices/box/xutBoxRequest.h"
 #include "transport/zxStopWatch.h"
@@ -26,7 +27,7 @@ enum
 // record and the two worker threads; its own operations run on the main
 // thread. Lock order: manager mutex, box mutex, then a queue's or the sample
 // mutex.
-class CxhwBoxes : public CzxThreadMgr
+class CxhwBoxes : public CzxThreadMgr, public CxhwBoxOwner
 {
 public:
     CxhwBoxes();
@@ -77,11 +78,10 @@ public:
     void PostRequest(CxutBoxRequest& request);
 
     // Read by the box thread and the drivers.
-    double GetSamplePeriod() const { return m_samplePeriod; }
-    bool IsSlowPolling() const { return m_slowPolling; }
-    int GetScopeSetting() const { return m_scopeSetting; }
-    // Milliseconds since the manager was built: the time stamps of streams.
-    const CzxStopWatch& GetClock() const { return m_clock; }
+    double GetSamplePeriod() const override { return m_samplePeriod; }
+    bool IsSlowPolling() const override { return m_slowPolling; }
+    int GetScopeSetting() const override { return m_scopeSetting; }
+    const CzxStopWatch& GetClock() const override { return m_clock; }
     // The connect loop opens the simulated logger (link 101) instead of
     // searching the ports of the options.
     void SetSimulated(bool simulated) { m_simulated = simulated; }

@@ -1,6 +1,7 @@
 #include "devices/manager/xhwLink.h"
 
 #include "devices/box/xhwBox.h"
+#include "devices/box/xhwBoxLink.h"
 #include "devices/identity/xhwBoxTypes.h"
 #include "devices/serial/xhwComDriver.h"
 #include "devices/command/xhwKestilonDriver.h"
@@ -135,38 +136,4 @@ bool xhwConnect(CxhwBox& box)
 bool xhwRecheckLink(CxhwBox& box)
 {
     return xhwCheckLink(box, false);
-}
-
-void xhwCloseLink(CxhwBox& box)
-{
-    xhwMivaClose(box);
-    xhwComClose(box);
-    xhwKestilonClose(box);
-}
-
-void xhwResetLink(CxhwBox& box)
-{
-    xhwMivaReset(box);
-    xhwComCloseAndDetach(box);
-    xhwKestilonCloseAndDetach(box);
-    box.SetIdentity(CxutBoxInfo());
-    {
-        wxMutexLocker lock(box.m_sampleMutex);
-        box.m_sensors.CopyAll(CxhwSensorV());
-    }
-    box.m_fetch.ClearFiles();
-    box.ClearRequest();
-    box.Publish();
-}
-
-void xhwResetAndClose(CxhwBox& box)
-{
-    xhwResetLink(box);
-}
-
-void xhwAbortLink(CxhwBox& box)
-{
-    xhwMivaAbort(box);
-    xhwComAbort(box);
-    xhwKestilonAbort(box);
 }

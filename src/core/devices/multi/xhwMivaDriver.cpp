@@ -2,7 +2,7 @@
 
 #include "devices/box/xhwBox.h"
 #include "devices/identity/xhwBoxTypes.h"
-#include "devices/manager/xhwBoxes.h"
+#include "devices/box/xhwBoxOwner.h"
 #include "devices/identity/xhwUSBDeviceV.h"
 #include "devices/identity/xutBoxInfo.h"
 #include "devices/box/xutBoxPublicInfo.h"
@@ -182,19 +182,7 @@ int xhwMivaClose(CxhwBox& box)
     return 0;
 }
 
-int xhwMivaReset(CxhwBox& box)
-{
-    Combo(box).ClosePorts();
-    Combo(box).ResetPorts({});
-    return 0;
-}
 
-int xhwMivaAbort(CxhwBox& box)
-{
-    Combo(box).ReleasePorts();
-    Combo(box).ResetPorts({});
-    return 0;
-}
 
 // ---- Outputs -------------------------------------------------------------
 

@@ -43,8 +43,6 @@ bool xhwMivaConnect(CxhwBox& box, CxhwUSBDeviceV& devices);
 bool xhwMivaIsOpen(CxhwBox& box);
 bool xhwMivaCheckLink(CxhwBox& box, bool outputsOff, int values[6]);
 int xhwMivaClose(CxhwBox& box);
-int xhwMivaReset(CxhwBox& box);
-int xhwMivaAbort(CxhwBox& box);
 
 // Where the box finds its packet devices (the default finds none).
 void xhwMivaSetDeviceSource(CxhwBox& box, CxutPktDeviceSource* source);

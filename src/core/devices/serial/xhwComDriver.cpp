@@ -2,9 +2,9 @@
 
 #include "devices/box/xhwBox.h"
 #include "devices/identity/xhwBoxTypes.h"
-#include "devices/manager/xhwBoxes.h"
+#include "devices/box/xhwBoxOwner.h"
 #include "devices/serial/xhwComFrames.h"
-#include "devices/manager/xhwLink.h"
+#include "devices/box/xhwBoxLink.h"
 #include "devices/box/xhwStoredFileList.h"
 #include "devices/identity/xhwUSBDeviceV.h"
 #include "devices/install/xhwSystemInstall.h"
@@ -290,25 +290,8 @@ bool xhwComMonitor(CxhwBox& box, bool first, wxString& stamp, int& power, int va
     return ok;
 }
 
-bool xhwComClose(CxhwBox& box)
-{
-    box.m_com.Close(false);
-    return false;
-}
 
-bool xhwComCloseAndDetach(CxhwBox& box)
-{
-    box.m_com.Close(false);
-    box.m_com.GetUSBPort().SetDevice(nullptr);
-    return false;
-}
 
-bool xhwComAbort(CxhwBox& box)
-{
-    box.m_com.Abort();
-    box.m_com.GetUSBPort().SetDevice(nullptr);
-    return false;
-}
 
 // ---- Sampling ------------------------------------------------------------
 
@@ -369,7 +352,7 @@ bool xhwComStartPolling(CxhwBox& box, int values[6])
     if (!xhwComSetupInputs(box))
         return false;
     box.SwitchOutputsOff();
-    CxhwBoxes* manager = box.GetManager();
+    CxhwBoxOwner* manager = box.GetManager();
     const double period = manager ? manager->GetSamplePeriod() : 1.0;
     const bool flagged = manager && manager->IsSlowPolling();
     if (!flagged && box.m_info.GetTimeResolution() > period && box.HasFeature(10)) {
@@ -468,7 +451,7 @@ bool xhwComStartSetupLogging(CxhwBox& box)
     // find their input.
     if (trigger < 0 || trigger >= CxhwBox::kInputs)
         return false;
-    CxhwBoxes* manager = box.GetManager();
+    CxhwBoxOwner* manager = box.GetManager();
     const double period = manager ? manager->GetSamplePeriod() : 0.001;
     const int steps = std::clamp(int(period / 0.00005), 1, kMaxSteps);
     box.m_run.m_setupLogging = true;

@@ -31,6 +31,3 @@ int xhwComWriteStamp(CxhwBox& box, const wxString& text, int limit, int& kind);
 bool xhwComOpen(CxhwBox& box, int port, const wxString& name, CxhwUSBDeviceV* devices);
 bool xhwComIsOpen(CxhwBox& box, bool drain, bool slowDrain);
 bool xhwComMonitor(CxhwBox& box, bool first, wxString& stamp, int& power, int values[6]);
-bool xhwComClose(CxhwBox& box);
-bool xhwComCloseAndDetach(CxhwBox& box);
-bool xhwComAbort(CxhwBox& box);

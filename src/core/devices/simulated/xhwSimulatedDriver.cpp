@@ -4,7 +4,7 @@
 #include "common/gumResCore.h"
 #include "devices/box/xhwBox.h"
 #include "devices/identity/xhwBoxTypes.h"
-#include "devices/manager/xhwBoxes.h"
+#include "devices/box/xhwBoxOwner.h"
 #include "devices/box/xhwStoredFileList.h"
 #include "devices/install/xhwSystemInstall.h"
 #include "devices/box/xutFetchHeader.h"

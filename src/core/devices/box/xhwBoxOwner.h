@@ -1,0 +1,17 @@
+#pragma once
+
+class CzxStopWatch;
+
+// What a box and its drivers read of the manager that owns them: the run's
+// settings and the clock of its time stamps. The logger manager implements it.
+class CxhwBoxOwner
+{
+public:
+    virtual ~CxhwBoxOwner() = default;
+
+    virtual double GetSamplePeriod() const = 0;
+    virtual bool IsSlowPolling() const = 0;
+    virtual int GetScopeSetting() const = 0;
+    // Milliseconds since the manager was built: the time stamps of streams.
+    virtual const CzxStopWatch& GetClock() const = 0;
+};
