@@ -2,6 +2,7 @@
 
 #include "devices/box/xhwBox.h"
 #include "devices/identity/xhwBoxTypes.h"
+#include "devices/box/xhwStoredFileList.h"
 
 bool CxhwDriver::HasFeature(const CxhwBox& box, int feature) const
 {
@@ -70,3 +71,23 @@ int CxhwDriver::GetStoredFileCount(CxhwBox&) { return -1; }
 int CxhwDriver::GetStoredFileMask(CxhwBox&) { return 0; }
 int CxhwDriver::ReadStoredFileHeader(CxhwBox&, int, CxutFetchFile&) { return 4; }
 int CxhwDriver::FetchFile(CxhwBox&, int) { return 4; }
+
+void CxhwDriver::ListStoredFileHeaders(CxhwBox& box)
+{
+    xhwListStoredFileHeadersEach(box);
+}
+
+bool CxhwDriver::InstallSystem(CxhwBox&)
+{
+    return false;
+}
+
+bool CxhwDriver::GetScopeRates(const CxutBoxPublicInfo&, CxutRateTable&) const
+{
+    return false;
+}
+
+bool CxhwDriver::GetFastRates(const CxutBoxPublicInfo&, CxutRateTable&) const
+{
+    return false;
+}

@@ -3,7 +3,9 @@
 #include <wx/string.h>
 
 class CxhwBox;
+class CxutBoxPublicInfo;
 class CxutFetchFile;
+class CxutRateTable;
 class wxDateTime;
 
 // What differs between logger families, behind one interface. A driver keeps
@@ -55,6 +57,17 @@ public:
     virtual int GetStoredFileMask(CxhwBox& box);
     virtual int ReadStoredFileHeader(CxhwBox& box, int n, CxutFetchFile& file);
     virtual int FetchFile(CxhwBox& box, int n);
+    // Fills the box's stored-file mailbox from the logger's file headers; by
+    // default one header at a time.
+    virtual void ListStoredFileHeaders(CxhwBox& box);
+    // Installs a new system on the logger; false where the family has no
+    // installation of its own.
+    virtual bool InstallSystem(CxhwBox& box);
+
+    // A family's own tables of oscilloscope and triggered-capture rates; false
+    // where it has none and the published record answers from the type.
+    virtual bool GetScopeRates(const CxutBoxPublicInfo& info, CxutRateTable& table) const;
+    virtual bool GetFastRates(const CxutBoxPublicInfo& info, CxutRateTable& table) const;
 
 protected:
     const int m_type;

@@ -3,7 +3,7 @@
 #include "common/gumResCore.h"
 #include "devices/box/xhwBox.h"
 #include "devices/identity/xhwBoxTypes.h"
-#include "devices/command/xhwKestilonDriver.h"
+#include "devices/box/xhwDriver.h"
 #include "common/gumStringIds.h"
 
 #include <algorithm>
@@ -43,11 +43,11 @@ bool zxBoxIsFetchStopped(CxhwBox& box)
 
 void xhwListStoredFileHeaders(CxhwBox& box)
 {
-    const int type = box.m_info.m_hardware;
-    if (type == BOX_TYPE_KESTILON || type == BOX_TYPE_TUNDRANE2) {
-        xhwKestilonListStoredFiles(box);
-        return;
-    }
+    box.Driver().ListStoredFileHeaders(box);
+}
+
+void xhwListStoredFileHeadersEach(CxhwBox& box)
+{
     box.m_fetch.ClearFiles();
     const int n = box.GetStoredFileCount();
     const int listed = std::min(n, int(CxutFetch::kMaxFiles));

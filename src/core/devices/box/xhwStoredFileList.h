@@ -10,4 +10,6 @@ void zxBoxFetchFileList(CxhwBox& box);
 // the request was replaced.
 bool zxBoxIsFetchStopped(CxhwBox& box);
 void xhwListStoredFileHeaders(CxhwBox& box);
+// The listing of the loggers without one of their own: one header at a time.
+void xhwListStoredFileHeadersEach(CxhwBox& box);
 void xhwListStoredFileLetters(CxhwBox& box);

@@ -1,7 +1,7 @@
 #include "devices/box/xutBoxPublicInfo.h"
 
 #include "devices/identity/xhwBoxTypes.h"
-#include "devices/command/xhwKestilonDriver.h"
+#include "devices/box/xhwDriver.h"
 #include "devices/sensors/xhwSenCalibChoiceV.h"
 
 namespace {
@@ -203,9 +203,9 @@ bool CxutBoxPublicInfo::CheckCalibrations(bool& onlyFirstInput, bool allowChoice
 void CxutBoxPublicInfo::GetScopeRates(CxutRateTable& table) const
 {
     const int type = m_info.m_hardware;
-    if (IsCommandType(type)) {
-        xhwKestilonGetScopeRates(*this, table);
-    } else if (type == BOX_TYPE_MIVA) {
+    if (xhwMakeDriver(type)->GetScopeRates(*this, table))
+        return;
+    if (type == BOX_TYPE_MIVA) {
         const int input = FindScopeInput(false, 0);
         if (input >= 0)
             xutBuildRateTable(table, m_sensors[input].m_calib.m_scopeUs, 32767, 100, 1000, 100,
@@ -219,9 +219,9 @@ void CxutBoxPublicInfo::GetFastRates(CxutRateTable& table, int input,
                                      const CxhwSenCalib* calib) const
 {
     const int type = m_info.m_hardware;
-    if (IsCommandType(type)) {
-        xhwKestilonGetFastRates(*this, table);
-    } else if (type == BOX_TYPE_MIVA) {
+    if (xhwMakeDriver(type)->GetFastRates(*this, table))
+        return;
+    if (type == BOX_TYPE_MIVA) {
         int32_t minPeriod = 50;
         if (calib) {
             minPeriod = calib->m_triggerUs;

@@ -135,3 +135,29 @@ int CxhwCommandDriver::FetchFile(CxhwBox& box, int n)
 {
     return m_logger ? xhwKestilonFetchFile(box, n) : CxhwDriver::FetchFile(box, n);
 }
+
+void CxhwCommandDriver::ListStoredFileHeaders(CxhwBox& box)
+{
+    if (xhwIsCommandFamily(m_type))
+        xhwKestilonListStoredFiles(box);
+    else
+        CxhwDriver::ListStoredFileHeaders(box);
+}
+
+bool CxhwCommandDriver::InstallSystem(CxhwBox& box)
+{
+    // The boot loaders take their firmware through the installation itself.
+    return xhwIsCommandFamily(m_type) && xhwKestilonInstallSystem(box);
+}
+
+bool CxhwCommandDriver::GetScopeRates(const CxutBoxPublicInfo& info, CxutRateTable& table) const
+{
+    xhwKestilonGetScopeRates(info, table);
+    return true;
+}
+
+bool CxhwCommandDriver::GetFastRates(const CxutBoxPublicInfo& info, CxutRateTable& table) const
+{
+    xhwKestilonGetFastRates(info, table);
+    return true;
+}

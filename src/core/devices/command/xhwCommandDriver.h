@@ -35,6 +35,10 @@ public:
     int GetStoredFileMask(CxhwBox& box) override;
     int ReadStoredFileHeader(CxhwBox& box, int n, CxutFetchFile& file) override;
     int FetchFile(CxhwBox& box, int n) override;
+    void ListStoredFileHeaders(CxhwBox& box) override;
+    bool InstallSystem(CxhwBox& box) override;
+    bool GetScopeRates(const CxutBoxPublicInfo& info, CxutRateTable& table) const override;
+    bool GetFastRates(const CxutBoxPublicInfo& info, CxutRateTable& table) const override;
 
 private:
     // False in a boot loader.

@@ -179,6 +179,20 @@ bool xhwIsFeatureSupported(int feature, int boxType, float firmware)
     return xhwIsFirmwareAtLeast(firmware, xhwGetFeatureVersion(boxType, feature));
 }
 
+bool xhwIsMivaFeature(int feature, bool optionFitted)
+{
+    switch (feature) {
+    case 22:
+    case 23:
+        return optionFitted;
+    case 1: case 3: case 4: case 6: case 9: case 17: case 102: case 104: case 107:
+    case 201: case 203: case 205: case 208: case 209: case 211: case 213: case 215:
+        return true;
+    default:
+        return false;
+    }
+}
+
 int xhwGetStoredFileSlots(int boxType)
 {
     return xhwGetBoxTypeTraits(boxType).m_storedSlots;

@@ -64,6 +64,9 @@ bool xhwIsFirmwareAtLeast(float firmware, float version);
 // Lowest firmware version with the feature; 9.0 when no version has it.
 float xhwGetFeatureVersion(int boxType, int feature);
 bool xhwIsFeatureSupported(int feature, int boxType, float firmware);
+// Type 7's features on its identity: a fixed set, and the oscilloscope and
+// triggered sampling only with the packet device (the option flag).
+bool xhwIsMivaFeature(int feature, bool optionFitted);
 
 int xhwGetStoredFileSlots(int boxType);
 bool xhwUsesNameStamp(int boxType);

@@ -1,7 +1,6 @@
 #include "devices/identity/xutBoxInfo.h"
 
 #include "devices/identity/xhwBoxTypes.h"
-#include "devices/multi/xhwMivaDriver.h"
 
 #include <cmath>
 
@@ -77,6 +76,6 @@ bool xutHasFeature(int feature, const CxutBoxInfo& info)
     if (info.m_hardware == 0)
         return false;
     if (info.m_hardware == BOX_TYPE_MIVA)
-        return xhwMivaHasFeature(feature, info);
+        return xhwIsMivaFeature(feature, info.m_mivaOption != 0);
     return xhwIsFirmwareAtLeast(info.m_firmware, xhwGetFeatureVersion(info.m_hardware, feature));
 }

@@ -6,7 +6,7 @@
 #include "devices/box/xhwBox.h"
 #include "devices/identity/xhwBoxTypes.h"
 #include "devices/box/xhwBoxLink.h"
-#include "devices/command/xhwKestilonDriver.h"
+#include "devices/box/xhwDriver.h"
 #include "devices/install/xhwBootLoader.h"
 #include "devices/install/xhwSystemImageSend.h"
 #include "transport/zxStopWatch.h"
@@ -98,7 +98,7 @@ bool xhwInstallSystem(CxhwBox& box)
     case BOX_TYPE_CINDRALLY: return xutUpdateFirmwareBox9(box);
     case BOX_TYPE_KESTILON:
     case BOX_TYPE_TUNDRANE2:
-        return xhwKestilonInstallSystem(box);
+        return box.Driver().InstallSystem(box);
     case BOX_TYPE_KESTILON_BOOT:
     case BOX_TYPE_TUNDRANE2_BOOT:
         return xhwBootLoaderInstallFirmware(box);

@@ -100,18 +100,7 @@ void xhwMivaSetDeviceSource(CxhwBox& box, CxutPktDeviceSource* source)
 
 bool xhwMivaHasFeature(int feature, const CxutBoxInfo& info)
 {
-    if (info.m_hardware != BOX_TYPE_MIVA)
-        return false;
-    switch (feature) {
-    case 22:
-    case 23:
-        return info.m_mivaOption != 0;
-    case 1: case 3: case 4: case 6: case 9: case 17: case 102: case 104: case 107:
-    case 201: case 203: case 205: case 208: case 209: case 211: case 213: case 215:
-        return true;
-    default:
-        return false;
-    }
+    return info.m_hardware == BOX_TYPE_MIVA && xhwIsMivaFeature(feature, info.m_mivaOption != 0);
 }
 
 bool xhwMivaHasAnyFeature(int)

@@ -7,6 +7,8 @@
 #include "devices/serial/xhwSerialDriver.h"
 #include "devices/simulated/xhwSimulatedBoxDriver.h"
 #include "devices/box/xutFetchFile.h"
+#include "devices/box/xutBoxPublicInfo.h"
+#include "devices/identity/xutRateTable.h"
 
 #include <gtest/gtest.h>
 #include <wx/datetime.h>
@@ -134,5 +136,49 @@ TEST(DriverChoice, TypesWithoutOperationsRefuseThem)
         int mask = -1;
         EXPECT_TRUE(box.GetTimingMask(mask));
         EXPECT_EQ(mask, c.timingMask);
+    }
+}
+
+TEST(DriverChoice, PublishedRatesFollowTheFamily)
+{
+    // The command family answers from its own tables on every one of its
+    // types, boot loaders too; the others keep the published record's.
+    const struct
+    {
+        int type;
+        int count;
+        int readings;
+    } cases[] = {
+        {BOX_TYPE_KESTILON, 9, 251},
+        {BOX_TYPE_KESTILON_BOOT, 9, 251},
+        {BOX_TYPE_TUNDRANE2, 9, 251},
+        {BOX_TYPE_TUNDRANE2_BOOT, 9, 251},
+        {BOX_TYPE_NONE, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        CxutBoxPublicInfo info;
+        info.m_info.m_hardware = c.type;
+        info.m_info.m_comIsPortUsb = true;
+        CxutRateTable scope;
+        info.GetScopeRates(scope);
+        EXPECT_EQ(scope.m_count, c.count);
+        EXPECT_EQ(scope.m_rows[0].m_readings, c.readings);
+        CxutRateTable fast;
+        info.GetFastRates(fast, -1, nullptr);
+        EXPECT_EQ(fast.m_count, c.count);
+        EXPECT_EQ(fast.m_rows[0].m_readings, c.readings);
+        EXPECT_EQ(fast.m_default, c.count ? 2 : 0);
+    }
+}
+
+TEST(DriverChoice, OnlyTheCommandLoggersInstallThroughTheirDriver)
+{
+    for (int type = BOX_TYPE_NONE; type <= BOX_TYPE_SIMULATED; ++type) {
+        SCOPED_TRACE(type);
+        if (xhwIsCommandFamily(type))
+            continue; // its installation talks to a logger
+        CxhwBox box;
+        EXPECT_FALSE(xhwMakeDriver(type)->InstallSystem(box));
     }
 }
