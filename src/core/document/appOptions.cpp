@@ -79,6 +79,7 @@ CappOptions::CappOptions()
     UpdateLevelFlags();
     std::lock_guard<std::mutex> lock(g_optionsLock);
     g_options = this;
+    appSetPortSearch(this);
 }
 
 CappOptions::~CappOptions()
@@ -86,6 +87,7 @@ CappOptions::~CappOptions()
     std::lock_guard<std::mutex> lock(g_optionsLock);
     if (g_options == this)
         g_options = nullptr;
+    appClearPortSearch(this);
 }
 
 CappOptions* appGetOptions()

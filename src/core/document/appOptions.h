@@ -1,5 +1,6 @@
 #pragma once
 #include "common/appOptionsFile.h"
+#include "common/appPortSearch.h"
 #include "document/xhwSetup.h"
 
 #include <functional>
@@ -102,11 +103,11 @@ enum
 
 // The options in force: the administrator's record, the record in force, the
 // values derived from the user level and the colour theme of new documents.
-class CappOptions
+class CappOptions : public CappPortSearch
 {
 public:
     CappOptions();
-    virtual ~CappOptions();
+    ~CappOptions() override;
     CappOptions(const CappOptions&) = delete;
     CappOptions& operator=(const CappOptions&) = delete;
 
@@ -130,7 +131,7 @@ public:
     int GetUserLevel() const;
     void SetCurrent(const CappOptionsFile& record);
     void SetUserLevel(int level);
-    void GetNextPort(int& port, wxString& name, bool bluetoothLEAllowed) const;
+    void GetNextPort(int& port, wxString& name, bool bluetoothLEAllowed) const override;
 
     // What Apply does beyond the options themselves (menus, layout, the open
     // document, the data folder, the remembered Bluetooth LE logger); the

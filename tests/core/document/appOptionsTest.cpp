@@ -298,8 +298,8 @@ TEST(FeatureGate, SharedGateFollowsTheOptionsInForceAndRefusesWithoutThem)
     EXPECT_FALSE(appIsAllowed(FEATURE_ALWAYS));
 }
 
-// The manager thread asks the gate and copies the record in force while the
-// main thread makes and ends the options object: every read sees either a
+// The manager thread asks the gate, copies the record in force and searches
+// the ports while the main thread makes and ends the options object: every read sees either a
 // whole live object or none.
 TEST(FeatureGate, AnotherThreadReadsWhileTheOptionsComeAndGo)
 {
@@ -316,6 +316,9 @@ TEST(FeatureGate, AnotherThreadReadsWhileTheOptionsComeAndGo)
             record.UserLevel = 0;
             if (appGetCurrentOptions(record) && record.UserLevel != level)
                 ++bad;
+            int port = 100;
+            wxString name;
+            appGetNextPort(port, name, false);
         }
     });
     while (!started)
@@ -394,6 +397,31 @@ TEST(NextPort, OrderForEveryPortType)
                 EXPECT_EQ(name, wxString::Format("/dev/ttyS%d", port - 1));
         }
     }
+}
+
+// The logger manager asks the options alive for its search, and none once
+// they are gone.
+TEST(NextPort, TheManagerSearchIsTheOptionsAlive)
+{
+    {
+        CappOptions options;
+        CappOptionsFile serial;
+        serial.PortType = 2;
+        serial.PortSerial = 9;
+        options.SetCurrent(serial);
+        const CappPortSearch* search = appGetPortSearch();
+        ASSERT_EQ(search, &options);
+        int port = 100;
+        wxString name;
+        search->GetNextPort(port, name, false);
+        EXPECT_EQ(port, 9);
+        {
+            CappOptions later;
+            EXPECT_EQ(appGetPortSearch(), &later);
+        }
+        EXPECT_EQ(appGetPortSearch(), nullptr);
+    }
+    EXPECT_EQ(appGetPortSearch(), nullptr);
 }
 
 TEST(NextPort, ManagerThreadReadsAWholeRecord)

@@ -3,7 +3,7 @@
 // the host sample clock of the loggers that the host polls.
 #include "devices/manager/xhwBoxes.h"
 
-#include "document/appOptions.h"
+#include "common/appPortSearch.h"
 #include "common/gumCommands.h"
 #include "common/gumIds.h"
 #include "devices/identity/xhwBoxTypes.h"
@@ -82,12 +82,9 @@ void ManagerStates::NextPort(int& port, wxString& name)
         return;
     }
     // The options may be replaced or ended on the main thread meanwhile: the
-    // record is copied under their lock. No Bluetooth LE logger can be
+    // search runs under the seam's lock. No Bluetooth LE logger can be
     // selected yet.
-    CappOptionsFile record;
-    if (appGetCurrentOptions(record))
-        record.GetNextPort(port, name, false);
-    else
+    if (!appGetNextPort(port, name, false))
         port = BOX_LINK_USB;
 }
 
