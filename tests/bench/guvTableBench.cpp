@@ -20,6 +20,8 @@ wxAppConsole* wxCreateApp();
 namespace {
 
 constexpr int kRecords = DOC_MAX_SAMPLES - 1;
+// The longest the window manager may take to map the frame.
+constexpr long kMapBoundMs = 60000;
 
 // The table view on a grid of its own.
 class CbenchTableView : public CguvTableView
@@ -51,15 +53,17 @@ struct CbenchTable
         view.SetDocument(&doc);
         view.OnCreate(&doc, 0);
         frame->Show();
-        // Mapped and painted once (the window manager takes its time), so
+        // Mapped (the window manager takes its time) and painted once, so
         // that the grid draws as on the screen.
         wxEventLoop loop;
         wxEventLoopBase::SetActive(&loop);
         wxStopWatch watch;
-        while (watch.Time() < 1000) {
+        while (!view.m_grid->IsShownOnScreen() && watch.Time() < kMapBoundMs) {
             Dispatch();
-            wxMilliSleep(10);
+            wxMilliSleep(1);
         }
+        view.m_grid->Update();
+        Dispatch();
         Hint(HINT_DATA_RESET);
         Dispatch();
         wxEventLoopBase::SetActive(nullptr);
