@@ -4,6 +4,7 @@
 // called as the box thread calls it.
 #include "common/gumCommands.h"
 #include "common/gumIds.h"
+#include "support/testConnect.h"
 #include "support/testWait.h"
 #include "emulators/emuBootstrapPty.h"
 #include "devices/identity/xhwBoxTypes.h"
@@ -111,16 +112,7 @@ protected:
         return value;
     }
 
-    // Opens the link and identifies the logger; an identification that a
-    // starved emulator answers too late is tried again, as the manager's
-    // connect loop does.
-    bool Connect()
-    {
-        return qvtest::WaitUntil([&] {
-            xhwCloseLink(Box());
-            return xhwOpenLink(Box(), kPort, wxString(), nullptr) && xhwConnect(Box());
-        });
-    }
+    bool Connect() { return qvtest::ConnectOnPort(Box(), kPort); }
 
     // Connects, asks for the installation and lets the monitor step serve it.
     void Install()

@@ -10,6 +10,7 @@
 #include "devices/sensors/xhwSenFile.h"
 #include "devices/serial/xhwSerialModels.h"
 #include "devices/box/xutFetchHeader.h"
+#include "support/testConnect.h"
 #include "support/testWait.h"
 
 #include <algorithm>
@@ -85,18 +86,12 @@ protected:
         });
     }
 
-    // Opens the link and identifies the logger. An identification that a
-    // starved emulator answers too late is tried again, as the manager's
-    // connect loop does; only a logger that never answers fails.
     bool Connect()
     {
-        return qvtest::WaitUntil([&] {
-            xhwCloseLink(Box());
-            if (!xhwOpenLink(Box(), kPort, wxString(), nullptr) || !xhwConnect(Box()))
-                return false;
-            Box().Publish();
-            return true;
-        });
+        if (!qvtest::ConnectOnPort(Box(), kPort))
+            return false;
+        Box().Publish();
+        return true;
     }
 
     template <class T>
