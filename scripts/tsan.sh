@@ -12,9 +12,4 @@ cd "$dir"
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$root/scripts/tsan.supp ${TSAN_OPTIONS:-}"
 # The BlueZ backend runs on GLib's own threads, which are not instrumented and
 # hang under the sanitizer; those tests run in the other two passes.
-# The packet devices on the simulated USB bus and the byte-protocol logger
-# on its pseudo-terminal answer within the logger's own
-# half-second limits, which the sanitizer's slowness under a full machine can
-# pass: they run on their own after the others.
-ctest -L threads -E '^(Bluez|PktUSBTest|XutComTest)\.' --output-on-failure -j"$(nproc)" --timeout 300
-ctest -L threads -R '^(PktUSBTest|XutComTest)\.' --output-on-failure -j1 --timeout 300
+ctest -L threads -E '^Bluez\.' --output-on-failure -j"$(nproc)" --timeout 300

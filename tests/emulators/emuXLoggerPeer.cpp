@@ -1,6 +1,6 @@
 #include "emulators/emuXLoggerPeer.h"
 
-#include "transport/zxStopWatch.h"
+#include <wx/stopwatch.h>
 
 #include <algorithm>
 #include <wx/utils.h>
@@ -28,7 +28,7 @@ void CemuXLoggerPeer::Pace()
     if (m_pacing.exchange(true))
         return;
     m_thread = std::thread([this] {
-        CzxStopWatch clock;
+        wxStopWatch clock; // the stream's pace, not a time-out
         int64_t sent = 0;
         while (m_pacing) {
             int per = 0;

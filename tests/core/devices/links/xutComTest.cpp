@@ -5,6 +5,7 @@
 #include "devices/identity/xhwBoxTypes.h"
 #include "devices/identity/xutBoxInfo.h"
 #include "devices/links/xutCom.h"
+#include "support/testTimeOuts.h"
 #include "support/testWait.h"
 #include "transport/zxStopWatch.h"
 
@@ -45,6 +46,7 @@ protected:
         return m_emu.Received();
     }
 
+    qvtest::StretchTimeOuts m_stretch;
     CemuPtyLogger m_emu;
     CxutCom m_com;
 };
@@ -89,6 +91,7 @@ TEST_F(XutComTest, StatusInEachFraming)
 
     // Silence: the first byte is awaited 0.3 s.
     Configure([](CemuLoggerConfig& c) { c.answering = false; });
+    const qvtest::StretchTimeOuts limits(1); // the limit is what is checked
     CzxStopWatch watch;
     EXPECT_FALSE(m_com.RequestStatus(nullptr));
     EXPECT_GE(watch.Time(), 300);
@@ -185,6 +188,7 @@ TEST_F(XutComTest, MalformedVersionTextsFailIdentification)
     // Three characters only: the version read times out after 1 s.
     Configure([](CemuLoggerConfig& c) { c.version = "1.3"; });
     CxutBoxInfo info;
+    const qvtest::StretchTimeOuts limits(1); // the limit is what is checked
     CzxStopWatch watch;
     EXPECT_FALSE(m_com.ReadBoxInfo(info, false, false, 0));
     EXPECT_GE(watch.Time(), 1000);
@@ -222,6 +226,7 @@ TEST_F(XutComTest, BootstrapLoaderGivesItsIdOnly)
         c.bootId = -1;
     });
     CxutBoxInfo info;
+    const qvtest::StretchTimeOuts limits(1); // the limit is what is checked
     CzxStopWatch watch;
     EXPECT_FALSE(m_com.ReadBoxInfo(info, false, false, 0));
     EXPECT_GE(watch.Time(), 1900);
@@ -329,6 +334,7 @@ TEST_F(XutComTest, LumivastaThatNeverGetsReadyIsWaitedForWithinABound)
         c.flagsAfterReset = {0x01}; // answers at once, one ready bit only
     });
     CxutBoxInfo info;
+    const qvtest::StretchTimeOuts limits(1); // the limit is what is checked
     CzxStopWatch watch;
     EXPECT_TRUE(m_com.ReadBoxInfo(info, false, false, 0));
     EXPECT_GE(watch.Time(), 5000);
@@ -381,6 +387,7 @@ TEST_F(XutComTest, SensorRequestWithoutAnswerFailsAndZeroesThatInput)
     });
     int32_t codes[6] = {-1, -1, -1, -1, -1, -1};
     int32_t types[6] = {-1, -1, -1, -1, -1, -1};
+    const qvtest::StretchTimeOuts limits(1); // the limit is what is checked
     CzxStopWatch watch;
     EXPECT_FALSE(m_com.ReadSensorIds(6, codes, types));
     EXPECT_GE(watch.Time(), 1100);
@@ -405,6 +412,7 @@ TEST_F(XutComTest, DrainDiscardsWhatIsLeft)
     ASSERT_EQ(m_com.GetRXCount(), 5u);
     EXPECT_TRUE(m_com.DrainInput(false));
     EXPECT_EQ(m_com.GetRXCount(), 0u);
+    const qvtest::StretchTimeOuts limits(1); // the limit is what is checked
     CzxStopWatch watch;
     EXPECT_TRUE(m_com.DrainInput(true));
     EXPECT_GE(watch.Time(), 300);
@@ -416,6 +424,7 @@ TEST_F(XutComTest, LoggerThatNeverStopsSendingIsDrainedWithinItsBound)
     m_emu.SetChattering(true);
     // A backlog first, so that a busy machine's pauses leave no gap.
     ASSERT_TRUE(qvtest::WaitUntil([&] { return m_com.GetRXCount() >= 8192; }));
+    const qvtest::StretchTimeOuts limits(1); // the limit is what is checked
     CzxStopWatch watch;
     EXPECT_FALSE(m_com.DrainInput(true));
     EXPECT_GE(watch.Time(), 3000);

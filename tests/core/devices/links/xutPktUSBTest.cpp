@@ -8,6 +8,7 @@
 #include "core/devices/links/xutPktSimDevice.h"
 #include "devices/links/xutPktUSBSource.h"
 #include "transport/zxUSBSimHost.h"
+#include "support/testTimeOuts.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +45,9 @@ protected:
         m_combo.ResetPorts({});
         gumSetCommandPoster(nullptr);
     }
+
+    // The devices answer from threads of their own: only silence meets a limit.
+    qvtest::StretchTimeOuts m_stretch;
 
     Device Plug(Device device)
     {
