@@ -16,6 +16,7 @@
 #include "devices/identity/xhwBoxTypes.h"
 #include "support/testComLink.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
