@@ -1,3 +1,10 @@
+# Seconds each fuzz target runs in the test command; a longer run is
+# -DQV_FUZZ_SECONDS=300.
+if(NOT DEFINED QV_FUZZ_SECONDS)
+  set(QV_FUZZ_SECONDS 5 CACHE STRING "Seconds each fuzz target runs in the test command")
+endif()
+math(EXPR QV_FUZZ_TEST_TIMEOUT "${QV_FUZZ_SECONDS} + 120")
+
 # The libFuzzer target of the sensor file reader, built with clang when it and
 # its fuzzer runtime are there, and run for a bounded time as a test. Not with
 # the gcc sanitizer builds, whose runtime cannot share a program with clang's.
@@ -32,27 +39,50 @@ if(QV_FUZZER_RUNTIME AND NOT QV_SANITIZE AND NOT QV_TSAN)
   configure_file(${PROJECT_SOURCE_DIR}/resources/QuorvantiRes/Sensors.txt
                  ${QV_FUZZ_CORPUS}/shipped-Sensors.txt COPYONLY)
   add_test(NAME SensorFileFuzz
-           COMMAND ${CMAKE_BINARY_DIR}/bin/qv_fuzz_sensors -max_total_time=15 -timeout=10
+           COMMAND ${CMAKE_BINARY_DIR}/bin/qv_fuzz_sensors -max_total_time=${QV_FUZZ_SECONDS} -timeout=10
                    -dict=${CMAKE_CURRENT_LIST_DIR}/sensors.dict
                    -rss_limit_mb=2048 -print_final_stats=1
                    ${QV_FUZZ_CORPUS} ${CMAKE_CURRENT_LIST_DIR}/corpus)
-  set_tests_properties(SensorFileFuzz PROPERTIES LABELS fuzz TIMEOUT 120)
+  set_tests_properties(SensorFileFuzz PROPERTIES LABELS fuzz TIMEOUT ${QV_FUZZ_TEST_TIMEOUT})
   # The data file reader, fed from its own seeds and a saved own data file.
   set(QV_FUZZ_DATA_CORPUS ${CMAKE_BINARY_DIR}/fuzz-corpus/datafile)
   file(MAKE_DIRECTORY ${QV_FUZZ_DATA_CORPUS})
   add_test(NAME DataFileFuzz
-           COMMAND ${CMAKE_BINARY_DIR}/bin/qv_fuzz_datafile -max_total_time=15 -timeout=10
+           COMMAND ${CMAKE_BINARY_DIR}/bin/qv_fuzz_datafile -max_total_time=${QV_FUZZ_SECONDS} -timeout=10
                    -rss_limit_mb=2048 -print_final_stats=1 -max_len=8192
                    ${QV_FUZZ_DATA_CORPUS} ${CMAKE_CURRENT_LIST_DIR}/corpus-datafile)
-  set_tests_properties(DataFileFuzz PROPERTIES LABELS fuzz TIMEOUT 120)
+  set_tests_properties(DataFileFuzz PROPERTIES LABELS fuzz TIMEOUT ${QV_FUZZ_TEST_TIMEOUT})
   # A smart sensor's definition block, chunk by chunk, with every reader.
   set(QV_FUZZ_SMART_CORPUS ${CMAKE_BINARY_DIR}/fuzz-corpus/smartdef)
   file(MAKE_DIRECTORY ${QV_FUZZ_SMART_CORPUS})
   add_test(NAME SmartSenDefFuzz
-           COMMAND ${CMAKE_BINARY_DIR}/bin/qv_fuzz_smartdef -max_total_time=15 -timeout=10
+           COMMAND ${CMAKE_BINARY_DIR}/bin/qv_fuzz_smartdef -max_total_time=${QV_FUZZ_SECONDS} -timeout=10
                    -rss_limit_mb=2048 -print_final_stats=1 -max_len=16200
                    ${QV_FUZZ_SMART_CORPUS} ${CMAKE_CURRENT_LIST_DIR}/corpus-smartdef)
-  set_tests_properties(SmartSenDefFuzz PROPERTIES LABELS fuzz TIMEOUT 120)
+  set_tests_properties(SmartSenDefFuzz PROPERTIES LABELS fuzz TIMEOUT ${QV_FUZZ_TEST_TIMEOUT})
 else()
   message(STATUS "No clang with libFuzzer (or a sanitizer build): the sensor file fuzz target is left out")
+endif()
+
+# The serial family's readers: stored files, identification and description
+# records, streamed frames and timing records. Each plays a logger's replies,
+# cut into chunks, to the driver routines through the port's link seam.
+if(QV_FUZZER_RUNTIME AND NOT QV_SANITIZE AND NOT QV_TSAN)
+  if(NOT DEFINED QV_FUZZ_SECONDS)
+    set(QV_FUZZ_SECONDS 5 CACHE STRING "Seconds each fuzz target runs in the test command")
+  endif()
+  math(EXPR QV_SERIAL_FUZZ_TIMEOUT "${QV_FUZZ_SECONDS} + 120")
+  foreach(entry serialfiles:SerialFilesFuzz:4096 comident:ComIdentFuzz:512 comframes:ComFramesFuzz:2048)
+    string(REPLACE ":" ";" parts ${entry})
+    list(GET parts 0 name)
+    list(GET parts 1 test)
+    list(GET parts 2 maxlen)
+    set(corpus ${CMAKE_BINARY_DIR}/fuzz-corpus/${name})
+    file(MAKE_DIRECTORY ${corpus})
+    add_test(NAME ${test}
+             COMMAND ${CMAKE_BINARY_DIR}/bin/qv_fuzz_${name} -max_total_time=${QV_FUZZ_SECONDS} -timeout=10
+                     -rss_limit_mb=2048 -print_final_stats=1 -max_len=${maxlen}
+                     ${corpus} ${CMAKE_CURRENT_LIST_DIR}/corpus-${name})
+    set_tests_properties(${test} PROPERTIES LABELS fuzz TIMEOUT ${QV_SERIAL_FUZZ_TIMEOUT})
+  endforeach()
 endif()

@@ -36,6 +36,8 @@ bool CzxCom::IsValidPort() const
 
 bool CzxCom::Open()
 {
+    if (m_link)
+        return true;
     if (m_port == zxCOM_USB)
         return m_usb.Open(); // no pause: the logger is ready as soon as it is open
     if (m_port == zxCOM_RFCOMM) {
@@ -81,6 +83,8 @@ void CzxCom::Abort()
 
 bool CzxCom::IsOpen() const
 {
+    if (m_link)
+        return true;
     if (m_port == zxCOM_RFCOMM)
         return m_rfcomm.IsOpen();
     if (m_port == zxCOM_USB)
@@ -90,6 +94,8 @@ bool CzxCom::IsOpen() const
 
 bool CzxCom::IsReady() const
 {
+    if (m_link)
+        return true;
     if (m_port == zxCOM_RFCOMM)
         return m_rfcomm.IsConnected();
     if (m_port == zxCOM_USB)
@@ -106,7 +112,9 @@ int CzxCom::GetStatus() const
 
 void CzxCom::Flush()
 {
-    if (m_port == zxCOM_RFCOMM)
+    if (m_link)
+        m_link->Flush();
+    else if (m_port == zxCOM_RFCOMM)
         m_rfcomm.Flush();
     else if (m_port == zxCOM_USB)
         m_usb.Flush();
@@ -122,6 +130,8 @@ void CzxCom::FlushSerial()
 
 uint32_t CzxCom::GetRXCount()
 {
+    if (m_link)
+        return m_link->GetRXCount();
     if (m_port == zxCOM_RFCOMM)
         return m_rfcomm.GetRXCount();
     if (m_port == zxCOM_USB)
@@ -131,6 +141,8 @@ uint32_t CzxCom::GetRXCount()
 
 uint32_t CzxCom::GetTXCount()
 {
+    if (m_link)
+        return 0;
     if (m_port == zxCOM_RFCOMM)
         return m_rfcomm.GetTXCount();
     if (m_port == zxCOM_USB)
@@ -140,6 +152,8 @@ uint32_t CzxCom::GetTXCount()
 
 uint32_t CzxCom::WaitRXCount(uint32_t n, long ms)
 {
+    if (m_link)
+        return m_link->WaitRXCount(n);
     if (m_port == zxCOM_RFCOMM)
         return m_rfcomm.WaitRXCount(n, ms);
     if (m_port == zxCOM_USB)
@@ -155,6 +169,8 @@ bool CzxCom::ReadRouted(int n, void* buffer, float seconds, bool strict)
         return true;
     if (n < 0)
         return false;
+    if (m_link)
+        return m_link->Read(buffer, uint32_t(n));
     if (m_port == zxCOM_RFCOMM) {
         m_rfcomm.SetTimeout(seconds);
         return strict ? m_rfcomm.ReadStrict(buffer, uint32_t(n)) : m_rfcomm.Read(buffer, uint32_t(n));
@@ -191,6 +207,8 @@ bool CzxCom::Write(int n, const void* bytes)
 {
     if (!IsOpen() || n < 0)
         return false;
+    if (m_link)
+        return m_link->Write(bytes, uint32_t(n));
     if (m_port == zxCOM_USB)
         return m_usb.Write(bytes, uint32_t(n));
     return WriteMessage(n, bytes);
@@ -205,6 +223,8 @@ bool CzxCom::WriteMessage(int n, const void* bytes)
 {
     if (n < 0)
         return false;
+    if (m_link)
+        return m_link->Write(bytes, uint32_t(n));
     if (m_port == zxCOM_RFCOMM)
         return m_rfcomm.Write(bytes, uint32_t(n));
     if (m_port == zxCOM_USB)

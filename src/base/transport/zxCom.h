@@ -1,5 +1,6 @@
 #pragma once
 #include "transport/zxBTDevice.h"
+#include "transport/zxComLink.h"
 #include "transport/zxSerialPort.h"
 #include "transport/zxUSBPort.h"
 
@@ -72,6 +73,8 @@ public:
     CzxBTDevice& GetBTDevice() { return m_rfcomm; }
     // The logger driver attaches the device before opening port 100.
     CzxUSBPort& GetUSBPort() { return m_usb; }
+    // A link in place of the port's own, not owned; null gives them back.
+    void SetLink(CzxComLink* link) { m_link = link; }
 
 private:
     bool ReadRouted(int n, void* buffer, float seconds, bool strict);
@@ -81,4 +84,5 @@ private:
     // Its 8-byte reports carry a count byte.
     CzxUSBPort m_usb{true, true};
     CzxBTDevice m_rfcomm;
+    CzxComLink* m_link = nullptr;
 };

@@ -1,6 +1,7 @@
 // Test label: threads
 #include "emulators/emuBTPeer.h"
 #include "emulators/emuPtyLogger.h"
+#include "support/testComLink.h"
 #include "support/testWait.h"
 #include "transport/zxCom.h"
 #include "transport/zxStopWatch.h"
@@ -64,6 +65,36 @@ TEST(Com, InvalidNumbersAndAUsbLinkWithoutDeviceNeverOpen)
         EXPECT_FALSE(com.Write(1, &byte)) << port;
         EXPECT_EQ(com.ReadByte(0.0f), -1) << port;
     }
+}
+
+// A link given to the port takes every read, write and count; taken back,
+// the port is as closed as before.
+TEST(Com, AGivenLinkCarriesEverythingUntilTakenBack)
+{
+    qvtest::ChunkLink link({{36, 13}, {}, {10, 37}});
+    CzxCom com;
+    com.SetPort(101, wxString()); // never opens by itself
+    com.SetLink(&link);
+    ASSERT_TRUE(com.Open());
+    EXPECT_TRUE(com.IsOpen());
+    EXPECT_TRUE(com.IsReady());
+    EXPECT_TRUE(com.WriteByte(13));
+    EXPECT_TRUE(com.WriteMessage(2, "\x06\x85"));
+    EXPECT_EQ(link.Sent(), (std::vector<uint8_t>{13, 0x06, 0x85}));
+    EXPECT_EQ(com.ReadByte(0.3f), 36);
+    EXPECT_EQ(com.GetRXCount(), 1u);
+    uint8_t bytes[2] = {};
+    EXPECT_FALSE(com.Read(2, bytes, 0.5f)); // a silence: what came stays
+    EXPECT_EQ(com.WaitRXCount(3, 5), 3u);
+    ASSERT_TRUE(com.ReadStrict(2, bytes, 0.0f));
+    EXPECT_EQ(bytes[0], 13);
+    EXPECT_EQ(bytes[1], 10);
+    EXPECT_EQ(com.GetTXCount(), 0u);
+    com.Flush();
+    EXPECT_EQ(com.GetRXCount(), 0u);
+    com.SetLink(nullptr);
+    EXPECT_FALSE(com.IsOpen());
+    EXPECT_EQ(com.ReadByte(0.0f), -1);
 }
 
 // Serial port numbers reach the emulated logger's terminal through the
