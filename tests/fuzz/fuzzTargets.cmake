@@ -56,3 +56,32 @@ if(QV_FUZZER_RUNTIME AND NOT QV_SANITIZE AND NOT QV_TSAN)
 else()
   message(STATUS "No clang with libFuzzer (or a sanitizer build): the sensor file fuzz target is left out")
 endif()
+
+# The newer loggers' link and stored files, the multi-device logger's reports
+# and the firmware files, each fed from its seeds and run for QV_FUZZ_SECONDS
+# (a longer run: -DQV_FUZZ_SECONDS=300).
+if(QV_FUZZER_RUNTIME AND NOT QV_SANITIZE AND NOT QV_TSAN)
+  if(NOT DEFINED QV_FUZZ_SECONDS)
+    set(QV_FUZZ_SECONDS 5 CACHE STRING "Seconds each fuzz target runs in the test command")
+  endif()
+  math(EXPR QV_USB_FUZZ_TIMEOUT "${QV_FUZZ_SECONDS} + 120")
+  foreach(entry xlogger:XLoggerFuzz:20000 packet:PacketFuzz:20000 firmware:FirmwareFuzz:26000)
+    string(REPLACE ":" ";" parts ${entry})
+    list(GET parts 0 name)
+    list(GET parts 1 test)
+    list(GET parts 2 maxlen)
+    set(corpus ${CMAKE_BINARY_DIR}/fuzz-corpus/${name})
+    file(MAKE_DIRECTORY ${corpus})
+    add_test(NAME ${test}
+             COMMAND ${CMAKE_BINARY_DIR}/bin/qv_fuzz_${name} -max_total_time=${QV_FUZZ_SECONDS} -timeout=10
+                     -rss_limit_mb=2048 -print_final_stats=1 -max_len=${maxlen}
+                     ${corpus} ${CMAKE_CURRENT_LIST_DIR}/corpus-${name})
+    set_tests_properties(${test} PROPERTIES LABELS fuzz TIMEOUT ${QV_USB_FUZZ_TIMEOUT})
+  endforeach()
+endif()
+# Their seeds are written from the tests' emulated devices and builders:
+#   cmake --build build --target qv_fuzz_seeds_usb && build/bin/qv_fuzz_seeds_usb tests/fuzz
+add_executable(qv_fuzz_seeds_usb EXCLUDE_FROM_ALL ${CMAKE_CURRENT_LIST_DIR}/xutFuzzSeeds.cpp)
+target_include_directories(qv_fuzz_seeds_usb PRIVATE ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+target_compile_definitions(qv_fuzz_seeds_usb PRIVATE wxUSE_GUI=0 QV_RESOURCES_DIR="${PROJECT_SOURCE_DIR}/resources")
+target_link_libraries(qv_fuzz_seeds_usb PRIVATE qvcore qvemulators GTest::gtest)
