@@ -26,6 +26,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+#include <wx/debug.h>
 #include <wx/init.h>
 #include <wx/strconv.h>
 
@@ -199,6 +200,10 @@ void Flash(CxhwBox& box, int param, const uint8_t* data, size_t size)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     static wxInitializer init;
+    // A failed check, the toolkit's too, is a fault: the program would show it.
+    wxSetAssertHandler([](const wxString&, int, const wxString&, const wxString&, const wxString&) {
+        __builtin_trap();
+    });
     zxSetBoxPresenter([](const CzxBoxCall&) { return 0; });
     gumSetCommandPoster([](int, int) {});
     // The installers look for their files in the resource folder: one of

@@ -122,10 +122,10 @@ private:
         for (size_t at = 0; at + 64 <= out.size(); at += 64)
             Keep(std::vector<uint8_t>(out.begin() + long(at), out.begin() + long(at) + 64));
     }
-    void Keep(std::vector<uint8_t> piece)
+    void Keep(std::vector<uint8_t> chunk)
     {
-        m_sent.push_back(piece);
-        Queue(std::move(piece));
+        m_sent.push_back(chunk);
+        Queue(std::move(chunk));
     }
 
     bool m_usb;
@@ -249,20 +249,20 @@ void XLoggerSeeds()
     XSeed("timing-btle", s);
 
     // A capture of one input: its header, groups of two 12-bit samples in
-    // three bytes, padded to whole pieces of 20.
+    // three bytes, padded to whole chunks of 20.
     std::vector<uint8_t> capture = {0xFF, 21};
     for (int g = 0; g < 52; ++g)
         for (int v : {g, g + 100, g & 0x0F})
             capture.push_back(uint8_t(v));
     capture.resize(160, 0xEE);
-    std::vector<std::vector<uint8_t>> pieces;
+    std::vector<std::vector<uint8_t>> chunks;
     for (size_t at = 0; at < capture.size(); at += 20)
-        pieces.emplace_back(capture.begin() + long(at), capture.begin() + long(at) + 20);
+        chunks.emplace_back(capture.begin() + long(at), capture.begin() + long(at) + 20);
     s = XScript();
     s.op = XFUZZ_SCOPE | kXFuzzBtle;
     s.param = 2;
     s.replies[{0x06, 0x89}] = {0x53, 0x63};
-    s.later = pieces;
+    s.later = chunks;
     XSeed("scope-btle", s);
     // Old firmware: 0xFF 0x00, then one byte a sample.
     s.param = 3;
@@ -282,7 +282,8 @@ void XLoggerSeeds()
     s.op = XFUZZ_SETUP | kXFuzzBtle;
     s.param = 2;
     s.replies[{0x06, 0x8A}] = {0x54, 0x72};
-    s.later = {std::vector<uint8_t>(frames.begin(), frames.begin() + 20), std::vector<uint8_t>(frames.begin() + 20, frames.end())};
+    s.later = {std::vector<uint8_t>(frames.begin(), frames.begin() + 20),
+               std::vector<uint8_t>(frames.begin() + 20, frames.end())};
     XSeed("setup-btle", s);
 
     // The reply framing: one report of each code, on a logger and a boot loader.
@@ -307,7 +308,10 @@ CemuPktDevice* g_emulated[2] = {};
 class CseedPktDevice : public CfuzzPktDevice
 {
 public:
-    CseedPktDevice(bool shortReport, int release, int index) : CfuzzPktDevice(shortReport, release, index), m_index(index) {}
+    CseedPktDevice(bool shortReport, int release, int index)
+        : CfuzzPktDevice(shortReport, release, index), m_index(index)
+    {
+    }
 
 protected:
     void OnFrame(const uint8_t* payload, size_t n) override { g_emulated[m_index]->Receive(payload, n); }

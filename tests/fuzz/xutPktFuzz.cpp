@@ -10,11 +10,16 @@
 #include "xutPktFuzzRun.h"
 
 #include <cstdlib>
+#include <wx/debug.h>
 #include <wx/init.h>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     static wxInitializer init;
+    // A failed check, the toolkit's too, is a fault: the program would show it.
+    wxSetAssertHandler([](const wxString&, int, const wxString&, const wxString&, const wxString&) {
+        __builtin_trap();
+    });
     zxSetBoxPresenter([](const CzxBoxCall&) { return 0; });
     gumSetCommandPoster([](int, int) {});
     ::setenv("QUORVANTI_RESOURCES_DIR", QV_RESOURCES_DIR, 1);

@@ -1,17 +1,17 @@
 #pragma once
 // A transport of the newer loggers' command link whose far side is a list of
-// what the logger sends, in order: on USB whole 64-byte input reports, which
-// go through the link's own report port (its reply framing and receive
-// buffer); on Bluetooth LE pieces of raw bytes. A write lets the next piece
-// arrive, as the logger answers a command (not the keep-alive byte, which
-// goes out on the clock and is never answered); a read that wants more than
-// has arrived lets further pieces arrive, as the logger goes on sending,
-// until one brings nothing (a pause: the read gives up); a strict read (a
-// drain, a version wait) takes only what is there. Nothing waits, so a run
-// is the same every time.
+// what the logger sends, in order, each one delivery: on USB a whole 64-byte
+// input report, which goes through the link's own report port (its reply
+// framing and receive buffer); on Bluetooth LE a chunk of raw bytes. A write
+// lets the next delivery arrive, as the logger answers a command (not the
+// keep-alive byte, which goes out on the clock and is never answered); a
+// read that wants more than has arrived lets further deliveries arrive, as
+// the logger goes on sending, until one brings nothing (a pause: the read
+// gives up); a strict read (a drain, a version wait) takes only what is
+// there. Nothing waits, so a run is the same every time.
 //
 // The list is written as it is split: USB reports of 64 bytes one after the
-// other (a trailing part is dropped); Bluetooth LE pieces as a length byte
+// other (a trailing part is dropped); Bluetooth LE chunks as a length byte
 // and that many bytes.
 #include "devices/links/xutXLogger.h"
 #include "devices/links/xutXLoggerPort.h"
@@ -56,42 +56,42 @@ public:
             } else if (size - at < kReport) {
                 break;
             }
-            m_pieces.emplace_back(data + at, data + at + n);
+            m_chunks.emplace_back(data + at, data + at + n);
             at += n;
         }
     }
-    static std::vector<uint8_t> Join(bool usb, const std::vector<std::vector<uint8_t>>& pieces)
+    static std::vector<uint8_t> Join(bool usb, const std::vector<std::vector<uint8_t>>& chunks)
     {
         std::vector<uint8_t> out;
-        for (const std::vector<uint8_t>& piece : pieces) {
+        for (const std::vector<uint8_t>& chunk : chunks) {
             if (usb) {
-                out.insert(out.end(), piece.begin(), piece.end());
+                out.insert(out.end(), chunk.begin(), chunk.end());
                 continue;
             }
             size_t at = 0;
             do {
-                const size_t n = std::min<size_t>(piece.size() - at, 255);
+                const size_t n = std::min<size_t>(chunk.size() - at, 255);
                 out.push_back(uint8_t(n));
-                out.insert(out.end(), piece.begin() + at, piece.begin() + at + n);
+                out.insert(out.end(), chunk.begin() + at, chunk.begin() + at + n);
                 at += n;
-            } while (at < piece.size());
+            } while (at < chunk.size());
         }
         return out;
     }
 
-    // The piece that arrives next, if any.
-    const std::vector<uint8_t>* Next() const { return m_pieces.empty() ? nullptr : &m_pieces.front(); }
-    // The next piece arrives; false when the logger has nothing more.
+    // The delivery that arrives next, if any.
+    const std::vector<uint8_t>* Next() const { return m_chunks.empty() ? nullptr : &m_chunks.front(); }
+    // The next delivery arrives; false when the logger has nothing more.
     bool Arrive(bool reading = false)
     {
-        if (m_pieces.empty() && (!More(reading) || m_pieces.empty()))
+        if (m_chunks.empty() && (!More(reading) || m_chunks.empty()))
             return false;
-        const std::vector<uint8_t> piece = std::move(m_pieces.front());
-        m_pieces.pop_front();
+        const std::vector<uint8_t> chunk = std::move(m_chunks.front());
+        m_chunks.pop_front();
         if (m_usb)
-            m_reports.PutRXReport(piece.data(), uint32_t(piece.size()));
-        else if (!piece.empty())
-            m_bytes.Put(piece.data(), uint32_t(piece.size()));
+            m_reports.PutRXReport(chunk.data(), uint32_t(chunk.size()));
+        else if (!chunk.empty())
+            m_bytes.Put(chunk.data(), uint32_t(chunk.size()));
         return true;
     }
 
@@ -142,7 +142,7 @@ protected:
     // A device that answers only some commands sends its replies as they
     // are read.
     virtual bool ArrivesOnWrite() { return true; }
-    void Queue(std::vector<uint8_t> piece) { m_pieces.push_back(std::move(piece)); }
+    void Queue(std::vector<uint8_t> chunk) { m_chunks.push_back(std::move(chunk)); }
 
 private:
     static CzxUSBHost& Host()
@@ -155,7 +155,7 @@ private:
     int32_t m_vendor;
     int32_t m_product;
     bool m_open = false;
-    std::deque<std::vector<uint8_t>> m_pieces;
+    std::deque<std::vector<uint8_t>> m_chunks;
     CxutXLoggerUSB m_reports;
     CzxByteFIFO m_bytes;
 };
