@@ -64,15 +64,19 @@ else()
   message(STATUS "No clang with libFuzzer (or a sanitizer build): the sensor file fuzz target is left out")
 endif()
 
-# The serial family's readers: stored files, identification and description
-# records, streamed frames and timing records. Each plays a logger's replies,
-# cut into chunks, to the driver routines through the port's link seam.
+# The readers of logger output and firmware files: the serial family's stored
+# files, identification and description records, streamed frames and timing
+# records (a logger's replies cut into chunks, through the port's link seam);
+# the newer loggers' link and stored files, the multi-device logger's reports
+# and the firmware files. Each is fed from its seeds and runs QV_FUZZ_SECONDS
+# (a longer run: -DQV_FUZZ_SECONDS=300).
 if(QV_FUZZER_RUNTIME AND NOT QV_SANITIZE AND NOT QV_TSAN)
   if(NOT DEFINED QV_FUZZ_SECONDS)
     set(QV_FUZZ_SECONDS 5 CACHE STRING "Seconds each fuzz target runs in the test command")
   endif()
-  math(EXPR QV_SERIAL_FUZZ_TIMEOUT "${QV_FUZZ_SECONDS} + 120")
-  foreach(entry serialfiles:SerialFilesFuzz:4096 comident:ComIdentFuzz:512 comframes:ComFramesFuzz:2048)
+  math(EXPR QV_LOGGER_FUZZ_TIMEOUT "${QV_FUZZ_SECONDS} + 120")
+  foreach(entry serialfiles:SerialFilesFuzz:4096 comident:ComIdentFuzz:512 comframes:ComFramesFuzz:2048
+                xlogger:XLoggerFuzz:20000 packet:PacketFuzz:20000 firmware:FirmwareFuzz:26000)
     string(REPLACE ":" ";" parts ${entry})
     list(GET parts 0 name)
     list(GET parts 1 test)
@@ -83,6 +87,12 @@ if(QV_FUZZER_RUNTIME AND NOT QV_SANITIZE AND NOT QV_TSAN)
              COMMAND ${CMAKE_BINARY_DIR}/bin/qv_fuzz_${name} -max_total_time=${QV_FUZZ_SECONDS} -timeout=10
                      -rss_limit_mb=2048 -print_final_stats=1 -max_len=${maxlen}
                      ${corpus} ${CMAKE_CURRENT_LIST_DIR}/corpus-${name})
-    set_tests_properties(${test} PROPERTIES LABELS fuzz TIMEOUT ${QV_SERIAL_FUZZ_TIMEOUT})
+    set_tests_properties(${test} PROPERTIES LABELS fuzz TIMEOUT ${QV_LOGGER_FUZZ_TIMEOUT})
   endforeach()
 endif()
+# Their seeds are written from the tests' emulated devices and builders:
+#   cmake --build build --target qv_fuzz_seeds_usb && build/bin/qv_fuzz_seeds_usb tests/fuzz
+add_executable(qv_fuzz_seeds_usb EXCLUDE_FROM_ALL ${CMAKE_CURRENT_LIST_DIR}/xutFuzzSeeds.cpp)
+target_include_directories(qv_fuzz_seeds_usb PRIVATE ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+target_compile_definitions(qv_fuzz_seeds_usb PRIVATE wxUSE_GUI=0 QV_RESOURCES_DIR="${PROJECT_SOURCE_DIR}/resources")
+target_link_libraries(qv_fuzz_seeds_usb PRIVATE qvcore qvemulators GTest::gtest)

@@ -25,6 +25,12 @@ bool IsNameCharacter(wxUniChar c)
     return c.IsAscii() && std::isalnum(int(c.GetValue()));
 }
 
+// Tested as a byte: a byte beyond ASCII is no character of the locale.
+bool IsNameByte(uint8_t b)
+{
+    return b < 0x80 && std::isalnum(b);
+}
+
 } // namespace
 
 bool xhwKestilonNewFirmware(const CxhwBox& box)
@@ -325,7 +331,7 @@ void xhwKestilonReadName(CxhwBox& box, wxString& text, int& kind)
     uint8_t reply[63];
     if (!link.IsUSBLink() || !link.SendByte(0x38) || !link.Read(63, reply, 0.3))
         return;
-    for (int i = 0; i < 15 && IsNameCharacter(wxUniChar(reply[i])); ++i)
+    for (int i = 0; i < 15 && IsNameByte(reply[i]); ++i)
         text += wxUniChar(reply[i]);
 }
 

@@ -8,6 +8,7 @@
 #include "devices/sensors/xhwSenFile.h"
 #include "devices/box/xutFetchHeader.h"
 #include "core/devices/links/xutXLoggerTestPort.h"
+#include "support/testAsserts.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -261,6 +262,33 @@ TEST_F(Kestilon, NamesKeepLettersAndDigits)
     EXPECT_EQ(xhwKestilonNameToSend("abcdefghijklmnopqrstu"), "abcdefghijklmno");
     m_box.m_xlogger.SetLinkKind(BOX_LINK_BTLE);
     EXPECT_EQ(xhwKestilonWriteName(m_box, "Lab", kind), 2);
+}
+
+TEST_F(Kestilon, NameEndsAtAByteBeyondAscii)
+{
+    // Such a byte, from the fuzz target, made the toolkit assert while it
+    // became a character.
+    const struct
+    {
+        const char* reply;
+        const char* name;
+    } cases[] = {
+        {"Lab\xE9"
+         "12",
+         "Lab"},
+        {"\x80Lab", ""},
+        {"qqqqqqqqqqq\xFF\xFF", "qqqqqqqqqqq"},
+    };
+    Connect(true);
+    for (const auto& c : cases) {
+        Config().name = c.reply;
+        qvtest::AssertCapture asserts;
+        wxString name;
+        int kind = 0;
+        xhwKestilonReadName(m_box, name, kind);
+        EXPECT_EQ(name, c.name);
+        EXPECT_TRUE(asserts.Functions().empty()) << c.name;
+    }
 }
 
 TEST_F(Kestilon, ListIsNewestFirstAndSkipsEmptySlots)
