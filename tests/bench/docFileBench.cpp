@@ -20,7 +20,6 @@
 #include "document/docDoc.h"
 #include "core/files/docFileLongLines.h"
 #include "files/gumFile.h"
-#include "files/gumFileStreams.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -28,7 +27,6 @@
 #include <chrono>
 #include <cstdio>
 #include <malloc.h>
-#include <sstream>
 #include <vector>
 #include <wx/filefn.h>
 #include <wx/filename.h>
@@ -76,11 +74,9 @@ void Fill(CdocDoc& doc)
 
 std::string Save(CdocDoc& doc)
 {
-    wxMemoryOutputStream memory;
     CgumFile file;
-    file.WriteStream(memory, doc, DOC_FORMAT_OWN);
-    const wxStreamBuffer* buffer = memory.GetOutputStreamBuffer();
-    return std::string(static_cast<const char*>(buffer->GetBufferStart()), size_t(memory.GetLength()));
+    file.WriteText(doc, DOC_FORMAT_OWN);
+    return file.GetText();
 }
 
 struct Fixture
@@ -150,21 +146,12 @@ wxString SavePath()
     return wxFileName::GetTempDir() + "/qv-bench-save.qvd";
 }
 
-// As the document's Save does it: formatted into memory, copied into the
-// document framework's stream and from there to the disk, flushed.
+// As the document's Save does it: formatted once, and the text written to
+// the disk and flushed.
 bool SaveToDisk(CdocDoc& doc, const wxString& path)
 {
-    wxMemoryOutputStream memory;
     CgumFile file;
-    file.WriteStream(memory, doc, DOC_FORMAT_OWN);
-    if (!memory.IsOk())
-        return false;
-    wxMemoryInputStream input(memory);
-    std::ostringstream bytes(std::ios::out | std::ios::binary);
-    if (!gumCopyToOstream(bytes, input))
-        return false;
-    const std::string text = bytes.str();
-    return appReplaceFile(path, text.data(), text.size());
+    return file.WriteFile(path, doc, DOC_FORMAT_OWN);
 }
 
 void SaveOwnFile(benchmark::State& state)

@@ -45,6 +45,9 @@ public:
     // The line end is the implementation's.
     virtual void WriteLine(const wxString& line) = 0;
     virtual void WriteChars(const wchar_t* text) = 0;
+    // A line of ASCII characters without a line break, as the rows are: an
+    // implementation may take its bytes as they are.
+    virtual void WriteAsciiLine(const char* text, size_t length);
     // False at the end of the input or when a line cannot be decoded.
     virtual bool ReadLine(wxString& line) = 0;
 
