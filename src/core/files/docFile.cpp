@@ -249,7 +249,10 @@ void CdocFile::WriteRows(CdocData& data)
             const CdocField* field = fields[i];
             if (!field || docIsNoValue(field->m_samples[r]))
                 continue;
-            at = std::to_chars(at, end, double(field->m_samples[r]), std::chars_format::fixed, places[i]).ptr;
+            const std::to_chars_result done =
+                std::to_chars(at, end, double(field->m_samples[r]), std::chars_format::fixed, places[i]);
+            if (done.ec == std::errc())
+                at = done.ptr;
         }
         if (marks) {
             at = std::copy(separator.begin(), separator.end(), at);

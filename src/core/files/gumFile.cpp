@@ -6,8 +6,12 @@
 #include "files/gumUtf8.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <wx/stream.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -29,6 +33,36 @@ bool UsesUtf8(int format)
     return gumLocaleIsUtf8();
 }
 
+// Where the first CR or LF at or after i may be: sixteen (else eight) bytes
+// at a time are passed over while none of them is either.
+size_t SkipToLineEnd(const char* bytes, size_t i, size_t length)
+{
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    while (length - i >= 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf))) != 0)
+            break;
+        i += 16;
+    }
+#else
+    constexpr uint64_t ones = 0x0101010101010101ull;
+    constexpr uint64_t highs = 0x8080808080808080ull;
+    while (length - i >= 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes + i, 8);
+        const uint64_t cr = word ^ (ones * '\r');
+        const uint64_t lf = word ^ (ones * '\n');
+        // A byte of zero in either: that byte is a CR or an LF.
+        if (((cr - ones) & ~cr & highs) | ((lf - ones) & ~lf & highs))
+            break;
+        i += 8;
+    }
+#endif
+    return i;
+}
+
 // Where each line lies in the bytes: lines end at LF, CR LF or a lone CR, and
 // a final line end makes no empty last line.
 void FindLines(const char* bytes, size_t length, size_t start, std::vector<std::pair<size_t, size_t>>& lines)
@@ -36,6 +70,9 @@ void FindLines(const char* bytes, size_t length, size_t start, std::vector<std::
     lines.clear();
     size_t begin = start;
     for (size_t i = start; i < length; ++i) {
+        i = SkipToLineEnd(bytes, i, length);
+        if (i >= length)
+            break;
         const char c = bytes[i];
         if (c != '\n' && c != '\r')
             continue;
@@ -157,6 +194,20 @@ bool CgumFile::WriteText(CdocDoc& doc, int format)
     Write(doc);
     m_writing = false;
     return !m_writeFailed;
+}
+
+bool CgumFile::ReadAsciiLine(const char*& text, size_t& length, wxString& line)
+{
+    text = nullptr;
+    if (!m_bytes || m_nextLine >= m_lines.size())
+        return false;
+    const std::pair<size_t, size_t> at = m_lines[m_nextLine];
+    if (!gumIsAscii(m_bytes + at.first, at.second))
+        return ReadLine(line);
+    ++m_nextLine;
+    text = m_bytes + at.first;
+    length = at.second;
+    return true;
 }
 
 void CgumFile::WriteStream(wxOutputStream& output, CdocDoc& doc, int format)

@@ -21,6 +21,7 @@ public:
     void WriteChars(const wchar_t* text) override;
     void WriteAsciiLine(const char* text, size_t length) override;
     bool ReadLine(wxString& line) override;
+    bool ReadAsciiLine(const char*& text, size_t& length, wxString& line) override;
 
     // The whole file in its encoding, formatted once into the text below;
     // false when a line holds a character the encoding has no form for.
