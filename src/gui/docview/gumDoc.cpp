@@ -104,9 +104,9 @@ std::istream& CgumDoc::LoadObject(std::istream& stream)
     wxMemoryBuffer buffer(1024);
     bool ok = gumReadIstream(buffer, stream);
     if (ok) {
-        wxMemoryInputStream input(buffer.GetData(), buffer.GetDataLen());
+        // Read where the bytes lie: a stream over them would copy them again.
         CgumFile file;
-        ok = file.ReadStream(input, m_doc);
+        ok = file.ReadBytes(static_cast<const char*>(buffer.GetData()), buffer.GetDataLen(), m_doc);
     }
     if (ok) {
         if (stream.fail())
