@@ -20,27 +20,6 @@ bool CxhwMinMax::Contains(float x) const
     return x >= lo && x <= hi;
 }
 
-void CxhwMinMax::Extend(float x)
-{
-    if (docIsNoValue(x))
-        return;
-    if (!IsMinSet())
-        m_min = x;
-    if (!IsMaxSet())
-        m_max = x;
-    if (m_max >= m_min) {
-        if (x < m_min)
-            m_min = x;
-        if (x > m_max)
-            m_max = x;
-    } else {
-        if (x > m_min)
-            m_min = x;
-        if (x < m_max)
-            m_max = x;
-    }
-}
-
 void CxhwMinMax::SetIfUnset(float min, float max)
 {
     if (!IsMinSet() && !docIsNoValue(min))

@@ -23,6 +23,7 @@ public:
 
     bool Normalise();
     bool Contains(float x) const;
+    // Inline: a file's reading widens a range for every cell.
     void Extend(float x);
     void SetIfUnset(float min, float max);
     void SetOrdered(const CxhwMinMax& other);
@@ -35,3 +36,24 @@ public:
     float m_max = 10.0f;
     float m_min = 0.0f;
 };
+
+inline void CxhwMinMax::Extend(float x)
+{
+    if (docIsNoValue(x))
+        return;
+    if (!IsMinSet())
+        m_min = x;
+    if (!IsMaxSet())
+        m_max = x;
+    if (m_max >= m_min) {
+        if (x < m_min)
+            m_min = x;
+        if (x > m_max)
+            m_max = x;
+    } else {
+        if (x > m_min)
+            m_min = x;
+        if (x < m_max)
+            m_max = x;
+    }
+}

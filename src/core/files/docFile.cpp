@@ -12,6 +12,12 @@
 
 namespace {
 
+// The most decimals a row cell is written with, and the longest cell that
+// gives: a sign, the 39 digits of the largest float, the point and the
+// decimals.
+constexpr int kMostRowPlaces = 30;
+constexpr size_t kLongestCell = 1 + 39 + 1 + kMostRowPlaces;
+
 wxString Whole(long value) { return wxString::Format("%ld", value); }
 
 // Numbers with decimals are written with "." whatever the locale.
@@ -25,6 +31,11 @@ wxString Fixed(int decimals, double value)
 } // namespace
 
 CdocFile::~CdocFile() = default;
+
+void CdocFile::WriteAsciiLine(const char* text, size_t length)
+{
+    WriteLine(wxString::FromAscii(text, length));
+}
 
 void CdocFile::CollectColumns(CdocDoc& doc)
 {
@@ -217,38 +228,47 @@ void CdocFile::WriteRows(CdocData& data)
     const bool marks = HasMarks(data);
     const int records = std::clamp(data.m_records, 0, DOC_MAX_SAMPLES);
     CdocField* fields[DOC_MAX_FIELDS] = {};
-    for (int i = 0; i < m_columnCount; ++i)
+    int places[DOC_MAX_FIELDS] = {};
+    for (int i = 0; i < m_columnCount; ++i) {
         fields[i] = data.m_fields.Find(m_columns[i]);
+        if (fields[i])
+            places[i] = std::clamp(fields[i]->m_places + 1, 0, kMostRowPlaces);
+    }
     // Rows in column order, so that they agree with the header's numbering.
     // Cells are formatted without the locale ("." always), as "%0.*f" does
-    // with one decimal more than the channel shows.
+    // with one decimal more than the channel shows, straight into the row.
     const std::string separator = m_separator.ToStdString();
-    std::string row;
-    char cell[400];
+    const size_t longest = size_t(m_columnCount + 1) * (kLongestCell + separator.size()) + 2;
+    std::string row(longest, '\0');
     for (int r = 0; r < records; ++r) {
-        row.clear();
+        char* at = row.data();
+        char* const end = at + row.size();
         for (int i = 0; i < m_columnCount; ++i) {
             if (i > 0)
-                row += separator;
+                at = std::copy(separator.begin(), separator.end(), at);
             const CdocField* field = fields[i];
             if (!field || docIsNoValue(field->m_samples[r]))
                 continue;
-            const int places = std::clamp(field->m_places + 1, 0, 30);
-            const std::to_chars_result done = std::to_chars(cell, cell + sizeof cell, double(field->m_samples[r]),
-                                                            std::chars_format::fixed, places);
+            const std::to_chars_result done =
+                std::to_chars(at, end, double(field->m_samples[r]), std::chars_format::fixed, places[i]);
             if (done.ec == std::errc())
-                row.append(cell, done.ptr);
+                at = done.ptr;
         }
-        if (marks)
-            row += separator + (data.m_marks[size_t(r)] ? "1" : "0");
-        wxString line = wxString::FromAscii(row.c_str());
-        if (m_timeAndDate) {
-            // Month and weekday names come from the language: not ASCII.
-            wxString moment;
-            if (data.m_doc)
-                data.m_doc->GetSampleTimeAndDate(moment, r);
-            line += m_separator + moment;
+        if (marks) {
+            at = std::copy(separator.begin(), separator.end(), at);
+            *at++ = data.m_marks[size_t(r)] ? '1' : '0';
         }
+        const size_t length = size_t(at - row.data());
+        if (!m_timeAndDate) {
+            WriteAsciiLine(row.data(), length);
+            continue;
+        }
+        // Month and weekday names come from the language: not ASCII.
+        wxString line = wxString::FromAscii(row.data(), length);
+        wxString moment;
+        if (data.m_doc)
+            data.m_doc->GetSampleTimeAndDate(moment, r);
+        line += m_separator + moment;
         WriteLine(line);
     }
 }

@@ -45,8 +45,15 @@ public:
     // The line end is the implementation's.
     virtual void WriteLine(const wxString& line) = 0;
     virtual void WriteChars(const wchar_t* text) = 0;
+    // A line of ASCII characters without a line break, as the rows are: an
+    // implementation may take its bytes as they are.
+    virtual void WriteAsciiLine(const char* text, size_t length);
     // False at the end of the input or when a line cannot be decoded.
     virtual bool ReadLine(wxString& line) = 0;
+    // The next line as its bytes, when the implementation holds them and
+    // every one is ASCII (as the rows are); otherwise text is null and the
+    // line is read into line by ReadLine. False as ReadLine.
+    virtual bool ReadAsciiLine(const char*& text, size_t& length, wxString& line);
 
     void Write(CdocDoc& doc);
     void WriteIdentifier(CdocDoc& doc);
@@ -139,3 +146,4 @@ bool docReadNumberField(double& value, wxString& line);
 // The value of a non-empty row cell: the number it begins with, no value
 // (DOC_NO_VALUE) when it begins with none or the number is not finite.
 float docReadCell(const wchar_t* cell, size_t length);
+float docReadCell(const char* cell, size_t length);

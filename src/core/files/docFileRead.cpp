@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <cstdint>
 
 namespace {
 
@@ -194,6 +195,152 @@ bool CdocFile::ReadHeader(CdocDoc& doc, wxString& line)
     return !malformed && identifier && size;
 }
 
+namespace {
+
+// The common cell: digits with a point and perhaps a minus sign, shorter
+// than this, so that its value can neither overflow nor underflow.
+constexpr ptrdiff_t kPlainCell = 24;
+
+// Whether a cell that begins with c may be plain; the number reader reads
+// nothing else from such a cell but a plain number, or an infinity or a
+// not-a-number after a minus sign, which hold no value either way.
+inline bool IsPlainStart(char c)
+{
+    return (c >= '0' && c <= '9') || c == '.' || c == '-';
+}
+
+template <typename Char>
+bool IsPlainCell(const Char* cell, size_t length)
+{
+    if (length == 0 || ptrdiff_t(length) >= kPlainCell)
+        return false;
+    bool digit = false;
+    for (size_t i = 0; i < length; ++i) {
+        const Char c = cell[i];
+        if (c >= '0' && c <= '9')
+            digit = true;
+        else if (c != '.' && !(c == '-' && i == 0))
+            return false;
+    }
+    return digit;
+}
+
+// The value of a plain cell that starts at p, read while its end is found:
+// digits with at most one point, perhaps after a minus sign, up to the next
+// comma or the end. With at most 19 digits, a whole number of them no larger
+// than 2^53 and at most 22 decimals, the whole number and the power of ten
+// are both exact as doubles, and their quotient is the correctly rounded
+// value that the number reader gives too. False, with p where it was, for
+// any other cell.
+inline bool ReadShortCell(const char*& p, const char* end, double& value)
+{
+    static constexpr double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const char* q = p;
+    const bool negative = q < end && *q == '-';
+    if (negative)
+        ++q;
+    uint64_t whole = 0;
+    int digits = 0;
+    int decimals = 0;
+    bool point = false;
+    for (; q < end && *q != ','; ++q) {
+        const char c = *q;
+        if (c >= '0' && c <= '9') {
+            if (++digits > 19)
+                return false;
+            whole = whole * 10 + uint64_t(c - '0');
+            decimals += point ? 1 : 0;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0 || whole > (uint64_t(1) << 53) || decimals > 22 || q - p >= kPlainCell)
+        return false;
+    value = double(whole) / kTens[decimals];
+    if (negative)
+        value = -value;
+    p = q;
+    return true;
+}
+
+// The plain cell's value; false when it is not wholly a number.
+bool ReadPlainCell(const char* cell, size_t length, float& value)
+{
+    double x = 0.0;
+    const std::from_chars_result done = std::from_chars(cell, cell + length, x, std::chars_format::fixed);
+    if (done.ec != std::errc() || done.ptr != cell + length)
+        return false;
+    value = docFiniteOrNoValue(x);
+    return true;
+}
+
+// Any other cell, by the general reader.
+float ReadOtherCell(const wxString& cell)
+{
+    double x = double(DOC_NO_VALUE);
+    gumStringToDouble(cell, &x);
+    return docFiniteOrNoValue(x);
+}
+
+void StoreCell(CdocField& field, int record, float value)
+{
+    field.m_samples[record] = value;
+    field.m_unsmoothed[record] = value;
+    field.m_dataRange.Extend(value);
+}
+
+// Cells end at the next comma; a missing cell is empty, and a cell that does
+// not begin with a number holds no value.
+void StoreRow(CdocField* const* columns, int count, int record, const wchar_t* p, const wchar_t* end)
+{
+    for (int i = 0; i < count; ++i) {
+        const wchar_t* cellEnd = p;
+        while (cellEnd < end && *cellEnd != L',')
+            ++cellEnd;
+        StoreCell(*columns[i], record, p == cellEnd ? DOC_NO_VALUE : docReadCell(p, size_t(cellEnd - p)));
+        p = cellEnd < end ? cellEnd + 1 : end;
+    }
+}
+
+// The same for a row of ASCII: the number reader finds where a plain cell
+// ends, so that the row is gone through once.
+void StoreRow(CdocField* const* columns, int count, int record, const char* p, const char* end)
+{
+    for (int i = 0; i < count; ++i) {
+        float value = DOC_NO_VALUE;
+        const char* cellEnd = p;
+        double x = 0.0;
+        if (ReadShortCell(cellEnd, end, x)) {
+            value = docFiniteOrNoValue(x);
+        } else if (p < end && IsPlainStart(*p)) {
+            const std::from_chars_result done = std::from_chars(p, end, x, std::chars_format::fixed);
+            if (done.ec == std::errc() && (done.ptr == end || *done.ptr == ',') && done.ptr - p < kPlainCell) {
+                value = docFiniteOrNoValue(x);
+                cellEnd = done.ptr;
+            }
+        }
+        if (cellEnd == p) {
+            while (cellEnd < end && *cellEnd != ',')
+                ++cellEnd;
+            if (cellEnd != p)
+                value = docReadCell(p, size_t(cellEnd - p));
+        }
+        StoreCell(*columns[i], record, value);
+        p = cellEnd < end ? cellEnd + 1 : end;
+    }
+}
+
+} // namespace
+
+bool CdocFile::ReadAsciiLine(const char*& text, size_t& /*length*/, wxString& line)
+{
+    text = nullptr;
+    return ReadLine(line);
+}
+
 bool CdocFile::ReadRows(CdocDoc& doc, wxString& line)
 {
     CdocData& data = doc.m_data;
@@ -204,56 +351,49 @@ bool CdocFile::ReadRows(CdocDoc& doc, wxString& line)
     for (int i = 0; i < count; ++i)
         columns[i] = fields.GetAt(i);
     for (int r = 0; r < records; ++r) {
+        // A row of ASCII is read from its bytes; any other from its text.
+        const char* text = nullptr;
+        size_t length = 0;
         if (r > 0 || !m_haveRow) {
             do {
-                if (!ReadLine(line))
+                if (!ReadAsciiLine(text, length, line))
                     return false;
-            } while (line.empty());
+            } while (text ? length == 0 : line.empty());
         }
-        // Cells end at the next comma; a missing cell is empty.
-        const wchar_t* p = line.wc_str();
-        const wchar_t* const end = p + line.length();
-        for (int i = 0; i < count; ++i) {
-            const wchar_t* cellEnd = p;
-            while (cellEnd < end && *cellEnd != L',')
-                ++cellEnd;
-            // A cell that does not begin with a number holds no value.
-            const float value = p == cellEnd ? DOC_NO_VALUE : docReadCell(p, size_t(cellEnd - p));
-            p = cellEnd < end ? cellEnd + 1 : end;
-            CdocField& field = *columns[i];
-            field.m_samples[r] = value;
-            field.m_unsmoothed[r] = value;
-            field.m_dataRange.Extend(value);
-        }
+        if (text)
+            StoreRow(columns, count, r, text, text + length);
+        else
+            StoreRow(columns, count, r, line.wc_str(), line.wc_str() + line.length());
     }
     return true;
 }
 
+// The common cell is read here; its value is the one the general reader
+// gives, whatever the locale.
 float docReadCell(const wchar_t* cell, size_t length)
 {
-    // The common cell, digits with a point and perhaps a minus sign, is read
-    // here; its value is the one the general reader gives, whatever the
-    // locale (short enough that it can neither overflow nor underflow).
-    char narrow[24];
-    bool plain = length > 0 && length < sizeof narrow;
-    bool digit = false;
-    for (size_t i = 0; plain && i < length; ++i) {
-        const wchar_t c = cell[i];
-        if (c >= L'0' && c <= L'9')
-            digit = true;
-        else if (c != L'.' && !(c == L'-' && i == 0))
-            plain = false;
-        narrow[i] = char(c);
+    float value = DOC_NO_VALUE;
+    if (IsPlainCell(cell, length)) {
+        char narrow[24];
+        for (size_t i = 0; i < length; ++i)
+            narrow[i] = char(cell[i]);
+        if (ReadPlainCell(narrow, length, value))
+            return value;
     }
-    double x = double(DOC_NO_VALUE);
-    if (plain && digit) {
-        const std::from_chars_result done = std::from_chars(narrow, narrow + length, x, std::chars_format::fixed);
-        if (done.ec == std::errc() && done.ptr == narrow + length)
-            return docFiniteOrNoValue(x);
-        x = double(DOC_NO_VALUE);
-    }
-    gumStringToDouble(wxString(cell, length), &x);
-    return docFiniteOrNoValue(x);
+    return ReadOtherCell(wxString(cell, length));
+}
+
+float docReadCell(const char* cell, size_t length)
+{
+    const char* end = cell + length;
+    const char* at = cell;
+    double x = 0.0;
+    if (ReadShortCell(at, end, x) && at == end)
+        return docFiniteOrNoValue(x);
+    float value = DOC_NO_VALUE;
+    if (IsPlainCell(cell, length) && ReadPlainCell(cell, length, value))
+        return value;
+    return ReadOtherCell(wxString::FromAscii(cell, length));
 }
 
 void CdocFile::TakeMarkerColumn(CdocData& data)

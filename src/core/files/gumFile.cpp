@@ -6,8 +6,12 @@
 #include "files/gumUtf8.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
-#include <wx/mstream.h>
+#include <wx/stream.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -29,6 +33,36 @@ bool UsesUtf8(int format)
     return gumLocaleIsUtf8();
 }
 
+// Where the first CR or LF at or after i may be: sixteen (else eight) bytes
+// at a time are passed over while none of them is either.
+size_t SkipToLineEnd(const char* bytes, size_t i, size_t length)
+{
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    while (length - i >= 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf))) != 0)
+            break;
+        i += 16;
+    }
+#else
+    constexpr uint64_t ones = 0x0101010101010101ull;
+    constexpr uint64_t highs = 0x8080808080808080ull;
+    while (length - i >= 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes + i, 8);
+        const uint64_t cr = word ^ (ones * '\r');
+        const uint64_t lf = word ^ (ones * '\n');
+        // A byte of zero in either: that byte is a CR or an LF.
+        if (((cr - ones) & ~cr & highs) | ((lf - ones) & ~lf & highs))
+            break;
+        i += 8;
+    }
+#endif
+    return i;
+}
+
 // Where each line lies in the bytes: lines end at LF, CR LF or a lone CR, and
 // a final line end makes no empty last line.
 void FindLines(const char* bytes, size_t length, size_t start, std::vector<std::pair<size_t, size_t>>& lines)
@@ -36,6 +70,9 @@ void FindLines(const char* bytes, size_t length, size_t start, std::vector<std::
     lines.clear();
     size_t begin = start;
     for (size_t i = start; i < length; ++i) {
+        i = SkipToLineEnd(bytes, i, length);
+        if (i >= length)
+            break;
         const char c = bytes[i];
         if (c != '\n' && c != '\r')
             continue;
@@ -64,36 +101,29 @@ size_t CharCount(const char* bytes, size_t length, bool utf8)
 
 CgumFile::~CgumFile() = default;
 
-void CgumFile::BeginWriting(wxOutputStream& output, int format)
+void CgumFile::BeginWriting(CdocDoc& doc, int format)
 {
-    m_output = &output;
     m_format = format;
     m_export = format >= DOC_FORMAT_OBD && format <= DOC_FORMAT_TEXT;
     m_eightBit = !UsesUtf8(format);
     m_crLf = UsesCrLf(format);
     m_writeFailed = false;
-    m_pending.clear();
-}
-
-void CgumFile::EndWriting()
-{
-    if (m_output && !m_pending.empty()) {
-        m_output->Write(m_pending.data(), m_pending.size());
-        if (m_output->LastWrite() != m_pending.size())
-            m_writeFailed = true;
-    }
-    // Set last: every write to a toolkit stream clears its error first.
-    if (m_writeFailed && m_output)
-        m_output->Reset(wxSTREAM_WRITE_ERROR);
-    m_output = nullptr;
-    std::string().swap(m_pending);
+    m_writing = true;
+    // Room is set aside at once (it is only touched as it fills), as a cell
+    // and its separator seldom take more than twelve bytes: the text then
+    // grows without being copied.
+    const CdocData& data = doc.m_data;
+    const size_t records = size_t(std::clamp(data.m_records, 0, DOC_MAX_SAMPLES));
+    const size_t columns = size_t(std::clamp(data.m_fields.GetCount(), 0, DOC_MAX_FIELDS)) + 2;
+    m_text.clear();
+    m_text.reserve(records * columns * 12 + (1 << 18));
 }
 
 void CgumFile::WriteLine(const wxString& line)
 {
-    if (!m_output)
+    if (!m_writing)
         return;
-    std::string& out = m_pending;
+    std::string& out = m_text;
     const wchar_t* text = line.wc_str();
     const size_t length = line.length();
     // Most lines are plain ASCII without a line break: copied as they are.
@@ -131,6 +161,14 @@ void CgumFile::WriteChars(const wchar_t* text)
     WriteLine(text ? wxString(text) : wxString());
 }
 
+void CgumFile::WriteAsciiLine(const char* text, size_t length)
+{
+    if (!m_writing)
+        return;
+    m_text.append(text, length);
+    m_text += m_crLf ? "\r\n" : "\n";
+}
+
 bool CgumFile::ReadLine(wxString& line)
 {
     if (!m_bytes || m_nextLine >= m_lines.size())
@@ -150,30 +188,46 @@ bool CgumFile::ReadLine(wxString& line)
     return true;
 }
 
+bool CgumFile::WriteText(CdocDoc& doc, int format)
+{
+    BeginWriting(doc, format);
+    Write(doc);
+    m_writing = false;
+    return !m_writeFailed;
+}
+
+bool CgumFile::ReadAsciiLine(const char*& text, size_t& length, wxString& line)
+{
+    text = nullptr;
+    if (!m_bytes || m_nextLine >= m_lines.size())
+        return false;
+    const std::pair<size_t, size_t> at = m_lines[m_nextLine];
+    if (!gumIsAscii(m_bytes + at.first, at.second))
+        return ReadLine(line);
+    ++m_nextLine;
+    text = m_bytes + at.first;
+    length = at.second;
+    return true;
+}
+
 void CgumFile::WriteStream(wxOutputStream& output, CdocDoc& doc, int format)
 {
-    BeginWriting(output, format);
-    // The text goes to the stream in one write at the end: a memory stream
-    // that grows with every block costs more than all the rest of a save.
-    // Room is set aside at once (it is only touched as it fills), as a cell
-    // and its separator seldom take more than twelve bytes.
-    const CdocData& data = doc.m_data;
-    const size_t records = size_t(std::clamp(data.m_records, 0, DOC_MAX_SAMPLES));
-    const size_t columns = size_t(std::clamp(data.m_fields.GetCount(), 0, DOC_MAX_FIELDS)) + 2;
-    m_pending.reserve(records * columns * 12 + (1 << 18));
-    Write(doc);
-    EndWriting();
+    m_output = &output;
+    bool ok = WriteText(doc, format);
+    if (!m_text.empty()) {
+        output.Write(m_text.data(), m_text.size());
+        ok = ok && output.LastWrite() == m_text.size();
+    }
+    // Set last: every write to a toolkit stream clears its error first.
+    if (!ok)
+        output.Reset(wxSTREAM_WRITE_ERROR);
+    m_output = nullptr;
+    std::string().swap(m_text);
 }
 
 bool CgumFile::WriteFile(const wxString& path, CdocDoc& doc, int format)
 {
-    wxMemoryOutputStream memory;
-    WriteStream(memory, doc, format);
-    if (!memory.IsOk())
-        return false;
-    const wxStreamBuffer* buffer = memory.GetOutputStreamBuffer();
-    const std::string bytes(static_cast<const char*>(buffer->GetBufferStart()), size_t(memory.GetLength()));
-    return appReplaceFile(path, bytes.data(), bytes.size());
+    return WriteText(doc, format) && appReplaceFile(path, m_text.data(), m_text.size());
 }
 
 bool CgumFile::ReadStream(wxInputStream& input, CdocDoc& doc)
@@ -226,14 +280,12 @@ bool CgumFile::ReadBytes(const char* bytes, size_t length, CdocDoc& doc)
 
 bool CgumFile::WriteTableText(wxString& out, CdocDoc& doc)
 {
-    wxMemoryOutputStream memory;
-    BeginWriting(memory, DOC_FORMAT_TABLE_COPY);
+    BeginWriting(doc, DOC_FORMAT_TABLE_COPY);
     // The copy goes through UTF-8 whatever the table format's file encoding.
     m_eightBit = false;
     m_crLf = false;
     Write(doc);
-    EndWriting();
-    const wxStreamBuffer* buffer = memory.GetOutputStreamBuffer();
-    out = wxString::FromUTF8(static_cast<const char*>(buffer->GetBufferStart()), size_t(memory.GetLength()));
-    return memory.IsOk();
+    m_writing = false;
+    out = wxString::FromUTF8(m_text.data(), m_text.size());
+    return !m_writeFailed;
 }

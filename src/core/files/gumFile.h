@@ -19,13 +19,20 @@ public:
 
     void WriteLine(const wxString& line) override;
     void WriteChars(const wchar_t* text) override;
+    void WriteAsciiLine(const char* text, size_t length) override;
     bool ReadLine(wxString& line) override;
+    bool ReadAsciiLine(const char*& text, size_t& length, wxString& line) override;
 
+    // The whole file in its encoding, formatted once into the text below;
+    // false when a line holds a character the encoding has no form for.
+    bool WriteText(CdocDoc& doc, int format);
+    const std::string& GetText() const { return m_text; }
     // The caller learns of write errors from the stream, which is left failed
     // also when a line holds a character the encoding has no form for.
     void WriteStream(wxOutputStream& output, CdocDoc& doc, int format);
-    // Written through memory and a temporary file; the old file stays as it
-    // was when anything fails.
+    // The text handed as it is to a temporary file that then replaces the
+    // old one; the old file stays as it was when anything fails. Used by Save
+    // and the exports.
     bool WriteFile(const wxString& path, CdocDoc& doc, int format);
     bool ReadStream(wxInputStream& input, CdocDoc& doc);
     // The table as tab-separated text for the clipboard.
@@ -37,16 +44,16 @@ public:
 
 private:
     // Lines are encoded here by the file itself (the toolkit's text stream
-    // leaves out a line it cannot encode, and says nothing) and handed to
-    // the output stream when the file is complete.
-    void BeginWriting(wxOutputStream& output, int format);
-    void EndWriting();
+    // leaves out a line it cannot encode, and says nothing) into the text,
+    // which is all of the file when the writing ends.
+    void BeginWriting(CdocDoc& doc, int format);
 
+    bool m_writing = false;
     bool m_export = false;
     bool m_eightBit = false;
     bool m_crLf = false;
     bool m_writeFailed = false;
-    std::string m_pending;
+    std::string m_text;
 
     // The file being read: its bytes, their encoding and where each line
     // lies in them (start, length), decoded one line at a time.

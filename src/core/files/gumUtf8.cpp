@@ -83,6 +83,16 @@ bool gumIsStrictUtf8(const char* bytes, size_t length)
     return true;
 }
 
+bool gumIsAscii(const char* bytes, size_t length)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes);
+    const unsigned char* end = p + length;
+    for (p = SkipAscii(p, end); p < end; ++p)
+        if (*p >= 0x80)
+            return false;
+    return true;
+}
+
 bool gumDecodeUtf8(const char* bytes, size_t length, std::wstring& out)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes);

@@ -8,6 +8,9 @@
 
 // True when every byte belongs to a well-formed sequence.
 bool gumIsStrictUtf8(const char* bytes, size_t length);
+// True when every byte is ASCII: such text reads the same in UTF-8 and in
+// ISO-8859-1.
+bool gumIsAscii(const char* bytes, size_t length);
 // Appends the characters of the bytes; false, with what came before the
 // first bad sequence appended, when they are not strict UTF-8.
 bool gumDecodeUtf8(const char* bytes, size_t length, std::wstring& out);

@@ -6,7 +6,6 @@
 #include "app/gumFrame.h"
 #include "common/gumIds.h"
 #include "common/gumResCore.h"
-#include "common/appReplaceFile.h"
 #include "common/gumStringIds.h"
 #include "common/gumMainThread.h"
 #include "files/gumFile.h"
@@ -15,7 +14,8 @@
 #include "devices/manager/xhwBoxes.h"
 #include "transport/zxMessageBox.h"
 
-#include <sstream>
+#include <istream>
+#include <ostream>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/mstream.h>
@@ -104,9 +104,9 @@ std::istream& CgumDoc::LoadObject(std::istream& stream)
     wxMemoryBuffer buffer(1024);
     bool ok = gumReadIstream(buffer, stream);
     if (ok) {
-        wxMemoryInputStream input(buffer.GetData(), buffer.GetDataLen());
+        // Read where the bytes lie: a stream over them would copy them again.
         CgumFile file;
-        ok = file.ReadStream(input, m_doc);
+        ok = file.ReadBytes(static_cast<const char*>(buffer.GetData()), buffer.GetDataLen(), m_doc);
     }
     if (ok) {
         if (stream.fail())
@@ -130,21 +130,24 @@ std::ostream& CgumDoc::SaveObject(std::ostream& stream)
 {
     wxBusyCursor busy;
     wxMemoryOutputStream memory;
-    m_writeOk = WriteData(memory);
-    if (m_writeOk) {
+    bool ok = WriteData(memory);
+    if (ok) {
         wxMemoryInputStream input(memory);
-        m_writeOk = gumCopyToOstream(stream, input);
+        ok = gumCopyToOstream(stream, input);
     }
+    // A document that was not written whole is not reported as saved.
+    if (!ok)
+        stream.setstate(std::ios::failbit);
     return stream;
 }
 
 bool CgumDoc::DoSaveDocument(const wxString& path)
 {
-    std::ostringstream bytes(std::ios::out | std::ios::binary);
-    m_writeOk = false;
-    SaveObject(bytes);
-    const std::string text = bytes.str();
-    const bool ok = m_writeOk && bytes.good() && appReplaceFile(path, text.data(), text.size());
+    wxBusyCursor busy;
+    // The file is formatted once and its text handed as it is to the disk:
+    // a copy through a stream would cost more than the formatting.
+    CgumFile file;
+    const bool ok = file.WriteFile(path, m_doc, DOC_FORMAT_OWN);
     if (!ok)
         zxMessageBox(wxString::Format(_("Sorry, could not save the file \"%s\"."), path));
     return ok;

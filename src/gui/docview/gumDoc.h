@@ -128,8 +128,6 @@ private:
     void OnTimer(wxTimerEvent& event);
 
     wxTimer m_timer;
-    // Whether the last SaveObject wrote the whole document.
-    bool m_writeOk = false;
 
     wxDECLARE_DYNAMIC_CLASS(CgumDoc);
     wxDECLARE_EVENT_TABLE();
