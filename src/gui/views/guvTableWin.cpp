@@ -39,6 +39,31 @@ int CguvTableWin::GetCellBestWidth(wxDC& dc, int row, int col)
     return renderer ? renderer->GetBestSize(*this, *attr, dc, row, col).x : 0;
 }
 
+void CguvTableWin::ProcessAppendedRows(wxGridTableMessage& message)
+{
+    const int before = GetNumberRows();
+    // Held as a batch while the grid takes the message, so that it repaints
+    // nothing; its scrolled size is set here, as the end of a batch would.
+    ++m_batchCount;
+    ProcessTableMessage(message);
+    --m_batchCount;
+    if (GetBatchCount())
+        return;
+    CalcDimensions();
+    const int after = GetNumberRows();
+    if (after <= before || !IsShownOnScreen())
+        return;
+    const int top = GetRowTop(before);
+    const int height = GetRowBottom(after - 1) - top;
+    int x = 0;
+    int y = 0;
+    CalcScrolledPosition(0, top, &x, &y);
+    const wxRect labels(0, y, GetGridRowLabelWindow()->GetClientSize().x, height);
+    GetGridRowLabelWindow()->Refresh(true, &labels);
+    const wxRect cells(0, y, GetGridWindow()->GetClientSize().x, height);
+    GetGridWindow()->Refresh(false, &cells);
+}
+
 void CguvTableWin::OnLabelRightClick(wxGridEvent& event)
 {
     if (m_view)

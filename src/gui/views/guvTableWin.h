@@ -16,6 +16,10 @@ public:
     int GetColumnLeft(int col) const { return GetColLeft(col); }
     // The width the cell's renderer asks for on the context.
     int GetCellBestWidth(wxDC& dc, int row, int col);
+    // Passes a message of rows appended at the end, and repaints only those
+    // rows and their labels: left to itself the grid repaints all of itself,
+    // labels and all, for every row a run stores.
+    void ProcessAppendedRows(wxGridTableMessage& message);
 
     CguvTableView* m_view = nullptr;
 
