@@ -3,6 +3,8 @@
 #include "data/grnPalette.h"
 #include "views/guvTableView.h"
 
+#include <algorithm>
+
 wxBEGIN_EVENT_TABLE(CguvTableWin, wxGrid)
     EVT_GRID_LABEL_RIGHT_CLICK(CguvTableWin::OnLabelRightClick)
     EVT_GRID_LABEL_LEFT_CLICK(CguvTableWin::OnLabelLeftClick)
@@ -49,7 +51,10 @@ void CguvTableWin::ProcessAppendedRows(wxGridTableMessage& message)
     --m_batchCount;
     if (GetBatchCount())
         return;
-    CalcDimensions();
+    if (GetRowsHeight() > GetGridWindow()->GetVirtualSize().y) {
+        m_extraHeight = std::max(GetGridWindow()->GetClientSize().y, 0);
+        CalcDimensions();
+    }
     const int after = GetNumberRows();
     if (after <= before || !IsShownOnScreen())
         return;
@@ -62,6 +67,17 @@ void CguvTableWin::ProcessAppendedRows(wxGridTableMessage& message)
     GetGridRowLabelWindow()->Refresh(true, &labels);
     const wxRect cells(0, y, GetGridWindow()->GetClientSize().x, height);
     GetGridWindow()->Refresh(false, &cells);
+}
+
+int CguvTableWin::GetRowsHeight() const
+{
+    return GetNumberRows() > 0 ? GetRowBottom(GetNumberRows() - 1) : 0;
+}
+
+void CguvTableWin::ForceRefreshFitted()
+{
+    m_extraHeight = 0;
+    ForceRefresh();
 }
 
 void CguvTableWin::OnLabelRightClick(wxGridEvent& event)

@@ -677,3 +677,47 @@ TEST(TableWin, RowsAppendedAtTheEndRepaintOnlyThemselves)
     EXPECT_TRUE(painted[windows[3]].empty());
     EXPECT_TRUE(qvtest::DestroyWindow(frame));
 }
+
+TEST(TableWin, TheScrolledSizeGrowsAPageAtATimeAndFitsTheRowsAgainOnARefresh)
+{
+    qvtest::CreateApp();
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "Table", wxDefaultPosition, wxSize(500, 400));
+    auto* grid = new CguvTableWin(frame);
+    GrowingTable table;
+    grid->SetTable(&table, false);
+    frame->Show();
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return qvtest::IsOnDisplay(grid->GetGridWindow()); }));
+    ASSERT_TRUE(qvtest::WaitForFrame(grid));
+    wxWindow* window = grid->GetGridWindow();
+    auto append = [&](int rows) {
+        table.m_rows += rows;
+        wxGridTableMessage message(&table, wxGRIDTABLE_NOTIFY_ROWS_APPENDED, rows);
+        grid->ProcessAppendedRows(message);
+    };
+
+    // Rows past the window: the scrolled size holds a page more.
+    append(37);
+    const int page = window->GetClientSize().y;
+    ASSERT_GT(grid->GetRowsHeight(), page);
+    const int grown = window->GetVirtualSize().y;
+    EXPECT_EQ(grown, grid->GetRowsHeight() + page);
+    ASSERT_TRUE(qvtest::WaitForFrame(grid));
+    qvtest::HandlePending();
+
+    // Rows within that room leave it, and the column labels, as they are.
+    int labelPaints = 0;
+    grid->GetGridColLabelWindow()->Bind(wxEVT_PAINT, [&labelPaints](wxPaintEvent& event) {
+        ++labelPaints;
+        event.Skip();
+    });
+    append(2);
+    ASSERT_TRUE(qvtest::WaitForFrame(grid));
+    EXPECT_EQ(window->GetVirtualSize().y, grown);
+    EXPECT_EQ(labelPaints, 0);
+
+    // A whole refresh fits it to the rows again.
+    grid->ForceRefreshFitted();
+    EXPECT_EQ(window->GetVirtualSize().y, grid->GetRowsHeight());
+    EXPECT_TRUE(qvtest::DestroyWindow(frame));
+}
+
