@@ -6,8 +6,6 @@ namespace {
 
 // Between two reports of a scan, as a radio would space them.
 constexpr std::chrono::milliseconds kReportPause(150);
-// Between two looks at the adapter's work.
-constexpr std::chrono::milliseconds kPoll(2);
 
 // The short form of a characteristic in the log: its first group's last four digits.
 wxString Short(const wxString& uuid)
@@ -28,12 +26,12 @@ CzxBtleAdapter::~CzxBtleAdapter()
         std::lock_guard<std::mutex> lock(m_lock);
         m_stop = true;
     }
+    m_wake.notify_all();
     m_thread.join();
 }
 
 void CzxBtleAdapter::Run()
 {
-    auto nextReport = std::chrono::steady_clock::now() + kReportPause;
     std::unique_lock<std::mutex> lock(m_lock);
     while (!m_stop) {
         if (!m_tasks.empty()) {
@@ -44,30 +42,33 @@ void CzxBtleAdapter::Run()
             lock.lock();
             continue;
         }
-        const auto now = std::chrono::steady_clock::now();
-        if (m_scanning && now >= nextReport) {
-            nextReport = now + kReportPause;
-            if (m_state == BTLE_STATE_POWERED_ON && m_reported < m_loggers.size()) {
-                const CzxBtlePeripheral found = m_loggers[m_reported++].peripheral;
-                lock.unlock();
-                if (CzxBtleDelegate* delegate = GetDelegate())
-                    delegate->OnDiscovered(found);
-                lock.lock();
-            }
+        if (!m_scanning) {
+            m_wake.wait(lock);
             continue;
         }
-        if (!m_scanning)
-            nextReport = now + kReportPause;
-        lock.unlock();
-        std::this_thread::sleep_for(kPoll);
-        lock.lock();
+        const auto now = std::chrono::steady_clock::now();
+        if (now < m_nextReport) {
+            m_wake.wait_until(lock, m_nextReport);
+            continue;
+        }
+        m_nextReport = now + kReportPause;
+        if (m_state == BTLE_STATE_POWERED_ON && m_reported < m_loggers.size()) {
+            const CzxBtlePeripheral found = m_loggers[m_reported++].peripheral;
+            lock.unlock();
+            if (CzxBtleDelegate* delegate = GetDelegate())
+                delegate->OnDiscovered(found);
+            lock.lock();
+        }
     }
 }
 
 void CzxBtleAdapter::Post(std::function<void()> task)
 {
-    std::lock_guard<std::mutex> lock(m_lock);
-    m_tasks.push_back(std::move(task));
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_tasks.push_back(std::move(task));
+    }
+    m_wake.notify_all();
 }
 
 void CzxBtleAdapter::Log(const wxString& line)
@@ -186,9 +187,12 @@ bool CzxBtleAdapter::StartScan(const wxString& service)
     std::lock_guard<std::mutex> lock(m_lock);
     if (m_state != BTLE_STATE_POWERED_ON || !service.IsSameAs(zxBtleServiceUUID, false))
         return false;
-    // Every scan reports each logger again.
+    // Every scan reports each logger again, the first a pause after the start.
+    if (!m_scanning)
+        m_nextReport = std::chrono::steady_clock::now() + kReportPause;
     m_scanning = true;
     m_reported = 0;
+    m_wake.notify_all();
     return true;
 }
 

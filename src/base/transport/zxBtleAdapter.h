@@ -1,6 +1,8 @@
 #pragma once
 #include "transport/zxBtlePlatform.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -85,12 +87,15 @@ private:
     const Logger* Find(const wxString& identifier) const;
 
     mutable std::mutex m_lock;
+    // Wakes the thread for a task, a scan or the end; it sleeps otherwise.
+    std::condition_variable m_wake;
     int m_state = BTLE_STATE_UNSUPPORTED;
     std::vector<Logger> m_loggers;
     std::deque<std::function<void()>> m_tasks;
     std::vector<wxString> m_log;
     bool m_scanning = false;
     size_t m_reported = 0;
+    std::chrono::steady_clock::time_point m_nextReport;
     bool m_stop = false;
     std::thread m_thread;
 };

@@ -92,6 +92,9 @@ CgumFrame::CgumFrame(CgumDocManager* manager, wxFrame* parent, wxWindowID id, co
                      const wxPoint& position, const wxSize& size, long style)
     : wxDocParentFrame(manager, parent, id, title, position, size, style, "frame")
 {
+    // Nothing handles erasing: the theme's background is drawn without the
+    // drawing context an erase event would need at every paint.
+    SetBackgroundStyle(wxBG_STYLE_SYSTEM);
     SetIcon(wxGetApp().m_res.m_icons[ICON_APP]);
     CreateMenuBar();
     CreateToolBar();

@@ -17,6 +17,9 @@
 CgumWin::CgumWin(wxWindow* parent)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, "panel")
 {
+    // The theme's background without an erase event's drawing context at
+    // every paint of a view inside.
+    SetBackgroundStyle(wxBG_STYLE_SYSTEM);
     m_sizerMain = new wxBoxSizer(wxHORIZONTAL);
     m_sizerColumn = new wxBoxSizer(wxVERTICAL);
     m_sizerLower = new wxBoxSizer(wxHORIZONTAL);

@@ -7,8 +7,11 @@
 #include "views/grnScale.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <type_traits>
 #include <wx/dc.h>
 #include <wx/intl.h>
+#include <wx/region.h>
 
 namespace {
 
@@ -43,6 +46,37 @@ bool Contains(const wxRect& r, int x, int y)
 {
     return r.width > 0 && r.height > 0 && x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
 }
+
+// FNV-1a over the bytes of what is fed to it.
+class KeyHash
+{
+public:
+    template <class T>
+    KeyHash& operator<<(const T& value)
+    {
+        static_assert(std::is_arithmetic_v<T> || std::is_pointer_v<T>, "plain values only");
+        Add(&value, sizeof value);
+        return *this;
+    }
+    KeyHash& operator<<(const wxString& text)
+    {
+        *this << text.length();
+        Add(text.wx_str(), text.length() * sizeof(wxChar));
+        return *this;
+    }
+
+    uint64_t m_value = 14695981039346656037ull;
+
+private:
+    void Add(const void* data, size_t n)
+    {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < n; ++i) {
+            m_value ^= bytes[i];
+            m_value *= 1099511628211ull;
+        }
+    }
+};
 
 } // namespace
 
@@ -102,13 +136,92 @@ void CgrnMeter::Layout(wxDC& dc, const wxRect& rect)
     End();
 }
 
-bool CgrnMeter::Draw(wxDC& dc, const wxRect& rect)
+bool CgrnMeter::Draw(wxDC& dc, const wxRect& rect, const wxRegion* update)
 {
     const bool laidOut = Begin(dc, rect);
-    if (laidOut)
+    if (laidOut) {
+        m_update = update && !update->IsEmpty() ? update : nullptr;
+        const bool whole = Covers(m_rect);
+        m_shown.resize(size_t(m_inputBoxes + m_extraBoxes));
         DrawContents();
+        if (whole) {
+            m_shownFrame = GetFrameKey();
+            m_shownFrameValid = true;
+        }
+        m_update = nullptr;
+    }
     End();
     return laidOut;
+}
+
+bool CgrnMeter::GetChangedReadings(const wxRect& rect, std::vector<wxRect>& parts)
+{
+    parts.clear();
+    if (!m_doc || !m_layoutValid || rect != m_rect || !m_shownFrameValid || GetFrameKey() != m_shownFrame)
+        return false;
+    if (!ShowsBoxes())
+        return true;
+    ForEachBox([&](int i, CdocField& channel, const CxhwSensor*, bool value) {
+        const Shown& shown = m_shown[size_t(i)];
+        if (!shown.barKnown || shown.fill != GetBarFill(channel))
+            parts.push_back(GetBarRect(i));
+        if (value && (!shown.valueKnown || shown.text != GetValueText(channel))) {
+            // Where the old text stood and where a new one fits; a wider one
+            // is finished by another repaint (TakeUnfinished).
+            wxRect band(m_ix + i * m_boxWidth, m_valueLine, m_boxWidth, m_valueHeight);
+            band.Inflate(m_valueHeight / 4, 0);
+            parts.push_back(band.Union(shown.textRect));
+        }
+    });
+    return true;
+}
+
+std::vector<wxRect> CgrnMeter::TakeUnfinished()
+{
+    std::vector<wxRect> unfinished;
+    unfinished.swap(m_unfinished);
+    return unfinished;
+}
+
+bool CgrnMeter::Needs(const wxRect& r) const
+{
+    return !m_update || m_update->Contains(r) != wxOutRegion;
+}
+
+bool CgrnMeter::Covers(const wxRect& r) const
+{
+    return !m_update || m_update->Contains(r) == wxInRegion;
+}
+
+bool CgrnMeter::ShowsBoxes() const
+{
+    const CxutBoxPublicInfo& box = m_doc->m_boxInfo;
+    return !m_doc->m_waitingForFind && box.m_info.m_hardware != BOX_TYPE_NONE && ChannelsActive();
+}
+
+uint64_t CgrnMeter::GetFrameKey()
+{
+    const CxutBoxPublicInfo& box = m_doc->m_boxInfo;
+    wxString name;
+    xhwGetBoxName(name, 2, box.m_info);
+    KeyHash key;
+    key << m_doc->m_waitingForFind << box.m_info.m_hardware << box.m_install.m_stage << box.m_install.m_progress
+        << box.m_info.m_bootstrapFlag << box.m_info.m_loggerBusy << box.m_info.m_maxSensors
+        << GetPowerIcon(box.m_boxPower) << name << GetStampText(box.m_boxStamp);
+    if (wxTheApp)
+        key << static_cast<const void*>(&wxGetApp().m_res.GetLoggerIcon(box.m_info));
+    for (int i = 0; i < CxhwSensorV::kCount; ++i)
+        key << box.m_sensors[i].m_idCode << box.m_sensors[i].m_calib.m_icon;
+    const CdocFieldV& fields = m_doc->m_data.m_fields;
+    for (int i = 0; i < fields.GetCount(); ++i) {
+        const CdocField* c = fields.GetAt(i);
+        if (!c)
+            continue;
+        key << static_cast<const void*>(c) << c->m_key << c->m_content << c->m_socket << c->m_fieldEnable
+            << c->m_fieldSensor.IsEmpty() << c->m_places << c->IsWholeNumber() << c->m_def.m_min << c->m_def.m_max
+            << c->m_cal.m_min << c->m_cal.m_max << grnChannelColour(*c).GetRGB() << c->m_name << c->m_unit;
+    }
+    return key.m_value;
 }
 
 void CgrnMeter::SelectFont(const wxFont& font)
@@ -315,6 +428,10 @@ bool CgrnMeter::ComputeLayout()
         scale.Set(channel, true, 0, 0);
         m_labelWidth = std::max(m_labelWidth, scale.GetAxisWidth(m_dc, m_scaleBottom - m_scaleTop));
     }
+    // Nothing drawn yet on this layout.
+    m_captionExtents.clear();
+    m_shown.assign(size_t(m_inputBoxes + m_extraBoxes), Shown());
+    m_shownFrameValid = false;
     m_layoutValid = true;
     return true;
 }
@@ -339,7 +456,10 @@ void CgrnMeter::DrawContents()
                        m_headerLine1 + m_dc.GetDC()->GetCharHeight());
         return;
     }
-    DrawHeader();
+    // The header rows, where the buttons and the no-sensors label stand too.
+    const wxRect header(m_rect.x, m_rect.y, m_rect.width, m_channelTop - m_rect.y + 1);
+    if (Needs(header))
+        DrawHeader();
     if (box.m_install.m_stage != 0) {
         wxString text;
         switch (box.m_install.m_stage) {
@@ -361,7 +481,7 @@ void CgrnMeter::DrawContents()
         DrawStatusText(m_captionFont, _("Logger is busy"), m_ix, m_scaleTop);
     } else {
         DrawBoxes();
-        if (m_sensorCount == 0)
+        if (m_sensorCount == 0 && Needs(header))
             DrawNoSensors();
     }
 }
@@ -425,69 +545,128 @@ void CgrnMeter::DrawHeader()
         dc.DrawIcon(*power, m_powerRight - power->GetWidth(), m_powerY);
 }
 
-void CgrnMeter::DrawBoxes()
+void CgrnMeter::ForEachBox(
+    const std::function<void(int i, CdocField& channel, const CxhwSensor* sensor, bool value)>& use)
 {
+    for (int n = 0; n < m_extraBoxes; ++n) {
+        CdocField* channel = GetExtraChannel(n, nullptr);
+        if (!channel)
+            break;
+        use(m_inputBoxes + n, *channel, nullptr, true);
+    }
     const CdocFieldV& fields = m_doc->m_data.m_fields;
     const CxutBoxPublicInfo& box = m_doc->m_boxInfo;
-    for (int pass = 0; pass < 2; ++pass) {
-        for (int n = 0; n < m_extraBoxes; ++n) {
-            CdocField* channel = GetExtraChannel(n, nullptr);
-            if (!channel)
-                break;
-            const int i = m_inputBoxes + n;
-            if (pass == 0) {
-                DrawBar(i, *channel);
-                DrawScale(i, *channel);
-                DrawCaptions(i, *channel);
-                DrawButton(i, *channel, nullptr);
-            } else {
-                DrawValue(i, *channel);
-            }
-        }
+    for (int i = 0; i < m_inputBoxes; ++i) {
+        CdocFieldKey key;
+        if (!fields.FindSensor(key, i))
+            continue;
+        CdocField* channel = fields.Find(key);
+        if (!channel)
+            continue;
+        use(i, *channel, &box.m_sensors[i], !IsBareSensor(*channel) && channel->m_fieldEnable);
     }
-    for (int pass = 0; pass < 2; ++pass) {
-        for (int i = 0; i < m_inputBoxes; ++i) {
-            CdocFieldKey key;
-            if (!fields.FindSensor(key, i))
-                continue;
-            CdocField* channel = fields.Find(key);
-            if (!channel)
-                continue;
-            if (pass == 0) {
-                DrawBar(i, *channel);
-                if (!IsBareSensor(*channel)) {
-                    DrawScale(i, *channel);
-                    DrawCaptions(i, *channel);
-                    DrawButton(i, *channel, &box.m_sensors[i]);
-                }
-            } else if (!IsBareSensor(*channel) && channel->m_fieldEnable) {
-                DrawValue(i, *channel);
-            }
+}
+
+void CgrnMeter::DrawBoxes()
+{
+    // Extra boxes first, then the inputs; in each group the values last.
+    auto draw = [this](int pass, int i, CdocField& channel, const CxhwSensor* sensor, bool value) {
+        if (pass == 0) {
+            DrawBar(i, channel);
+            if (sensor && IsBareSensor(channel))
+                return;
+            if (Needs(GetScaleBounds(i)))
+                DrawScale(i, channel);
+            DrawCaptions(i, channel);
+            if (Needs(GetButtonBounds(i, sensor)))
+                DrawButton(i, channel, sensor);
+        } else if (value) {
+            DrawValue(i, channel);
+        }
+    };
+    for (bool extras : {true, false}) {
+        for (int pass = 0; pass < 2; ++pass) {
+            ForEachBox([&](int i, CdocField& channel, const CxhwSensor* sensor, bool value) {
+                if ((i >= m_inputBoxes) == extras)
+                    draw(pass, i, channel, sensor, value);
+            });
         }
     }
 }
 
-void CgrnMeter::DrawBar(int i, CdocField& channel)
+int CgrnMeter::GetBarFill(const CdocField& channel) const
 {
-    wxDC& dc = *m_dc.GetDC();
     float f = 0.05f;
     if (!IsBareSensor(channel) && channel.m_fieldEnable) {
         wxString text;
         const float value = channel.GetCurrentText(text);
         f = (value - channel.m_def.m_min) / (channel.m_def.m_max - channel.m_def.m_min);
     }
-    const int x = m_barLeft + i * m_boxWidth;
     const int hb = m_scaleBottom - m_scaleTop + 1;
+    if (f >= 1.0f)
+        return hb;
+    // An empty Def range gives no number: the bar stays empty.
+    if (!(f > 0.0f))
+        return 0;
+    return int(f * float(hb));
+}
+
+wxString CgrnMeter::GetValueText(const CdocField& channel)
+{
+    wxString text;
+    const float value = channel.GetCurrentText(text);
+    return channel.GetDisplayText(-1, value);
+}
+
+wxRect CgrnMeter::GetBarRect(int i) const
+{
+    return wxRect(m_barLeft + i * m_boxWidth, m_scaleTop, m_barWidth, m_scaleBottom - m_scaleTop + 1);
+}
+
+wxRect CgrnMeter::GetScaleBounds(int i) const
+{
+    // The line, the ticks and labels left of it, the labels centred on the
+    // end ticks.
+    const int right = m_scaleRight + i * m_boxWidth;
+    return wxRect(right - m_labelWidth - 2, m_scaleTop - m_captionHeight, m_labelWidth + 4,
+                  m_scaleBottom - m_scaleTop + 2 * m_captionHeight + 2);
+}
+
+wxRect CgrnMeter::GetCentredText(int i, const wxString& text, int y)
+{
+    const wxSize extent = m_dc.GetTextExtent(text);
+    const int left = m_ix + i * m_boxWidth;
+    return wxRect(left + (m_boxWidth - extent.x) / 2 - 2, y, extent.x + 4, extent.y);
+}
+
+wxRect CgrnMeter::GetCaptionRect(int i, const wxString& text, int y)
+{
+    // The captions stay as they are from one reading to the next.
+    auto found = m_captionExtents.find(text);
+    if (found == m_captionExtents.end())
+        found = m_captionExtents.emplace(text, m_dc.GetTextExtent(text)).first;
+    const wxSize extent = found->second;
+    const int left = m_ix + i * m_boxWidth;
+    return wxRect(left + (m_boxWidth - extent.x) / 2 - 2, y, extent.x + 4, extent.y);
+}
+
+void CgrnMeter::DrawBar(int i, CdocField& channel)
+{
+    const wxRect r = GetBarRect(i);
+    if (!Needs(r))
+        return;
+    wxDC& dc = *m_dc.GetDC();
+    const int g = GetBarFill(channel);
+    const int x = r.x;
+    const int hb = r.height;
     dc.SetPen(*wxTRANSPARENT_PEN);
-    if (f >= 1.0f) {
+    if (g >= hb) {
         dc.SetBrush(wxBrush(grnChannelColour(channel)));
         dc.DrawRectangle(x, m_scaleTop, m_barWidth, hb);
-    } else if (!(f > 0.0f)) {
-        // An empty Def range gives no number: the bar stays empty.
+    } else if (g <= 0) {
         dc.SetBrush(*wxWHITE_BRUSH);
         dc.DrawRectangle(x, m_scaleTop, m_barWidth, hb);
     } else {
-        const int g = int(f * float(hb));
         dc.SetBrush(*wxWHITE_BRUSH);
         dc.DrawRectangle(x, m_scaleTop, m_barWidth, hb - g);
         dc.SetBrush(wxBrush(grnChannelColour(channel)));
@@ -496,6 +675,9 @@ void CgrnMeter::DrawBar(int i, CdocField& channel)
     dc.SetPen(*wxMEDIUM_GREY_PEN);
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
     dc.DrawRectangle(x, m_scaleTop, m_barWidth, hb);
+    Shown& shown = m_shown[size_t(i)];
+    shown.barKnown = Covers(r);
+    shown.fill = g;
 }
 
 void CgrnMeter::DrawScale(int i, CdocField& channel)
@@ -516,9 +698,10 @@ void CgrnMeter::DrawCaptions(int i, CdocField& channel)
 {
     wxDC& dc = *m_dc.GetDC();
     SelectFont(m_captionFont);
-    const int left = m_ix + i * m_boxWidth;
     auto centred = [&](const wxString& text, int y) {
-        dc.DrawText(text, left + (m_boxWidth - m_dc.GetTextExtent(text).x) / 2, y);
+        const wxRect r = GetCaptionRect(i, text, y);
+        if (Needs(r))
+            dc.DrawText(text, r.x + 2, y);
     };
     if (channel.m_fieldEnable) {
         dc.SetTextForeground(grnChannelColour(channel));
@@ -537,6 +720,16 @@ wxRect CgrnMeter::GetButtonRect(int i, int sw, int sh, int aw, int ah) const
     const int x = m_barLeft + i * m_boxWidth + m_barWidth / 2 - w / 2;
     const int y = m_buttonBottom - (h - 6) - 3;
     return wxRect(x, y, w, h);
+}
+
+wxRect CgrnMeter::GetButtonBounds(int i, const CxhwSensor* sensor) const
+{
+    const wxIcon* arrow = wxTheApp ? &wxGetApp().m_res.m_dropDownIcon : nullptr;
+    const wxSize a = IconSize(arrow);
+    const wxSize s = IconSize(grnGetSensorIcon(sensor));
+    const wxRect b = GetButtonRect(i, s.x, s.y, a.x, a.y);
+    // The icons stand on the button's bottom line and may reach past its side.
+    return b.Union(wxRect(b.x + 3, m_buttonBottom - std::max(s.y, a.y), s.x + a.x, std::max(s.y, a.y)));
 }
 
 void CgrnMeter::DrawButton(int i, CdocField& channel, const CxhwSensor* sensor)
@@ -578,12 +771,24 @@ void CgrnMeter::DrawValue(int i, CdocField& channel)
 {
     wxDC& dc = *m_dc.GetDC();
     SelectFont(m_valueFont);
+    const wxString text = GetValueText(channel);
+    const wxRect r = GetCentredText(i, text, m_valueLine);
+    Shown& shown = m_shown[size_t(i)];
+    if (!Needs(r)) {
+        // Not drawn: what the screen shows there stays as it was.
+        if (shown.text != text)
+            shown.valueKnown = false;
+        return;
+    }
     dc.SetTextForeground(grnChannelColour(channel));
-    wxString text;
-    const float value = channel.GetCurrentText(text);
-    text = channel.GetDisplayText(-1, value);
-    const int left = m_ix + i * m_boxWidth;
-    dc.DrawText(text, left + (m_boxWidth - m_dc.GetTextExtent(text).x) / 2, m_valueLine);
+    dc.DrawText(text, r.x + 2, m_valueLine);
+    // Only a value drawn whole is known to be on the screen; the old text
+    // may still stand where the new one did not reach.
+    shown.valueKnown = Covers(r.Union(shown.textRect));
+    shown.textRect = shown.valueKnown ? r : r.Union(shown.textRect);
+    shown.text = text;
+    if (!shown.valueKnown)
+        m_unfinished.push_back(shown.textRect);
 }
 
 void CgrnMeter::HitTest(CgrnMeterHit& hit)

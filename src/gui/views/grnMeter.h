@@ -3,13 +3,19 @@
 #include "views/grnDC.h"
 #include "views/grnMeterHit.h"
 
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <vector>
 #include <wx/font.h>
 #include <wx/gdicmn.h>
+#include <wx/string.h>
 
 class CdocDoc;
 class CdocField;
 class CxhwSensor;
 class wxDC;
+class wxRegion;
 
 // Draws the connected logger at a glance: a header band with the logger's
 // name, stamp, picture and power state, then one box per logger input and
@@ -17,7 +23,9 @@ class wxDC;
 // button and the channel's name, value and units. With no logger, or a
 // logger that is busy, in bootstrap mode or installing its system, a status
 // screen stands in place of the boxes. The layout is kept until the document
-// or the rectangle changes; every paint reuses it.
+// or the rectangle changes; every paint reuses it. A drawing may cover only
+// part of the rectangle: it draws only what meets that part, and remembers
+// the readings it showed, so that new readings repaint only what changed.
 class CgrnMeter
 {
 public:
@@ -30,8 +38,16 @@ public:
     void SetDoc(CdocDoc* doc);
     // Lays out for the rectangle without drawing.
     void Layout(wxDC& dc, const wxRect& rect);
-    // Everything; false, with nothing drawn, without a document.
-    bool Draw(wxDC& dc, const wxRect& rect);
+    // Everything, or what meets the update region when one is given; false,
+    // with nothing drawn, without a document.
+    bool Draw(wxDC& dc, const wxRect& rect, const wxRegion* update = nullptr);
+    // The parts of the rectangle whose bars or values differ from those last
+    // drawn there. False when anything else the meter shows changed, or
+    // nothing has been drawn on this layout: then everything is drawn anew.
+    bool GetChangedReadings(const wxRect& rect, std::vector<wxRect>& parts);
+    // Where a value reached past the part being drawn, since the last call:
+    // those need drawing again.
+    std::vector<wxRect> TakeUnfinished();
     // The three fonts from the GUI font, bold; the value and status fonts
     // three times its size. Without force only the first time.
     void InitFonts(bool force);
@@ -105,6 +121,17 @@ public:
     int m_labelWidth = 0;
 
 private:
+    // What the screen shows of one box's reading.
+    struct Shown
+    {
+        bool barKnown = false;
+        int fill = 0;
+        bool valueKnown = false;
+        wxString text;
+        // Where value pixels may stand.
+        wxRect textRect;
+    };
+
     // Attaches the context (no font selected), sets up the fonts, takes the
     // rectangle and lays out when needed.
     bool Begin(wxDC& dc, const wxRect& rect);
@@ -121,6 +148,25 @@ private:
     void DrawProgress();
     void DrawNoSensors();
     void DrawBoxes();
+    // Every box with its channel, extra boxes first; the channel's sensor
+    // record for an input box; whether the box shows a value.
+    void ForEachBox(const std::function<void(int i, CdocField& channel, const CxhwSensor* sensor, bool value)>& use);
+    bool ShowsBoxes() const;
+    // A digest of everything the meter draws but the bars and values.
+    uint64_t GetFrameKey();
+    // The bar's filled height in pixels.
+    int GetBarFill(const CdocField& channel) const;
+    static wxString GetValueText(const CdocField& channel);
+    wxRect GetBarRect(int i) const;
+    wxRect GetScaleBounds(int i) const;
+    // Where the text stands centred in box i on the given line, with the
+    // current font; a little wider, for glyphs past their advance.
+    wxRect GetCentredText(int i, const wxString& text, int y);
+    // The same for a caption, its size kept for the layout.
+    wxRect GetCaptionRect(int i, const wxString& text, int y);
+    // Whether the drawing covers any or all of the rectangle.
+    bool Needs(const wxRect& r) const;
+    bool Covers(const wxRect& r) const;
     void DrawBar(int i, CdocField& channel);
     void DrawScale(int i, CdocField& channel);
     void DrawCaptions(int i, CdocField& channel);
@@ -128,6 +174,18 @@ private:
     void DrawValue(int i, CdocField& channel);
     // The button's outline of box i for icons of the sizes.
     wxRect GetButtonRect(int i, int sw, int sh, int aw, int ah) const;
+    wxRect GetButtonBounds(int i, const CxhwSensor* sensor) const;
+
+    // During a drawing: the part drawn, none for all.
+    const wxRegion* m_update = nullptr;
+    // By box, since the last whole drawing.
+    std::vector<Shown> m_shown;
+    // The frame key of the last whole drawing, if there was one.
+    uint64_t m_shownFrame = 0;
+    bool m_shownFrameValid = false;
+    // In the caption font of the layout.
+    std::map<wxString, wxSize> m_captionExtents;
+    std::vector<wxRect> m_unfinished;
 };
 
 // The sensor icon of a sensor record's icon name, or none.

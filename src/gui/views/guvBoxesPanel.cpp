@@ -12,6 +12,8 @@ CguvBoxesPanel::CguvBoxesPanel(wxWindow* parent, wxWindowID id, const wxPoint& p
     const wxSize& size, long style)
     : wxPanel(parent, id, position, size, style, "panel")
 {
+    // No erase event, and no drawing context for one, at every paint inside.
+    SetBackgroundStyle(wxBG_STYLE_SYSTEM);
     m_sizer = new wxBoxSizer(wxVERTICAL);
     m_activityBar = barNewActivityBar(this);
     m_helpBar = barNewHelpBar(this);

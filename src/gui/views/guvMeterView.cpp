@@ -8,6 +8,7 @@
 #include "views/gumView.h"
 #include "views/guvMeterWin.h"
 
+#include <vector>
 #include <wx/dcclient.h>
 
 wxIMPLEMENT_DYNAMIC_CLASS(CguvMeterView, CguvView);
@@ -41,8 +42,14 @@ void CguvMeterView::OnDraw(wxDC* dc)
     const wxSize size = onWindow ? window->GetClientSize() : dc->GetSize();
     // Only the window shows a pressed button, and only while it holds the mouse.
     m_renderer.m_pressedKey = onWindow && m_pressed && HoldsCapture() ? m_hoverKey : CdocFieldKey();
-    m_renderer.Draw(*dc, wxRect(wxPoint(0, 0), size));
+    m_renderer.Draw(*dc, wxRect(wxPoint(0, 0), size), onWindow ? &window->m_paintRegion : nullptr);
     m_renderer.m_pressedKey = CdocFieldKey();
+    // A value wider than the part repainted for it is finished next.
+    const std::vector<wxRect> unfinished = m_renderer.TakeUnfinished();
+    if (onWindow) {
+        for (const wxRect& rect : unfinished)
+            window->CallAfter([window, rect] { window->Refresh(true, &rect); });
+    }
 }
 
 void CguvMeterView::OnUpdate(wxView* sender, wxObject* hint)
@@ -54,9 +61,14 @@ void CguvMeterView::OnUpdate(wxView* sender, wxObject* hint)
         return;
     }
     switch (guvHintCode(hint)) {
+    case HINT_BOX_VALUES:
+        // New readings come every tick: only the bars and values that
+        // changed are repainted, unless something else changed with them.
+        if (!RefreshChangedReadings())
+            Reattach();
+        break;
     case HINT_BOX_LINKED:
     case HINT_BOX_SENSORS:
-    case HINT_BOX_VALUES:
     case HINT_BOX_STATUS:
     case HINT_OPTIONS:
     case HINT_RESCAN:
@@ -68,6 +80,21 @@ void CguvMeterView::OnUpdate(wxView* sender, wxObject* hint)
     default:
         break;
     }
+}
+
+bool CguvMeterView::RefreshChangedReadings()
+{
+    wxWindow* window = GetShownWindow();
+    if (!window || !m_renderer.m_layoutValid)
+        return false;
+    wxRect rect;
+    GetClientRect(nullptr, rect);
+    std::vector<wxRect> parts;
+    if (!m_renderer.GetChangedReadings(rect, parts))
+        return false;
+    for (const wxRect& part : parts)
+        window->Refresh(true, &part);
+    return true;
 }
 
 bool CguvMeterView::EnsureLayout()

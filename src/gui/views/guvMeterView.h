@@ -30,6 +30,10 @@ public:
     // Repaints the header band, where the buttons are; the whole window when
     // no layout can be made.
     void RefreshHeader();
+    // Repaints the bars and values whose readings changed since they were
+    // drawn; false when more than the readings changed (or nothing is on
+    // the screen yet), which needs the whole meter again.
+    bool RefreshChangedReadings();
     void UpdateToolTip();
     // The power icon's tool tip for a power level.
     static wxString GetPowerText(int power);

@@ -1,4 +1,5 @@
 #pragma once
+#include <wx/region.h>
 #include <wx/window.h>
 
 class CguvView;
@@ -18,6 +19,9 @@ public:
 
     CguvView* m_view = nullptr;
     bool m_painting = false;
+    // While painting: the part of the window being painted; empty otherwise,
+    // which stands for all of it.
+    wxRegion m_paintRegion;
 
 private:
     void OnPaint(wxPaintEvent& event);

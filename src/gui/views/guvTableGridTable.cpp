@@ -4,6 +4,7 @@
 #include "document/docDoc.h"
 #include "devices/manager/xhwBoxes.h"
 #include "views/guvTableView.h"
+#include "views/guvTableWin.h"
 
 #include <algorithm>
 #include <wx/dcclient.h>
@@ -157,7 +158,11 @@ void CguvTableGridTable::Notify(int id, int a, int b)
         return;
     PumpBluetooth();
     wxGridTableMessage message(this, id, a, b);
-    grid->ProcessTableMessage(message);
+    auto* table = dynamic_cast<CguvTableWin*>(grid);
+    if (table && id == wxGRIDTABLE_NOTIFY_ROWS_APPENDED)
+        table->ProcessAppendedRows(message);
+    else
+        grid->ProcessTableMessage(message);
 }
 
 void CguvTableGridTable::Clear()

@@ -92,8 +92,8 @@ void CguvTableView::Resync()
     m_stale = false;
     m_table.SyncSize();
     m_table.SetupColumns(0, -1);
-    if (wxGrid* grid = GetGrid())
-        grid->ForceRefresh();
+    if (CguvTableWin* grid = GetGrid())
+        grid->ForceRefreshFitted();
 }
 
 void CguvTableView::Rebuild()
@@ -118,7 +118,7 @@ void CguvTableView::OnUpdate(wxView* sender, wxObject* hint)
     if (!grid)
         return;
     if (!hint) {
-        grid->ForceRefresh();
+        grid->ForceRefreshFitted();
         return;
     }
     const void* data = guvHintData(hint);
@@ -380,8 +380,12 @@ void CguvTableView::ScrollToRowVisible(int row, int col)
         return;
     if (xpos != -1 && unitX > 0)
         xpos /= unitX;
-    if (ypos != -1 && unitY > 0)
+    if (ypos != -1 && unitY > 0) {
         ypos /= unitY;
+        // No further than the rows reach, whatever room the grid keeps below
+        // them for the rows to come.
+        ypos = std::min(ypos, std::max((grid->GetRowsHeight() + unitY - 1) / unitY - ch / unitY, 0));
+    }
     grid->Scroll(xpos, ypos);
     grid->AdjustScrollbars();
 }

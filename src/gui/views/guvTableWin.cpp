@@ -3,6 +3,8 @@
 #include "data/grnPalette.h"
 #include "views/guvTableView.h"
 
+#include <algorithm>
+
 wxBEGIN_EVENT_TABLE(CguvTableWin, wxGrid)
     EVT_GRID_LABEL_RIGHT_CLICK(CguvTableWin::OnLabelRightClick)
     EVT_GRID_LABEL_LEFT_CLICK(CguvTableWin::OnLabelLeftClick)
@@ -37,6 +39,45 @@ int CguvTableWin::GetCellBestWidth(wxDC& dc, int row, int col)
     wxGridCellAttrPtr attr = GetCellAttrPtr(row, col);
     wxGridCellRendererPtr renderer = attr->GetRendererPtr(this, row, col);
     return renderer ? renderer->GetBestSize(*this, *attr, dc, row, col).x : 0;
+}
+
+void CguvTableWin::ProcessAppendedRows(wxGridTableMessage& message)
+{
+    const int before = GetNumberRows();
+    // Held as a batch while the grid takes the message, so that it repaints
+    // nothing; its scrolled size is set here, as the end of a batch would.
+    ++m_batchCount;
+    ProcessTableMessage(message);
+    --m_batchCount;
+    if (GetBatchCount())
+        return;
+    if (GetRowsHeight() > GetGridWindow()->GetVirtualSize().y) {
+        m_extraHeight = std::max(GetGridWindow()->GetClientSize().y, 0);
+        CalcDimensions();
+    }
+    const int after = GetNumberRows();
+    if (after <= before || !IsShownOnScreen())
+        return;
+    const int top = GetRowTop(before);
+    const int height = GetRowBottom(after - 1) - top;
+    int x = 0;
+    int y = 0;
+    CalcScrolledPosition(0, top, &x, &y);
+    const wxRect labels(0, y, GetGridRowLabelWindow()->GetClientSize().x, height);
+    GetGridRowLabelWindow()->Refresh(true, &labels);
+    const wxRect cells(0, y, GetGridWindow()->GetClientSize().x, height);
+    GetGridWindow()->Refresh(false, &cells);
+}
+
+int CguvTableWin::GetRowsHeight() const
+{
+    return GetNumberRows() > 0 ? GetRowBottom(GetNumberRows() - 1) : 0;
+}
+
+void CguvTableWin::ForceRefreshFitted()
+{
+    m_extraHeight = 0;
+    ForceRefresh();
 }
 
 void CguvTableWin::OnLabelRightClick(wxGridEvent& event)

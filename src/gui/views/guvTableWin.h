@@ -16,6 +16,16 @@ public:
     int GetColumnLeft(int col) const { return GetColLeft(col); }
     // The width the cell's renderer asks for on the context.
     int GetCellBestWidth(wxDC& dc, int row, int col);
+    // Passes a message of rows appended at the end, and repaints only those
+    // rows and their labels: left to itself the grid repaints all of itself,
+    // labels and all, for every row a run stores. Its scrolled size keeps a
+    // page of room below the rows, so that it changes once a page, not once
+    // a row: every change of it repaints the whole grid too.
+    void ProcessAppendedRows(wxGridTableMessage& message);
+    // The height of the rows, without that room.
+    int GetRowsHeight() const;
+    // Repaints everything, the scrolled size fitting the rows again.
+    void ForceRefreshFitted();
 
     CguvTableView* m_view = nullptr;
 

@@ -275,7 +275,6 @@ TEST_F(MasterView, EveryHintReachesEachPanelViewWhichRepaintsOnlyForItsOwnCodes)
         const char* painted;
     };
     const Case cases[] = {
-        {HINT_BOX_VALUES, nullptr, "M"},
         {HINT_STORE_COMPACTED, nullptr, "G"},
         {HINT_OPTIONS, nullptr, "MGTDB"},
         {HINT_AXES, nullptr, "GDB"},
@@ -294,6 +293,15 @@ TEST_F(MasterView, EveryHintReachesEachPanelViewWhichRepaintsOnlyForItsOwnCodes)
     };
     for (const Case& c : cases)
         EXPECT_EQ(Painted(hint(c.code, c.data), c.painted), c.painted) << "hint " << c.code;
+
+    // New readings reach the meter, which repaints what changed with them
+    // (its own tests tell which parts); the same readings again, nothing.
+    auto stampAndReadings = [&] {
+        run.m_boxInfo.m_boxStamp = "Bench 2";
+        run.UpdateViews(HINT_BOX_VALUES, nullptr);
+    };
+    EXPECT_EQ(Painted(stampAndReadings, "M"), "M");
+    EXPECT_EQ(Painted(hint(HINT_BOX_VALUES, nullptr), ""), "");
 
     // The table rebuilds on a channel reset only after a column change.
     EXPECT_EQ(Painted(hint(HINT_CHANNELS_RESET, nullptr), ""), "");

@@ -20,8 +20,10 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
-#include <wx/frame.h>
+#include <algorithm>
 #include <wx/dcmemory.h>
+#include <wx/dcclient.h>
+#include <wx/frame.h>
 #include <wx/image.h>
 
 namespace {
@@ -41,7 +43,46 @@ public:
     std::vector<int> m_menus;
 };
 
-class MeterView : public qvtest::CtestViewFrame<TestMeterView, CguvMeterWin>
+// The meter's window, keeping what it is asked to repaint.
+class CountingMeterWin : public CguvMeterWin
+{
+public:
+    using CguvMeterWin::CguvMeterWin;
+
+    void Refresh(bool erase = true, const wxRect* rect = nullptr) override
+    {
+        if (rect)
+            m_parts.push_back(*rect);
+        else
+            ++m_whole;
+        CguvMeterWin::Refresh(erase, rect);
+    }
+
+    std::vector<wxRect> m_parts;
+    int m_whole = 0;
+};
+
+// What the window shows on the display (drawing it anew, as a screenshot
+// does, would not tell).
+wxImage OnScreen(wxWindow* window)
+{
+    const wxSize size = window->GetClientSize();
+    wxBitmap bitmap(size.x, size.y, 24);
+    {
+        wxMemoryDC memory(bitmap);
+        wxClientDC screen(window);
+        memory.Blit(0, 0, size.x, size.y, &screen, 0, 0);
+    }
+    return bitmap.ConvertToImage();
+}
+
+bool SameImage(const wxImage& a, const wxImage& b)
+{
+    return a.GetSize() == b.GetSize() &&
+           std::equal(a.GetData(), a.GetData() + size_t(a.GetWidth()) * size_t(a.GetHeight()) * 3, b.GetData());
+}
+
+class MeterView : public qvtest::CtestViewFrame<TestMeterView, CountingMeterWin>
 {
 protected:
     void SetUp() override
@@ -256,7 +297,9 @@ TEST_F(MeterView, LosingTheMouseReleasesTheButton)
 
 TEST_F(MeterView, HintsThatLayTheMeterOutAgain)
 {
-    const int again[] = {HINT_BOX_LINKED, HINT_BOX_SENSORS, HINT_BOX_VALUES, HINT_BOX_STATUS, HINT_OPTIONS,
+    // (New readings, HINT_BOX_VALUES, lay it out again only when more than
+    // the readings changed: see below.)
+    const int again[] = {HINT_BOX_LINKED, HINT_BOX_SENSORS, HINT_BOX_STATUS, HINT_OPTIONS,
                          HINT_RESCAN, HINT_CHANNEL_CHANGED, HINT_CHANNEL_VALUES, HINT_CHANNEL_LAYOUT};
     const int kept[] = {HINT_NEW_DATA, HINT_STORE_COMPACTED, HINT_TOOL, HINT_VALUE_EDITED, HINT_RUN_STARTED,
                         HINT_VIEW_GAUGE};
@@ -272,6 +315,62 @@ TEST_F(MeterView, HintsThatLayTheMeterOutAgain)
         m_view->OnUpdate(nullptr, &hint);
         EXPECT_TRUE(m_view->m_renderer.m_layoutValid) << code;
     }
+}
+
+TEST_F(MeterView, NewReadingsRepaintOnlyTheBarsAndValuesThatChanged)
+{
+    m_window->Refresh();
+    ASSERT_TRUE(qvtest::WaitForFrame(m_window));
+    const wxImage before = OnScreen(m_window);
+    auto newReadings = [this] {
+        m_window->m_parts.clear();
+        m_window->m_whole = 0;
+        CdocHint hint(HINT_BOX_VALUES, nullptr);
+        m_view->OnUpdate(nullptr, &hint);
+    };
+
+    // The same readings again: nothing to repaint, the layout kept.
+    newReadings();
+    EXPECT_EQ(m_window->m_whole, 0);
+    EXPECT_TRUE(m_window->m_parts.empty());
+    EXPECT_TRUE(R().m_layoutValid);
+
+    // A new reading of the sensor: its bar and its value, not its scale, the
+    // header or the other boxes.
+    m_sensor->m_current = 20.0f;
+    newReadings();
+    EXPECT_EQ(m_window->m_whole, 0);
+    EXPECT_TRUE(R().m_layoutValid);
+    ASSERT_FALSE(m_window->m_parts.empty());
+    const int scaleHeight = R().m_scaleBottom - R().m_scaleTop;
+    const wxRect header(R().m_ix, R().m_iy, R().m_iw, R().m_channelTop - R().m_iy);
+    const wxRect scale(R().m_scaleRight - R().m_labelWidth, R().m_scaleTop, R().m_labelWidth, scaleHeight);
+    const wxRect nextBox(R().m_ix + R().m_boxWidth + R().m_boxWidth / 4, R().m_scaleTop, R().m_boxWidth / 2,
+                         R().m_iy + R().m_ih - R().m_scaleTop);
+    const wxRect bar(R().m_barLeft, R().m_scaleTop, R().m_barWidth, scaleHeight);
+    bool barRepainted = false;
+    for (const wxRect& part : m_window->m_parts) {
+        EXPECT_FALSE(part.Intersects(header)) << part.x << "," << part.y << " " << part.width << "x" << part.height;
+        EXPECT_FALSE(part.Intersects(scale)) << part.x << "," << part.y << " " << part.width << "x" << part.height;
+        EXPECT_FALSE(part.Intersects(nextBox)) << part.x << "," << part.y << " " << part.width << "x" << part.height;
+        barRepainted = barRepainted || part.Contains(bar);
+    }
+    EXPECT_TRUE(barRepainted);
+
+    // The window then shows what a whole repaint shows.
+    ASSERT_TRUE(qvtest::WaitForFrame(m_window));
+    const wxImage partly = OnScreen(m_window);
+    EXPECT_FALSE(SameImage(partly, before)) << "the new reading shows";
+    m_window->Refresh();
+    ASSERT_TRUE(qvtest::WaitForFrame(m_window));
+    EXPECT_TRUE(SameImage(OnScreen(m_window), partly));
+
+    // Anything else that changed with the readings repaints all of it.
+    Doc().m_boxInfo.m_boxPower = 10;
+    m_sensor->m_current = 40.0f;
+    newReadings();
+    EXPECT_EQ(m_window->m_whole, 1);
+    EXPECT_FALSE(R().m_layoutValid);
 }
 
 TEST_F(MeterView, StatusScreens)

@@ -18,9 +18,11 @@
 #include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <vector>
 #include <wx/dcclient.h>
+#include <wx/frame.h>
 #include <wx/generic/gridctrl.h>
 #include <wx/textctrl.h>
 
@@ -603,3 +605,119 @@ TEST_F(TableView, ALargeTableRebuildsAndGrowsWithoutGoingThroughItsRows)
     EXPECT_GE(m_grid->GetRowLabelSize(), dc.GetTextExtent(Table().GetRowLabelValue(records - 1)).x + 4);
     EXPECT_FALSE(qvtest::SaveScreenshot(m_app->m_frame, "table-large").empty());
 }
+
+namespace {
+
+// Three columns of rows that the test adds to; counts the cells read from
+// the rows it adds.
+class GrowingTable : public wxGridTableBase
+{
+public:
+    int GetNumberRows() override { return m_rows; }
+    int GetNumberCols() override { return 3; }
+    wxString GetValue(int row, int col) override
+    {
+        m_newCellsRead += row >= m_firstNew;
+        return wxString::Format("%d.%d", row, col);
+    }
+    void SetValue(int, int, const wxString&) override {}
+
+    int m_rows = 3;
+    int m_firstNew = 3;
+    int m_newCellsRead = 0;
+};
+
+} // namespace
+
+TEST(TableWin, RowsAppendedAtTheEndRepaintOnlyThemselves)
+{
+    qvtest::CreateApp();
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "Table", wxDefaultPosition, wxSize(500, 400));
+    auto* grid = new CguvTableWin(frame);
+    GrowingTable table;
+    grid->SetTable(&table, false);
+    frame->Show();
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return qvtest::IsOnDisplay(grid->GetGridWindow()); }));
+    ASSERT_TRUE(qvtest::WaitForFrame(grid));
+    qvtest::HandlePending();
+
+    // The parts of each of the grid's windows that are painted.
+    std::map<wxWindow*, std::vector<wxRect>> painted;
+    wxWindow* const windows[] = {grid->GetGridWindow(), grid->GetGridRowLabelWindow(),
+                                 grid->GetGridColLabelWindow(), grid->GetGridCornerLabelWindow()};
+    for (wxWindow* window : windows) {
+        window->Bind(wxEVT_PAINT, [&painted, window](wxPaintEvent& event) {
+            painted[window].push_back(window->GetUpdateRegion().GetBox());
+            event.Skip();
+        });
+    }
+
+    table.m_rows = 5;
+    wxGridTableMessage message(&table, wxGRIDTABLE_NOTIFY_ROWS_APPENDED, 2);
+    grid->ProcessAppendedRows(message);
+    ASSERT_TRUE(qvtest::WaitForFrame(grid));
+    EXPECT_EQ(grid->GetNumberRows(), 5);
+    EXPECT_GT(table.m_newCellsRead, 0) << "the new rows are drawn";
+
+    // Only the new rows and their labels; the column labels stay as they are.
+    int x = 0;
+    int top = 0;
+    const wxRect rows = grid->CellToRect(3, 0).Union(grid->CellToRect(4, 0));
+    grid->CalcScrolledPosition(0, rows.y, &x, &top);
+    // (A cell's rectangle leaves out the grid line below it.)
+    const int bottom = top + rows.height + 1;
+    for (wxWindow* window : {windows[0], windows[1]}) {
+        EXPECT_FALSE(painted[window].empty());
+        for (const wxRect& part : painted[window]) {
+            EXPECT_GE(part.y, top);
+            EXPECT_LE(part.y + part.height, bottom);
+        }
+    }
+    EXPECT_TRUE(painted[windows[2]].empty());
+    EXPECT_TRUE(painted[windows[3]].empty());
+    EXPECT_TRUE(qvtest::DestroyWindow(frame));
+}
+
+TEST(TableWin, TheScrolledSizeGrowsAPageAtATimeAndFitsTheRowsAgainOnARefresh)
+{
+    qvtest::CreateApp();
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "Table", wxDefaultPosition, wxSize(500, 400));
+    auto* grid = new CguvTableWin(frame);
+    GrowingTable table;
+    grid->SetTable(&table, false);
+    frame->Show();
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return qvtest::IsOnDisplay(grid->GetGridWindow()); }));
+    ASSERT_TRUE(qvtest::WaitForFrame(grid));
+    wxWindow* window = grid->GetGridWindow();
+    auto append = [&](int rows) {
+        table.m_rows += rows;
+        wxGridTableMessage message(&table, wxGRIDTABLE_NOTIFY_ROWS_APPENDED, rows);
+        grid->ProcessAppendedRows(message);
+    };
+
+    // Rows past the window: the scrolled size holds a page more.
+    append(37);
+    const int page = window->GetClientSize().y;
+    ASSERT_GT(grid->GetRowsHeight(), page);
+    const int grown = window->GetVirtualSize().y;
+    EXPECT_EQ(grown, grid->GetRowsHeight() + page);
+    ASSERT_TRUE(qvtest::WaitForFrame(grid));
+    qvtest::HandlePending();
+
+    // Rows within that room leave it, and the column labels, as they are.
+    int labelPaints = 0;
+    grid->GetGridColLabelWindow()->Bind(wxEVT_PAINT, [&labelPaints](wxPaintEvent& event) {
+        ++labelPaints;
+        event.Skip();
+    });
+    append(2);
+    ASSERT_TRUE(qvtest::WaitForFrame(grid));
+    EXPECT_EQ(window->GetVirtualSize().y, grown);
+    EXPECT_EQ(labelPaints, 0);
+
+    // A whole refresh fits it to the rows again.
+    grid->ForceRefreshFitted();
+    EXPECT_EQ(window->GetVirtualSize().y, grid->GetRowsHeight());
+    EXPECT_TRUE(qvtest::DestroyWindow(frame));
+}
+
