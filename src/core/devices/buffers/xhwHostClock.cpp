@@ -25,3 +25,15 @@ int CxhwHostClock::Due(int64_t nowMs, double period)
     m_last = zxWrapTime(m_last + int64_t(std::floor(period * n * 1000.0 + 0.5)));
     return n;
 }
+
+int64_t CxhwHostClock::UntilDue(int64_t nowMs, double period) const
+{
+    if (!(period > 0.0))
+        return -1;
+    const int64_t t = zxWrapTime(nowMs);
+    int64_t d = t - m_last;
+    if (t < m_last)
+        d += kZxTimePeriodMs;
+    const double left = period * 1000.0 - double(d);
+    return left > 0.0 ? int64_t(std::ceil(left)) : 0;
+}

@@ -12,6 +12,9 @@ public:
     // The whole periods passed since the last reading; the last reading's
     // time advances by that many periods. 0 for a period that is not positive.
     int Due(int64_t nowMs, double period);
+    // Milliseconds until the next reading is due, 0 when one is due now; -1
+    // for a period that is not positive.
+    int64_t UntilDue(int64_t nowMs, double period) const;
     int64_t GetLast() const { return m_last; }
 
 private:

@@ -11,12 +11,15 @@
 #include "devices/manager/xhwLink.h"
 #include "transport/zxTime.h"
 
+#include <algorithm>
 #include <wx/utils.h>
 
 namespace {
 
 constexpr float kBoxWait = 0.1f;
-constexpr int kHostClockSleepMs = 5;
+// The host clock sleeps until the next reading is due, but never longer than
+// this, so that a new state is seen soon, nor shorter than 1 ms.
+constexpr int64_t kHostClockLongestSleepMs = 20;
 constexpr int kConnectSleepMs = 100;
 
 class ManagerStates
@@ -152,7 +155,10 @@ void ManagerStates::Sampling()
     clock.Start(0);
     m_box.PushHostSample(1, true);
     while (Is(BOXES_STATE_SAMPLING)) {
-        wxMilliSleep(kHostClockSleepMs);
+        // Waking only when a reading is due, not every few milliseconds,
+        // queues each on its grid time at least as soon.
+        const int64_t due = clock.UntilDue(zxWatchTime(watch), m_boxes.GetSamplePeriod());
+        wxMilliSleep(unsigned(std::clamp<int64_t>(due, 1, kHostClockLongestSleepMs)));
         // A logger that stopped answering gives no more readings: copies of
         // its last one would be stored as if they were new.
         if (m_box.GetAckState() != BOX_STATE_SAMPLING) {

@@ -64,3 +64,23 @@ TEST(HostClock, PeriodsThatDoNotFitTheMillisecondGrid)
     EXPECT_EQ(clock.Due(5000, -1.0), 0);
     EXPECT_EQ(clock.GetLast(), 0);
 }
+
+// The time left until the next reading is due, from the last one's time on
+// the grid, not from the time of the check.
+TEST(HostClock, TellsWhenTheNextReadingIsDue)
+{
+    CxhwHostClock clock;
+    clock.Start(0);
+    EXPECT_EQ(clock.UntilDue(0, 0.05), 50);
+    EXPECT_EQ(clock.UntilDue(37, 0.05), 13);
+    EXPECT_EQ(clock.UntilDue(50, 0.05), 0);
+    EXPECT_EQ(clock.UntilDue(75, 0.05), 0);
+    EXPECT_EQ(clock.Due(75, 0.05), 1);
+    EXPECT_EQ(clock.UntilDue(75, 0.05), 25);
+    clock.Start(0);
+    EXPECT_EQ(clock.UntilDue(3, 1.0 / 30.0), 31); // 33.3 ms, rounded up
+    EXPECT_EQ(clock.UntilDue(10, 0.0), -1);
+    clock.Start(kZxTimePeriodMs - 4);
+    EXPECT_EQ(clock.UntilDue(1, 0.01), 5);
+}
+

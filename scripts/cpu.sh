@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# Measures the program's share of one core (user + system time of the process
+# over a period, divided by the period) with the simulated logger on a private
+# display, in two cases: idle with the start page's meters showing, and an
+# AutoLog run at the default rate with the graph, gauges and table showing.
+# A measurement, not a test: it builds nothing and fails on no figure.
+#
+#   scripts/cpu.sh [-n runs] [-s seconds] [-p shots-folder] [program]
+#
+# The program runs at the caller's priority (CPU time is what is measured);
+# the display server, window manager and helpers run at the lowest.
+set -euo pipefail
+runs=1
+seconds=20
+shots=
+while getopts "n:s:p:" opt; do
+    case $opt in
+        n) runs=$OPTARG ;;
+        s) seconds=$OPTARG ;;
+        p) shots=$OPTARG ;;
+        *) echo "usage: $0 [-n runs] [-s seconds] [-p shots-folder] [program]" >&2; exit 2 ;;
+    esac
+done
+shift $((OPTIND - 1))
+program=$(realpath "${1:-$(dirname "$0")/../build/bin/quorvanti}")
+[ -x "$program" ] || { echo "no program at $program (build it first)" >&2; exit 1; }
+for tool in Xvfb openbox xdotool xdpyinfo xprop convert import; do
+    command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/deps.sh installs it)" >&2; exit 1; }
+done
+[ -z "$shots" ] || mkdir -p "$shots"
+
+work=$(mktemp -d)
+xvfb_pid= wm_pid= app_pid=
+cleanup() {
+    for pid in $app_pid $wm_pid $xvfb_pid; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+num=90
+while [ -e "/tmp/.X${num}-lock" ] || [ -e "/tmp/.X11-unix/X${num}" ]; do num=$((num + 1)); done
+nice -n 19 Xvfb ":$num" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+export DISPLAY=":$num"
+for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+nice -n 19 openbox >/dev/null 2>&1 &
+wm_pid=$!
+for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
+
+# A fresh home: the default options, views and rate, whatever the user set.
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config
+mkdir -p "$XDG_CONFIG_HOME"
+unset QUORVANTI_BOX_LOG QUORVANTI_SIMULATE
+
+ticks_per_second=$(getconf CLK_TCK)
+
+# utime + stime of the process (all its threads), in clock ticks.
+cpu_ticks() {
+    local stat rest
+    stat=$(cat "/proc/$1/stat")
+    rest=${stat##*) }
+    set -- $rest
+    echo $(( ${12} + ${13} ))
+}
+
+# The share of the meter page's header band colour on the screen: above 0
+# while the meters show, 0 once a run has replaced them with the graph.
+meter_band() {
+    import -window root "$work/screen.png" 2>/dev/null
+    nice -n 19 convert "$work/screen.png" -fill black +opaque "rgb(213,255,255)" \
+        -fill white -opaque "rgb(213,255,255)" -format "%[fx:mean>0?1:0]" info:
+}
+
+wait_for() { # seconds, command...: polls until the command succeeds
+    local limit=$1; shift
+    local end=$((SECONDS + limit))
+    until "$@"; do
+        [ $SECONDS -lt $end ] || return 1
+        sleep 0.5
+    done
+}
+
+measure() { # label
+    local t0 t1 w0 w1
+    t0=$(cpu_ticks "$app_pid"); w0=$(date +%s.%N)
+    sleep "$seconds"
+    t1=$(cpu_ticks "$app_pid"); w1=$(date +%s.%N)
+    awk -v t=$((t1 - t0)) -v hz="$ticks_per_second" -v w0="$w0" -v w1="$w1" -v label="$1" \
+        'BEGIN { printf "%-45s %5.2f %% of a core (%.2f s CPU in %.1f s)\n", label, 100 * t / hz / (w1 - w0), t / hz, w1 - w0 }'
+}
+
+for run in $(seq "$runs"); do
+    [ "$runs" = 1 ] || echo "run $run"
+    "$program" --simulate >"$work/out.txt" 2>&1 &
+    app_pid=$!
+    window_shown() { win=$(xdotool search --onlyvisible --pid "$app_pid" --name Quorvanti 2>/dev/null | head -1); [ -n "$win" ]; }
+    wait_for 60 window_shown || { echo "the window did not appear" >&2; exit 1; }
+    meters_showing() { [ "$(meter_band)" = 1 ]; }
+    wait_for 60 meters_showing || { echo "the meters did not appear" >&2; exit 1; }
+    sleep 5 # settle: the logger found, the first readings shown
+    [ -z "$shots" ] || import -window root "$shots/idle-$run.png"
+    measure "idle, meters showing:"
+
+    # L starts the document's activity, AutoLog in a new document.
+    xdotool windowactivate --sync "$win" >/dev/null 2>&1 || xdotool windowfocus --sync "$win"
+    xdotool key l
+    run_showing() { [ "$(meter_band)" = 0 ]; }
+    wait_for 30 run_showing || { echo "the AutoLog run did not start" >&2; exit 1; }
+    sleep 5
+    [ -z "$shots" ] || import -window root "$shots/autolog-$run.png"
+    measure "AutoLog run, graph, gauges and table showing:"
+
+    kill "$app_pid"
+    wait "$app_pid" 2>/dev/null || true
+    app_pid=
+done
