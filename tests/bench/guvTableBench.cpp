@@ -6,6 +6,7 @@
 #include "docview/gumDoc.h"
 #include "views/guvTableView.h"
 #include "views/guvTableWin.h"
+#include "support/testWait.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -20,8 +21,6 @@ wxAppConsole* wxCreateApp();
 namespace {
 
 constexpr int kRecords = DOC_MAX_SAMPLES - 1;
-// The longest the window manager may take to map the frame.
-constexpr long kMapBoundMs = 60000;
 
 // The table view on a grid of its own.
 class CbenchTableView : public CguvTableView
@@ -57,11 +56,10 @@ struct CbenchTable
         // that the grid draws as on the screen.
         wxEventLoop loop;
         wxEventLoopBase::SetActive(&loop);
-        wxStopWatch watch;
-        while (!view.m_grid->IsShownOnScreen() && watch.Time() < kMapBoundMs) {
+        qvtest::WaitUntil([&] {
             Dispatch();
-            wxMilliSleep(1);
-        }
+            return view.m_grid->IsShownOnScreen();
+        });
         view.m_grid->Update();
         Dispatch();
         Hint(HINT_DATA_RESET);

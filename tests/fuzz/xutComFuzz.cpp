@@ -10,10 +10,6 @@
 // identified must be described as the tables say: its inputs from its type,
 // a bootstrap loader with no version, model or compatibility, and no input
 // beyond its count with a sensor.
-//
-// The flag poll of a type 6 logger that is not ready pauses between its
-// requests; here that pause is skipped, so that a logger that keeps
-// answering "not ready" costs reply bytes and not the fuzzer's time.
 #include "serialFuzzSetup.h"
 #include "devices/box/xhwBox.h"
 #include "devices/box/xutBoxPublicInfo.h"
@@ -27,8 +23,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <wx/utils.h>
-
-void wxMilliSleep(unsigned long) {}
 
 namespace {
 
