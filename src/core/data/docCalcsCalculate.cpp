@@ -93,6 +93,15 @@ void CdocCalcs::RecalculateAll()
     for (int k = 0; k < fieldCount; ++k)
         if (fields.GetAt(k)->m_content == CONTENT_FORMULA)
             fields.GetAt(k)->UpdateDataRange();
+    // Every line is fitted against the x axis: when it changes, all of them do.
+    CdocField* x = m_doc->m_graph.GetFieldX();
+    bool xChanged = false;
+    for (int i = 0; i < calcCount; ++i) {
+        data.FitMadeField(*results[size_t(i)]);
+        xChanged = xChanged || results[size_t(i)] == x;
+    }
+    if (xChanged)
+        data.UpdateFits();
 }
 
 bool CdocCalcs::RecalculateIfUses(const CdocField* field)

@@ -135,6 +135,10 @@ public:
     void RestoreSmoothing();
     // Refits every channel's best straight line against the graph's x axis.
     void UpdateFits();
+    // A channel whose values an operation has just made, by copy or by
+    // calculation: its own line when the lines are shown, else none, never
+    // the line of the channel it was made from.
+    void FitMadeField(CdocField& field);
     // Halves a full AutoLog store: every second record kept, the interval
     // doubled, marks merged pairwise.
     bool CompactHalf();

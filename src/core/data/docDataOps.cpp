@@ -42,12 +42,23 @@ void CdocData::UpdateFits()
     }
 }
 
+void CdocData::FitMadeField(CdocField& field)
+{
+    if (m_doc && m_doc->m_graph.m_best && !IsTimeContent(field.m_content))
+        field.FitStraightLine(std::clamp(m_records, 0, DOC_MAX_SAMPLES), m_doc->m_graph.GetFieldX());
+    else
+        field.ClearFit();
+}
+
 void CdocData::RefreshAfterChange(CdocField& field, int hint)
 {
-    if (m_doc && m_doc->m_calcs.RecalculateIfUses(&field))
+    CdocField* x = m_doc ? m_doc->m_graph.GetFieldX() : nullptr;
+    const bool recalculated = m_doc && m_doc->m_calcs.RecalculateIfUses(&field);
+    // Every line is fitted against the x axis: when it changes, all of them do.
+    if (recalculated || &field == x)
         UpdateFits();
-    else
-        field.FitStraightLine(std::clamp(m_records, 0, DOC_MAX_SAMPLES), m_doc ? m_doc->m_graph.GetFieldX() : nullptr);
+    if (!recalculated)
+        field.FitStraightLine(std::clamp(m_records, 0, DOC_MAX_SAMPLES), x);
     if (m_doc)
         m_doc->m_graph.ShareScales();
     ModifyAndUpdateViews(hint, nullptr);
@@ -65,6 +76,7 @@ bool CdocData::DuplicateField(CdocFieldKey a, CdocFieldKey* out)
     if (!source || !copy)
         return false;
     source->CopyForDuplicate(*copy);
+    FitMadeField(*copy);
     if (m_doc)
         m_doc->m_graph.ShareScales();
     AssignColours();
@@ -104,6 +116,7 @@ bool CdocData::CreateFunctionField(CdocFieldKey a, CdocFieldKey b, int mode, Cdo
     if (mode != FUNCTION_DUPLICATE)
         FillFunctionField(*n, *fa, fb, *fx, *ft, mode);
     n->m_manualLogOverNull = !n->HasData();
+    FitMadeField(*n);
     if (m_doc)
         m_doc->m_graph.ShareScales();
     ModifyAndUpdateViews(HINT_CHANNEL_ADDED, nullptr);

@@ -57,9 +57,7 @@ void CdocField::GetStatistics(int n, float* min, float* max, float* sum, float* 
 
 bool CdocField::FitStraightLine(int n, const CdocField* x)
 {
-    m_fitM = 1.0f;
-    m_fitC = 0.0f;
-    m_fitLabel.clear();
+    ClearFit();
     n = ClampCount(n);
     if (x == this || !x || n <= 0)
         return false;

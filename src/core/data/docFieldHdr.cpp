@@ -185,11 +185,16 @@ void CdocFieldHdr::InitFormula()
     m_manualS = "0";
 }
 
-void CdocFieldHdr::ClearProcessing()
+void CdocFieldHdr::ClearFit()
 {
     m_fitM = 1.0f;
     m_fitC = 0.0f;
     m_fitLabel.clear();
+}
+
+void CdocFieldHdr::ClearProcessing()
+{
+    ClearFit();
     m_smoothTimes = 0;
     m_smoothEpsilon = 0;
     m_smoothEpsilonWas = 0;

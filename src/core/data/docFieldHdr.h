@@ -43,6 +43,8 @@ public:
     virtual void InitManual();
     virtual void InitFormula();
     virtual void ClearProcessing();
+    // No best straight line: slope 1, intercept 0, no label.
+    void ClearFit();
     virtual void InitTiming(int result);
     virtual void RefreshSensor(int input, const CxhwSensor& sensor, bool special, bool keep);
     // Makes an elapsed-time channel a time axis in a suitable unit; returns

@@ -5,8 +5,11 @@
 #include "common/gumStringIds.h"
 #include "support/testBoxes.h"
 
+#include <cstdio>
+#include <functional>
 #include <gtest/gtest.h>
 
+using qvtest::FloatClose;
 using qvtest::OpsTest;
 using qvtest::PressKeys;
 
@@ -124,6 +127,143 @@ TEST_F(DataOps, FunctionChannels)
         ASSERT_EQ(boxes.m_calls.size(), c.mode == FUNCTION_FIT ? 1u : 0u);
         if (c.mode == FUNCTION_FIT) {
             EXPECT_EQ(boxes.m_calls[0].text, c.descript);
+        }
+    }
+}
+
+// Least squares in double precision over the pairs where both hold a value.
+struct Line
+{
+    double m = 0, c = 0;
+};
+
+Line OwnLine(const CdocField& y, const CdocField& x, int n)
+{
+    double sx = 0, sy = 0, sxx = 0, sxy = 0;
+    int k = 0;
+    for (int i = 0; i < n; ++i) {
+        if (docIsNoValue(x.m_samples[i]) || docIsNoValue(y.m_samples[i]))
+            continue;
+        const double xi = x.m_samples[i], yi = y.m_samples[i];
+        sx += xi, sy += yi, sxx += xi * xi, sxy += xi * yi, ++k;
+    }
+    const double m = (sxy * k - sx * sy) / (sxx * k - sx * sx);
+    return {m, (sy - sx * m) / k};
+}
+
+// The line a channel shows is the least-squares line of its own values; a
+// channel made new carries no line while the lines are hidden, never the line
+// of the channel it was made from. Each operation starts from channels that
+// all carry their own lines.
+TEST_F(DataOps, OperationsLeaveNoStaleLine)
+{
+    CdocField* t = nullptr;
+    CdocField* a = nullptr; // t squared, line y = 4x - 2
+    CdocField* b = nullptr;
+    auto key = [](CdocField* f) { return KeyOf(*f); };
+    auto made = [this](bool ok, CdocFieldKey out) { return ok ? Resolve(out) : nullptr; };
+    auto function = [&](int mode, CdocField* second) {
+        CdocFieldKey out;
+        return made(Data().CreateFunctionField(key(a), second ? key(second) : CdocFieldKey(), mode, &out), out);
+    };
+    // The Calculate dialog's saving of a formula.
+    auto commit = [this](CdocField& f) {
+        CdocCalcs& calcs = m_doc.m_calcs;
+        EXPECT_TRUE(calcs.FindByChannel(&f)->Parse());
+        calcs.RenumberOrder();
+        calcs.SortByDependency();
+        calcs.RecalculateAll();
+        return &f;
+    };
+    struct Case
+    {
+        const char* what;
+        bool madeNew;
+        std::function<CdocField*()> run; // the channel whose line is checked
+    };
+    const Case cases[] = {
+        {"function: product", true, [&] { return function(FUNCTION_PRODUCT, b); }},
+        {"function: difference", true, [&] { return function(FUNCTION_DIFFERENCE, b); }},
+        {"function: gradient", true, [&] { return function(FUNCTION_GRADIENT, nullptr); }},
+        {"function: area", true, [&] { return function(FUNCTION_AREA, nullptr); }},
+        {"function: best line", true, [&] { return function(FUNCTION_FIT, nullptr); }},
+        {"function: copy", true, [&] { return function(FUNCTION_DUPLICATE, nullptr); }},
+        {"duplicate", true,
+         [&] {
+             CdocFieldKey out;
+             return made(Data().DuplicateField(key(a), &out), out);
+         }},
+        {"calculation: new formula", true,
+         [&] {
+             CdocFieldKey out;
+             EXPECT_TRUE(Data().AddFormulaField(&out));
+             CdocField& f = *Resolve(out);
+             PressKeys(*m_doc.m_calcs.FindByChannel(&f), "A*B", {a, b});
+             return commit(f);
+         }},
+        {"calculation: changed formula", true,
+         [&] {
+             CdocFieldKey out;
+             EXPECT_TRUE(Data().AddFormulaField(&out));
+             CdocField& f = *Resolve(out);
+             CdocCalc& calc = *m_doc.m_calcs.FindByChannel(&f);
+             PressKeys(calc, "A*2", {a});
+             commit(f);
+             Data().UpdateFits();
+             PressKeys(calc, "<B", {a, b}); // now A*B
+             return commit(f);
+         }},
+        {"calculation of the x axis", false,
+         [&] {
+             CdocFieldKey out;
+             EXPECT_TRUE(Data().AddFormulaField(&out));
+             CdocField& f = *Resolve(out);
+             CdocCalc& calc = *m_doc.m_calcs.FindByChannel(&f);
+             PressKeys(calc, "A*2", {t});
+             commit(f);
+             m_doc.m_graph.m_axisX = KeyOf(f);
+             Data().UpdateFits();
+             PressKeys(calc, "<3", {t}); // now T*3
+             commit(f);
+             return a;
+         }},
+        {"smooth", false, [&] { return Data().SmoothField(key(a)) ? a : nullptr; }},
+        {"smoothing width", false, [&] { return Data().SetFieldSmoothing(key(a), 1) ? a : nullptr; }},
+        {"tare", false, [&] { return Data().TareField(key(a), 5) ? a : nullptr; }},
+        {"unit conversion", false, [&] { return Data().ConvertField(key(a), "Area", "cm", 100, 0) ? a : nullptr; }},
+        // Every line is fitted against the x axis: changing it moves them all.
+        {"tare of the x axis", false, [&] { return Data().TareField(key(t), 10) ? a : nullptr; }},
+        {"unit conversion of the x axis", false,
+         [&] { return Data().ConvertField(key(t), "Time", "min", 0.5f, 0) ? a : nullptr; }},
+    };
+    for (bool shown : {true, false}) {
+        for (const Case& c : cases) {
+            const std::string what = std::string(c.what) + (shown ? ", lines shown" : ", lines hidden");
+            Data().RemoveAllFields();
+            t = &AddTime({0, 1, 2, 3, 4});
+            a = &AddManual({0, 1, 4, 9, 16}, "Area", "m");
+            b = &AddManual({1, 2, 1, 2, 1}, "Count", "");
+            m_doc.m_graph.m_axisX = KeyOf(*t);
+            m_doc.m_graph.m_best = shown;
+            Data().UpdateFits();
+            ASSERT_TRUE(FloatClose(a->m_fitM, 4.0)) << what;
+            qvtest::CtestBoxes boxes;
+
+            const CdocField* n = c.run();
+            ASSERT_NE(n, nullptr) << what;
+            if (shown || !c.madeNew) {
+                const Line own = OwnLine(*n, *m_doc.m_graph.GetFieldX(), Data().m_records);
+                EXPECT_TRUE(FloatClose(n->m_fitM, own.m, 1e-4)) << what;
+                EXPECT_TRUE(FloatClose(n->m_fitC, own.c, 1e-4)) << what;
+                double m = 0, cc = 0;
+                EXPECT_EQ(std::sscanf(n->m_fitLabel.utf8_str().data(), "y = %lf x + %lf", &m, &cc), 2) << what;
+                EXPECT_NEAR(m, own.m, 1e-4 + 1e-5 * std::fabs(own.m)) << what;
+                EXPECT_NEAR(cc, own.c, 1e-4 + 1e-5 * std::fabs(own.c)) << what;
+            } else {
+                EXPECT_EQ(n->m_fitM, 1.0f) << what;
+                EXPECT_EQ(n->m_fitC, 0.0f) << what;
+                EXPECT_TRUE(n->m_fitLabel.empty()) << what << ": " << n->m_fitLabel.utf8_string();
+            }
         }
     }
 }
