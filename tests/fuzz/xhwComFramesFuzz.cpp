@@ -15,6 +15,7 @@
 #include "devices/buffers/xutTimerFIFO.h"
 #include "devices/identity/xhwBoxTypes.h"
 #include "support/testComLink.h"
+#include "devices/manager/xhwDriverChoice.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -35,7 +36,7 @@ size_t Bound(const qvtest::ChunkLink::Chunks& chunks)
 void Frames(const qvtest::ChunkLink::Chunks& chunks, bool fast, int lastInput)
 {
     qvtest::ChunkLink link(chunks);
-    CxhwBox box;
+    CxhwBox box{xhwGetFamilies()};
     box.m_info.m_hardware = BOX_TYPE_ZEMBROW;
     box.m_info.m_firmware = 1.5f;
     box.m_com.SetLink(&link);
@@ -68,7 +69,7 @@ struct Timing
 Timing TimingEvents(const qvtest::ChunkLink::Chunks& chunks, int type, int mask)
 {
     qvtest::ChunkLink link(chunks);
-    CxhwBox box;
+    CxhwBox box{xhwGetFamilies()};
     box.m_info.m_hardware = type;
     box.m_info.m_firmware = 1.5f;
     box.m_timingMask = mask;
@@ -128,7 +129,7 @@ void TimingStates(const qvtest::ChunkLink::Chunks& chunks)
 void TraceAndCapture(const qvtest::ChunkLink::Chunks& chunks, bool scope, int setting)
 {
     qvtest::ChunkLink link(chunks);
-    CxhwBox box;
+    CxhwBox box{xhwGetFamilies()};
     box.m_info.m_hardware = BOX_TYPE_CINDRALLY;
     box.m_info.m_firmware = 1.5f;
     box.m_com.SetLink(&link);

@@ -18,6 +18,7 @@
 #include "devices/install/xutXLFlash.h"
 #include "transport/zxMessageBox.h"
 #include "xhwFirmwareFuzzPort.h"
+#include "devices/manager/xhwDriverChoice.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -234,7 +235,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Records(data, size);
         return 0;
     }
-    CxhwBox box;
+    CxhwBox box{xhwGetFamilies()};
     box.SetState(BOX_STATE_CONNECT);
     switch (op) {
     case FIRMWARE_HEX_WORDS:

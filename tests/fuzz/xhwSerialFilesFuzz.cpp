@@ -14,6 +14,7 @@
 #include "devices/box/xutFetchHeader.h"
 #include "devices/identity/xhwBoxTypes.h"
 #include "support/testComLink.h"
+#include "devices/manager/xhwDriverChoice.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -76,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int slot = (data[0] >> 4) & 7;
     qvtest::ChunkLink link(qvtest::ChunkLink::Split(data + 1, size - 1));
 
-    CxhwBox box;
+    CxhwBox box{xhwGetFamilies()};
     box.m_info.m_hardware = type;
     box.m_info.m_firmware = 2.99f; // every feature the type has
     box.m_com.SetLink(&link);

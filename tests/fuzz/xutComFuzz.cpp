@@ -18,6 +18,7 @@
 #include "devices/identity/xutRateTable.h"
 #include "devices/links/xutCom.h"
 #include "support/testComLink.h"
+#include "devices/manager/xhwDriverChoice.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -82,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool stamp = (data[0] & 0x40) != 0;
     qvtest::ChunkLink link(qvtest::ChunkLink::Split(data + 1, size - 1));
 
-    CxhwBox box;
+    CxhwBox box{xhwGetFamilies()};
     box.m_com.SetLink(&link);
     CxutBoxInfo info;
     if (box.m_com.ReadBoxInfo(info, drain, slowDrain, mask)) {

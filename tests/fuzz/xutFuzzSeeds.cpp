@@ -20,6 +20,7 @@
 #include "xhwFirmwareFuzzPort.h"
 #include "xutPktFuzzRun.h"
 #include "xutXLoggerFuzzRun.h"
+#include "devices/manager/xhwDriverChoice.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -639,7 +640,7 @@ std::vector<uint8_t> FlashSeed(const std::vector<std::string>& firmware)
     CemuBootLoader loader;
     std::vector<uint8_t> sent;
     // Only the port's writes count: the box and its link are the target's.
-    CxhwBox box;
+    CxhwBox box{xhwGetFamilies()};
     box.m_linkKind = BOX_LINK_USB;
     box.m_xlogger.SetLinkKind(BOX_LINK_USB);
     auto port = std::make_unique<CseedBootPort>(loader, sent);

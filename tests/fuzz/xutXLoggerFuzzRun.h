@@ -9,6 +9,7 @@
 #include "devices/command/xhwKestilonDriver.h"
 #include "devices/identity/xhwBoxTypes.h"
 #include "devices/box/xutFetchHeader.h"
+#include "devices/manager/xhwDriverChoice.h"
 #include "xutXLoggerFuzzPort.h"
 
 #include <algorithm>
@@ -205,7 +206,7 @@ inline int xfuzzRun(const uint8_t* data, size_t size, const XFuzzPortMaker& make
     if (op == XFUZZ_FRAME)
         return xfuzz::RunFrame(port, vendor, product);
 
-    CxhwBox box;
+    CxhwBox box{xhwGetFamilies()};
     xfuzz::Connect(box, std::move(owned), usb, tundrane2);
     int outcome = 0;
     switch (op) {

@@ -1,15 +1,21 @@
 #include "devices/box/xhwBox.h"
 
+#include "devices/box/xhwBoxFamilies.h"
 #include "devices/box/xhwBoxOwner.h"
 #include "devices/identity/xhwBoxTypes.h"
 #include "devices/box/xhwDriver.h"
 #include "devices/sensors/xhwSenFile.h"
 #include "devices/links/xutPktCombo.h"
+#include "devices/links/xutPktUSBSource.h"
 
 #include <vector>
 #include <wx/datetime.h>
 
 namespace {
+
+// The multi-device logger's devices plugged into the computer, unless a test
+// gives its own.
+CxutPktUSBSource g_usbDevices;
 
 bool IsInput(int input)
 {
@@ -45,7 +51,10 @@ wxString ToLoggerText(const wxString& text)
 
 } // namespace
 
-CxhwBox::CxhwBox() : m_sampleMutex(wxMUTEX_RECURSIVE) {}
+CxhwBox::CxhwBox(const CxhwBoxFamilies& families)
+    : m_sampleMutex(wxMUTEX_RECURSIVE), m_families(families)
+{
+}
 
 CxhwBox::~CxhwBox() = default;
 
@@ -58,15 +67,29 @@ void CxhwBox::SetIdentity(const CxutBoxInfo& info)
 CxhwDriver& CxhwBox::Driver() const
 {
     if (!m_driver || m_driver->GetType() != m_info.m_hardware)
-        m_driver = xhwMakeDriver(m_info.m_hardware);
+        m_driver = m_families.MakeDriver(m_info.m_hardware);
     return *m_driver;
 }
 
-bool CxhwBox::Start(CzxThread* thread, int priority)
+bool CxhwBox::IsLinkOpen(bool drain, bool slowDrain)
 {
-    if (!thread)
-        thread = new CxhwBoxThread; // joined and freed by the manager once it ends
-    return CzxThreadMgr::Start(thread, priority);
+    return m_families.IsLinkOpen(*this, drain, slowDrain);
+}
+
+CxutPktCombo& CxhwBox::GetPktCombo()
+{
+    if (!m_pktCombo) {
+        m_pktCombo = std::make_unique<CxutPktCombo>();
+        m_pktCombo->SetDeviceSource(&g_usbDevices);
+        if (m_manager)
+            m_pktCombo->SetRunClock(&m_manager->GetClock());
+    }
+    return *m_pktCombo;
+}
+
+void CxhwBox::SetPktDeviceSource(CxutPktDeviceSource* source)
+{
+    GetPktCombo().SetDeviceSource(source ? source : &g_usbDevices);
 }
 
 // ---- Publication ---------------------------------------------------------

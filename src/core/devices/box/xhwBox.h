@@ -18,9 +18,11 @@
 #include <cstdint>
 #include <wx/string.h>
 
+class CxhwBoxFamilies;
 class CxhwBoxOwner;
 class CxhwDriver;
 class CxutPktCombo;
+class CxutPktDeviceSource;
 class CxutFetchFile;
 class wxDateTime;
 
@@ -74,10 +76,9 @@ public:
     // Room a driver may fill in one scope read.
     static constexpr int kScopeValues = 1002;
 
-    CxhwBox();
+    // The families outlive the box.
+    explicit CxhwBox(const CxhwBoxFamilies& families);
     ~CxhwBox() override;
-
-    bool Start(CzxThread* thread, int priority) override;
 
     void SetManager(CxhwBoxOwner* manager) { m_manager = manager; }
     CxhwBoxOwner* GetManager() const { return m_manager; }
@@ -158,6 +159,9 @@ public:
     // The driver of the type in m_info, chosen again whenever the type
     // changed since the last call (m_info may be written directly).
     CxhwDriver& Driver() const;
+    // Whether the logger still answers on the open link, as its link family
+    // tells (CxhwBoxFamilies::IsLinkOpen).
+    bool IsLinkOpen(bool drain, bool slowDrain);
 
     // Per-type constants and every logger operation, answered by the driver.
     bool HasFeature(int feature) const;
@@ -234,8 +238,11 @@ public:
     int32_t m_bootProduct = 0;
     // The devices of box type 7, made when first asked for.
     CxutPktCombo& GetPktCombo();
+    // Where they are found: the USB devices, unless a test gives its own.
+    void SetPktDeviceSource(CxutPktDeviceSource* source);
 
 private:
+    const CxhwBoxFamilies& m_families;
     std::unique_ptr<CxutPktCombo> m_pktCombo;
     // Box thread, as m_info.
     mutable std::unique_ptr<CxhwDriver> m_driver;
@@ -249,12 +256,6 @@ private:
     int m_scopePending = 0;
     int m_requestedOutputs = 0;
     int m_activity = 0;
-};
-
-class CxhwBoxThread : public CzxThread
-{
-public:
-    ExitCode Entry() override;
 };
 
 // Bit i set: input i can time now on this logger.

@@ -13,8 +13,3 @@ void xhwResetAndClose(CxhwBox& box);
 // Drops every link of the box at once, from the main thread, without draining:
 // the last resort when the box thread does not end.
 void xhwAbortLink(CxhwBox& box);
-// Whether the logger still answers on the open link (identifying it again,
-// after draining waiting input: 0.3 s a byte when slow, else 0.02 s). Each
-// link family answers its own way: the manager, which opens the links by
-// kind, defines it.
-bool xhwIsLinkOpen(CxhwBox& box, bool drain, bool slowDrain);

@@ -81,13 +81,3 @@ bool CxhwDriver::InstallSystem(CxhwBox&)
 {
     return false;
 }
-
-bool CxhwDriver::GetScopeRates(const CxutBoxPublicInfo&, CxutRateTable&) const
-{
-    return false;
-}
-
-bool CxhwDriver::GetFastRates(const CxutBoxPublicInfo&, CxutRateTable&) const
-{
-    return false;
-}

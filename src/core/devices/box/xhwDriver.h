@@ -3,9 +3,7 @@
 #include <wx/string.h>
 
 class CxhwBox;
-class CxutBoxPublicInfo;
 class CxutFetchFile;
-class CxutRateTable;
 class wxDateTime;
 
 // What differs between logger families, behind one interface. A driver keeps
@@ -64,15 +62,7 @@ public:
     // installation of its own.
     virtual bool InstallSystem(CxhwBox& box);
 
-    // A family's own tables of oscilloscope and triggered-capture rates; false
-    // where it has none and the published record answers from the type.
-    virtual bool GetScopeRates(const CxutBoxPublicInfo& info, CxutRateTable& table) const;
-    virtual bool GetFastRates(const CxutBoxPublicInfo& info, CxutRateTable& table) const;
-
 protected:
     const int m_type;
 };
 
-// The driver of a box type; every type has one (no logger and unknown types
-// the driver that has no operations).
-std::unique_ptr<CxhwDriver> xhwMakeDriver(int boxType);

@@ -1,7 +1,6 @@
 #include "devices/box/xutBoxPublicInfo.h"
 
 #include "devices/identity/xhwBoxTypes.h"
-#include "devices/box/xhwDriver.h"
 #include "devices/sensors/xhwSenCalibChoiceV.h"
 
 namespace {
@@ -23,6 +22,37 @@ void FixedRates(CxutRateTable& table, int32_t readings)
         table.m_rows[i].m_period = kPeriods[i];
     table.m_count = 8;
     table.m_default = 1;
+}
+
+// The command-protocol loggers' periods in microseconds: triggered capture
+// and oscilloscope.
+constexpr int kCommandRatePeriods[] = {25, 50, 100, 200, 500, 1000, 2000, 5000, 10000};
+constexpr int kCommandScopePeriods[] = {20, 50, 100, 200, 500, 1000, 2000, 5000, 10000};
+
+void CommandFastRates(CxutRateTable& table)
+{
+    const int count = xutGetDefaultRateCode(BOX_TYPE_KESTILON);
+    for (int i = 0; i < CxutRateTable::kRows; ++i) {
+        table.m_rows[i].m_period = i < 9 ? kCommandRatePeriods[i] : 0;
+        table.m_rows[i].m_readings = count;
+        table.m_rows[i].m_points = count;
+    }
+    table.m_count = 9;
+    table.m_default = 2;
+}
+
+void CommandScopeRates(const CxutBoxInfo& info, CxutRateTable& table)
+{
+    const bool usb = info.m_comIsPortUsb;
+    const bool newFirmware = xhwFirmwareHundredths(info.m_firmware) > 102;
+    const int readings = usb ? 251 : newFirmware ? 101 : 98;
+    for (int i = 0; i < CxutRateTable::kRows; ++i) {
+        table.m_rows[i].m_period = i < 9 ? kCommandScopePeriods[i] : 0;
+        table.m_rows[i].m_readings = readings;
+        table.m_rows[i].m_points = usb ? 251 : 101;
+    }
+    table.m_count = 9;
+    table.m_default = 2;
 }
 
 } // namespace
@@ -203,9 +233,9 @@ bool CxutBoxPublicInfo::CheckCalibrations(bool& onlyFirstInput, bool allowChoice
 void CxutBoxPublicInfo::GetScopeRates(CxutRateTable& table) const
 {
     const int type = m_info.m_hardware;
-    if (xhwMakeDriver(type)->GetScopeRates(*this, table))
-        return;
-    if (type == BOX_TYPE_MIVA) {
+    if (IsCommandType(type)) {
+        CommandScopeRates(m_info, table);
+    } else if (type == BOX_TYPE_MIVA) {
         const int input = FindScopeInput(false, 0);
         if (input >= 0)
             xutBuildRateTable(table, m_sensors[input].m_calib.m_scopeUs, 32767, 100, 1000, 100,
@@ -219,9 +249,9 @@ void CxutBoxPublicInfo::GetFastRates(CxutRateTable& table, int input,
                                      const CxhwSenCalib* calib) const
 {
     const int type = m_info.m_hardware;
-    if (xhwMakeDriver(type)->GetFastRates(*this, table))
-        return;
-    if (type == BOX_TYPE_MIVA) {
+    if (IsCommandType(type)) {
+        CommandFastRates(table);
+    } else if (type == BOX_TYPE_MIVA) {
         int32_t minPeriod = 50;
         if (calib) {
             minPeriod = calib->m_triggerUs;

@@ -149,15 +149,3 @@ bool CxhwCommandDriver::InstallSystem(CxhwBox& box)
     // The boot loaders take their firmware through the installation itself.
     return xhwIsCommandFamily(m_type) && xhwKestilonInstallSystem(box);
 }
-
-bool CxhwCommandDriver::GetScopeRates(const CxutBoxPublicInfo& info, CxutRateTable& table) const
-{
-    xhwKestilonGetScopeRates(info, table);
-    return true;
-}
-
-bool CxhwCommandDriver::GetFastRates(const CxutBoxPublicInfo& info, CxutRateTable& table) const
-{
-    xhwKestilonGetFastRates(info, table);
-    return true;
-}

@@ -37,8 +37,6 @@ public:
     int FetchFile(CxhwBox& box, int n) override;
     void ListStoredFileHeaders(CxhwBox& box) override;
     bool InstallSystem(CxhwBox& box) override;
-    bool GetScopeRates(const CxutBoxPublicInfo& info, CxutRateTable& table) const override;
-    bool GetFastRates(const CxutBoxPublicInfo& info, CxutRateTable& table) const override;
 
 private:
     // False in a boot loader.

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int kRatePeriods[] = {25, 50, 100, 200, 500, 1000, 2000, 5000, 10000};
-constexpr int kScopePeriods[] = {20, 50, 100, 200, 500, 1000, 2000, 5000, 10000};
 constexpr int kMaxStep = 200;
 
 int Word(const uint8_t* b) { return b[0] << 8 | b[1]; }
@@ -93,7 +91,7 @@ bool StartScopeCapture(CxhwBox& box)
     box.GetPublicInfo(info);
     info.m_info = box.m_info;
     CxutRateTable table;
-    xhwKestilonGetScopeRates(info, table);
+    info.GetScopeRates(table);
     const int row = std::clamp(box.m_scopeRateIndex, 0, std::max(table.m_count - 1, 0));
     const int period = table.m_rows[row].m_period;
     int step = 0;
@@ -190,32 +188,6 @@ int xhwKestilonTimingState(int boxType, int mask, uint8_t s)
     if (boxType == BOX_TYPE_TUNDRANE2)
         state ^= 0x0F;
     return state | (~mask & 0x0F);
-}
-
-void xhwKestilonGetFastRates(const CxutBoxPublicInfo&, CxutRateTable& table)
-{
-    const int count = xutGetDefaultRateCode(BOX_TYPE_KESTILON);
-    for (int i = 0; i < CxutRateTable::kRows; ++i) {
-        table.m_rows[i].m_period = i < 9 ? kRatePeriods[i] : 0;
-        table.m_rows[i].m_readings = count;
-        table.m_rows[i].m_points = count;
-    }
-    table.m_count = 9;
-    table.m_default = 2;
-}
-
-void xhwKestilonGetScopeRates(const CxutBoxPublicInfo& info, CxutRateTable& table)
-{
-    const bool usb = info.m_info.m_comIsPortUsb;
-    const bool newFirmware = xhwFirmwareHundredths(info.m_info.m_firmware) > 102;
-    const int readings = usb ? 251 : newFirmware ? 101 : 98;
-    for (int i = 0; i < CxutRateTable::kRows; ++i) {
-        table.m_rows[i].m_period = i < 9 ? kScopePeriods[i] : 0;
-        table.m_rows[i].m_readings = readings;
-        table.m_rows[i].m_points = usb ? 251 : 101;
-    }
-    table.m_count = 9;
-    table.m_default = 2;
 }
 
 // ---- Triggered fast capture ----------------------------------------------

@@ -6,15 +6,11 @@ class CxhwBox;
 class CxhwSensorV;
 class CxutFetchHeader;
 class CxhwUSBDeviceV;
-class CxutBoxPublicInfo;
 class CxutFetchFile;
-class CxutRateTable;
 
 // Box types 10 and 12: the command protocol over USB HID or Bluetooth LE.
 
 int xhwKestilonGetStoredFileSlots();
-void xhwKestilonGetScopeRates(const CxutBoxPublicInfo& info, CxutRateTable& table);
-void xhwKestilonGetFastRates(const CxutBoxPublicInfo& info, CxutRateTable& table);
 bool xhwKestilonReadValues(CxhwBox& box, int values[6]);
 bool xhwKestilonStartStream(CxhwBox& box, double period);
 bool xhwKestilonReadStream(CxhwBox& box, int* values, int& count, int max, int nextTime,

@@ -139,7 +139,7 @@ bool xhwEnterBootstrap(CxhwBox& box, int boxType, bool send, float seconds)
     for (;;) {
         if (Stopped(box))
             return FailBootstrap(box, SYSTEM_RESULT_NO_ANSWER);
-        if (!xhwIsLinkOpen(box, true, false))
+        if (!box.IsLinkOpen(true, false))
             return FailBootstrap(box, SYSTEM_RESULT_NO_ANSWER);
         if (box.m_info.m_hardware != boxType)
             return FailBootstrap(box, SYSTEM_RESULT_WRONG_LOGGER);

@@ -1,8 +1,9 @@
 // The box thread: performs the box state that the manager thread requests,
 // through the link operations and the box's per-type operations, publishes
 // what it learns and tells the main frame about changes.
-#include "devices/box/xhwBox.h"
+#include "devices/manager/xhwBoxThread.h"
 
+#include "devices/box/xhwBox.h"
 #include "common/gumCommands.h"
 #include "common/gumIds.h"
 #include "devices/manager/xhwBoxes.h"

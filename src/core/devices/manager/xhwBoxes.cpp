@@ -1,5 +1,7 @@
 #include "devices/manager/xhwBoxes.h"
 
+#include "devices/manager/xhwBoxThread.h"
+#include "devices/manager/xhwDriverChoice.h"
 #include "devices/manager/xhwLink.h"
 
 #include <wx/utils.h>
@@ -12,7 +14,7 @@ std::atomic<CxhwBoxes*> g_boxes{nullptr};
 
 CxhwBoxes* xhwGetBoxes() { return g_boxes; }
 
-CxhwBoxes::CxhwBoxes()
+CxhwBoxes::CxhwBoxes() : m_box(xhwGetFamilies())
 {
     m_box.SetManager(this);
     g_boxes = this;

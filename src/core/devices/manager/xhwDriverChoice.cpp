@@ -1,5 +1,9 @@
 // The one place that knows every logger family.
+#include "devices/manager/xhwDriverChoice.h"
+
+#include "devices/box/xhwBoxFamilies.h"
 #include "devices/box/xhwDriver.h"
+#include "devices/manager/xhwLink.h"
 
 #include "devices/identity/xhwBoxTypes.h"
 #include "devices/command/xhwCommandDriver.h"
@@ -40,6 +44,19 @@ constexpr Maker kMakers[] = {
 };
 static_assert(std::size(kMakers) == BOX_TYPE_SIMULATED + 1, "a driver per box type");
 
+class Families : public CxhwBoxFamilies
+{
+public:
+    std::unique_ptr<CxhwDriver> MakeDriver(int boxType) const override
+    {
+        return xhwMakeDriver(boxType);
+    }
+    bool IsLinkOpen(CxhwBox& box, bool drain, bool slowDrain) const override
+    {
+        return xhwIsLinkOpen(box, drain, slowDrain);
+    }
+};
+
 } // namespace
 
 std::unique_ptr<CxhwDriver> xhwMakeDriver(int boxType)
@@ -47,4 +64,10 @@ std::unique_ptr<CxhwDriver> xhwMakeDriver(int boxType)
     if (boxType < 0 || boxType >= int(std::size(kMakers)))
         return Make<CxhwNoBoxDriver>(boxType);
     return kMakers[boxType](boxType);
+}
+
+const CxhwBoxFamilies& xhwGetFamilies()
+{
+    static const Families families;
+    return families;
 }

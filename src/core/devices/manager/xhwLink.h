@@ -19,4 +19,8 @@ bool xhwOpenLink(CxhwBox& box, int port, const wxString& name, CxhwUSBDeviceV* d
 // resets the link.
 bool xhwCheckLink(CxhwBox& box, bool first);
 bool xhwConnect(CxhwBox& box);
+// Whether the logger still answers on the open link (identifying it again,
+// after draining waiting input: 0.3 s a byte when slow, else 0.02 s). Each
+// link family answers its own way.
+bool xhwIsLinkOpen(CxhwBox& box, bool drain, bool slowDrain);
 bool xhwRecheckLink(CxhwBox& box);

@@ -8,7 +8,6 @@
 #include "devices/box/xutBoxPublicInfo.h"
 #include "devices/links/xutPktCombo.h"
 #include "devices/links/xutPktDeviceSource.h"
-#include "devices/links/xutPktUSBSource.h"
 #include "devices/identity/xutRateTable.h"
 #include "transport/zxTime.h"
 
@@ -19,9 +18,6 @@
 namespace {
 
 constexpr float kModeWait = 0.1f;
-
-// The devices plugged into the computer, unless a test gives its own.
-CxutPktUSBSource g_usbDevices;
 
 CxutPktCombo& Combo(CxhwBox& box) { return box.GetPktCombo(); }
 
@@ -82,20 +78,9 @@ bool StartScopeCapture(CxhwBox& box)
 
 } // namespace
 
-CxutPktCombo& CxhwBox::GetPktCombo()
-{
-    if (!m_pktCombo) {
-        m_pktCombo = std::make_unique<CxutPktCombo>();
-        m_pktCombo->SetDeviceSource(&g_usbDevices);
-        if (m_manager)
-            m_pktCombo->SetRunClock(&m_manager->GetClock());
-    }
-    return *m_pktCombo;
-}
-
 void xhwMivaSetDeviceSource(CxhwBox& box, CxutPktDeviceSource* source)
 {
-    box.GetPktCombo().SetDeviceSource(source ? source : &g_usbDevices);
+    box.SetPktDeviceSource(source);
 }
 
 bool xhwMivaHasFeature(int feature, const CxutBoxInfo& info)

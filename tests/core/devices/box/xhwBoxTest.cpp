@@ -2,6 +2,7 @@
 #include "devices/box/xhwBox.h"
 #include "devices/identity/xhwBoxTypes.h"
 #include "devices/manager/xhwBoxes.h"
+#include "devices/manager/xhwDriverChoice.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -104,7 +105,7 @@ TEST(BoxPublication, UserChoicesReachTheWorkingSensors)
 
 TEST(BoxReadings, HostSamplesAndCounters)
 {
-    CxhwBox box;
+    CxhwBox box{xhwGetFamilies()};
     box.m_sensors[2].m_calType = 1; // a counting input
     const int raw[6] = {100, 200, 0x20000, 400, 500, 600};
     box.SetRawValues(raw);
@@ -128,7 +129,7 @@ TEST(BoxReadings, HostSamplesAndCounters)
 
 TEST(BoxDispatch, NoLoggerAnswersWithTheDefaults)
 {
-    CxhwBox box;
+    CxhwBox box{xhwGetFamilies()};
     int values[6] = {1, 2, 3, 4, 5, 6};
     box.m_run.m_scopeMode = true;
     box.m_run.m_lastSentOutputs = 3;
@@ -170,7 +171,7 @@ TEST(BoxRequests, AnswersByDriverResult)
 
 TEST(BoxRequests, ServedRecordsComeBackWithCodeZero)
 {
-    CxhwBox box;
+    CxhwBox box{xhwGetFamilies()};
     box.m_info.m_hardware = BOX_TYPE_SIMULATED; // keeps no name and no clock
     CxutBoxRequest request;
     request.m_code = BOX_REQUEST_SET_NAME;
@@ -206,7 +207,7 @@ TEST(BoxRequests, ServedRecordsComeBackWithCodeZero)
 
 TEST(BoxRequests, WithdrawnOnlyBeforeTheBoxThreadBeginsIt)
 {
-    CxhwBox box;
+    CxhwBox box{xhwGetFamilies()};
     CxutBoxRequest request;
     request.m_code = BOX_REQUEST_SET_NAME;
     const uint64_t first = box.SetRequest(request);

@@ -9,6 +9,7 @@
 #include "devices/box/xutFetchFile.h"
 #include "devices/box/xutBoxPublicInfo.h"
 #include "devices/identity/xutRateTable.h"
+#include "devices/manager/xhwDriverChoice.h"
 
 #include <gtest/gtest.h>
 #include <wx/datetime.h>
@@ -68,7 +69,7 @@ TEST(DriverChoice, EveryTypeHasItsFamily)
 
 TEST(DriverChoice, BoxFollowsItsIdentity)
 {
-    CxhwBox box;
+    CxhwBox box{xhwGetFamilies()};
     EXPECT_EQ(FamilyOf(box.Driver()), NoBox);
     CxutBoxInfo info;
     info.m_hardware = BOX_TYPE_SIMULATED;
@@ -101,7 +102,7 @@ TEST(DriverChoice, TypesWithoutOperationsRefuseThem)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
-        CxhwBox box;
+        CxhwBox box{xhwGetFamilies()};
         box.m_info.m_hardware = c.type;
         int values[CxhwBox::kInputs] = {1, 2, 3, 4, 5, 6};
         EXPECT_FALSE(box.StartPolling(values));
@@ -178,7 +179,7 @@ TEST(DriverChoice, OnlyTheCommandLoggersInstallThroughTheirDriver)
         SCOPED_TRACE(type);
         if (xhwIsCommandFamily(type))
             continue; // its installation talks to a logger
-        CxhwBox box;
+        CxhwBox box{xhwGetFamilies()};
         EXPECT_FALSE(xhwMakeDriver(type)->InstallSystem(box));
     }
 }

@@ -5,6 +5,7 @@
 #include "devices/box/xhwBox.h"
 #include "devices/identity/xhwBoxTypes.h"
 #include "devices/box/xhwStoredFileList.h"
+#include "devices/manager/xhwDriverChoice.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -52,7 +53,7 @@ protected:
     }
 
     CgumResCore m_res;
-    CxhwBox m_box;
+    CxhwBox m_box{xhwGetFamilies()};
 };
 
 } // namespace

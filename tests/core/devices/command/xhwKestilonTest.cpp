@@ -9,6 +9,7 @@
 #include "devices/box/xutFetchHeader.h"
 #include "core/devices/links/xutXLoggerTestPort.h"
 #include "support/testAsserts.h"
+#include "devices/manager/xhwDriverChoice.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -68,7 +69,7 @@ protected:
 
     CgumResCore m_res;
     CxhwSenFile m_db;
-    CxhwBox m_box;
+    CxhwBox m_box{xhwGetFamilies()};
     CtestXLoggerPort* m_port = nullptr;
 };
 

@@ -4,6 +4,7 @@
 #include "devices/multi/xhwMivaDriver.h"
 #include "devices/identity/xutBoxInfo.h"
 #include "common/gumStringIds.h"
+#include "devices/manager/xhwDriverChoice.h"
 
 #include <gtest/gtest.h>
 #include <wx/intl.h>
@@ -84,7 +85,7 @@ TEST(BoxConstants, PerType)
         EXPECT_EQ(xhwGetStoredFileSlots(c.type), c.slots) << c.type;
         EXPECT_EQ(xhwUsesNameStamp(c.type), c.nameStamp) << c.type;
         EXPECT_DOUBLE_EQ(xhwGetTimingTickMicroseconds(c.type), c.tickUs) << c.type;
-        CxhwBox box;
+        CxhwBox box{xhwGetFamilies()};
         box.m_info.m_hardware = c.type;
         if (c.power >= 0) { // else read from the logger
             EXPECT_EQ(box.GetPower(), c.power) << c.type;
@@ -96,7 +97,7 @@ TEST(BoxConstants, PerType)
             EXPECT_EQ(mask, c.timingMask) << c.type;
         }
     }
-    CxhwBox boot;
+    CxhwBox boot{xhwGetFamilies()};
     boot.m_info.m_hardware = BOX_TYPE_KESTILON_BOOT;
     EXPECT_EQ(boot.GetPowerOf(1), 0);
     boot.m_info.m_hardware = BOX_TYPE_SIMULATED;
@@ -128,7 +129,7 @@ TEST(BoxConstants, TimingInputsNeedFeature6AndSensorsThatTime)
 
 TEST(BoxConstants, OutputDevicesAndSimulatedOutputs)
 {
-    CxhwBox box;
+    CxhwBox box{xhwGetFamilies()};
     box.m_info.m_hardware = BOX_TYPE_PARDOVINE; // feature 4, three inputs
     for (int i = 0; i < 6; ++i)
         box.m_sensors[i].m_idCode = 136;
@@ -157,7 +158,7 @@ TEST(BoxConstants, InputColours)
     EXPECT_EQ(xhwGetInputColourIndex(BOX_TYPE_CINDRALLY, 2, 1), 51);
     EXPECT_EQ(xhwGetInputColourIndex(BOX_TYPE_3, 4, 0), 36);
     EXPECT_EQ(xhwGetInputColourIndex(BOX_TYPE_3, -1, -1), 42); // never out of the table
-    CxhwBox box;
+    CxhwBox box{xhwGetFamilies()};
     box.m_info.m_hardware = BOX_TYPE_KESTILON; // its own type: the four-input table
     EXPECT_EQ(box.GetInputColourIndex(BOX_TYPE_KESTILON, 3, 0), 48);
     EXPECT_EQ(box.GetInputColourIndex(BOX_TYPE_SIMULATED, 3, 0), 44);

@@ -3,6 +3,7 @@
 #include "devices/install/xhwSystemImageFiles.h"
 #include "devices/identity/xhwSystemImage.h"
 #include "core/devices/install/xhwSystemTestFiles.h"
+#include "devices/manager/xhwDriverChoice.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -34,7 +35,7 @@ protected:
 
     CgumResCore m_res;
     CtestSystemFolder m_folder;
-    CxhwBox m_box;
+    CxhwBox m_box{xhwGetFamilies()};
     CxhwSystemImage m_image;
     std::vector<int32_t> m_words;
     std::vector<uint8_t> m_bytes;

@@ -2,6 +2,7 @@
 #include "devices/identity/xhwBoxTypes.h"
 #include "devices/manager/xhwLink.h"
 #include "devices/identity/xhwUSBDeviceV.h"
+#include "devices/manager/xhwDriverChoice.h"
 
 #include <gtest/gtest.h>
 
@@ -67,7 +68,7 @@ TEST(UsbDevices, CountsFollowTheWantedKind)
 // forgets the logger.
 TEST(LinkOpening, SimulatedAndEmptyUsb)
 {
-    CxhwBox box;
+    CxhwBox box{xhwGetFamilies()};
     ASSERT_TRUE(xhwOpenLink(box, BOX_LINK_SIMULATED, wxString(), nullptr));
     EXPECT_EQ(box.m_linkKind, BOX_LINK_SIMULATED);
     EXPECT_EQ(box.m_info.m_hardware, BOX_TYPE_SIMULATED);

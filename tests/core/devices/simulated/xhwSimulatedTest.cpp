@@ -7,6 +7,7 @@
 #include "devices/simulated/xhwSimulatedDriver.h"
 #include "support/testWait.h"
 #include "transport/zxTime.h"
+#include "devices/manager/xhwDriverChoice.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -36,7 +37,7 @@ protected:
 
     CgumResCore m_res;
     CxhwSenFile m_db;
-    CxhwBox m_box;
+    CxhwBox m_box{xhwGetFamilies()};
     CxutBoxPublicInfo m_info;
 };
 

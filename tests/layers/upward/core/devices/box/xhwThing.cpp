@@ -1,0 +1,6 @@
+#include "devices/box/xhwThing.h"
+
+int CxhwThing::Size() const
+{
+    return xhwThingIsOpen(0) ? Count() : 0;
+}
