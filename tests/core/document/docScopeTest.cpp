@@ -338,3 +338,25 @@ TEST_F(Scope, ATimebaseChangeLeavesNothingOfTheTraceInProgress)
     for (int i : {0, 7, 8, 100})
         EXPECT_FLOAT_EQ(key.m_field->m_samples[i], float(1000 + i)) << i;
 }
+
+// A run started again at once (as a range change does) while the logger
+// thread is still in its oscilloscope loop: the rest of the old trace it
+// still sends does not begin the new run's first trace.
+TEST_F(Scope, ARestartedRunTakesNoSampleOfTheOldTrace)
+{
+    ASSERT_EQ(m_doc.Start(), DOC_RESULT_DONE);
+    QueueTrace(100, 40);
+    S().Tick();
+    m_doc.StopRun();
+    ASSERT_EQ(m_doc.Start(), DOC_RESULT_DONE);
+    PutTrace(140, 20);
+    S().Tick();
+    EXPECT_EQ(S().m_logNext, 0);
+    EXPECT_EQ(S().m_dataNext, 0);
+
+    QueueTrace(1000);
+    S().Tick();
+    ASSERT_EQ(S().m_dataNext, 101);
+    for (int i : {0, 19, 20, 100})
+        EXPECT_FLOAT_EQ(S().m_inputValues[i], float(1000 + i)) << i;
+}

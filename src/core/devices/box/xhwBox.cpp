@@ -6,6 +6,7 @@
 #include "devices/sensors/xhwSenFile.h"
 #include "devices/links/xutPktCombo.h"
 
+#include <algorithm>
 #include <vector>
 #include <wx/datetime.h>
 
@@ -277,6 +278,18 @@ bool CxhwBox::IsScopePending()
 {
     wxMutexLocker lock(GetMutex());
     return m_scopePending > 0;
+}
+
+int CxhwBox::GetScopeRequests()
+{
+    wxMutexLocker lock(GetMutex());
+    return m_scopePending;
+}
+
+void CxhwBox::TakeScopeRequests(int count)
+{
+    wxMutexLocker lock(GetMutex());
+    m_scopePending = std::max(0, m_scopePending - std::max(0, count));
 }
 
 // ---- Requests ------------------------------------------------------------
