@@ -331,6 +331,11 @@ void CdocScope::Tick()
     TickTriggerIndicator();
     CheckTraceTimeOut();
     CxhwBoxes* boxes = xhwGetBoxes();
+    // Until the logger thread has served the capture asked for by a new
+    // timebase or a new run, the queue may still hold samples of the trace
+    // it abandons, queued before or while it was asked: none is taken.
+    if (boxes && boxes->IsScopePending())
+        boxes = nullptr;
     const int k = GetInputCount();
     m_traceSamples = SelectedSamples();
     const int s = m_traceSamples;

@@ -21,12 +21,30 @@ protected:
         m_doc.SetActivity(ACTIVITY_SCOPE);
     }
 
-    // A trace whose samples count from first.
+    // A trace whose samples count from first, sent once the logger thread
+    // has served the captures asked for.
     void QueueTrace(int first, int samples = 101)
+    {
+        ServeCaptures();
+        PutTrace(first, samples);
+    }
+
+    // Samples the logger thread queued before it saw a capture request.
+    void PutTrace(int first, int samples)
     {
         for (int i = 0; i < samples; ++i) {
             const int raw = first + i;
             m_boxes.m_box.PutSamples(&raw, 1);
+        }
+    }
+
+    // What the logger thread does with a pending capture: the queue is
+    // emptied and a fresh trace armed.
+    void ServeCaptures()
+    {
+        while (m_boxes.IsScopePending()) {
+            m_boxes.m_box.ClearQueues();
+            m_boxes.m_box.TakeScopeRequest();
         }
     }
 
@@ -288,4 +306,57 @@ TEST_F(Scope, NoSensorNoRun)
     EXPECT_EQ(m_doc.Start(), DOC_RESULT_NO_SENSOR);
     EXPECT_EQ(m_doc.m_state, DOC_STATE_READY);
     ASSERT_EQ(m_boxesShown.m_calls.size(), 1u);
+}
+
+// A new timebase chosen in the middle of a trace: the samples the logger
+// thread queued before it served the capture, and those of the trace in
+// progress, reach neither the screen nor a stored trace.
+TEST_F(Scope, ATimebaseChangeLeavesNothingOfTheTraceInProgress)
+{
+    ASSERT_EQ(m_doc.Start(), DOC_RESULT_DONE);
+    QueueTrace(100, 40);
+    S().Tick();
+    ASSERT_EQ(S().m_dataNext, 40);
+    S().SetTimebase(2); // 200 microseconds, 101 samples
+    PutTrace(140, 8);
+    S().Tick();
+    EXPECT_EQ(S().m_logNext, 0);
+    EXPECT_EQ(S().m_dataNext, 0);
+    EXPECT_EQ(S().m_drawNext, 0);
+    EXPECT_FALSE(S().m_enableStore);
+
+    QueueTrace(1000, 30);
+    S().Tick();
+    EXPECT_EQ(m_doc.Store(), DOC_RESULT_DONE);
+    QueueTrace(1030, 71);
+    S().Tick();
+    const CdocData& data = m_doc.m_data;
+    ASSERT_EQ(data.m_records, 101);
+    EXPECT_DOUBLE_EQ(data.m_interval, 0.0002);
+    CdocFieldKey key;
+    ASSERT_TRUE(data.m_fields.GetSensor(key, 0));
+    for (int i : {0, 7, 8, 100})
+        EXPECT_FLOAT_EQ(key.m_field->m_samples[i], float(1000 + i)) << i;
+}
+
+// A run started again at once (as a range change does) while the logger
+// thread is still in its oscilloscope loop: the rest of the old trace it
+// still sends does not begin the new run's first trace.
+TEST_F(Scope, ARestartedRunTakesNoSampleOfTheOldTrace)
+{
+    ASSERT_EQ(m_doc.Start(), DOC_RESULT_DONE);
+    QueueTrace(100, 40);
+    S().Tick();
+    m_doc.StopRun();
+    ASSERT_EQ(m_doc.Start(), DOC_RESULT_DONE);
+    PutTrace(140, 20);
+    S().Tick();
+    EXPECT_EQ(S().m_logNext, 0);
+    EXPECT_EQ(S().m_dataNext, 0);
+
+    QueueTrace(1000);
+    S().Tick();
+    ASSERT_EQ(S().m_dataNext, 101);
+    for (int i : {0, 19, 20, 100})
+        EXPECT_FLOAT_EQ(S().m_inputValues[i], float(1000 + i)) << i;
 }

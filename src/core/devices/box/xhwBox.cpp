@@ -8,6 +8,7 @@
 #include "devices/links/xutPktCombo.h"
 #include "devices/links/xutPktUSBSource.h"
 
+#include <algorithm>
 #include <vector>
 #include <wx/datetime.h>
 
@@ -300,6 +301,18 @@ bool CxhwBox::IsScopePending()
 {
     wxMutexLocker lock(GetMutex());
     return m_scopePending > 0;
+}
+
+int CxhwBox::GetScopeRequests()
+{
+    wxMutexLocker lock(GetMutex());
+    return m_scopePending;
+}
+
+void CxhwBox::TakeScopeRequests(int count)
+{
+    wxMutexLocker lock(GetMutex());
+    m_scopePending = std::max(0, m_scopePending - std::max(0, count));
 }
 
 // ---- Requests ------------------------------------------------------------

@@ -114,6 +114,9 @@ public:
     void AddScopeRequest();
     void TakeScopeRequest();
     bool IsScopePending();
+    int GetScopeRequests();
+    // Takes count of them, never going below none.
+    void TakeScopeRequests(int count);
 
     // The request slot (box mutex). A new request replaces an unserved one.
     // Returns the serial number of a newly posted request. A record with code

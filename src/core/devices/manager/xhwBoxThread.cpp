@@ -371,6 +371,9 @@ void BoxStates::SetupLogging()
 void BoxStates::Scope()
 {
     StoreAll(kNoReading);
+    // The start serves the captures asked for so far: it reads the newest
+    // setting and arms a fresh trace. Later ones are served by the loop.
+    const int served = m_box.GetScopeRequests();
     bool ok = xhwIsLinkOpen(m_box, true, false) && m_box.StartScope();
     StoreAll(kNoReading);
     ClearValueQueues();
@@ -379,6 +382,7 @@ void BoxStates::Scope()
         Fail(BOX_STATE_SCOPE, ID_EVT_LINK_BROKEN);
         return;
     }
+    m_box.TakeScopeRequests(served);
     Ack(BOX_STATE_SCOPE);
     int values[CxhwBox::kScopeValues];
     while (Is(BOX_STATE_SCOPE)) {

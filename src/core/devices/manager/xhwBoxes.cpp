@@ -160,6 +160,9 @@ bool CxhwBoxes::StartScope(int rateIndex)
     m_box.ClearQueues();
     m_scopeSetting = rateIndex;
     m_slowPolling = false;
+    // A box thread still in its scope loop (a run restarted at once) goes on
+    // sending the trace it was taking: the capture makes it start afresh.
+    m_box.AddScopeRequest();
     SetState(BOXES_STATE_SCOPE);
     return true;
 }

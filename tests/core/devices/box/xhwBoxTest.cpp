@@ -253,4 +253,12 @@ TEST(BoxScope, PendingCaptures)
     boxes.TriggerScope(1);
     boxes.m_box.ResetRunState(true);
     EXPECT_FALSE(boxes.IsScopePending());
+    // The scope start takes the captures it serves at once.
+    boxes.TriggerScope(2);
+    boxes.TriggerScope(2);
+    EXPECT_EQ(boxes.m_box.GetScopeRequests(), 2);
+    boxes.m_box.TakeScopeRequests(1);
+    EXPECT_EQ(boxes.m_box.GetScopeRequests(), 1);
+    boxes.m_box.TakeScopeRequests(3);
+    EXPECT_EQ(boxes.m_box.GetScopeRequests(), 0);
 }

@@ -205,6 +205,8 @@ TEST_F(LoggerThreads, ScopeServesEveryCapture)
 {
     m_boxes.StartScope(1);
     ASSERT_TRUE(m_boxes.WaitAckState(BOXES_STATE_SCOPE, kWaitSeconds));
+    // The start's own capture is served.
+    EXPECT_TRUE(qvtest::WaitUntil([&] { return !m_boxes.IsScopePending(); }));
     m_boxes.TriggerScope(2);
     m_boxes.TriggerScope(2);
     EXPECT_TRUE(qvtest::WaitUntil([&] { return !m_boxes.IsScopePending(); }));

@@ -122,6 +122,9 @@ TEST(LoggerManager, RunRequestsEmptyTheQueuesFirst)
     EXPECT_DOUBLE_EQ(boxes.GetSamplePeriod(), 1.0);
     EXPECT_FALSE(boxes.IsSlowPolling());
     EXPECT_EQ(boxes.GetScopeSetting(), 2);
+    // The oscilloscope start asks for a fresh capture as well: the box
+    // thread, perhaps still in its scope loop, empties the queue again.
+    EXPECT_TRUE(boxes.IsScopePending());
     boxes.StartSamplingFlagged(0.2);
     EXPECT_TRUE(boxes.IsSlowPolling());
     EXPECT_DOUBLE_EQ(boxes.GetSamplePeriod(), 0.2);
