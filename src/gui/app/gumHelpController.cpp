@@ -3,11 +3,11 @@
 #include "app/gumWindowHelpers.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <wx/app.h>
 #include <wx/bookctrl.h>
 #include <wx/combobox.h>
-#include <wx/dialog.h>
 #include <wx/html/helpdlg.h>
 #include <wx/html/helpfrm.h>
 #include <wx/html/helpwnd.h>
@@ -75,23 +75,38 @@ void CgumHelpController::Place(wxTopLevelWindow& window, wxHtmlHelpWindow* help)
     wxRect place(wxPoint(), size);
     const wxRect area = over->GetScreenRect();
     place.SetPosition(wxPoint(area.x + (area.width - place.width) / 2, area.y + (area.height - place.height) / 2));
-    if (window.IsKindOf(wxCLASSINFO(wxDialog))) {
-        // A dialog is put over its parent by the window manager itself.
-        window.SetSize(place.GetSize());
-        window.CentreOnParent();
-        return;
-    }
-    // The window manager puts a new frame where it likes, over the menu bar:
-    // once it has, the frame is moved over the middle of the program's window.
-    auto pending = std::make_shared<bool>(true);
-    window.Bind(wxEVT_MOVE, [w = &window, place, pending](wxMoveEvent& event) {
+    // A window manager may put a new window where it finds room instead
+    // (openbox puts a dialog over a maximised frame at the screen's corner),
+    // and may report its own placement after the window was moved: until it
+    // reports the window at its place, each placement of its own is undone.
+    struct Placing
+    {
+        bool own = false;
+        bool done = false;
+        int tries = 0;
+        wxPoint at;
+    };
+    auto placing = std::make_shared<Placing>();
+    auto put = [w = &window, place, placing] {
+        placing->own = true;
+        w->SetSize(place);
+        gumKeepOnDisplay(w, nullptr, true);
+        placing->at = w->GetPosition();
+        placing->own = false;
+    };
+    put();
+    window.Bind(wxEVT_MOVE, [w = &window, put, placing](wxMoveEvent& event) {
         event.Skip();
-        if (!*pending)
+        if (placing->own || placing->done)
             return;
-        *pending = false;
-        w->CallAfter([w, place] {
-            w->SetSize(place);
-            gumKeepOnDisplay(w, nullptr, true);
-        });
+        // Within the decorations: the window manager has it where it was put.
+        const wxPoint off = w->GetPosition() - placing->at;
+        constexpr int kDecorations = 40;
+        constexpr int kTries = 3;
+        if ((std::abs(off.x) < kDecorations && std::abs(off.y) < kDecorations) || ++placing->tries > kTries) {
+            placing->done = true;
+            return;
+        }
+        w->CallAfter(put);
     });
 }

@@ -293,8 +293,14 @@ void CgrnGraph::DrawAll(bool frame)
     const int bottomLine = m_inner.y + m_inner.height - 1;
 
     if (m_doc->m_viewTitle) {
-        const wxSize extent = dc.GetTextExtent(m_doc->m_title);
-        dc.DrawText(m_doc->m_title, m_inner.x + (m_inner.width - extent.x) / 2, m_inner.y);
+        // The layout leaves the title one line above the plot (the second is
+        // the top label's overhang): a title of several lines, as a fetched
+        // file brings, shows its first.
+        wxString title = m_doc->m_title.BeforeFirst('\n');
+        if (title.EndsWith("\r"))
+            title.RemoveLast();
+        const wxSize extent = dc.GetTextExtent(title);
+        dc.DrawText(title, m_inner.x + (m_inner.width - extent.x) / 2, m_inner.y);
     }
     if (!m_clockActive && appIsAllowed(FEATURE_START_LINE)) {
         const wxString start = m_doc->m_data.GetStartText();

@@ -202,6 +202,16 @@ TEST_F(Help, ContentsOpensTheBookAndBelowItsLevelTheIntroduction)
     frame->Close(true);
 }
 
+// Whether the window is on the display with its middle over the middle of
+// the other, within the window manager's decorations.
+bool CentredOver(wxWindow* window, wxWindow* over)
+{
+    const wxRect a = window->GetScreenRect();
+    const wxRect b = over->GetScreenRect();
+    const wxPoint offset = a.GetPosition() + a.GetSize() / 2 - b.GetPosition() - b.GetSize() / 2;
+    return qvtest::IsOnDisplay(window) && std::abs(offset.x) < 40 && std::abs(offset.y) < 40;
+}
+
 // The help window opens over the middle of the main frame, not over its menu
 // bar, large enough for its tool bar, and its bookmarks box shows whole.
 TEST_F(Help, TheWindowOpensOverTheMainFrameWithItsBookmarksWhole)
@@ -224,6 +234,50 @@ TEST_F(Help, TheWindowOpensOverTheMainFrameWithItsBookmarksWhole)
         [&] { return bookmarks->GetSize().x >= bookmarks->GetSizeFromTextSize(textWidth).x; }));
     qvtest::SaveScreenshot(frame, "help-window");
     frame->Close(true);
+}
+
+// The help windows that wait to be closed (the introduction, a dialog's own
+// page) open over the middle of their parent, as the contents do, not where
+// the window manager finds room for a new window.
+TEST_F(Help, AHelpWindowThatWaitsOpensOverTheMiddleOfItsParent)
+{
+    // Waits in the help window for its place; where it was.
+    auto placed = [](wxHtmlHelpDialog& help, wxWindow* over, bool& centred) {
+        centred = qvtest::PumpUntil([&] { return CentredOver(&help, over); });
+        EXPECT_GE(help.GetSize().x, over->GetSize().x * 3 / 4 - 1);
+        EXPECT_GE(help.GetSize().y, over->GetSize().y * 3 / 4 - 1);
+        const wxRect rect = help.GetScreenRect();
+        help.EndModal(wxID_OK);
+        return rect;
+    };
+    auto said = [](const wxRect& help, wxWindow* over) {
+        const wxRect rect = over->GetScreenRect();
+        std::ostringstream text;
+        text << "at " << help.x << "," << help.y << " " << help.width << "x" << help.height << " over "
+             << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height;
+        return text.str();
+    };
+
+    bool centred = false;
+    wxRect where;
+    DialogDriver<wxHtmlHelpDialog> intro([&](wxHtmlHelpDialog& help) { where = placed(help, m_frame, centred); });
+    Command(ID_HELP_INTRO);
+    ASSERT_TRUE(intro.m_done);
+    EXPECT_TRUE(centred) << "the introduction " << said(where, m_frame);
+
+    std::string over;
+    DialogDriver<CgudOptions> options([&](CgudOptions& dialog) {
+        DialogDriver<wxHtmlHelpDialog> help([&](wxHtmlHelpDialog& window) {
+            where = placed(window, &dialog, centred);
+            over = said(where, &dialog);
+        });
+        Press(dialog, wxID_HELP);
+        EXPECT_TRUE(help.m_done);
+        Press(dialog, wxID_CANCEL);
+    });
+    Command(ID_TOOL_OPTIONS);
+    ASSERT_TRUE(options.m_done);
+    EXPECT_TRUE(centred) << "the options' help " << over;
 }
 
 TEST_F(Help, EachDialogsHelpOpensItsOwnPage)

@@ -828,6 +828,56 @@ TEST_F(GraphRenderer, Pictures)
     }
 }
 
+// A title of several lines, as a fetched file brings, keeps to the one line
+// the layout leaves it above the plot: it shows as its first line would and
+// nothing of it falls on the plot.
+TEST_F(GraphRenderer, ATitleOfSeveralLinesKeepsAboveThePlot)
+{
+    CdocField& x = AddReading(10.0f);
+    CdocField& y = AddChannel(RED);
+    m_doc->m_graph.SetAxes(&x, &y, nullptr);
+    Fill(x, y, {0.0f, 12.5f, 37.0f, 81.0f, 100.0f, 64.0f, 3.0f, 55.5f, 20.0f, 99.0f, 50.0f});
+    const wxRect rect(0, 0, 800, 500);
+    wxRect plot;
+    auto draw = [&](bool shown, const wxString& title, const std::string& picture = std::string()) {
+        m_doc->m_viewTitle = shown;
+        m_doc->m_title = title;
+        CgrnGraph graph;
+        graph.SetDoc(m_doc.get());
+        wxBitmap bitmap(rect.width, rect.height, 24);
+        {
+            wxMemoryDC memory(bitmap);
+            memory.SetBackground(*wxWHITE_BRUSH);
+            memory.Clear();
+            EXPECT_TRUE(graph.Draw(memory, rect, false));
+        }
+        plot = Plot(graph);
+        if (!picture.empty()) {
+            std::filesystem::create_directories(QV_SCREENSHOT_DIR);
+            bitmap.SaveFile(std::string(QV_SCREENSHOT_DIR) + "/" + picture + ".png", wxBITMAP_TYPE_PNG);
+        }
+        return bitmap.ConvertToImage();
+    };
+    const wxImage untitled = draw(false, wxString());
+    const wxRect untitledPlot = plot;
+    const struct
+    {
+        const char* title;
+        const char* firstLine;
+    } cases[] = {
+        {"Simulated readings fetched\n\nThese readings were made up by the program", "Simulated readings fetched"},
+        {"Pendulum\nA much longer second line under the first line of the title\nand a third", "Pendulum"},
+        {"Cooling water\r\nin a beaker\r\nof 250 ml", "Cooling water"},
+    };
+    for (const auto& c : cases) {
+        const wxImage titled = draw(true, c.title, &c == cases ? "graph-title-of-three-lines" : "");
+        ASSERT_EQ(plot, untitledPlot) << c.title;
+        EXPECT_TRUE(SameImages(titled.GetSubImage(plot), untitled.GetSubImage(plot))) << c.title;
+        EXPECT_TRUE(SameImages(titled, draw(true, c.firstLine))) << c.title;
+        EXPECT_GT(Count(titled, *wxBLACK, wxRect(plot.x, 0, plot.width, plot.y)), 0) << c.title << ": its first line shows";
+    }
+}
+
 // With the time-of-day axis the first and last moments take the place of the
 // start caption.
 TEST_F(GraphRenderer, TimeOfDayAxisReplacesTheStartCaption)
