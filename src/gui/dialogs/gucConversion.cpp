@@ -2,6 +2,7 @@
 
 #include "data/docField.h"
 #include "devices/sensors/xhwSenFile.h"
+#include "views/gucChannel.h"
 
 #include <algorithm>
 
@@ -89,6 +90,14 @@ int CgucConversion::SelectConversion(const CxhwSenConvert* conversion)
     if (index >= 0)
         SetSelection(index);
     return index;
+}
+
+void CgucConversion::OnDrawItem(wxDC& dc, const wxRect& rect, int item, int flags) const
+{
+    if (flags & wxODCB_PAINTING_CONTROL)
+        gucDrawPickerSelection(*this, dc, rect, item);
+    else
+        wxOwnerDrawnComboBox::OnDrawItem(dc, rect, item, flags);
 }
 
 wxCoord CgucConversion::OnMeasureItem(size_t item) const

@@ -27,6 +27,9 @@ public:
     int FindConversion(const CxhwSenConvert* conversion) const;
     const CxhwSenConvert* GetConversion(int index) const;
 
+    // The closed picker cuts a description too wide for it as the channel
+    // picker does.
+    void OnDrawItem(wxDC& dc, const wxRect& rect, int item, int flags) const override;
     wxCoord OnMeasureItem(size_t item) const override;
     wxCoord OnMeasureItemWidth(size_t item) const override;
 

@@ -5,6 +5,7 @@
 #include "app/gumFrame.h"
 #include "app/gumWindowHelpers.h"
 #include "dialogs/gucListChannel.h"
+#include "dialogs/gudFitPickers.h"
 #include "document/docDoc.h"
 #include "transport/zxMessageBox.h"
 #include "views/gucChannel.h"
@@ -303,9 +304,7 @@ bool CgudCalc::TransferDataToWindow()
     }
     FillFormulaChannels();
     const bool done = wxDialog::TransferDataToWindow();
-    m_mainSizer->Layout();
-    m_mainSizer->SetSizeHints(this);
-    m_mainSizer->Fit(this);
+    gudFitPickers(*this);
     return done;
 }
 

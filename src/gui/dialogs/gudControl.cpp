@@ -3,6 +3,7 @@
 #include "common/gumHelpers.h"
 #include "app/gumApp.h"
 #include "app/gumWindowHelpers.h"
+#include "dialogs/gudFitPickers.h"
 #include "document/docDoc.h"
 #include "devices/manager/xhwBoxes.h"
 #include "views/gucChannel.h"
@@ -140,6 +141,7 @@ bool CgudControl::TransferDataToWindow()
     for (int i = 0; i < DOC_MAX_OUTPUT_RULES; ++i)
         m_outputCtrl->Enable(unsigned(i), m_doc && m_doc->m_boxInfo.IsOutputAvailable(i));
     const bool done = wxDialog::TransferDataToWindow();
+    gudFitPickers(*this);
     m_loading = false;
     return done;
 }

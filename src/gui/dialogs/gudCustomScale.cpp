@@ -3,6 +3,7 @@
 #include "common/gumHelpers.h"
 #include "app/gumApp.h"
 #include "data/docField.h"
+#include "dialogs/gudFitPickers.h"
 #include "transport/zxMessageBox.h"
 #include "views/gucChannel.h"
 
@@ -218,8 +219,7 @@ void CgudCustomScale::OnChannel(wxCommandEvent& event)
     m_channelCtrl->SelectChannel(field);
     LoadChannel(field);
     TransferDataToWindow();
-    Layout();
-    Fit();
+    gudFitPickers(*this);
 }
 
 void CgudCustomScale::OnUnits(wxCommandEvent& event)

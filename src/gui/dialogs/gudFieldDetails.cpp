@@ -7,6 +7,7 @@
 #include "app/gumApp.h"
 #include "app/gumFrame.h"
 #include "app/gumWindowHelpers.h"
+#include "dialogs/gudFitPickers.h"
 #include "document/docDoc.h"
 #include "transport/zxMessageBox.h"
 #include "views/gucChannel.h"
@@ -310,6 +311,7 @@ void CgudFieldDetails::OnChannel(wxCommandEvent& event)
     }
     SetChannel(chosen);
     TransferDataToWindow();
+    gudFitPickers(*this);
 }
 
 void CgudFieldDetails::OnColour(wxCommandEvent& event)
@@ -393,7 +395,7 @@ bool gudEditChannelDetails(CdocDoc* doc, CdocFieldKey& key, bool choose, int mod
     if (!field)
         return false;
     dialog.SetChannel(field);
-    dialog.Fit();
+    gudFitPickers(dialog);
     dialog.m_selectValue = true;
     gumBeforeShowModal();
     if (dialog.ShowModal() != wxID_OK)

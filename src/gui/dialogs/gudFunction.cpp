@@ -6,6 +6,7 @@
 #include "app/gumApp.h"
 #include "app/gumFrame.h"
 #include "app/gumWindowHelpers.h"
+#include "dialogs/gudFitPickers.h"
 #include "document/docDoc.h"
 #include "transport/zxMessageBox.h"
 #include "views/gucChannel.h"
@@ -283,9 +284,7 @@ bool CgudFunction::TransferDataToWindow()
     m_labelB->Show(two);
     m_channelBCtrl->Show(two);
     const bool done = wxDialog::TransferDataToWindow();
-    m_mainSizer->Layout();
-    m_mainSizer->SetSizeHints(this);
-    m_mainSizer->Fit(this);
+    gudFitPickers(*this);
     return done;
 }
 

@@ -1,6 +1,7 @@
 #include "dialogs/gudSmooth.h"
 
 #include "app/gumApp.h"
+#include "dialogs/gudFitPickers.h"
 #include "document/docDoc.h"
 #include "views/gucChannel.h"
 
@@ -95,7 +96,7 @@ void CgudSmooth::OnChannel(wxCommandEvent& event)
     TransferDataFromWindow();
     SetChannel(m_channelCtrl->GetSelectedChannel());
     TransferDataToWindow();
-    Fit();
+    gudFitPickers(*this);
 }
 
 void CgudSmooth::OnSlider(wxCommandEvent& event)

@@ -4,6 +4,7 @@
 #include "app/gumFrame.h"
 #include "app/gumWindowHelpers.h"
 #include "common/gumHelpers.h"
+#include "dialogs/gudFitPickers.h"
 #include "document/docDoc.h"
 #include "views/gucChannel.h"
 
@@ -134,6 +135,7 @@ void CgudTare::OnChannel(wxCommandEvent& event)
     TransferDataFromWindow();
     SetChannel(m_channelCtrl->GetSelectedChannel());
     TransferDataToWindow();
+    gudFitPickers(*this);
 }
 
 void CgudTare::OnUpdateOk(wxUpdateUIEvent& event)
@@ -157,7 +159,7 @@ bool gudTareChannel(CdocDoc* doc, CdocFieldKey& key, bool choose)
     if (!field)
         return false;
     dialog.SetChannel(field);
-    dialog.Fit();
+    gudFitPickers(dialog);
     gumBeforeShowModal();
     if (dialog.ShowModal() != wxID_OK)
         return false;

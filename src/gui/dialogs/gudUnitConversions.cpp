@@ -6,6 +6,7 @@
 #include "app/gumApp.h"
 #include "data/docField.h"
 #include "dialogs/gucConversion.h"
+#include "dialogs/gudFitPickers.h"
 #include "devices/sensors/xhwSenCalib.h"
 #include "transport/zxMessageBox.h"
 #include "views/gucChannel.h"
@@ -195,8 +196,7 @@ void CgudUnitConversions::OnChoice(wxCommandEvent& event)
     m_conversionCtrl->Fill(field, m_showAll);
     SelectConversion(m_conversionCtrl->GetSelectedConversion());
     TransferDataToWindow();
-    Layout();
-    Fit();
+    gudFitPickers(*this);
 }
 
 void CgudUnitConversions::OnHelp(wxCommandEvent& event)

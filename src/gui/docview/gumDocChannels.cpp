@@ -9,6 +9,7 @@
 #include "dialogs/gudCalc.h"
 #include "dialogs/gudCustomScale.h"
 #include "dialogs/gudFieldDetails.h"
+#include "dialogs/gudFitPickers.h"
 #include "dialogs/gudFunction.h"
 #include "dialogs/gudSensorPH.h"
 #include "dialogs/gudSmooth.h"
@@ -72,8 +73,9 @@ void FillChannelPicker(CgucChannel* channels, CdocDoc* doc, bool includeIndex, b
 template <class Dialog>
 CdocField* RunGainOffsetDialog(Dialog& dialog, float& gain, float& offset)
 {
-    dialog.Layout();
-    dialog.Fit();
+    // The texts the dialog shows are part of its width.
+    dialog.TransferDataToWindow();
+    gudFitPickers(dialog);
     gumBeforeShowModal();
     if (dialog.ShowModal() != wxID_OK)
         return nullptr;
@@ -166,9 +168,7 @@ void CgumDoc::SmoothChannel()
         FillChannelPicker(dialog.m_channelCtrl, &m_doc, false, fromPopup);
         dialog.SetChannel(field);
         dialog.TransferDataToWindow();
-        dialog.Layout();
-        dialog.GetSizer()->SetSizeHints(&dialog);
-        dialog.Fit();
+        gudFitPickers(dialog);
         gumBeforeShowModal();
         if (dialog.ShowModal() != wxID_OK)
             data.RestoreSmoothing();

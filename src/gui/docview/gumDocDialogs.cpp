@@ -10,6 +10,7 @@
 #include "dialogs/gudClock.h"
 #include "dialogs/gudControl.h"
 #include "dialogs/gudFetch.h"
+#include "dialogs/gudFitPickers.h"
 #include "dialogs/gudNotes.h"
 #include "dialogs/gudStamp.h"
 #include "dialogs/gudTitle.h"
@@ -79,8 +80,7 @@ bool CgumDoc::ChooseChannel(CdocFieldKey& key, const wxString& title, const wxSt
     gumSetHeightInLines(list, lines, 60);
     dialog.GetSizer()->SetSizeHints(&dialog);
     gumPostSizeEvent(&dialog, &dialog);
-    dialog.Centre(wxBOTH);
-    dialog.Fit();
+    gudFitPickers(dialog);
     if (atMouse)
         MoveToMouse(&dialog);
     gumBeforeShowModal();
@@ -303,8 +303,7 @@ void CgumDoc::Annotate()
     channels->m_includeAllSensors = false;
     channels->AddChannels(&m_doc);
     channels->SelectChannel(y);
-    dialog.Fit();
-    dialog.Centre(wxBOTH);
+    gudFitPickers(dialog);
     gumBeforeShowModal();
     switch (dialog.ShowModal()) {
     case wxID_OK: m_doc.m_annotations.BeginPlace(dialog.m_text, x, channels->GetSelectedChannel()); break;

@@ -3,10 +3,20 @@
 #include "document/docDoc.h"
 
 #include <algorithm>
+#include <wx/control.h>
 #include <wx/dc.h>
 #include <wx/settings.h>
 
 namespace {
+
+// The background of a closed picker stands in from the sides of its area by
+// this much (by less while it is disabled).
+constexpr int kBackgroundInset = 2;
+
+int TextIndent(const wxOwnerDrawnComboBox& picker)
+{
+    return std::max(picker.GetMargins().x, 0);
+}
 
 // The list of a channel drop-down: one text line taller than the toolkit
 // makes it, within the room on screen, so that the last item is not cut.
@@ -43,6 +53,38 @@ wxColour gucChannelColour(const CdocField& field)
 {
     const CdocColour& colour = field.m_colour;
     return colour.IsOk() ? wxColour(colour.Red(), colour.Green(), colour.Blue()) : wxColour(0, 0, 0);
+}
+
+int gucPickerTextRoom(const wxOwnerDrawnComboBox& picker, int areaWidth)
+{
+    return areaWidth - TextIndent(picker) - kBackgroundInset;
+}
+
+wxString gucPickerShownText(const wxOwnerDrawnComboBox& picker, wxDC& dc, const wxString& text, int areaWidth)
+{
+    const int room = gucPickerTextRoom(picker, areaWidth);
+    if (dc.GetTextExtent(text).x <= room)
+        return text;
+    return wxControl::Ellipsize(text, dc, wxELLIPSIZE_MIDDLE, std::max(room, 0));
+}
+
+void gucDrawPickerSelection(const wxOwnerDrawnComboBox& picker, wxDC& dc, const wxRect& rect, int item)
+{
+    if (item < 0 || item >= int(picker.GetCount()))
+        return;
+    const wxString whole = picker.GetString(unsigned(item));
+    const wxString shown = gucPickerShownText(picker, dc, whole, rect.width);
+    dc.DrawText(shown, rect.x + TextIndent(picker), (rect.height - dc.GetCharHeight()) / 2 + rect.y);
+    // Only the drawing knows whether the text was cut, so it keeps the tool
+    // tip, which is the picker's, in step.
+    const wxString tip = shown == whole ? wxString() : whole;
+    auto& window = const_cast<wxOwnerDrawnComboBox&>(picker);
+    if (window.GetToolTipText() != tip) {
+        if (tip.empty())
+            window.UnsetToolTip();
+        else
+            window.SetToolTip(tip);
+    }
 }
 
 wxIMPLEMENT_DYNAMIC_CLASS(CgucChannel, wxOwnerDrawnComboBox);
@@ -104,7 +146,10 @@ void CgucChannel::OnDrawItem(wxDC& dc, const wxRect& rect, int item, int flags) 
 {
     if (const CdocField* field = ChannelAt(item))
         dc.SetTextForeground(gucChannelColour(*field));
-    wxOwnerDrawnComboBox::OnDrawItem(dc, rect, item, flags);
+    if (flags & wxODCB_PAINTING_CONTROL)
+        gucDrawPickerSelection(*this, dc, rect, item);
+    else
+        wxOwnerDrawnComboBox::OnDrawItem(dc, rect, item, flags);
 }
 
 wxCoord CgucChannel::OnMeasureItem(size_t item) const

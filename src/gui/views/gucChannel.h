@@ -13,6 +13,17 @@ wxString gucChannelTitle(const CdocDoc& doc, const CdocField& field);
 // A channel's drawing colour; black when none was chosen.
 wxColour gucChannelColour(const CdocField& field);
 
+// The width a closed picker gives its selection's text within an area of the
+// given width: from where the text starts to the inner edge of its background.
+int gucPickerTextRoom(const wxOwnerDrawnComboBox& picker, int areaWidth);
+// What a closed picker shows of an item's text in an area of the given width:
+// the whole text, or, when that is wider than the room, the text with its
+// middle given up for an ellipsis.
+wxString gucPickerShownText(const wxOwnerDrawnComboBox& picker, wxDC& dc, const wxString& text, int areaWidth);
+// Draws the closed picker's item as the toolkit does, cut as above; the whole
+// text becomes the picker's tool tip while it is cut, and none otherwise.
+void gucDrawPickerSelection(const wxOwnerDrawnComboBox& picker, wxDC& dc, const wxRect& rect, int item);
+
 // The channel drop-down of the dialogs: each item a channel, drawn in its
 // colour; items without a channel (a caller's own texts) are drawn plainly.
 class CgucChannel : public wxOwnerDrawnComboBox
