@@ -3,15 +3,25 @@
 // through the dialog's own checks; a multi-line field keeps Return for a new
 // line. Real key presses on the test's own display.
 #include "app/gumPageMargins.h"
+#include "dialogs/gudAboutDlg.h"
+#include "dialogs/gudCalc.h"
+#include "dialogs/gudChannel.h"
+#include "dialogs/gudClock.h"
 #include "dialogs/gudControl.h"
 #include "dialogs/gudCustomScale.h"
+#include "dialogs/gudFetch.h"
 #include "dialogs/gudFieldDetails.h"
+#include "dialogs/gudFunction.h"
 #include "dialogs/gudNotes.h"
+#include "dialogs/gudSensorPH.h"
+#include "dialogs/gudSmooth.h"
 #include "dialogs/gudStamp.h"
+#include "dialogs/gudSystem.h"
 #include "dialogs/gudTare.h"
 #include "dialogs/gudTitle.h"
 #include "dialogs/gudUnitConversions.h"
 #include "docview/gumDoc.h"
+#include "wizard/gudMatch.h"
 #include "devices/identity/xhwBoxTypes.h"
 #include "gui/dialogs/fakeLogger.h"
 #include "gui/docview/docCommandFixture.h"
@@ -249,5 +259,31 @@ const ReturnCase kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, ReturnKey, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<ReturnCase>& info) { return info.param.name; });
+
+// The dialogs with no one-line field: Return reaches their affirmative
+// button from the controls that do not take it for themselves.
+TEST(ButtonRow, TheAffirmativeButtonIsTheDefaultOne)
+{
+    qvtest::CreateApp();
+    const std::pair<const char*, std::function<wxDialog*()>> dialogs[] = {
+        {"About", [] { return new AboutDlg(nullptr, wxID_ANY, "About"); }},
+        {"Calc", [] { return new CgudCalc(nullptr, ID_CALC_DIALOG, "Calc"); }},
+        {"Channel", [] { return new CgudChannel(nullptr, ID_CHANNEL_DIALOG, "Channel"); }},
+        {"Clock", [] { return new CgudClock(nullptr, ID_CLOCK_DIALOG, "Clock"); }},
+        {"Fetch", [] { return new CgudFetch(nullptr, ID_FETCH_DIALOG, "Fetch"); }},
+        {"Function", [] { return new CgudFunction(nullptr, ID_FUNCTION_DIALOG, "Function"); }},
+        {"Match", [] { return new CgudMatch(nullptr, ID_MATCH_DIALOG, "Match"); }},
+        {"SensorPH", [] { return new CgudSensorPH(nullptr, ID_SENSOR_PH_DIALOG, "pH"); }},
+        {"Smooth", [] { return new CgudSmooth(nullptr, ID_SMOOTH_DIALOG, "Smooth"); }},
+        {"System", [] { return new CgudSystem(nullptr, wxID_ANY, "System"); }},
+    };
+    for (const auto& [name, make] : dialogs) {
+        SCOPED_TRACE(name);
+        std::unique_ptr<wxDialog> dialog(make());
+        wxWindow* affirmative = dialog->FindWindow(wxID_OK);
+        ASSERT_NE(affirmative, nullptr);
+        EXPECT_EQ(dialog->GetDefaultItem(), affirmative);
+    }
+}
 
 } // namespace
