@@ -248,13 +248,14 @@ const ReturnCase kCases[] = {
          t.m_accepted = dialog.ShowModal() == wxID_OK;
          t.m_page = dialog.m_data;
      },
-     [](wxDialog& dialog) { return static_cast<CgumPageMargins&>(dialog).m_left; }, nullptr, "25", ENDS_WITH_OK, nullptr,
+     [](wxDialog& dialog) { return static_cast<CgumPageMargins&>(dialog).m_left; }, nullptr, "25", ENDS_WITH_OK,
+     nullptr,
      [](ReturnKey& t) {
          EXPECT_TRUE(t.m_accepted);
          EXPECT_EQ(t.m_page.GetMarginTopLeft().x, 25);
      }},
-    {"NotesKeepReturnForANewLine", [](ReturnKey& t) { t.m_gumDoc->EditNotes(); }, ById(ID_NOTES_TEXT), nullptr, "first",
-     ADDS_A_LINE, nullptr, nullptr},
+    {"NotesKeepReturnForANewLine", [](ReturnKey& t) { t.m_gumDoc->EditNotes(); }, ById(ID_NOTES_TEXT), nullptr,
+     "first", ADDS_A_LINE, nullptr, nullptr},
 };
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, ReturnKey, testing::ValuesIn(kCases),
