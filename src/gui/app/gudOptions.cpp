@@ -140,11 +140,10 @@ void CgudOptions::CreateControls()
 
     auto* buttons = new wxStdDialogButtonSizer;
     m_okButton = new wxButton(this, wxID_OK, _("&OK"));
-    m_okButton->SetDefault();
     buttons->AddButton(m_okButton);
     buttons->AddButton(new wxButton(this, wxID_CANCEL, _("&Cancel")));
     buttons->AddButton(new wxButton(this, wxID_HELP, _("&Help")));
-    buttons->Realize();
+    gumRealizeButtonRow(buttons);
     main->Add(buttons, 0, wxEXPAND | wxALL, 5);
 }
 

@@ -1,8 +1,10 @@
 #include "app/gumWindowHelpers.h"
 
 #include <algorithm>
+#include <wx/button.h>
 #include <wx/display.h>
 #include <wx/menu.h>
+#include <wx/sizer.h>
 #include <wx/window.h>
 
 namespace {
@@ -60,6 +62,13 @@ void gumPostSizeEvent(wxWindow* window, wxObject* eventObject)
 }
 
 void gumBeforeShowModal() {}
+
+void gumRealizeButtonRow(wxStdDialogButtonSizer* row)
+{
+    row->Realize();
+    if (wxButton* affirmative = row->GetAffirmativeButton())
+        affirmative->SetDefault();
+}
 
 void gumPopupMenu(wxWindow* window, wxMenu& menu)
 {

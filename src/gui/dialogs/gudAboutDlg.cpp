@@ -1,5 +1,7 @@
 #include "dialogs/gudAboutDlg.h"
 
+#include "app/gumWindowHelpers.h"
+
 #include <wx/button.h>
 #include <wx/font.h>
 #include <wx/sizer.h>
@@ -44,7 +46,7 @@ AboutDlg::AboutDlg(wxWindow* parent, wxWindowID id, const wxString& title, const
     m_buttons = new wxStdDialogButtonSizer;
     m_ok = new wxButton(this, wxID_OK);
     m_buttons->AddButton(m_ok);
-    m_buttons->Realize();
+    gumRealizeButtonRow(m_buttons);
     main->Add(m_buttons, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
 
     SetSizer(main);

@@ -1,5 +1,7 @@
 #include "dialogs/gudBTChooser.h"
 
+#include "app/gumWindowHelpers.h"
+
 #include <wx/app.h>
 #include <wx/button.h>
 #include <wx/listbox.h>
@@ -27,7 +29,7 @@ CgudBTChooser::CgudBTChooser(wxWindow* parent, const std::vector<CzxBTPairedDevi
     auto* buttons = new wxStdDialogButtonSizer;
     buttons->AddButton(new wxButton(this, wxID_OK, _("&OK")));
     buttons->AddButton(new wxButton(this, wxID_CANCEL, _("&Cancel")));
-    buttons->Realize();
+    gumRealizeButtonRow(buttons);
     main->Add(buttons, 0, wxEXPAND | wxALL, 5);
     if (!m_devices.empty())
         m_list->SetSelection(0);

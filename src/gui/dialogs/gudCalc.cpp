@@ -205,7 +205,7 @@ void CgudCalc::CreateControls()
                                     wxDefaultValidator, "button"));
     buttons->AddButton(new wxButton(this, wxID_HELP, _("&Help"), wxDefaultPosition, wxDefaultSize, 0,
                                     wxDefaultValidator, "button"));
-    buttons->Realize();
+    gumRealizeButtonRow(buttons);
     m_mainSizer->Add(buttons, 0, wxEXPAND | wxALL, 5);
 
     text->Bind(wxEVT_SET_FOCUS, &CgudCalc::OnTextFocus, this);

@@ -68,7 +68,7 @@ void CgudChannel::CreateControls()
                                     wxDefaultValidator, "button"));
     buttons->AddButton(new wxButton(this, wxID_HELP, _("&Help"), wxDefaultPosition, wxDefaultSize, 0,
                                     wxDefaultValidator, "button"));
-    buttons->Realize();
+    gumRealizeButtonRow(buttons);
     main->Add(buttons, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
     // Mouse events stay with the window they happen in.
     m_list->Bind(wxEVT_LEFT_DCLICK, &CgudChannel::OnListDoubleClick, this);

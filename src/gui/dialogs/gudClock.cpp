@@ -110,10 +110,10 @@ void CgudClock::CreateControls()
         buttons->AddButton(b);
         return b;
     };
-    button(wxID_OK, _("&Set Clock"))->SetDefault();
+    button(wxID_OK, _("&Set Clock"));
     button(wxID_CANCEL, _("&Cancel"));
     button(wxID_HELP, _("&Help"));
-    buttons->Realize();
+    gumRealizeButtonRow(buttons);
     main->Add(buttons, 0, wxEXPAND | wxALL, 5);
     // The labels start blank: the first refresh fills them at init.
     m_statusText = m_statusLabel->GetLabel();

@@ -104,7 +104,7 @@ void CgudControl::CreateControls()
                                    {wxID_HELP, _("&Help")}})
         buttons->AddButton(
             new wxButton(this, id, text, wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "button"));
-    buttons->Realize();
+    gumRealizeButtonRow(buttons);
     main->Add(buttons, 0, wxEXPAND | wxALL, 5);
     // The validators show the members: start them from what was built.
     m_headingText = heading->GetLabel();

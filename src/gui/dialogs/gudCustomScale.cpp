@@ -2,6 +2,7 @@
 
 #include "common/gumHelpers.h"
 #include "app/gumApp.h"
+#include "app/gumWindowHelpers.h"
 #include "data/docField.h"
 #include "dialogs/gudFitPickers.h"
 #include "transport/zxMessageBox.h"
@@ -128,7 +129,7 @@ void CgudCustomScale::CreateControls()
                                       {wxID_HELP, _("&Help")}})
         buttons->AddButton(
             new wxButton(this, id, caption, wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "button"));
-    buttons->Realize();
+    gumRealizeButtonRow(buttons);
     main->Add(buttons, 0, wxEXPAND | wxALL, 5);
 }
 

@@ -92,7 +92,7 @@ void CgudFetch::CreateControls()
     buttons->AddButton(new wxButton(this, wxID_OK, _("&OK")));
     buttons->AddButton(new wxButton(this, wxID_CANCEL, _("&Cancel")));
     buttons->AddButton(new wxButton(this, wxID_HELP, _("&Help")));
-    buttons->Realize();
+    gumRealizeButtonRow(buttons);
     main->Add(buttons, 0, wxALIGN_CENTRE_HORIZONTAL | wxALL, 5);
 
     m_stateLabel->SetLabel(m_stateText);

@@ -124,7 +124,7 @@ void CgudFunction::CreateControls()
                                     wxDefaultValidator, "button"));
     buttons->AddButton(new wxButton(this, wxID_HELP, _("&Help"), wxDefaultPosition, wxDefaultSize, 0,
                                     wxDefaultValidator, "button"));
-    buttons->Realize();
+    gumRealizeButtonRow(buttons);
     m_mainSizer->Add(buttons, 0, wxEXPAND | wxALL, 5);
 }
 

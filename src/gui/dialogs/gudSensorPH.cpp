@@ -146,11 +146,9 @@ void CgudSensorPH::CreateControls()
     right->Add(m_monitorCtrl, 0, wxEXPAND | wxALL, 5);
 
     auto* buttons = new wxStdDialogButtonSizer;
-    wxButton* calibrate = button(wxID_OK, _("Calibrate"));
-    calibrate->SetDefault();
-    buttons->AddButton(calibrate);
+    buttons->AddButton(button(wxID_OK, _("Calibrate")));
     buttons->AddButton(button(wxID_CANCEL, _("&Cancel")));
-    buttons->Realize();
+    gumRealizeButtonRow(buttons);
     main->Add(buttons, 0, wxEXPAND | wxALL, 5);
 }
 

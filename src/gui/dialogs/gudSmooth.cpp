@@ -1,6 +1,7 @@
 #include "dialogs/gudSmooth.h"
 
 #include "app/gumApp.h"
+#include "app/gumWindowHelpers.h"
 #include "dialogs/gudFitPickers.h"
 #include "document/docDoc.h"
 #include "views/gucChannel.h"
@@ -76,7 +77,7 @@ void CgudSmooth::CreateControls()
                                     wxDefaultValidator, "button"));
     buttons->AddButton(new wxButton(this, wxID_HELP, _("&Help"), wxDefaultPosition, wxDefaultSize, 0,
                                     wxDefaultValidator, "button"));
-    buttons->Realize();
+    gumRealizeButtonRow(buttons);
     main->Add(buttons, 0, wxEXPAND | wxALL, 5);
 }
 

@@ -138,7 +138,7 @@ void CgudStamp::CreateControls()
                                    {wxID_HELP, _("&Help")}})
         buttons->AddButton(
             new wxButton(this, id, text, wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "button"));
-    buttons->Realize();
+    gumRealizeButtonRow(buttons);
     main->Add(buttons, 0, wxEXPAND | wxALL, 5);
 
     // The stamp form at creation; the hint keeps the room of its longer text.

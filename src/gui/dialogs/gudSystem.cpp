@@ -1,5 +1,7 @@
 #include "dialogs/gudSystem.h"
 
+#include "app/gumWindowHelpers.h"
+
 #include <wx/button.h>
 #include <wx/gauge.h>
 #include <wx/sizer.h>
@@ -49,6 +51,6 @@ void CgudSystem::CreateControls()
                                     wxDefaultValidator, "button"));
     buttons->AddButton(new wxButton(this, wxID_CANCEL, _("&Cancel"), wxDefaultPosition, wxDefaultSize, 0,
                                     wxDefaultValidator, "button"));
-    buttons->Realize();
+    gumRealizeButtonRow(buttons);
     main->Add(buttons, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
 }

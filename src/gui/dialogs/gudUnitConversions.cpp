@@ -4,6 +4,7 @@
 #include "common/gumResCore.h"
 #include "common/gumStringIds.h"
 #include "app/gumApp.h"
+#include "app/gumWindowHelpers.h"
 #include "data/docField.h"
 #include "dialogs/gucConversion.h"
 #include "dialogs/gudFitPickers.h"
@@ -120,7 +121,7 @@ void CgudUnitConversions::CreateControls()
                                       {wxID_HELP, _("&Help")}})
         buttons->AddButton(
             new wxButton(this, id, caption, wxDefaultPosition, wxDefaultSize, 0, wxDefaultValidator, "button"));
-    buttons->Realize();
+    gumRealizeButtonRow(buttons);
     main->Add(buttons, 0, wxEXPAND | wxALL, 5);
 }
 
