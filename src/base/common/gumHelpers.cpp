@@ -60,8 +60,18 @@ void gumFormatDouble(wxString& out, double value)
 
 void gumFormatDoubleG(wxString& out, int precision, double value)
 {
-    out = wxString::Format("%.*g", precision, value);
-    ToPoint(out);
+    // As "%.*g" does, a precision below 0 taken as 6.
+    char digits[64];
+    const std::to_chars_result done = std::to_chars(digits, digits + sizeof digits, value,
+                                                    std::chars_format::general, precision < 0 ? 6 : precision);
+    if (done.ec != std::errc()) {
+        out = wxString::Format("%.*g", precision, value);
+        ToPoint(out);
+        return;
+    }
+    wchar_t text[64];
+    std::copy(digits, done.ptr, text);
+    out.assign(text, size_t(done.ptr - digits));
 }
 
 void gumFormatFixed(wxString& out, int decimals, double value)

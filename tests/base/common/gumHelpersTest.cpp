@@ -82,6 +82,9 @@ TEST(NumberText, FormatsAsPrintfDoes)
         std::snprintf(expected, sizeof expected, "%g", value);
         gumFormatDouble(out, value);
         EXPECT_EQ(out, expected);
+        std::snprintf(expected, sizeof expected, "%.12g", value);
+        gumFormatDoubleG(out, 12, value);
+        EXPECT_EQ(out, expected);
     }
 }
 
