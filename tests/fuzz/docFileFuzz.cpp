@@ -8,7 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <optional>
 #include <wx/init.h>
 #include <wx/mstream.h>
 
@@ -25,7 +25,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    auto doc = std::make_unique<CdocDoc>();
+    // Each input is read into a document of its own, made as Open makes one
+    // and gone at the input's end, but in the same memory and on the channel
+    // objects of the inputs before (a channel is a large allocation): an input
+    // costs what reading and writing it costs, and what it allocates it frees.
+    static std::optional<CdocDoc> doc;
+    static CdocFieldV channels;
+    doc.emplace();
+    doc->m_data.m_fields.TakeChannels(channels);
     CgumFile file;
     if (file.ReadBytes(reinterpret_cast<const char*>(data), size, *doc)) {
         wxMemoryOutputStream memory;
@@ -33,5 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         writer.WriteStream(memory, *doc, DOC_FORMAT_OWN);
         writer.WriteStream(memory, *doc, DOC_FORMAT_CSV);
     }
+    channels.TakeChannels(doc->m_data.m_fields);
+    doc.reset();
     return 0;
 }

@@ -1,6 +1,8 @@
 #include "common/gumHelpers.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <clocale>
 #include <cstring>
 #include <cwchar>
@@ -46,14 +48,30 @@ bool gumStringToDouble(const wxString& text, double* out)
 
 void gumFormatDouble(wxString& out, double value)
 {
-    out = wxString::Format("%g", value);
-    ToPoint(out);
+    // What "%g" gives in the C locale, without the toolkit's formatting
+    // buffer: saving writes many of these.
+    char digits[32];
+    const std::to_chars_result done =
+        std::to_chars(digits, digits + sizeof digits, value, std::chars_format::general, 6);
+    wchar_t text[32];
+    std::copy(digits, done.ptr, text);
+    out.assign(text, size_t(done.ptr - digits));
 }
 
 void gumFormatDoubleG(wxString& out, int precision, double value)
 {
-    out = wxString::Format("%.*g", precision, value);
-    ToPoint(out);
+    // As "%.*g" does, a precision below 0 taken as 6.
+    char digits[64];
+    const std::to_chars_result done = std::to_chars(digits, digits + sizeof digits, value,
+                                                    std::chars_format::general, precision < 0 ? 6 : precision);
+    if (done.ec != std::errc()) {
+        out = wxString::Format("%.*g", precision, value);
+        ToPoint(out);
+        return;
+    }
+    wchar_t text[64];
+    std::copy(digits, done.ptr, text);
+    out.assign(text, size_t(done.ptr - digits));
 }
 
 void gumFormatFixed(wxString& out, int decimals, double value)

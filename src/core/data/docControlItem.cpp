@@ -17,7 +17,7 @@ void CdocControlItem::Reset()
     m_field.Clear();
     m_above = true;
     m_threshold = 0.0f;
-    m_thresholdText = wxString::Format("%.0f", double(m_threshold));
+    m_thresholdText = L"0"; // the threshold's own text, as "%.0f" writes it
 }
 
 CdocField* CdocControlItem::GetField(CdocDoc* doc)

@@ -68,7 +68,7 @@ void CdocField::Clear()
 
 void CdocField::InitEmpty()
 {
-    Clear();
+    CdocFieldHdr::InitEmpty();
     m_show = true;
     m_content = CONTENT_NONE;
     m_colour = CdocColour();

@@ -67,6 +67,8 @@ void CdocFieldHdr::Clear()
 void CdocFieldHdr::InitEmpty()
 {
     Clear();
+    // A channel used again holds no sensor of its former use.
+    m_fieldSensor = CxhwSensor();
 }
 
 void CdocFieldHdr::InitReading(float calMax, float defMax, float nowMax)

@@ -30,6 +30,20 @@ bool CdocFieldV::Reserve(int n)
     return true;
 }
 
+void CdocFieldV::TakeChannels(CdocFieldV& other)
+{
+    if (&other == this)
+        return;
+    for (std::unique_ptr<CdocField>& field : other.m_fields) {
+        if (GetAllocated() >= DOC_MAX_FIELDS)
+            break;
+        field->m_doc = m_doc;
+        m_fields.push_back(std::move(field));
+    }
+    other.m_fields.clear();
+    other.m_count = 0;
+}
+
 int CdocFieldV::Add(int n)
 {
     if (n < 1 || n > DOC_MAX_FIELDS - m_count)

@@ -23,6 +23,10 @@ public:
 
     CdocField* CreateField();
     bool Reserve(int n);
+    // Takes the other list's channel objects, in use there or spare, as
+    // spares of this one (up to DOC_MAX_FIELDS), leaving the other none: a
+    // document made in place of another reuses its channels' memory.
+    void TakeChannels(CdocFieldV& other);
     int Add(int n);
     void RemoveAt(int position);
     void Move(int from, int to);

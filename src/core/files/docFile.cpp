@@ -18,7 +18,7 @@ namespace {
 constexpr int kMostRowPlaces = 30;
 constexpr size_t kLongestCell = 1 + 39 + 1 + kMostRowPlaces;
 
-wxString Whole(long value) { return wxString::Format("%ld", value); }
+wxString Whole(long value) { return docWholeText(value); }
 
 // Numbers with decimals are written with "." whatever the locale.
 wxString Fixed(int decimals, double value)

@@ -78,8 +78,12 @@ public:
     bool m_timeAndDate = false;
     CdocFieldKey m_columns[DOC_MAX_FIELDS];
     int m_columnCount = 0;
+    // Each state line is put together here: a saved file holds a thousand.
+    wxString m_stateLine;
 
-    // The state lines of the own file and the template.
+    // The state lines of the own file and the template; a key given as
+    // characters is ASCII.
+    void WriteStateText(const wxString& section, const char* key, const wxString& value);
     void WriteStateText(const wxString& section, const wxString& key, const wxString& value);
     void WriteKeys(const wxString& section, const CdocStateKeys& keys, int item = -1);
     void WriteDataSection(CdocDoc& doc);

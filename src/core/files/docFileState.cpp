@@ -20,6 +20,24 @@ wxString Real(double value)
 
 } // namespace
 
+void CdocFile::WriteStateText(const wxString& section, const char* key, const wxString& value)
+{
+    // Put together in one buffer, the ASCII names copied as they are: no
+    // conversion and no allocation for most of a thousand lines.
+    wxString& line = m_stateLine;
+    line.clear();
+    for (const char* c = kMarker; *c; ++c)
+        line += wxUniChar(*c);
+    line += ',';
+    line += section;
+    line += ',';
+    for (const char* c = key; *c; ++c)
+        line += wxUniChar(*c);
+    line += ',';
+    line += value;
+    WriteLine(line);
+}
+
 void CdocFile::WriteStateText(const wxString& section, const wxString& key, const wxString& value)
 {
     WriteLine(wxString(kMarker) + "," + section + "," + key + "," + value);
@@ -242,10 +260,15 @@ void CdocFile::WriteAnnotationLine(const CdocAnnotation& a, int number)
 
 void CdocFile::WriteControlLine(const CdocControlItem& r, int number)
 {
-    WriteStateText("Control", wxString::Format("%d", number),
-                   wxString::Format("%d,%d,%d,%d,", int(r.m_enabled), r.m_reserved, ColumnOf(r.m_field),
-                                    int(r.m_above)) +
-                       Real(r.m_threshold) + "," + docOneLine(r.m_thresholdText));
+    wxString value;
+    for (int n : {int(r.m_enabled), r.m_reserved, ColumnOf(r.m_field), int(r.m_above)}) {
+        value += docWholeText(n);
+        value += wxUniChar(',');
+    }
+    value += Real(r.m_threshold);
+    value += wxUniChar(',');
+    value += docOneLine(r.m_thresholdText);
+    WriteStateText("Control", docWholeText(number), value);
 }
 
 CdocStateKeys docScopeKeys(CdocScope& s)
@@ -314,13 +337,14 @@ void CdocFile::WriteTimingSection(CdocDoc& doc)
     bool single = t.m_sameInput;
     WriteKeys("Timing", docTimingKeys(t, single));
     for (int i = 0; i < 3; ++i)
-        WriteStateText("Timing", "Delta", wxString::Format("%d,", i) + Real(t.m_delta[i]));
+        WriteStateText("Timing", "Delta", docWholeText(i) + wxUniChar(',') + Real(t.m_delta[i]));
     for (int i = 0; i < 6; ++i)
-        WriteStateText("Timing", "Measurement", wxString::Format("%d,", i) + Real(t.m_measurement[i]));
+        WriteStateText("Timing", "Measurement", docWholeText(i) + wxUniChar(',') + Real(t.m_measurement[i]));
     for (int i = 0; i < 6; ++i)
-        WriteStateText("Timing", "MeasurementReady", wxString::Format("%d,%d", i, int(t.m_measurementReady[i])));
+        WriteStateText("Timing", "MeasurementReady",
+                       docWholeText(i) + wxUniChar(',') + docWholeText(int(t.m_measurementReady[i])));
     for (int i = 0; i < 6; ++i)
-        WriteStateText("Timing", "CardCount", wxString::Format("%d,%d", i, t.m_cardCount[i]));
+        WriteStateText("Timing", "CardCount", docWholeText(i) + wxUniChar(',') + docWholeText(t.m_cardCount[i]));
     for (int i = 0; i < t.m_timers.GetCount(); ++i)
         if (const CdocTimer* timer = t.m_timers.GetAt(i))
             WriteStateText("TimerV", "Timer", timer->FormatLine());
@@ -375,8 +399,8 @@ void CdocFile::WriteCalculateLine(const CdocCalc& calc, int number)
 void CdocFile::WritePredictSection(CdocDoc& doc)
 {
     CdocPredict& p = doc.m_predict;
-    WriteStateText("Predict", "FieldX", wxString::Format("%d", ColumnOf(p.m_fieldX)));
-    WriteStateText("Predict", "FieldY", wxString::Format("%d", ColumnOf(p.m_fieldY)));
+    WriteStateText("Predict", "FieldX", docWholeText(ColumnOf(p.m_fieldX)));
+    WriteStateText("Predict", "FieldY", docWholeText(ColumnOf(p.m_fieldY)));
     const int count = std::clamp(p.m_count, 0, DOC_MAX_PREDICT_POINTS);
     wxString text;
     for (int i = 0; i < count; ++i) {

@@ -13,6 +13,7 @@
 #include "devices/box/xutBoxPublicInfo.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -25,6 +26,18 @@ wxString Real(double value)
     wxString text;
     gumFormatDouble(text, value);
     return text;
+}
+
+// The digits printf gives a whole number, without the toolkit's formatting
+// buffer: a saved file holds a thousand of them.
+template <typename Int>
+wxString Digits(Int n)
+{
+    char digits[24];
+    const std::to_chars_result done = std::to_chars(digits, digits + sizeof digits, n);
+    wchar_t text[24];
+    std::copy(digits, done.ptr, text);
+    return wxString(text, size_t(done.ptr - digits));
 }
 
 // Whole part of a real, held to the 64-bit range so the cast is defined.
@@ -52,8 +65,15 @@ bool docSameName(const wxString& text, const char* name)
     return true;
 }
 
+wxString docWholeText(long long n)
+{
+    return Digits(n);
+}
+
 wxString docOneLine(const wxString& text)
 {
+    if (text.find_first_of(L"\r\n") == wxString::npos)
+        return text;
     wxString out = text;
     out.Replace("\r\n", " ");
     out.Replace("\r", " ");
@@ -66,16 +86,16 @@ wxString docFormatStateValue(const CdocStateKey& key, int item)
     wxString value;
     switch (key.m_form) {
     case STATE_FLAG:
-        value = *static_cast<bool*>(key.m_value) ? "1" : "0";
+        value = *static_cast<bool*>(key.m_value) ? L"1" : L"0";
         break;
     case STATE_INT:
-        value = wxString::Format("%d", *static_cast<int*>(key.m_value));
+        value = docWholeText(*static_cast<int*>(key.m_value));
         break;
     case STATE_INT64:
-        value = wxString::Format("%lld", (long long)*static_cast<int64_t*>(key.m_value));
+        value = docWholeText(*static_cast<int64_t*>(key.m_value));
         break;
     case STATE_UINT64:
-        value = wxString::Format("%llu", (unsigned long long)*static_cast<uint64_t*>(key.m_value));
+        value = Digits(*static_cast<uint64_t*>(key.m_value));
         break;
     case STATE_FLOAT:
         value = Real(*static_cast<float*>(key.m_value));
@@ -92,24 +112,33 @@ wxString docFormatStateValue(const CdocStateKey& key, int item)
         break;
     case STATE_RANGE: {
         const CxhwMinMax& range = *static_cast<CxhwMinMax*>(key.m_value);
-        value = Real(range.m_min) + "," + Real(range.m_max);
+        value = Real(range.m_min);
+        value += wxUniChar(',');
+        value += Real(range.m_max);
         break;
     }
     case STATE_COLOUR: {
         const CdocColour& colour = *static_cast<CdocColour*>(key.m_value);
-        value = wxString::Format("%d,%d,%d", colour.Red(), colour.Green(), colour.Blue());
+        value = docWholeText(colour.Red());
+        value += wxUniChar(',');
+        value += docWholeText(colour.Green());
+        value += wxUniChar(',');
+        value += docWholeText(colour.Blue());
         break;
     }
     case STATE_WHOLE_FLOAT:
-        value = wxString::Format("%lld", WholePart(*static_cast<float*>(key.m_value)));
+        value = docWholeText(WholePart(*static_cast<float*>(key.m_value)));
         break;
     case STATE_WHOLE_DOUBLE:
-        value = wxString::Format("%lld", WholePart(*static_cast<double*>(key.m_value)));
+        value = docWholeText(WholePart(*static_cast<double*>(key.m_value)));
         break;
     }
-    if (item >= 0)
-        return wxString::Format("%d,", item) + value;
-    return value;
+    if (item < 0)
+        return value;
+    wxString numbered = docWholeText(item);
+    numbered += wxUniChar(',');
+    numbered += value;
+    return numbered;
 }
 
 bool docParseWhole(const wxString& text, int64_t& value)

@@ -75,3 +75,5 @@ bool docParseFontText(const wxString& text);
 bool docSameName(const wxString& text, const char* name);
 // A text value on one line: line breaks become spaces.
 wxString docOneLine(const wxString& text);
+// A whole number as "%lld" writes it.
+wxString docWholeText(long long n);

@@ -110,13 +110,13 @@ void CgumFile::BeginWriting(CdocDoc& doc, int format)
     m_writeFailed = false;
     m_writing = true;
     // Room is set aside at once (it is only touched as it fills), as a cell
-    // and its separator seldom take more than twelve bytes: the text then
-    // grows without being copied.
+    // and its separator seldom take more than twelve bytes, and the header
+    // and state about 30 KB: the text then grows without being copied.
     const CdocData& data = doc.m_data;
     const size_t records = size_t(std::clamp(data.m_records, 0, DOC_MAX_SAMPLES));
     const size_t columns = size_t(std::clamp(data.m_fields.GetCount(), 0, DOC_MAX_FIELDS)) + 2;
     m_text.clear();
-    m_text.reserve(records * columns * 12 + (1 << 18));
+    m_text.reserve(records * columns * 12 + (1 << 16));
 }
 
 void CgumFile::WriteLine(const wxString& line)

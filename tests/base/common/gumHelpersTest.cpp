@@ -3,6 +3,8 @@
 #include "support/testEnvironment.h"
 
 #include <clocale>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
 
@@ -72,6 +74,18 @@ TEST(NumberText, FormatsAsPrintfDoes)
     EXPECT_EQ(out, "1e+20");
     gumFormatDoubleG(out, -1, 0.5);
     EXPECT_EQ(out, "0.5");
+    // "%g" to the digit, at the ends of the range and off it.
+    const double values[] = {0.0, -0.0, 0.1, -2.5, 1234567.0, 123456.5, 0.0001, 0.00001234567, 1e15,
+                             5e-324, 1.7976931348623157e308, double(0.1f), HUGE_VAL, -HUGE_VAL, NAN, -NAN};
+    for (double value : values) {
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "%g", value);
+        gumFormatDouble(out, value);
+        EXPECT_EQ(out, expected);
+        std::snprintf(expected, sizeof expected, "%.12g", value);
+        gumFormatDoubleG(out, 12, value);
+        EXPECT_EQ(out, expected);
+    }
 }
 
 TEST(Fields, SplitsAtSeparator)

@@ -3,6 +3,7 @@
 #include "files/gumFileStreams.h"
 #include "devices/sensors/xhwSenFile.h"
 
+#include <climits>
 #include <gtest/gtest.h>
 #include <wx/mstream.h>
 
@@ -284,6 +285,13 @@ TEST_F(FileState, StateLinesHaveTheirFormsAndOrder)
         ++lines;
     }
     EXPECT_GT(lines, 2u);
+}
+
+// Whole numbers come out as printf writes them, at the ends of the range too.
+TEST(StateText, WholeNumbersAsPrintfWritesThem)
+{
+    for (long long n : {0LL, -1LL, 7LL, 4294967296LL, LLONG_MIN, LLONG_MAX})
+        EXPECT_EQ(docWholeText(n), wxString::Format("%lld", n)) << n;
 }
 
 // Each line stands alone: bad values and numbers out of range change nothing,

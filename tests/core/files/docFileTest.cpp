@@ -272,6 +272,49 @@ TEST_F(DataFile, CountsFromTheFileAreHeldToTheStore)
     EXPECT_EQ(doc.m_data.m_fields.GetCount(), DOC_MAX_FIELDS);
 }
 
+// A document made in place of another takes over its channels. Nothing of
+// the file the other read stays in them: the next file reads, and writes
+// back, as into a document of its own.
+TEST_F(DataFile, TakenOverChannelsReadAsNewOnes)
+{
+    // More channels than the next file, a sensor channel with its sensor,
+    // every channel's own settings, a title, notes and state sections.
+    const std::string first = "%%Identifier,QVD\r\n%%DataSize,3,4\r\n%%Title,First\r\n%%Ombex_Notes,\"n\"\r\n"
+                              "%%Quorvanti,Doc,Version,12\r\n%%Quorvanti,Field,Content,1,3\r\n"
+                              "%%Quorvanti,Field,Socket,1,2\r\n%%Quorvanti,FieldSensor,IdCode,1,17\r\n"
+                              "%%Quorvanti,FieldSensor,Enable,1,0\r\n%%Quorvanti,FieldCalib,Name,1,Temperature\r\n"
+                              "%%Quorvanti,FieldCalib,Units,1,'C\r\n%%Quorvanti,Field,Name,2,Light\r\n"
+                              "%%Quorvanti,Field,Content,2,5\r\n%%Quorvanti,Field,Gain,2,2.5\r\n"
+                              "%%Quorvanti,Field,SmoothTimes,2,3\r\n%%Quorvanti,Field,FitLabel,2,y = x\r\n"
+                              "%%Quorvanti,Field,MANUALS,3,7\r\n%%Quorvanti,Field,Places,4,4\r\n"
+                              "%%Quorvanti,Graph,Bars,1\r\n%%Quorvanti,Doc,ViewTable,1\r\n"
+                              "1,2,3,4\r\n5,6,7,8\r\n9,10,11,12\r\n";
+    // Two channels, the first a sensor channel that names no sensor.
+    const std::string next = "%%Identifier,QVD\r\n%%DataSize,2,2\r\n%%Quorvanti,Doc,Version,12\r\n"
+                             "%%Quorvanti,Field,Content,1,3\r\n%%Quorvanti,Field,Socket,1,2\r\n1.5,2\r\n3,\r\n";
+    CdocDoc before;
+    ASSERT_TRUE(Read(before, first));
+    const CdocField* sensorChannel = before.m_data.m_fields.GetAt(0);
+    ASSERT_EQ(sensorChannel->m_fieldSensor.m_idCode, 17);
+
+    CdocDoc renewed;
+    renewed.m_data.m_fields.TakeChannels(before.m_data.m_fields);
+    EXPECT_EQ(before.m_data.m_fields.GetAllocated(), 0);
+    EXPECT_EQ(before.m_data.m_fields.GetCount(), 0);
+    ASSERT_EQ(renewed.m_data.m_fields.GetAllocated(), 4);
+    EXPECT_EQ(renewed.m_data.m_fields.GetCount(), 0);
+    const int key = docPeekFieldKey();
+    ASSERT_TRUE(Read(renewed, next));
+    EXPECT_EQ(renewed.m_data.m_fields.GetAt(0), sensorChannel); // the same memory, used again
+    EXPECT_EQ(renewed.m_data.m_fields.GetAt(0)->m_doc, &renewed);
+
+    docSetFieldKeyCounter(key);
+    CdocDoc fresh;
+    ASSERT_TRUE(Read(fresh, next));
+    EXPECT_EQ(Write(renewed), Write(fresh));
+    EXPECT_EQ(Write(renewed, DOC_FORMAT_CSV), Write(fresh, DOC_FORMAT_CSV));
+}
+
 // Only the first size line counts. A repeated one neither adds channels nor
 // empties them again: the channel named between the two keeps its name, which
 // also shows that a long run of repeats does no work on the channels.

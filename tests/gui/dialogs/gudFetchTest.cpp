@@ -131,8 +131,11 @@ TEST_F(FetchDialog, DoubleClickChooses)
 TEST_F(FetchDialog, FailedListingIsShownAsAFailure)
 {
     DialogDriver<CgudFetch> driver([&](CgudFetch& dialog) {
-        ASSERT_TRUE(qvtest::PumpUntil([&] { return dialog.m_list->GetItemCount() == 3; }));
         CxutFetch& mailbox = m_app->m_boxes.m_box.m_fetch;
+        // The lister sets its result after its last file: once it has, the
+        // failure below is not overwritten.
+        ASSERT_TRUE(qvtest::PumpUntil(
+            [&] { return dialog.m_list->GetItemCount() == 3 && mailbox.GetListResult() == 3; }));
         mailbox.ClearFiles();
         mailbox.SetListResult(-2);
         ASSERT_TRUE(qvtest::PumpUntil([&] { return dialog.m_list->GetItemCount() == 0; }));

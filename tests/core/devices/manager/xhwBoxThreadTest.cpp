@@ -241,7 +241,8 @@ TEST_F(LoggerThreads, FetchAndFileList)
     m_boxes.PostRequest(request);
     EXPECT_EQ(request.m_answer, BOX_ANSWER_DONE);
     CxhwBox& box = m_boxes.m_box;
-    ASSERT_TRUE(qvtest::WaitUntil([&] { return box.m_fetch.GetListResult() == 3; }));
+    // The files and the result are published apart: both are waited for.
+    ASSERT_TRUE(qvtest::WaitUntil([&] { return box.m_fetch.GetListResult() == 3 && box.m_fetch.GetCount() == 3; }));
     ASSERT_EQ(box.m_fetch.GetCount(), 3);
     const char* names[3] = {"File A", "File B", "File D"};
     const int numbers[3] = {0, 1, 3};
