@@ -117,6 +117,24 @@ wxPoint SamplePixel(const CgrnGraph& graph, const CdocField& channel, float x, f
     return wxPoint(px, py);
 }
 
+// The whole graph drawn on white, saved under the screenshots when named.
+wxBitmap DrawOnWhite(CgrnGraph& graph, const wxRect& rect, const std::string& picture = std::string())
+{
+    wxBitmap bitmap(rect.width, rect.height, 24);
+    {
+        wxMemoryDC memory(bitmap);
+        memory.SetBackground(*wxWHITE_BRUSH);
+        memory.Clear();
+        EXPECT_TRUE(graph.Draw(memory, rect, false)) << picture;
+    }
+    if (!picture.empty()) {
+        std::filesystem::create_directories(QV_SCREENSHOT_DIR);
+        const std::string path = std::string(QV_SCREENSHOT_DIR) + "/" + picture + ".png";
+        EXPECT_TRUE(bitmap.SaveFile(path, wxBITMAP_TYPE_PNG)) << path;
+    }
+    return bitmap;
+}
+
 TEST_F(GraphRenderer, NothingWithoutADocument)
 {
     CgrnGraph graph;
@@ -774,7 +792,6 @@ TEST_F(GraphRenderer, Pictures)
         {"graph-heavy", true, false, false, true, false, 0, 201},
         {"graph-high-contrast", true, true, false, false, true, 1, 61},
     };
-    std::filesystem::create_directories(QV_SCREENSHOT_DIR);
     for (const Case& c : cases) {
         m_doc = std::make_unique<CdocDoc>();
         m_doc->m_title = "Cooling water";
@@ -813,16 +830,7 @@ TEST_F(GraphRenderer, Pictures)
 
         CgrnGraph renderer;
         renderer.SetDoc(m_doc.get());
-        wxBitmap bitmap(800, 500, 24);
-        {
-            wxMemoryDC memory(bitmap);
-            memory.SetBackground(*wxWHITE_BRUSH);
-            memory.Clear();
-            EXPECT_TRUE(renderer.Draw(memory, wxRect(0, 0, 800, 500), false)) << c.name;
-        }
-        const std::string path = std::string(QV_SCREENSHOT_DIR) + "/" + c.name + ".png";
-        EXPECT_TRUE(bitmap.SaveFile(path, wxBITMAP_TYPE_PNG)) << path;
-        const wxImage image = bitmap.ConvertToImage();
+        const wxImage image = DrawOnWhite(renderer, wxRect(0, 0, 800, 500), c.name).ConvertToImage();
         const wxColour colour = grnChannelColourOf(light);
         EXPECT_GT(Count(image, colour, Plot(renderer)), 10) << c.name << ": the light trace";
     }
@@ -844,19 +852,9 @@ TEST_F(GraphRenderer, ATitleOfSeveralLinesKeepsAboveThePlot)
         m_doc->m_title = title;
         CgrnGraph graph;
         graph.SetDoc(m_doc.get());
-        wxBitmap bitmap(rect.width, rect.height, 24);
-        {
-            wxMemoryDC memory(bitmap);
-            memory.SetBackground(*wxWHITE_BRUSH);
-            memory.Clear();
-            EXPECT_TRUE(graph.Draw(memory, rect, false));
-        }
+        const wxImage image = DrawOnWhite(graph, rect, picture).ConvertToImage();
         plot = Plot(graph);
-        if (!picture.empty()) {
-            std::filesystem::create_directories(QV_SCREENSHOT_DIR);
-            bitmap.SaveFile(std::string(QV_SCREENSHOT_DIR) + "/" + picture + ".png", wxBITMAP_TYPE_PNG);
-        }
-        return bitmap.ConvertToImage();
+        return image;
     };
     const wxImage untitled = draw(false, wxString());
     const wxRect untitledPlot = plot;
@@ -905,17 +903,8 @@ TEST_F(GraphRenderer, TimeOfDayAxisReplacesTheStartCaption)
         m_doc->m_graphTimeAndDate = c.timeOfDay;
         CgrnGraph graph;
         graph.SetDoc(m_doc.get());
-        wxBitmap bitmap(rect.width, rect.height, 24);
-        {
-            wxMemoryDC memory(bitmap);
-            memory.SetBackground(*wxWHITE_BRUSH);
-            memory.Clear();
-            EXPECT_TRUE(graph.Draw(memory, rect, false));
-        }
+        images.push_back(DrawOnWhite(graph, rect, c.picture).ConvertToImage());
         EXPECT_EQ(graph.m_clockActive, c.timeOfDay);
-        std::filesystem::create_directories(QV_SCREENSHOT_DIR);
-        bitmap.SaveFile(std::string(QV_SCREENSHOT_DIR) + "/" + c.picture + ".png", wxBITMAP_TYPE_PNG);
-        images.push_back(bitmap.ConvertToImage());
     }
     // The bottom line: "Started ..." from the left edge, or the first moment.
     wxBitmap text(rect.width, 40, 24);
