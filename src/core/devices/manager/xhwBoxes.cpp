@@ -128,6 +128,23 @@ void CxhwBoxes::StartQueued(int state)
     SetState(state);
 }
 
+void CxhwBoxes::SetSamplingHook(std::function<void()> hook)
+{
+    wxMutexLocker lock(GetMutex());
+    m_samplingHook = std::move(hook);
+}
+
+void CxhwBoxes::RunSamplingHook()
+{
+    std::function<void()> hook;
+    {
+        wxMutexLocker lock(GetMutex());
+        hook = m_samplingHook;
+    }
+    if (hook)
+        hook();
+}
+
 bool CxhwBoxes::StartSampling(double period)
 {
     m_box.ClearQueues();

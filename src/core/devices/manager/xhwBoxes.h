@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 
 // Manager states of the logger manager (0 to 2 are the thread base's own).
 enum
@@ -86,6 +87,10 @@ public:
     // searching the ports of the options.
     void SetSimulated(bool simulated) { m_simulated = simulated; }
     bool IsSimulated() const { return m_simulated; }
+    // Tests hold the manager thread here: once the box has acknowledged
+    // sampling, before the manager's own acknowledgement.
+    void SetSamplingHook(std::function<void()> hook);
+    void RunSamplingHook();
 
     CxhwBox m_box;
 
@@ -99,6 +104,7 @@ private:
     bool m_pumpGuard = false;
     CzxStopWatch m_clock;
     bool m_threadsStarted = false;
+    std::function<void()> m_samplingHook;
 };
 
 class CxhwBoxesThread : public CzxThread

@@ -132,6 +132,12 @@ void ManagerStates::Connect()
 
 void ManagerStates::Sampling()
 {
+    // Emptied before the box is asked, never after: a logger that streams its
+    // own readings pushes the first as soon as it has acknowledged.
+    if (!m_box.AnyModeFlag()) {
+        m_box.m_samples.Clear();
+        m_box.m_stored.Clear();
+    }
     m_box.SetState(BOX_STATE_SAMPLING);
     while (Is(BOXES_STATE_SAMPLING)) {
         if (m_box.WaitAckState(BOX_STATE_SAMPLING, kBoxWait))
@@ -139,10 +145,7 @@ void ManagerStates::Sampling()
     }
     if (!Is(BOXES_STATE_SAMPLING))
         return;
-    if (!m_box.AnyModeFlag()) {
-        m_box.m_samples.Clear();
-        m_box.m_stored.Clear();
-    }
+    m_boxes.RunSamplingHook();
     m_boxes.AckState(BOXES_STATE_SAMPLING);
     if (m_box.PublishedStreamsOwnReadings() || m_box.AnyModeFlag()) {
         m_thread.SleepWhileState(BOXES_STATE_SAMPLING);

@@ -116,6 +116,22 @@ TEST_F(LoggerThreads, SamplingOnTheHostClock)
     EXPECT_EQ(CountEvents(ID_EVT_LINK_BROKEN), 0);
 }
 
+// The queue is emptied before the box is asked to sample, never after it has
+// acknowledged: a logger that streams its own readings pushes its first one
+// at once, and the run must keep it. The hook stands for that push, made
+// between the box's acknowledgement and the manager's.
+TEST_F(LoggerThreads, AReadingPushedAsTheBoxStartsSamplingIsKept)
+{
+    const std::vector<int> first{11, 12, 13, 14, 15, 16};
+    m_boxes.SetSamplingHook([&] { m_boxes.m_box.PutSamples(first.data(), uint32_t(first.size())); });
+    m_boxes.StartSampling(10.0);
+    ASSERT_TRUE(m_boxes.WaitAckState(BOXES_STATE_SAMPLING, kWaitSeconds));
+    m_boxes.SetSamplingHook(nullptr);
+    std::vector<int> reading(first.size());
+    ASSERT_TRUE(m_boxes.GetSamples(reading.data(), int(reading.size())));
+    EXPECT_EQ(reading, first);
+}
+
 // The box thread does not spin while monitoring, sampling or timing the
 // simulated logger, whose driver answers at once: the monitor sleeps 100 ms
 // between its checks, and a sampling or timing pass that took under 1 ms is
