@@ -1,16 +1,19 @@
 #!/usr/bin/env python3
-"""Names every function declared in a header of a lower folder and defined
-only in a source of a higher one: a call that runs up the layers although no
-include does. The order is base < core < gui between the libraries, and inside
-core/devices: buffers, identity, sensors, links, box, installation, the
-families, then the manager.
+"""Names every free function or member function declared in a header of a
+lower folder and defined only in a higher one (out of line, by its qualified
+name): a call that runs up the layers although no include does. The order is
+base < core < gui between the libraries, and inside core/devices: buffers,
+identity, sensors, links, box, installation, the families, then the manager.
+A declaration in a higher header as well does not excuse it.
 
 Run as: checkCalls.py <src folder>
 
 It reads the sources as text: comments, strings and preprocessor lines are
 dropped, braces give the scopes (namespace, class, body), and a statement at
 namespace or class scope whose name is followed by a parameter list is a
-function. Names are compared whole (Class::Method), so overloads count as one.
+function. Names are compared whole (Class::Method), so overloads count as one;
+what it does not see: calls through a function pointer, a virtual function
+overridden above (the seams), templates and macros that make functions.
 """
 
 import os
@@ -266,8 +269,6 @@ def main():
             if not all(higher(d, low) for d in definitions):
                 continue  # also defined where it is declared, or not above it
             for folder, rel in sorted(definitions.items()):
-                if any(h == folder or higher(h, folder) for h in declarations):
-                    continue  # a namesake declared up there
                 faults.append(f"{name} is declared in {header} and defined above it in {rel}")
     for fault in faults:
         print(fault)

@@ -2,8 +2,9 @@
 # one below: base (the ground) < core (model and devices) < gui. The folder
 # under the source root is the library, and each library's folder is its own
 # include root. Ground and model files may include only wxWidgets' base
-# headers. The compiler refuses an upward include too; this check names every
-# one at once and also watches the wxWidgets headers.
+# headers. Inside the model, the devices include nothing of data, document or
+# files. The compiler refuses an upward include between the libraries too;
+# this check names every one at once and also watches the wxWidgets headers.
 # Run as: cmake -DQV_SRC=<src folder> -P checkLayers.cmake
 
 cmake_minimum_required(VERSION 3.25)
@@ -46,6 +47,11 @@ foreach(layer RANGE 2)
             if(inc_layer GREATER layer)
               list(GET names ${inc_layer} inc_name)
               message(NOTICE "${library}/${rel} (${layer_name}) includes ${inc} (${inc_name})")
+              math(EXPR faults "${faults} + 1")
+            elseif(library STREQUAL "core" AND inc_layer EQUAL layer AND rel MATCHES "^devices/"
+                   AND inc MATCHES "^(data|document|files)/")
+              # The devices stand beneath the rest of the model.
+              message(NOTICE "${library}/${rel} (devices) includes ${inc} (above the devices)")
               math(EXPR faults "${faults} + 1")
             endif()
             break()

@@ -1,0 +1,6 @@
+#include "app/gumThingCount.h"
+
+int gumThingCount()
+{
+    return 2;
+}
