@@ -163,14 +163,15 @@ void CgudCalc::CreateControls()
                                 wxTextValidator(wxFILTER_NONE, &m_formula), "text");
     top->Add(text, 0, wxEXPAND | wxALL, 5);
 
+    // The list takes the room the keypad leaves.
     auto* lower = new wxBoxSizer(wxHORIZONTAL);
-    m_mainSizer->Add(lower, 1, wxALIGN_CENTER_HORIZONTAL | wxLEFT | wxRIGHT | wxBOTTOM, 5);
+    m_mainSizer->Add(lower, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
     m_list = new CgucListChannel(this, ID_CALC_LIST, wxDefaultPosition, wxSize(100, 100),
                                  wxLC_REPORT | wxLC_NO_HEADER | wxLC_SINGLE_SEL);
     lower->Add(m_list, 1, wxEXPAND | wxLEFT | wxTOP, 5);
 
     auto* keypadBox = new wxBoxSizer(wxVERTICAL);
-    lower->Add(keypadBox, 1, wxALL, 5);
+    lower->Add(keypadBox, 0, wxALL, 5);
     auto* grid = new wxGridBagSizer(0, 0);
     grid->SetEmptyCellSize(wxSize(10, 20));
     keypadBox->Add(grid, 0, wxALIGN_RIGHT);
