@@ -59,7 +59,7 @@ protected:
     // application's string table.
     FitPickers() { wxGetApp().m_res.LoadStrings(); }
 
-    // Time, then the long-named manual channel, then a formula channel.
+    // Time, then a manual channel and a formula channel named after it.
     void MakeChannels(const wxString& name)
     {
         Make("TM");
@@ -73,6 +73,7 @@ protected:
         Doc().m_graph.SetAxes(At(0), m_long, nullptr);
     }
 
+    // Renames both channels; the screenshots say which name they show.
     void Name(const wxString& name)
     {
         m_long->m_name = name;
@@ -85,7 +86,7 @@ protected:
     {
         int longShown = 0; // pickers (or list rows) showing the long name
         std::vector<int> textWidths; // in the order of the dialog's windows
-        int width = 0;
+        int width = 0; // the dialog's, inside its frame
         int roomWidth = -1; // of the window that is to take the room, if any
     };
 
