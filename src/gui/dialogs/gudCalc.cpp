@@ -163,14 +163,18 @@ void CgudCalc::CreateControls()
                                 wxTextValidator(wxFILTER_NONE, &m_formula), "text");
     top->Add(text, 0, wxEXPAND | wxALL, 5);
 
+    // The list takes the room the keypad leaves.
     auto* lower = new wxBoxSizer(wxHORIZONTAL);
-    m_mainSizer->Add(lower, 1, wxALIGN_CENTER_HORIZONTAL | wxLEFT | wxRIGHT | wxBOTTOM, 5);
+    m_mainSizer->Add(lower, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 5);
     m_list = new CgucListChannel(this, ID_CALC_LIST, wxDefaultPosition, wxSize(100, 100),
                                  wxLC_REPORT | wxLC_NO_HEADER | wxLC_SINGLE_SEL);
+    m_list->m_includeNone = false;
+    m_list->m_includeIndex = true;
+    m_list->m_includeAllSensors = false;
     lower->Add(m_list, 1, wxEXPAND | wxLEFT | wxTOP, 5);
 
     auto* keypadBox = new wxBoxSizer(wxVERTICAL);
-    lower->Add(keypadBox, 1, wxALL, 5);
+    lower->Add(keypadBox, 0, wxALL, 5);
     auto* grid = new wxGridBagSizer(0, 0);
     grid->SetEmptyCellSize(wxSize(10, 20));
     keypadBox->Add(grid, 0, wxALIGN_RIGHT);
@@ -292,20 +296,33 @@ void CgudCalc::FillFormulaChannels()
     m_channelCtrl->Enable();
 }
 
+void CgudCalc::FitToChannels()
+{
+    // Measured with every channel in the list, whether the formula can take
+    // one next or not.
+    m_list->ClearAll();
+    m_list->FillChannels(m_doc);
+    FillFormulaChannels();
+    const wxSize before = GetSize();
+    gudFitPickers(*this);
+    if (IsShown()) {
+        wxSize size = GetSize();
+        size.IncTo(before);
+        SetSize(size);
+        gumKeepOnDisplay(this, nullptr, true);
+    }
+    TransferDataToWindow();
+}
+
 bool CgudCalc::TransferDataToWindow()
 {
     m_list->ClearAll();
     if (m_calc.CanAppendChannel()) {
-        m_list->m_includeNone = false;
-        m_list->m_includeIndex = true;
-        m_list->m_includeAllSensors = false;
         m_list->FillChannels(m_doc);
         m_list->Enable();
     }
     FillFormulaChannels();
-    const bool done = wxDialog::TransferDataToWindow();
-    gudFitPickers(*this);
-    return done;
+    return wxDialog::TransferDataToWindow();
 }
 
 void CgudCalc::OnChannelChosen(wxCommandEvent& event)
@@ -319,13 +336,14 @@ void CgudCalc::OnChannelChosen(wxCommandEvent& event)
     }
     if (chosen) {
         SetChannel(chosen);
-    } else {
-        m_channelCtrl->SelectChannel(m_field);
-        CdocFieldKey added;
-        if (m_doc && m_doc->m_data.NewFormulaField(&added, true))
-            SetChannel(m_doc->m_data.m_fields.Find(added));
+        TransferDataToWindow();
+        return;
     }
-    TransferDataToWindow();
+    m_channelCtrl->SelectChannel(m_field);
+    CdocFieldKey added;
+    if (m_doc && m_doc->m_data.NewFormulaField(&added, true))
+        SetChannel(m_doc->m_data.m_fields.Find(added));
+    FitToChannels();
 }
 
 void CgudCalc::OnNew(wxCommandEvent& event)
@@ -336,7 +354,7 @@ void CgudCalc::OnNew(wxCommandEvent& event)
     CdocFieldKey added;
     if (m_doc && m_doc->m_data.NewFormulaField(&added, true))
         SetChannel(m_doc->m_data.m_fields.Find(added));
-    TransferDataToWindow();
+    FitToChannels();
 }
 
 void CgudCalc::OnListSelected(wxListEvent& event)
@@ -447,7 +465,7 @@ bool gudCalculate(CdocDoc* doc, CdocFieldKey& key)
             field = LastFormulaChannel(fields);
     }
     dialog.SetChannel(field);
-    dialog.TransferDataToWindow();
+    dialog.FitToChannels();
     gumBeforeShowModal();
     return dialog.ShowModal() == wxID_OK;
 }

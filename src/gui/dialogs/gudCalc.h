@@ -65,6 +65,9 @@ public:
     // False when the user wanted the formula saved and it could not be.
     bool AskSaveFormula();
     void FillFormulaChannels();
+    // Fits the dialog to the channels it may list; done when it opens and
+    // when a channel joins, never as the formula grows.
+    void FitToChannels();
     bool TransferDataToWindow() override;
 
     void OnChannelChosen(wxCommandEvent& event);

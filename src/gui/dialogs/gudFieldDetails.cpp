@@ -30,6 +30,9 @@ namespace {
 
 constexpr int kMinSwatch = 4;
 constexpr int kMaxSwatch = 100;
+// The most characters typed in a field (TransferDataToWindow).
+constexpr size_t kNameLength = 50;
+constexpr size_t kDescriptionLength = 200;
 
 wxStaticText* MakeLabel(wxWindow* parent, int id, const wxString& text)
 {
@@ -131,7 +134,6 @@ void CgudFieldDetails::CreateControls()
     grid->Add(MakeLabel(this, wxID_STATIC, _("Name")), wxGBPosition(2, 0), wxDefaultSpan, cell, 5);
     m_nameCtrl = new wxTextCtrl(this, ID_FIELD_DETAILS_NAME, wxString(), wxDefaultPosition, wxDefaultSize, 0,
                                 wxTextValidator(wxFILTER_NONE, &m_name), "text");
-    m_nameCtrl->SetMaxLength(50);
     m_nameCtrl->SetToolTip(gumGetString(STR_TIP_CHANNEL_NAME));
     grid->Add(m_nameCtrl, wxGBPosition(2, 1), wxDefaultSpan, wxEXPAND | cell, 5);
     m_valueLabel = MakeLabel(this, ID_FIELD_DETAILS_VALUE_LABEL, _("Initial value"));
@@ -144,7 +146,6 @@ void CgudFieldDetails::CreateControls()
     grid->Add(MakeLabel(this, wxID_STATIC, _("Units")), wxGBPosition(3, 0), wxDefaultSpan, cell, 5);
     m_unitsCtrl = new wxTextCtrl(this, ID_FIELD_DETAILS_UNITS, wxString(), wxDefaultPosition, wxDefaultSize, 0,
                                  wxTextValidator(wxFILTER_NONE, &m_units), "text");
-    m_unitsCtrl->SetMaxLength(50);
     m_unitsCtrl->SetToolTip(gumGetString(STR_TIP_CHANNEL_UNITS));
     grid->Add(m_unitsCtrl, wxGBPosition(3, 1), wxDefaultSpan, wxEXPAND | cell, 5);
     grid->Add(MakeLabel(this, ID_FIELD_DETAILS_COLOUR_LABEL, _("Colour")), wxGBPosition(3, 2), wxDefaultSpan, cell,
@@ -156,7 +157,6 @@ void CgudFieldDetails::CreateControls()
     grid->Add(MakeLabel(this, wxID_STATIC, _("Description")), wxGBPosition(4, 0), wxDefaultSpan, cell, 5);
     auto* description = new wxTextCtrl(this, ID_FIELD_DETAILS_DESCRIPTION, wxString(), wxDefaultPosition,
                                        wxDefaultSize, 0, wxTextValidator(wxFILTER_NONE, &m_description), "text");
-    description->SetMaxLength(200);
     grid->Add(description, wxGBPosition(4, 1), wxGBSpan(1, 3), wxEXPAND | cell, 5);
     grid->AddGrowableCol(1);
 
@@ -367,6 +367,21 @@ void CgudFieldDetails::UpdateSwatch()
 
 bool CgudFieldDetails::TransferDataToWindow()
 {
+    // The toolkit puts nothing of a text longer than its field's limit in the
+    // field, and OK would then empty the channel's: a longer text (from a
+    // file, or given elsewhere) widens the limit to show it whole.
+    struct Limit
+    {
+        int id;
+        const wxString* text;
+        size_t most;
+    };
+    for (const Limit& limit : {Limit{ID_FIELD_DETAILS_NAME, &m_name, kNameLength},
+                               Limit{ID_FIELD_DETAILS_UNITS, &m_units, kNameLength},
+                               Limit{ID_FIELD_DETAILS_DESCRIPTION, &m_description, kDescriptionLength}}) {
+        if (auto* field = dynamic_cast<wxTextCtrl*>(FindWindow(limit.id)))
+            field->SetMaxLength(std::max(limit.most, limit.text->length()));
+    }
     UpdateSwatch();
     const bool done = wxDialog::TransferDataToWindow();
     if (m_selectValue) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <vector>
+#include <wx/gbsizer.h>
 #include <wx/odcombo.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
@@ -74,6 +75,50 @@ void SetMinWidth(wxWindow* window, int width)
     window->SetMinSize(wxSize(width, window->GetMinSize().y));
 }
 
+// A grid-bag sizer gives what a picker spanning columns needs beyond them to
+// the last column of the span, widening whatever stands there (a value field)
+// while the growable column (a name field) stays narrow: the widest window of
+// the span's growable column takes that room instead.
+void GiveRoomToGrowableColumn(wxWindow* picker)
+{
+    auto* grid = dynamic_cast<wxGridBagSizer*>(picker->GetContainingSizer());
+    wxGBSizerItem* item = grid ? grid->FindItem(picker) : nullptr;
+    if (!item || !item->IsShown())
+        return;
+    int row = 0, first = 0, last = 0;
+    item->GetPos(row, first);
+    item->GetEndPos(row, last);
+    const size_t count = size_t(last - first + 1);
+    // Each column of the span as wide as its items within one column make it.
+    std::vector<int> widths(count, grid->GetEmptyCellSize().x);
+    std::vector<wxWindow*> widest(count, nullptr);
+    for (wxSizerItem* child : grid->GetChildren()) {
+        auto* cell = static_cast<wxGBSizerItem*>(child);
+        int start = 0, end = 0;
+        cell->GetPos(row, start);
+        cell->GetEndPos(row, end);
+        if (!cell->IsShown() || start != end || start < first || start > last)
+            continue;
+        const int width = cell->CalcMin().x;
+        if (width > widths[size_t(start - first)]) {
+            widths[size_t(start - first)] = width;
+            widest[size_t(start - first)] = cell->GetWindow();
+        }
+    }
+    int span = grid->GetHGap() * int(count - 1);
+    for (int width : widths)
+        span += width;
+    const int over = item->CalcMin().x - span;
+    if (over <= 0)
+        return;
+    for (size_t i = 0; i < count; ++i) {
+        if (widest[i] && grid->IsColGrowable(size_t(first) + i)) {
+            SetMinWidth(widest[i], widest[i]->GetEffectiveMinSize().x + over);
+            return;
+        }
+    }
+}
+
 } // namespace
 
 void gudFitPickers(wxWindow& dialog)
@@ -110,6 +155,8 @@ void gudFitPickers(wxWindow& dialog)
             break;
         SetMinWidth(widest->window, std::max(widest->narrowest, widest->window->GetMinSize().x - over));
     }
+    for (const Picker& picker : pickers)
+        GiveRoomToGrowableColumn(picker.window);
 
     sizer->SetSizeHints(&dialog);
     dialog.Layout();

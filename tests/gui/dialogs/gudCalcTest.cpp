@@ -3,6 +3,7 @@
 #include "dialogs/gucListChannel.h"
 #include "dialogs/gudCalc.h"
 #include "dialogs/gudFieldDetails.h"
+#include "app/gumWindowHelpers.h"
 #include "gui/docview/docCommandFixture.h"
 #include "views/gucChannel.h"
 
@@ -39,6 +40,11 @@ protected:
         dialog.TransferDataToWindow();
     }
 
+    static void Type(wxDialog& dialog, int id, const wxString& text)
+    {
+        static_cast<wxTextCtrl*>(dialog.FindWindow(id))->SetValue(text);
+    }
+
     static wxString Shown(CgudCalc& dialog)
     {
         return static_cast<wxTextCtrl*>(dialog.FindWindow(ID_CALC_FORMULA))->GetValue();
@@ -62,7 +68,7 @@ TEST_F(CalcDialog, AFormulaTypedOnTheKeysFillsANewFormulaChannel)
     bool nextShown = false;
     DialogDriver<CgudFieldDetails> details([&](CgudFieldDetails& dialog) {
         nextShown = dialog.FindWindow(wxID_OK)->GetLabel() == "Next";
-        static_cast<wxTextCtrl*>(dialog.FindWindow(ID_FIELD_DETAILS_NAME))->SetValue("Twice");
+        Type(dialog, ID_FIELD_DETAILS_NAME, "Twice");
         Press(dialog, wxID_OK);
     });
     wxString shown;
@@ -281,6 +287,56 @@ TEST_F(CalcDialog, CancellingTheFirstDetailsOpensNothing)
     EXPECT_FALSE(driver.m_done);
     EXPECT_EQ(Fields().GetCount(), 2);
     EXPECT_EQ(Doc().m_calcs.m_count, 0);
+}
+
+// Opened on a formula that takes no channel next (the list empty), with long
+// channel names, the dialog is as wide as when the list shows them, and keeps
+// that width, on the display, while the formula is built.
+TEST_F(CalcDialog, TheDialogKeepsItsWidthWhileAFormulaIsBuilt)
+{
+    Make("TM");
+    CdocField* a = At(1);
+    a->m_name = "Water temperature in the large beaker";
+    CdocField* c = AddFormulaChannel("Twice the water temperature in the large beaker");
+    Doc().m_calcs.FindByChannel(c)->AppendChannel(a);
+    DialogDriver<CgudCalc> driver([&](CgudCalc& dialog) {
+        EXPECT_EQ(dialog.m_list->GetItemCount(), 0);
+        const int width = dialog.GetSize().x;
+        wxRect area;
+        gumGetDisplayArea(&dialog, area);
+        auto expectKept = [&](const char* step) {
+            EXPECT_EQ(dialog.GetSize().x, width) << step;
+            EXPECT_TRUE(area.Contains(dialog.GetRect())) << step;
+        };
+        Press(dialog, ID_CALC_KEY_DELETE);
+        expectKept("delete");
+        Keys(dialog, {ID_CALC_KEY_2, ID_CALC_KEY_MULTIPLY, ID_CALC_KEY_SQRT});
+        expectKept("2*sqrt(");
+        Pick(dialog, a);
+        expectKept("2*sqrt(A");
+        Keys(dialog, {ID_CALC_KEY_CLOSE, ID_CALC_KEY_ADD, ID_CALC_KEY_1, ID_CALC_KEY_POINT, ID_CALC_KEY_5});
+        expectKept("2*sqrt(A)+1.5");
+        EXPECT_EQ(Shown(dialog), "2*sqrt(" + a->GetLetter(Fields().GetLetterNumber(a)) + ")+1.5");
+        Keys(dialog, {ID_CALC_KEY_DELETE, ID_CALC_KEY_DELETE});
+        expectKept("2*sqrt(A)");
+        qvtest::SaveScreenshot(&dialog, "calc-long-names");
+
+        // A new channel with a longer name may widen it, on the display.
+        m_boxes.AnswerNo();
+        DialogDriver<CgudFieldDetails> details([&](CgudFieldDetails& page) {
+            Type(page, ID_FIELD_DETAILS_NAME, wxString('W', 50));
+            Press(page, wxID_OK);
+        });
+        Press(dialog, ID_CALC_NEW);
+        EXPECT_TRUE(details.m_done);
+        EXPECT_GE(dialog.GetSize().x, width);
+        EXPECT_TRUE(area.Contains(dialog.GetRect()));
+        qvtest::SaveScreenshot(&dialog, "calc-long-names-new");
+        dialog.EndModal(wxID_CANCEL);
+    });
+    CdocFieldKey key = KeyOf(c);
+    EXPECT_FALSE(gudCalculate(&Doc(), key));
+    ASSERT_TRUE(driver.m_done);
 }
 
 } // namespace

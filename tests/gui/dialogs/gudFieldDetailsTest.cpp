@@ -5,6 +5,8 @@
 #include "gui/docview/docCommandFixture.h"
 #include "views/gucChannel.h"
 
+#include <iterator>
+#include <vector>
 #include <wx/bmpbuttn.h>
 #include <wx/radiobox.h>
 #include <wx/stattext.h>
@@ -84,6 +86,40 @@ TEST_F(FieldDetails, OkWritesEveryDetailAndCancelNone)
             EXPECT_FLOAT_EQ(m->m_def.m_max, 5.0f);
             EXPECT_TRUE(m_gumDoc->IsModified());
         }
+    }
+}
+
+// The fields limit what is typed (50 characters, 200 for the description),
+// but a longer text, from a file or given elsewhere, is shown and kept whole.
+TEST_F(FieldDetails, ATextLongerThanItsFieldsLimitIsShownAndKept)
+{
+    Make("TM");
+    CdocField* m = At(1);
+    struct Case
+    {
+        int id;
+        wxString CdocFieldHdr::*text;
+        size_t length; // each character the same
+    };
+    const Case cases[] = {{ID_FIELD_DETAILS_NAME, &CdocFieldHdr::m_name, 60},
+                          {ID_FIELD_DETAILS_UNITS, &CdocFieldHdr::m_unit, 60},
+                          {ID_FIELD_DETAILS_DESCRIPTION, &CdocFieldHdr::m_descript, 210}};
+    for (const Case& c : cases)
+        m->*c.text = wxString('x', c.length);
+    std::vector<size_t> shown;
+    DialogDriver<CgudFieldDetails> driver([&](CgudFieldDetails& dialog) {
+        for (const Case& c : cases)
+            shown.push_back(static_cast<wxTextCtrl*>(dialog.FindWindow(c.id))->GetValue().length());
+        Press(dialog, wxID_OK);
+    });
+    CdocFieldKey key = KeyOf(m);
+    EXPECT_TRUE(gudEditChannelDetails(&Doc(), key, true, DETAILS_MODE_PLAIN));
+    ASSERT_TRUE(driver.m_done);
+    ASSERT_EQ(shown.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].id);
+        EXPECT_EQ(shown[i], cases[i].length);
+        EXPECT_EQ((m->*cases[i].text).length(), cases[i].length);
     }
 }
 

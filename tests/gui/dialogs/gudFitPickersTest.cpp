@@ -1,7 +1,8 @@
 // The channel pickers of the dialogs with a long channel name: each shows
 // its whole selection (a list its whole rows), the labels beside it their
-// whole texts, within the display; a name too long for the display is cut in
-// the middle and read whole from the tool tip.
+// whole texts, within the display, and no text field narrower than with a
+// short name; a name too long for the display is cut in the middle and read
+// whole from the tool tip.
 #include "dialogs/gucListChannel.h"
 #include "dialogs/gudAnnotate.h"
 #include "dialogs/gudCalc.h"
@@ -19,16 +20,19 @@
 #include "views/gucChannel.h"
 
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 #include <wx/dcmemory.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 
 namespace {
 
 using qvtest::DialogDriver;
 
 const wxString kName = "Water temperature in the large beaker";
+const wxString kShortName = "Water";
 const wxString kUnits = "degrees Celsius";
 
 void Descendants(wxWindow& parent, std::vector<wxWindow*>& out)
@@ -55,26 +59,41 @@ protected:
     // application's string table.
     FitPickers() { wxGetApp().m_res.LoadStrings(); }
 
-    // Time, then the long-named manual channel, then a formula channel.
+    // Time, then a manual channel and a formula channel named after it.
     void MakeChannels(const wxString& name)
     {
         Make("TM");
         m_long = At(1);
-        m_long->m_name = name;
         m_long->m_unit = kUnits;
         CdocFieldKey key;
         ASSERT_TRUE(Doc().m_data.AddFormulaField(&key));
         m_formula = Fields().Find(key);
-        m_formula->m_name = "Twice the " + name;
         m_formula->m_unit = kUnits;
+        Name(name);
         Doc().m_graph.SetAxes(At(0), m_long, nullptr);
     }
 
-    // Checks what the dialog shows against what it has to show; how many of
-    // its pickers show the long name.
-    int ExpectWhole(wxDialog& dialog)
+    // Renames both channels; the screenshots say which name they show.
+    void Name(const wxString& name)
     {
-        int longShown = 0;
+        m_long->m_name = name;
+        m_formula->m_name = "Twice the " + name;
+        m_shot = (name == kShortName ? "short-name-" : "long-name-");
+    }
+
+    // What one opening of a dialog showed.
+    struct Seen
+    {
+        int longShown = 0; // pickers (or list rows) showing the long name
+        std::vector<int> textWidths; // in the order of the dialog's windows
+        int width = 0; // the dialog's, inside its frame
+        int roomWidth = -1; // of the window that is to take the room, if any
+    };
+
+    // Checks what the dialog shows against what it has to show.
+    Seen ExpectWhole(wxDialog& dialog, int room)
+    {
+        Seen seen;
         std::vector<wxWindow*> windows;
         Descendants(dialog, windows);
         for (wxWindow* window : windows) {
@@ -84,7 +103,7 @@ protected:
                     continue;
                 const wxString text = picker->GetString(unsigned(item));
                 EXPECT_LE(picker->GetTextExtent(text).x, ShownWidth(*picker)) << text;
-                longShown += text.Contains(kName) ? 1 : 0;
+                seen.longShown += text.Contains(kName) ? 1 : 0;
             } else if (auto* list = dynamic_cast<wxListCtrl*>(window)) {
                 if (list->GetItemCount() == 0)
                     continue;
@@ -92,8 +111,10 @@ protected:
                 for (int row = 0; row < list->GetItemCount(); ++row) {
                     const wxString text = list->GetItemText(row);
                     EXPECT_LE(list->GetTextExtent(text).x, list->GetColumnWidth(0)) << text;
-                    longShown += text.Contains(kName) ? 1 : 0;
+                    seen.longShown += text.Contains(kName) ? 1 : 0;
                 }
+            } else if (dynamic_cast<wxTextCtrl*>(window)) {
+                seen.textWidths.push_back(window->GetSize().x);
             } else if (auto* label = dynamic_cast<wxStaticText*>(window)) {
                 const wxString text = label->GetLabel();
                 if (text.Contains("\n"))
@@ -105,25 +126,32 @@ protected:
         wxRect area;
         gumGetDisplayArea(&dialog, area);
         EXPECT_LE(dialog.GetSize().x, area.width);
-        return longShown;
+        // The window manager's frame may be known for one and not the other.
+        seen.width = dialog.GetClientSize().x;
+        if (room != wxID_ANY) {
+            wxWindow* window = dialog.FindWindow(room);
+            EXPECT_NE(window, nullptr);
+            seen.roomWidth = window ? window->GetSize().x : 0;
+        }
+        return seen;
     }
 
     // Opens the dialog T through its runner, checks it, and cancels it.
     template <class T>
-    int Check(const std::string& name, const std::function<void()>& run,
-              const std::function<void(T&)>& before = nullptr)
+    Seen Check(const std::string& name, const std::function<void()>& run,
+               const std::function<void(T&)>& before = nullptr, int room = wxID_ANY)
     {
-        int longShown = -1;
+        Seen seen;
         DialogDriver<T> driver([&](T& dialog) {
             if (before)
                 before(dialog);
-            longShown = ExpectWhole(dialog);
-            EXPECT_FALSE(qvtest::SaveScreenshot(&dialog, "long-name-" + name).empty());
+            seen = ExpectWhole(dialog, room);
+            EXPECT_FALSE(qvtest::SaveScreenshot(&dialog, m_shot + name).empty());
             dialog.EndModal(wxID_CANCEL);
         });
         run();
         EXPECT_TRUE(driver.m_done);
-        return longShown;
+        return seen;
     }
 
     static void Choose(wxDialog& dialog, CgucChannel* picker, CdocField* field)
@@ -138,24 +166,29 @@ protected:
 
     CdocField* m_long = nullptr;
     CdocField* m_formula = nullptr;
+    std::string m_shot = "long-name-";
 };
 
+// Each dialog opened with a short name and then with the long one: the long
+// name is shown whole, no text field narrows for it, and the room the dialog
+// gains goes whole to the window named in the case.
 TEST_F(FitPickers, EveryDialogShowsTheWholeChannelName)
 {
-    MakeChannels(kName);
+    MakeChannels(kShortName);
     Doc().m_control.m_rules[0].m_field = LongKey();
     struct Case
     {
         std::string name;
-        std::function<int()> open;
+        std::function<Seen()> open;
         int longShown; // pickers (or list rows) showing the long name
     };
     const Case cases[] = {
         {"channel-details",
          [&] {
              CdocFieldKey key = LongKey();
-             return Check<CgudFieldDetails>("channel-details",
-                                            [&] { gudEditChannelDetails(&Doc(), key, true, DETAILS_MODE_PLAIN); });
+             return Check<CgudFieldDetails>(
+                 "channel-details", [&] { gudEditChannelDetails(&Doc(), key, true, DETAILS_MODE_PLAIN); }, nullptr,
+                 ID_FIELD_DETAILS_NAME);
          },
          1},
         {"custom-scale",
@@ -177,7 +210,7 @@ TEST_F(FitPickers, EveryDialogShowsTheWholeChannelName)
         {"calculate",
          [&] {
              CdocFieldKey key = KeyOf(m_formula);
-             return Check<CgudCalc>("calculate", [&] { gudCalculate(&Doc(), key); });
+             return Check<CgudCalc>("calculate", [&] { gudCalculate(&Doc(), key); }, nullptr, ID_CALC_LIST);
          },
          3},
         // Channel a and, for a product, channel b.
@@ -204,9 +237,24 @@ TEST_F(FitPickers, EveryDialogShowsTheWholeChannelName)
         {"control", [&] { return Check<CgudControl>("control", [&] { m_gumDoc->EditControlOutputs(0); }); }, 1},
         {"invert", [&] { return Check<CgudChannel>("invert", [&] { m_gumDoc->InvertChannel(); }); }, 2},
     };
+    std::vector<Seen> shortSeen;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(c.open(), c.longShown);
+        shortSeen.push_back(c.open());
+    }
+    Name(kName);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const Seen seen = c.open();
+        EXPECT_EQ(seen.longShown, c.longShown);
+        const Seen& before = shortSeen[i];
+        ASSERT_EQ(seen.textWidths.size(), before.textWidths.size());
+        for (size_t field = 0; field < seen.textWidths.size(); ++field)
+            EXPECT_GE(seen.textWidths[field], before.textWidths[field]) << "text field " << field;
+        if (seen.roomWidth >= 0) {
+            EXPECT_EQ(seen.roomWidth - before.roomWidth, seen.width - before.width);
+        }
     }
 }
 
@@ -223,6 +271,16 @@ TEST_F(FitPickers, ANameWiderThanTheDisplayIsCutInTheMiddle)
         std::function<void(const std::function<void(wxDialog&, wxOwnerDrawnComboBox&)>&)> open;
     };
     const Case cases[] = {
+        {"channel-details",
+         [&](const auto& check) {
+             DialogDriver<CgudFieldDetails> driver([&](CgudFieldDetails& dialog) {
+                 check(dialog, *dialog.m_channelCtrl);
+                 dialog.EndModal(wxID_CANCEL);
+             });
+             CdocFieldKey key = LongKey();
+             gudEditChannelDetails(&Doc(), key, true, DETAILS_MODE_PLAIN);
+             EXPECT_TRUE(driver.m_done);
+         }},
         {"custom-scale",
          [&](const auto& check) {
              DialogDriver<CgudCustomScale> driver([&](CgudCustomScale& dialog) {
