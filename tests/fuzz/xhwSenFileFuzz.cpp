@@ -66,7 +66,7 @@ void UseDatabase(const CxhwSenFile& db)
 
 void UseSmartBlock(CxhwSenFile& db, const uint8_t* data, size_t size)
 {
-    CxutSmartSenDef& def = *db.GetSmartDefs().GetDef(1);
+    static CxutSmartSenDef def;
     def.Clear();
     for (size_t at = 0; at < size; at += 62)
         def.Append(data + at, int(size - at < 62 ? size - at : 62));
@@ -74,6 +74,7 @@ void UseSmartBlock(CxhwSenFile& db, const uint8_t* data, size_t size)
         def.SetRangeGain(n, 1.25f);
         (void)def.GetRangeCalType(n);
     }
+    db.GetSmartDefs().Publish(1, def);
     const int ident = xutMakeSmartIdent(1, size % 8, 0, 0);
     for (int after = -1, guard = 0; guard < 40; ++guard) {
         after = def.NextRange(ident, after, guard < 20, true, true, true);

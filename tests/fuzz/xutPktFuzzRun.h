@@ -130,10 +130,11 @@ public:
     // blocks are the database's: each run starts them empty.
     CfuzzPktRun(uint8_t devices, uint8_t release, DeviceMaker make)
     {
-        if (CxhwSenFile* database = xhwGetSenFile())
+        if (CxhwSenFile* database = xhwGetSenFile()) {
+            static const CxutSmartSenDef empty;
             for (int i = 0; i < CxutPktCombo::kPorts; ++i)
-                if (CxutSmartSenDef* def = database->GetSmartDefs().GetDef(i))
-                    def->Clear();
+                database->GetSmartDefs().Publish(i, empty);
+        }
         m_clock.Start(0);
         m_clock.Pause();
         m_combo.SetRunClock(&m_clock);

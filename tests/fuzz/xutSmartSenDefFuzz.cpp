@@ -72,8 +72,10 @@ void ReadCalib(Digest& d, const CxhwSenCalib& calib)
     d.Add(label);
 }
 
+// The block's own readers, and the database's over its published copy.
 Digest ReadAll(const CxutSmartSenDef& def, int sub)
 {
+    g_database->GetSmartDefs().Publish(kInput, def);
     Digest d;
     d.Add(int(def.IsComplete()));
     for (int s = -1; s <= 9; ++s) {
@@ -115,6 +117,8 @@ Digest ReadAll(const CxutSmartSenDef& def, int sub)
                 d.Add(def.ConvertRaw(index, raw));
             CxhwSenCalib calib;
             def.GetRangeCalib(calib, index);
+            ReadCalib(d, calib);
+            g_database->GetCalib(calib, index);
             ReadCalib(d, calib);
         }
     }
@@ -179,7 +183,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int sub = data[1] % 8;
     const uint8_t* block = data + 2;
     const size_t length = size - 2;
-    CxutSmartSenDef& def = *g_database->GetSmartDefs().GetDef(kInput);
+    static CxutSmartSenDef def;
 
     // Zeros behind the received bytes.
     static const std::vector<uint8_t> zeros(CxutSmartSenDef::kMaxLength, 0);

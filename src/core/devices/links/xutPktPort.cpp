@@ -28,7 +28,7 @@ int Get16(const uint8_t* at) { return at[0] | (at[1] << 8); }
 
 } // namespace
 
-CxutPktPort::CxutPktPort()
+CxutPktPort::CxutPktPort() : m_definition(std::make_unique<CxutSmartSenDef>())
 {
     ResetProtocol();
 }

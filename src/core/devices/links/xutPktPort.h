@@ -40,7 +40,9 @@ struct CxutPktSettings
 // device (8-byte reports, one slot used) or a packet device (64-byte command
 // frames answered by packets that echo the frame's sequence, up to eight
 // slots). Input reports arrive on the device's thread through PutRXReport;
-// everything else runs on the box thread. Both sides take the port mutex.
+// everything else runs on the box thread. Both sides take the port mutex;
+// the store of definition blocks is given each definition whole, under its
+// own lock, taken after the port's.
 class CxutPktPort
 {
 public:
@@ -96,7 +98,6 @@ public:
     bool ReadTimingEvent(uint8_t record[6], bool& got);
 
     // Sensors of the slots.
-    CxutSmartSenDef* GetDefinition() const;
     bool HasCompleteDefinition() const;
     int GetSlotCount();
     int UpdateSensors(CxhwSensor* records);
@@ -117,6 +118,8 @@ private:
     using Lock = std::lock_guard<std::recursive_mutex>;
 
     void ResetProtocol();
+    CxutSmartSenDef* GetDefinition() const;
+    void PublishDefinition();
     int ComboMode() const;
     int ComboRunFlag() const;
     int64_t ClockNow() const;
@@ -142,6 +145,8 @@ private:
     CxutPktCombo* m_combo = nullptr;
     int m_index = 0;
     CxutSmartSenDefs* m_definitions = nullptr;
+    // The definition as it comes in, published to m_definitions only whole.
+    std::unique_ptr<CxutSmartSenDef> m_definition;
     std::unique_ptr<CxutPktDevice> m_device;
     mutable std::recursive_mutex m_mutex;
     CzxByteFIFO m_rx;

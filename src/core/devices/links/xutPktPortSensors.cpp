@@ -44,7 +44,14 @@ bool ValidOffset(int code) { return code <= 0x4000 || code >= 0xC000; }
 
 CxutSmartSenDef* CxutPktPort::GetDefinition() const
 {
-    return m_definitions && m_index >= 0 && m_index < 6 ? m_definitions->GetDef(m_index) : nullptr;
+    return m_definitions && m_index >= 0 && m_index < CxutSmartSenDefs::kCount ? m_definition.get()
+                                                                              : nullptr;
+}
+
+void CxutPktPort::PublishDefinition()
+{
+    if (const CxutSmartSenDef* def = GetDefinition())
+        m_definitions->Publish(m_index, *def);
 }
 
 bool CxutPktPort::HasCompleteDefinition() const
@@ -123,7 +130,9 @@ bool CxutPktPort::UpdateSensor(int slot, CxhwSensor& record)
     const int range = m_rangeCode[slot];
     SetId(record, xutMakeSmartIdent(m_index, slot, def->GetHeaderByte(23), def->GetHeaderByte(22)),
           def->GetRangeCalType(range));
-    def->AssignSensor(record, xutMakeSmartIdentBank(m_index, slot, 0, range));
+    // The published copy, the same as the port's under its lock: the
+    // calibration converts through the store.
+    m_definitions->AssignSensor(record, xutMakeSmartIdentBank(m_index, slot, 0, range));
     return true;
 }
 
@@ -229,6 +238,7 @@ int CxutPktPort::WriteCalibration(int slot, CxhwSensor& record, float gain, floa
     Lock lock(m_mutex);
     def->SetRangeGain(range, gain);
     def->SetRangeOffset(range, offset);
+    PublishDefinition();
     record.m_calib.m_gain = gain;
     record.m_calib.m_offset = offset;
     record.m_changedCal = true;
@@ -253,6 +263,7 @@ void CxutPktPort::StartDefinitionRead()
         return;
     }
     def->Clear();
+    PublishDefinition();
     m_settings.m_definitionOffset = 0;
     const uint8_t params[2] = {0, 0};
     SendFrame(8, params, 2);
@@ -297,6 +308,7 @@ void CxutPktPort::OnDefinitionStep()
 {
     if (!HasCompleteDefinition())
         return;
+    PublishDefinition();
     PrepareSettings(true);
     ReadCalibration();
 }
@@ -335,6 +347,7 @@ void CxutPktPort::OnCalibrationReply(const uint8_t* p)
             def->SetRangeOffset(j, 0.0f);
         }
     }
+    PublishDefinition();
     PrepareSettings(true);
     TakeRangeParameters();
     SendFrame(1);

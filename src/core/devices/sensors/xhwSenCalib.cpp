@@ -12,15 +12,12 @@ float CxhwSenCalib::Convert(int raw) const
 {
     if (raw == XHW_NO_READING)
         return XHW_NO_VALUE;
-    float v;
-    if (m_index >= 256 && m_def && m_def->HasRange(m_index)) {
-        v = m_def->ConvertRaw(m_index, raw);
-    } else if (m_tableStart == 0) {
-        return XHW_NO_VALUE; // a smart calibration whose block is gone
-    } else if (const CxhwSenFile* database = xhwGetSenFile()) {
-        v = database->Interpolate(m_tableStart, raw);
-    } else {
-        v = float(raw);
+    float v = 0.0f;
+    if (m_index < 256 || !m_defs || !m_defs->ConvertRaw(m_index, raw, v)) {
+        if (m_tableStart == 0)
+            return XHW_NO_VALUE; // a smart calibration whose block is gone
+        const CxhwSenFile* database = xhwGetSenFile();
+        v = database ? database->Interpolate(m_tableStart, raw) : float(raw);
     }
     float result = v * m_gain;
     result = result + m_offset;

@@ -1,7 +1,7 @@
 #pragma once
 #include <wx/string.h>
 
-class CxutSmartSenDef;
+class CxutSmartSenDefs;
 
 // The float that marks a missing value everywhere in the program.
 constexpr float XHW_NO_VALUE = -987654.0f;
@@ -18,7 +18,8 @@ public:
     CxhwSenCalib& operator=(const CxhwSenCalib&) = default;
     virtual ~CxhwSenCalib() = default;
 
-    // Raw reading (0..0xFFFF, 0x20000 none) to value; no allocation, no lock.
+    // Raw reading (0..0xFFFF, 0x20000 none) to value; no allocation, and no
+    // lock but the smart blocks' (a leaf) for a smart sensor's range.
     float Convert(int raw) const;
     bool IsSame(const CxhwSenCalib& other) const;
     void GetLabel(wxString& label, int code, bool withPrefix) const;
@@ -39,7 +40,7 @@ public:
     wxString m_icon;
     wxString m_table;
     int m_tableStart = -1;              // -1 none, 0 smart
-    const CxutSmartSenDef* m_def = nullptr; // not owned: the database holds it
+    const CxutSmartSenDefs* m_defs = nullptr; // not owned: the smart range's blocks
     wxString m_description;
     float m_resolution = 0.0f;
     float m_minRange = 0.0f;

@@ -4,7 +4,6 @@
 #include "common/gumResCore.h"
 #include "devices/sensors/xhwSenFile.h"
 #include "devices/sensors/xhwSensor.h"
-#include "devices/sensors/xutSmartIdent.h"
 #include "devices/sensors/xutSmartSenDef.h"
 #include "devices/identity/xutBoxInfo.h"
 #include "common/gumStringIds.h"
@@ -119,11 +118,8 @@ void CxhwSenCalibChoiceV::Add(const CxutBoxInfo& logger, int code, int ident,
                 database->GetCalibLabel(choice.m_label, g, code, true);
             if (choice.m_label.empty())
                 choice.m_label = " ";
-            if (ident >= 256) {
-                const CxutSmartSenDef* def =
-                    database->GetSmartDefs().GetDef(xutGetSmartIdentInput(g));
-                choice.m_code = def ? def->GetRangeCalType(xutGetSmartIdentRange(g)) : 7;
-            }
+            if (ident >= 256)
+                choice.m_code = database->GetSmartDefs().GetRangeCalType(g);
         }
         if (ident <= 0)
             return;

@@ -12,7 +12,8 @@ class CxhwSensor;
 // raw-to-value tables they convert through, the unit conversions, all read
 // once at start-up from Sensors.txt, and the six smart-sensor definition
 // blocks filled later from the logger. After Load only the smart blocks
-// change, so both threads read the rest without a lock.
+// change, each replaced whole under their own lock, which their readers
+// take; every thread reads the rest without a lock.
 class CxhwSenFile
 {
 public:

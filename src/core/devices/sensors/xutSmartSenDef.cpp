@@ -332,7 +332,6 @@ void CxutSmartSenDef::GetRangeCalib(CxhwSenCalib& calib, int index) const
     calib.m_fIsCounter = calib.m_postProc == 1;
     calib.m_fIsInteger = calib.m_postProc == 1 || calib.m_postProc == 2;
     calib.m_fIsControl = false;
-    calib.m_def = this;
 }
 
 void CxutSmartSenDef::AssignSensor(CxhwSensor& sensor, int index) const
@@ -388,27 +387,36 @@ void CxutSmartSenDef::SetRangeOffset(int n, float offset)
         m_offsets[n] = offset;
 }
 
-CxutSmartSenDef* CxutSmartSenDefs::GetDef(int input)
+void CxutSmartSenDefs::Publish(int input, const CxutSmartSenDef& def)
 {
-    return input >= 0 && input < kCount ? &m_defs[input] : nullptr;
+    if (input < 0 || input >= kCount)
+        return;
+    Lock lock(m_mutex);
+    m_defs[input] = def;
 }
 
-const CxutSmartSenDef* CxutSmartSenDefs::GetDef(int input) const
+const CxutSmartSenDef* CxutSmartSenDefs::GetDef(int index) const
 {
+    const int input = xutGetSmartIdentInput(index);
     return input >= 0 && input < kCount ? &m_defs[input] : nullptr;
 }
 
 int CxutSmartSenDefs::FindNext(int ident, int after, bool any, bool trigger, bool scope,
                                bool timing) const
 {
-    const CxutSmartSenDef* def = GetDef(xutGetSmartIdentInput(ident));
+    Lock lock(m_mutex);
+    const CxutSmartSenDef* def = GetDef(ident);
     return def ? def->NextRange(ident, after, any, trigger, scope, timing) : -1;
 }
 
 void CxutSmartSenDefs::GetCalib(CxhwSenCalib& calib, int index) const
 {
-    if (const CxutSmartSenDef* def = GetDef(xutGetSmartIdentInput(index)))
+    Lock lock(m_mutex);
+    if (const CxutSmartSenDef* def = GetDef(index)) {
         def->GetRangeCalib(calib, index);
+        if (def->HasRange(index))
+            calib.m_defs = this;
+    }
 }
 
 void CxutSmartSenDefs::AssignCalib(CxhwSensor& sensor, int index) const
@@ -418,33 +426,52 @@ void CxutSmartSenDefs::AssignCalib(CxhwSensor& sensor, int index) const
 
 void CxutSmartSenDefs::AssignSensor(CxhwSensor& sensor, int index) const
 {
-    if (const CxutSmartSenDef* def = GetDef(xutGetSmartIdentInput(index)))
+    Lock lock(m_mutex);
+    if (const CxutSmartSenDef* def = GetDef(index)) {
         def->AssignSensor(sensor, index);
+        if (def->HasRange(index))
+            sensor.m_calib.m_defs = this;
+    }
+}
+
+CxhwSenCalib CxutSmartSenDefs::CalibOf(int index) const
+{
+    CxhwSenCalib calib;
+    GetCalib(calib, index);
+    return calib;
 }
 
 void CxutSmartSenDefs::GetName(wxString& name, int index) const
 {
-    if (const CxutSmartSenDef* def = GetDef(xutGetSmartIdentInput(index))) {
-        CxhwSenCalib calib;
-        def->GetRangeCalib(calib, index);
-        name = calib.m_name;
-    }
+    if (GetDef(index))
+        name = CalibOf(index).m_name;
 }
 
 void CxutSmartSenDefs::GetIcon(wxString& icon, int index) const
 {
-    if (const CxutSmartSenDef* def = GetDef(xutGetSmartIdentInput(index))) {
-        CxhwSenCalib calib;
-        def->GetRangeCalib(calib, index);
-        icon = calib.m_icon;
-    }
+    if (GetDef(index))
+        icon = CalibOf(index).m_icon;
 }
 
 void CxutSmartSenDefs::GetLabel(wxString& label, int index, int code, bool withPrefix) const
 {
-    if (const CxutSmartSenDef* def = GetDef(xutGetSmartIdentInput(index))) {
-        CxhwSenCalib calib;
-        def->GetRangeCalib(calib, index);
-        calib.GetLabel(label, code, withPrefix);
-    }
+    if (GetDef(index))
+        CalibOf(index).GetLabel(label, code, withPrefix);
+}
+
+int CxutSmartSenDefs::GetRangeCalType(int index) const
+{
+    Lock lock(m_mutex);
+    const CxutSmartSenDef* def = GetDef(index);
+    return def ? def->GetRangeCalType(xutGetSmartIdentRange(index)) : 7;
+}
+
+bool CxutSmartSenDefs::ConvertRaw(int index, int raw, float& value) const
+{
+    Lock lock(m_mutex);
+    const CxutSmartSenDef* def = GetDef(index);
+    if (!def || !def->HasRange(index))
+        return false;
+    value = def->ConvertRaw(index, raw);
+    return true;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <mutex>
 #include <wx/string.h>
 
 class CxhwSenCalib;
@@ -15,6 +16,8 @@ public:
     static constexpr int kHeaderLength = 32;
 
     CxutSmartSenDef();
+    CxutSmartSenDef(const CxutSmartSenDef&) = default;
+    CxutSmartSenDef& operator=(const CxutSmartSenDef&) = default;
     virtual ~CxutSmartSenDef() = default;
 
     bool Clear();
@@ -69,7 +72,11 @@ private:
     float m_offsets[16];
 };
 
-// The six definition blocks, one per logger input.
+// The six definition blocks, one per logger input, as the database holds
+// them for every thread. The thread that takes a sensor's definition in
+// fills a block of its own and publishes it whole; readers take the blocks'
+// lock, a leaf: under it nothing else is locked and only the database's
+// fixed part is read.
 class CxutSmartSenDefs
 {
 public:
@@ -77,11 +84,12 @@ public:
 
     virtual ~CxutSmartSenDefs() = default;
 
-    CxutSmartSenDef* GetDef(int input);
-    const CxutSmartSenDef* GetDef(int input) const;
+    // Replaces the block of an input (0..5) with a copy of def.
+    void Publish(int input, const CxutSmartSenDef& def);
 
     // Each of these goes to the block of the index's input and does nothing
-    // (or answers -1) when that is not 0..5.
+    // (or answers -1) when that is not 0..5. A calibration they give converts
+    // through this set, under its lock.
     int FindNext(int ident, int after, bool any, bool trigger, bool scope, bool timing) const;
     void GetCalib(CxhwSenCalib& calib, int index) const;
     void AssignCalib(CxhwSensor& sensor, int index) const;
@@ -89,7 +97,17 @@ public:
     void GetName(wxString& name, int index) const;
     void GetIcon(wxString& icon, int index) const;
     void GetLabel(wxString& label, int index, int code, bool withPrefix) const;
+    // The type of calibration of the index's range (7 when there is none).
+    int GetRangeCalType(int index) const;
+    // A raw reading through the index's range, when the block has that range.
+    bool ConvertRaw(int index, int raw, float& value) const;
 
 private:
+    using Lock = std::lock_guard<std::mutex>;
+
+    const CxutSmartSenDef* GetDef(int index) const;
+    CxhwSenCalib CalibOf(int index) const;
+
+    mutable std::mutex m_mutex;
     CxutSmartSenDef m_defs[kCount];
 };

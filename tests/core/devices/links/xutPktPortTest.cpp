@@ -173,10 +173,10 @@ TEST_F(PktPortTest, DefinitionComesInChunksThenCalibrationThenValues)
     p[13] = 0x40;
     m_port.PutRXReport(p.data(), 64);
     CxhwSenCalib calib;
-    m_defs->GetDef(0)->GetRangeCalib(calib, xutMakeSmartIdentBank(0, 0, 0, 1));
+    m_defs->GetCalib(calib, xutMakeSmartIdentBank(0, 0, 0, 1));
     EXPECT_FLOAT_EQ(calib.m_gain, 1.25f);
     EXPECT_FLOAT_EQ(calib.m_offset, 2.5f);
-    m_defs->GetDef(0)->GetRangeCalib(calib, xutMakeSmartIdentBank(0, 0, 0, 2));
+    m_defs->GetCalib(calib, xutMakeSmartIdentBank(0, 0, 0, 2));
     EXPECT_FLOAT_EQ(calib.m_gain, 1.0f);
     EXPECT_FLOAT_EQ(calib.m_offset, 0.0f);
 
@@ -212,9 +212,9 @@ TEST_F(PktPortTest, CalibrationReadAsksOnlyWhatOneReplyCarries)
         p[size_t(at)] = p[size_t(at) + 1] = 0x50;
     m_port.PutRXReport(p.data(), 64);
     CxhwSenCalib calib;
-    m_defs->GetDef(0)->GetRangeCalib(calib, xutMakeSmartIdentBank(0, 0, 0, 14));
+    m_defs->GetCalib(calib, xutMakeSmartIdentBank(0, 0, 0, 14));
     EXPECT_FLOAT_EQ(calib.m_gain, float(0x5050) / 32768.0f);
-    m_defs->GetDef(0)->GetRangeCalib(calib, xutMakeSmartIdentBank(0, 0, 0, 15));
+    m_defs->GetCalib(calib, xutMakeSmartIdentBank(0, 0, 0, 15));
     EXPECT_FLOAT_EQ(calib.m_gain, 1.0f);
     EXPECT_EQ(device->m_frames.back()[1], 1);
 }

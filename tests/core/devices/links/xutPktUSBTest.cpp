@@ -1,6 +1,7 @@
 // Test label: threads
 #include "common/gumCommands.h"
 #include "emulators/emuPktUSBDevice.h"
+#include "devices/sensors/xhwSenCalib.h"
 #include "devices/sensors/xhwSensor.h"
 #include "devices/sensors/xutSmartIdent.h"
 #include "devices/sensors/xutSmartSenDef.h"
@@ -19,6 +20,7 @@
 namespace {
 
 using qvtest::BlockWithSlots;
+using qvtest::SmartBlock;
 using qvtest::WaitUntil;
 
 // A mode change or an acknowledgement waited for until it comes.
@@ -298,6 +300,44 @@ TEST_F(PktUSBTest, SampleCountsClaimedByTheDeviceStayWithinItsReports)
     bool got = true;
     ASSERT_TRUE(m_combo.ReadFastSample(0, values, got));
     EXPECT_FALSE(got);
+}
+
+// The main thread reads a smart sensor's calibration while the device's
+// thread takes in its definition and calibration reply: it sees the sensor
+// unknown, or known with the plain or the device's calibration, never one
+// half written.
+TEST_F(PktUSBTest, CalibrationReadWhileTheSensorIsTakenInIsWhole)
+{
+    SmartBlock block;
+    block.subs.resize(1);
+    block.subs[0].list = {1};
+    block.ranges.resize(1);
+    block.ranges[0].name = 1;
+    block.strings = {u"Water temperature"};
+    Device packet = Plug(CemuPktUSBDevice::Packet(block.Build()));
+    packet->With([](CemuPktDevice& d) { d.SetCalibrationCodes(1, 0xA000, 0x0020); });
+    const int index = xutMakeSmartIdentBank(0, 0, 0, 1);
+    CxhwSenCalib unknown;
+    m_defs->GetCalib(unknown, index);
+
+    m_combo.ResetPortsFromSource();
+    ASSERT_TRUE(m_combo.GetPort(0).Open());
+    constexpr int kRaw = 1000;
+    bool calibrated = false;
+    ASSERT_TRUE(WaitUntil([&] {
+        for (int i = 0; i < 50 && !calibrated; ++i) {
+            CxhwSenCalib calib;
+            m_defs->GetCalib(calib, index);
+            if (calib.m_name == unknown.m_name)
+                continue;
+            EXPECT_EQ(calib.m_name, "Water temperature");
+            const bool plain = calib.m_gain == 1.0f && calib.m_offset == 0.0f;
+            calibrated = calib.m_gain == 1.25f && calib.m_offset == 32.0f;
+            EXPECT_TRUE(plain || calibrated) << calib.m_gain << " " << calib.m_offset;
+            EXPECT_EQ(calib.Convert(kRaw), kRaw * calib.m_gain + calib.m_offset);
+        }
+        return calibrated;
+    }));
 }
 
 } // namespace

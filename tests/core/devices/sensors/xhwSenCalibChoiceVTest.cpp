@@ -339,8 +339,7 @@ SmartBlock ThreeRanges()
 
 TEST_F(CalibChoiceTest, SmartSensorsOfferTheirRanges)
 {
-    CxutSmartSenDef& def = *m_db.GetSmartDefs().GetDef(1);
-    ASSERT_TRUE(qvtest::FillDef(def, ThreeRanges().Build()));
+    ASSERT_TRUE(qvtest::PublishDef(m_db.GetSmartDefs(), 1, ThreeRanges().Build()));
     const int ident = xutMakeSmartIdent(1, 0, 0x11, 3);
     CxhwSensor s = Sensor(ident, 8);
     ASSERT_TRUE(s.UseDefaultCalibration());
@@ -385,8 +384,7 @@ TEST_F(CalibChoiceTest, RangeNamedTwiceIsListedOnce)
     // send the walk round in a circle.
     SmartBlock b = ThreeRanges();
     b.subs[0].list = {0x01, 0x02, 0x01, 0x02};
-    CxutSmartSenDef& def = *m_db.GetSmartDefs().GetDef(0);
-    ASSERT_TRUE(qvtest::FillDef(def, b.Build()));
+    ASSERT_TRUE(qvtest::PublishDef(m_db.GetSmartDefs(), 0, b.Build()));
     const int ident = xutMakeSmartIdent(0, 0, 0x11, 3);
     CxhwSenCalibChoiceV list;
     list.Build(Logger(kMiva), Sensor(ident, 7), false, false, true, 0.0, false, false);

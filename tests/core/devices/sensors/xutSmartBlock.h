@@ -159,4 +159,13 @@ inline bool FillDef(CxutSmartSenDef& def, const std::vector<unsigned char>& byte
     return ok;
 }
 
+// Hands a block over as the logger does and publishes it for an input.
+inline bool PublishDef(CxutSmartSenDefs& defs, int input, const std::vector<unsigned char>& bytes)
+{
+    CxutSmartSenDef def;
+    const bool ok = FillDef(def, bytes);
+    defs.Publish(input, def);
+    return ok;
+}
+
 } // namespace qvtest

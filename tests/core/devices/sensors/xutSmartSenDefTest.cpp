@@ -112,9 +112,10 @@ TEST(SmartDefinition, CompletesOnlyWithItsWholeLength)
 TEST_F(SensorFileTest, SmartRangesConvertAndNameTheSensor)
 {
     ASSERT_TRUE(LoadText("%%SENSOR 255,Unknown,%,100,0,1\n"));
-    CxutSmartSenDef& def = *m_db.GetSmartDefs().GetDef(2);
+    CxutSmartSenDef def;
     Fill(def, MakeBlock());
     ASSERT_TRUE(def.IsComplete());
+    m_db.GetSmartDefs().Publish(2, def);
 
     const int ident = xutMakeSmartIdent(2, 0, 0x11, 3);
     const int range1 = xutMakeSmartIdentBank(2, 0, 0, 1);
@@ -146,6 +147,7 @@ TEST_F(SensorFileTest, SmartRangesConvertAndNameTheSensor)
 
     def.SetRangeGain(1, 1.5f);
     def.SetRangeOffset(1, -1.0f);
+    m_db.GetSmartDefs().Publish(2, def);
     m_db.GetCalib(calib, range1);
     EXPECT_FLOAT_EQ(calib.Convert(0x1800), 21.5f);
 
@@ -170,6 +172,7 @@ TEST_F(SensorFileTest, SmartRangesConvertAndNameTheSensor)
     // A cleared block: its calibrations give no value, and a fresh look at
     // the sensor falls back to the database's entry for unknown sensors.
     def.Clear();
+    m_db.GetSmartDefs().Publish(2, def);
     EXPECT_EQ(calib.Convert(0x1800), XHW_NO_VALUE);
     m_db.GetCalib(calib, range1);
     EXPECT_EQ(calib.m_name, "Unknown");
@@ -355,10 +358,10 @@ TEST_F(SensorFileTest, HostileBlocksReadNothingOutsideThemselves)
             bytes.push_back(i % 4 == 0 ? 2 : "BAIT"[(i / 2) % 4]);
             bytes.push_back(0);
         }
-        CxutSmartSenDef& def = *m_db.GetSmartDefs().GetDef(0);
-        def.Clear();
+        CxutSmartSenDef def;
         ASSERT_TRUE(def.Append(bytes.data(), int(bytes.size()))) << c.name;
         ASSERT_TRUE(def.IsComplete()) << c.name;
+        m_db.GetSmartDefs().Publish(0, def);
         EXPECT_EQ(Read(def, 0), c.expected) << c.name;
 
         // Nothing else reads beyond the block either.
@@ -517,8 +520,7 @@ TEST_F(SensorFileTest, SmartSensorTakesItsSubChannelAndHeaderFields)
     b.warmUp = 7;
     b.current = 8;
     b.timing = 1;
-    CxutSmartSenDef& def = *m_db.GetSmartDefs().GetDef(3);
-    ASSERT_TRUE(qvtest::FillDef(def, b.Build()));
+    ASSERT_TRUE(qvtest::PublishDef(m_db.GetSmartDefs(), 3, b.Build()));
 
     CxhwSensor sensor;
     sensor.m_idCode = xutMakeSmartIdent(3, 1, 0x11, 3);
