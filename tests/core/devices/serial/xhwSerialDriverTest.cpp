@@ -332,8 +332,13 @@ TEST_F(SerialDriver, ClocksAreSetWhenTheirYearIsImplausible)
             l.Memory()[kClock + 1] = 0xEE; // minutes, overwritten when set
         });
         ASSERT_TRUE(Connect()) << c.type;
-        const int minutes = From<int>([](CemuSerialLogger& l) { return int(l.Memory()[kClock + 1]); });
-        EXPECT_EQ(minutes != 0xEE, c.set) << c.type << " " << c.year;
+        // A clock that is set is written without a reply: wait for it.
+        if (c.set)
+            EXPECT_TRUE(m_emu.WaitFor([](CemuSerialLogger& l) { return l.Memory()[kClock + 1] != 0xEE; }))
+                << c.type << " " << c.year;
+        else
+            EXPECT_EQ(From<int>([](CemuSerialLogger& l) { return int(l.Memory()[kClock + 1]); }), 0xEE)
+                << c.type << " " << c.year;
         xhwCloseLink(Box());
     }
 }
@@ -345,10 +350,13 @@ TEST_F(SerialDriver, ClockSettingWritesLocalTime)
         Become(type);
         ASSERT_TRUE(Connect());
         EXPECT_EQ(Box().SetClock(when), 0);
-        const auto memory = From<std::vector<uint8_t>>([](CemuSerialLogger& l) { return l.Memory(); });
-        EXPECT_EQ(std::vector<int>(memory.begin() + kClock, memory.begin() + kClock + 6),
-                  (std::vector<int>{55, 15, 10, 3, 2, 31}))
-            << type;
+        // The writes have no reply: the logger takes them in its own time.
+        const std::vector<int> written{55, 15, 10, 3, 2, 31};
+        std::vector<int> clock;
+        EXPECT_TRUE(m_emu.WaitFor([&](CemuSerialLogger& l) {
+            clock.assign(l.Memory().begin() + kClock, l.Memory().begin() + kClock + 6);
+            return clock == written;
+        })) << type << ": year " << (clock.empty() ? -1 : clock.back());
         xhwCloseLink(Box());
     }
 }
@@ -358,8 +366,8 @@ TEST_F(SerialDriver, TypeTwoClockIsCheckedAndSet)
     Become(2);
     m_emu.With([](CemuSerialLogger& l) { l.Memory()[kClock + 5] = 19; });
     ASSERT_TRUE(Connect());
-    const wxDateTime now = wxDateTime::Now();
-    EXPECT_EQ(From<int>([](CemuSerialLogger& l) { return int(l.Memory()[kClock + 5]); }), now.GetYear() % 100);
+    const int year = wxDateTime::Now().GetYear() % 100;
+    EXPECT_TRUE(m_emu.WaitFor([&](CemuSerialLogger& l) { return l.Memory()[kClock + 5] == year; }));
 }
 
 TEST_F(SerialDriver, StampReadAndWritten)
