@@ -4,11 +4,13 @@
 #include "app/gumApp.h"
 #include "app/gumWindowHelpers.h"
 #include "core/data/dataTestSupport.h"
+#include "dialogs/gucConversion.h"
 #include "support/guiSupport.h"
 #include "views/gpmChannel.h"
 #include "views/gucChannel.h"
 
 #include <dlfcn.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
@@ -294,6 +296,76 @@ TEST_F(ChannelPickers, ComboDrawsEachChannelInItsColour)
     // The screen under the frame shows the dropped-down list as well.
     EXPECT_FALSE(qvtest::SaveScreenshot(Frame(), "channel-combo").empty());
     combo->Dismiss();
+}
+
+// A closed picker too narrow for its selection cuts it, and its tool tip is
+// then the whole text: kept with the selection (by the program or the user),
+// the width and the items, without waiting for a drawing. The frame is never
+// shown, so nothing is ever drawn.
+TEST_F(ChannelPickers, TheToolTipFollowsTheCutWithoutADrawing)
+{
+    Make("SM");
+    m_fields[1]->m_name = "Water temperature in the large beaker";
+    m_frame = new wxFrame(nullptr, wxID_ANY, "pickers", wxDefaultPosition, wxSize(900, 300));
+    const wxString shortTitle = gucChannelTitle(m_doc, *m_fields[0]);
+    const wxString longTitle = gucChannelTitle(m_doc, *m_fields[1]);
+    const std::pair<const char*, std::function<wxOwnerDrawnComboBox*()>> pickers[] = {
+        {"channel",
+         [&] {
+             auto* picker = new CgucChannel(m_frame, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                            wxArrayString(), wxCB_READONLY);
+             picker->AddChannels(&m_doc);
+             return picker;
+         }},
+        {"conversion",
+         [&] {
+             auto* picker = new CgucConversion(m_frame, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                               wxArrayString(), wxCB_READONLY);
+             picker->Append(shortTitle);
+             picker->Append(longTitle);
+             return picker;
+         }},
+    };
+    for (const auto& [name, make] : pickers) {
+        SCOPED_TRACE(name);
+        wxOwnerDrawnComboBox* picker = make();
+        ASSERT_EQ(picker->GetCount(), 2u);
+        const int wide = picker->GetTextExtent(longTitle).x + 20 * picker->GetCharWidth();
+        const int narrow = picker->GetTextExtent(shortTitle).x + 10 * picker->GetCharWidth();
+        ASSERT_LT(narrow, picker->GetTextExtent(longTitle).x);
+        const int height = picker->GetSize().y;
+        picker->SetSize(narrow, height);
+        EXPECT_TRUE(picker->GetToolTipText().empty());
+
+        picker->SetSelection(1);
+        EXPECT_EQ(picker->GetToolTipText(), longTitle);
+        picker->SetSize(wide, height);
+        EXPECT_TRUE(picker->GetToolTipText().empty());
+        picker->SetSize(narrow, height);
+        EXPECT_EQ(picker->GetToolTipText(), longTitle);
+        picker->SetSelection(0);
+        EXPECT_TRUE(picker->GetToolTipText().empty());
+
+        // The user steps down the closed list with the arrow key; the choice
+        // reaches the picker as a queued event.
+        wxKeyEvent down(wxEVT_KEY_DOWN);
+        down.m_keyCode = WXK_DOWN;
+        down.SetEventObject(picker);
+        picker->GetEventHandler()->ProcessEvent(down);
+        ASSERT_EQ(picker->GetSelection(), 1);
+        EXPECT_TRUE(qvtest::PumpUntil([&] { return picker->GetToolTipText() == longTitle; }));
+
+        // The items change under the selection.
+        picker->SetString(1, shortTitle);
+        EXPECT_TRUE(picker->GetToolTipText().empty());
+        picker->SetString(1, longTitle);
+        EXPECT_EQ(picker->GetToolTipText(), longTitle);
+        picker->Clear();
+        EXPECT_TRUE(picker->GetToolTipText().empty());
+
+        EXPECT_FALSE(picker->IsShownOnScreen());
+        picker->Destroy();
+    }
 }
 
 TEST_F(ChannelPickers, PopUpShownOnTheScreen)
