@@ -134,8 +134,11 @@ int CgucChannel::SelectChannel(CdocField* field)
 
 void CgucChannel::OnDrawItem(wxDC& dc, const wxRect& rect, int item, int flags) const
 {
-    if (const CdocField* field = ChannelAt(item))
-        dc.SetTextForeground(gucChannelColour(*field));
+    if (const CdocField* field = ChannelAt(item)) {
+        const bool highlighted = (flags & wxODCB_PAINTING_SELECTED) && !(flags & wxODCB_PAINTING_CONTROL);
+        dc.SetTextForeground(highlighted ? wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT)
+                                         : gucChannelColour(*field));
+    }
     CgucCutPicker::OnDrawItem(dc, rect, item, flags);
 }
 

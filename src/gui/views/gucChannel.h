@@ -24,7 +24,9 @@ wxString gucPickerShownText(const wxOwnerDrawnComboBox& picker, wxDC& dc, const 
 void gucDrawPickerSelection(const wxOwnerDrawnComboBox& picker, wxDC& dc, const wxRect& rect, int item);
 
 // The channel drop-down of the dialogs: each item a channel, drawn in its
-// colour; items without a channel (a caller's own texts) are drawn plainly.
+// colour (the list's highlighted item in the highlight's text colour, which
+// reads on the highlight); items without a channel (a caller's own texts)
+// are drawn plainly.
 class CgucChannel : public CgucCutPicker
 {
 public:

@@ -18,6 +18,7 @@
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
+#include <wx/settings.h>
 #include <wx/timer.h>
 
 namespace {
@@ -267,12 +268,9 @@ TEST_F(ChannelPickers, ComboDrawsEachChannelInItsColour)
         }
         std::map<std::string, int> counts;
         const wxImage image = bitmap.ConvertToImage();
-        const wxColour back = *wxWHITE;
         for (int y = 0; y < image.GetHeight(); ++y)
             for (int x = 0; x < image.GetWidth(); ++x) {
                 const wxColour c(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
-                if (c == back)
-                    continue;
                 ++counts[c.GetAsString(wxC2S_HTML_SYNTAX).ToStdString()];
             }
         return counts;
@@ -283,6 +281,23 @@ TEST_F(ChannelPickers, ComboDrawsEachChannelInItsColour)
     const auto black = textColours(1, 0);
     EXPECT_GT(black.count("#000000"), 0u);
     EXPECT_EQ(black.count("#00A000"), 0u);
+    // The highlighted entry of the list is written in the highlight's own
+    // text colour, whatever its channel's, so that it reads on the highlight.
+    const std::string highlightText =
+        wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT).GetAsString(wxC2S_HTML_SYNTAX).ToStdString();
+    const std::string highlight =
+        wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT).GetAsString(wxC2S_HTML_SYNTAX).ToStdString();
+    ASSERT_NE(highlightText, highlight);
+    const std::pair<int, std::string> channels[] = {{0, "#00A000"}, {1, "#000000"}};
+    for (const auto& [item, colour] : channels) {
+        SCOPED_TRACE(item);
+        const auto highlighted = textColours(item, wxODCB_PAINTING_SELECTED);
+        EXPECT_GT(highlighted.count(highlight), 0u);
+        EXPECT_GT(highlighted.count(highlightText), 0u);
+        if (colour != highlightText) {
+            EXPECT_EQ(highlighted.count(colour), 0u);
+        }
+    }
 
     // The list as it drops down, for a look, once the frame is on screen.
     EXPECT_TRUE(qvtest::PumpUntil([&] { return qvtest::IsOnDisplay(combo); }));
@@ -293,8 +308,9 @@ TEST_F(ChannelPickers, ComboDrawsEachChannelInItsColour)
     ASSERT_NE(list, nullptr);
     // The list is one text line taller than its items need (within the screen).
     EXPECT_GE(list->GetSize().y, 3 * combo->GetCharHeight() + combo->GetCharHeight());
-    // The screen under the frame shows the dropped-down list as well.
     EXPECT_FALSE(qvtest::SaveScreenshot(Frame(), "channel-combo").empty());
+    // The list itself, its first item highlighted.
+    EXPECT_FALSE(qvtest::SaveScreenshot(list, "channel-combo-list").empty());
     combo->Dismiss();
 }
 
