@@ -2,7 +2,6 @@
 
 #include "data/docField.h"
 #include "devices/sensors/xhwSenFile.h"
-#include "views/gucChannel.h"
 
 #include <algorithm>
 
@@ -23,9 +22,9 @@ public:
 
 } // namespace
 
-wxIMPLEMENT_DYNAMIC_CLASS(CgucConversion, wxOwnerDrawnComboBox);
+wxIMPLEMENT_DYNAMIC_CLASS(CgucConversion, CgucCutPicker);
 
-wxBEGIN_EVENT_TABLE(CgucConversion, wxOwnerDrawnComboBox)
+wxBEGIN_EVENT_TABLE(CgucConversion, CgucCutPicker)
 wxEND_EVENT_TABLE()
 
 CgucConversion::CgucConversion() = default;
@@ -90,14 +89,6 @@ int CgucConversion::SelectConversion(const CxhwSenConvert* conversion)
     if (index >= 0)
         SetSelection(index);
     return index;
-}
-
-void CgucConversion::OnDrawItem(wxDC& dc, const wxRect& rect, int item, int flags) const
-{
-    if (flags & wxODCB_PAINTING_CONTROL)
-        gucDrawPickerSelection(*this, dc, rect, item);
-    else
-        wxOwnerDrawnComboBox::OnDrawItem(dc, rect, item, flags);
 }
 
 wxCoord CgucConversion::OnMeasureItem(size_t item) const

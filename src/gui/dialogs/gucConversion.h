@@ -1,13 +1,14 @@
 #pragma once
-#include <wx/odcombo.h>
+#include "views/gucCutPicker.h"
 
 class CdocField;
 class CxhwSenConvert;
 
 // The unit conversions of the sensor database that start from a channel's
 // units, by their descriptions, after a first "None" item. The items point
-// at the database's conversions, which outlive every picker.
-class CgucConversion : public wxOwnerDrawnComboBox
+// at the database's conversions, which outlive every picker. The closed
+// picker cuts a description too wide for it as the channel picker does.
+class CgucConversion : public CgucCutPicker
 {
 public:
     CgucConversion();
@@ -27,9 +28,6 @@ public:
     int FindConversion(const CxhwSenConvert* conversion) const;
     const CxhwSenConvert* GetConversion(int index) const;
 
-    // The closed picker cuts a description too wide for it as the channel
-    // picker does.
-    void OnDrawItem(wxDC& dc, const wxRect& rect, int item, int flags) const override;
     wxCoord OnMeasureItem(size_t item) const override;
     wxCoord OnMeasureItemWidth(size_t item) const override;
 

@@ -11,6 +11,7 @@
 #include "transport/zxMessageBox.h"
 #include "views/gucChannel.h"
 
+#include <vector>
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/gbsizer.h>
@@ -226,16 +227,29 @@ int CgudFunction::SelectedFunction() const
 
 void CgudFunction::FillFunctions()
 {
-    m_functionCtrl->Clear();
     const bool twoChannels = appIsAllowed(FEATURE_TWO_CHANNEL_FUNCTIONS);
-    for (const Function& function : kFunctions) {
-        if (function.twoChannels && !twoChannels)
-            continue;
-        const int item = m_functionCtrl->Append(wxGetTranslation(function.label),
-                                                const_cast<void*>(static_cast<const void*>(&function)));
-        if (function.code == m_function)
-            m_functionCtrl->SetSelection(item);
+    std::vector<const Function*> listed;
+    for (const Function& function : kFunctions)
+        if (!function.twoChannels || twoChannels)
+            listed.push_back(&function);
+    // Emptying the list takes the keyboard focus from it, which the toolkit
+    // gives it as the dialog opens (and the user by choosing), and leaves
+    // the dialog deaf to Escape: it is filled again only when the functions
+    // allowed change.
+    bool same = m_functionCtrl->GetCount() == listed.size();
+    for (unsigned i = 0; same && i < listed.size(); ++i)
+        same = m_functionCtrl->GetClientData(i) == listed[i];
+    if (!same) {
+        m_functionCtrl->Clear();
+        for (const Function* function : listed)
+            m_functionCtrl->Append(wxGetTranslation(function->label),
+                                   const_cast<void*>(static_cast<const void*>(function)));
     }
+    int selected = wxNOT_FOUND;
+    for (unsigned i = 0; i < listed.size(); ++i)
+        if (listed[i]->code == m_function)
+            selected = int(i);
+    m_functionCtrl->SetSelection(selected);
 }
 
 void CgudFunction::FillChannelsA()

@@ -8,6 +8,7 @@
 #include "data/grnPalette.h"
 
 #include <algorithm>
+#include <wx/control.h>
 #include <wx/dc.h>
 #include <wx/settings.h>
 
@@ -313,8 +314,14 @@ void CgrnBoxes::DrawLine(int top, const wxString& text, wxString& cache, bool on
     cache = text;
     wxDC& dc = *m_dc.GetDC();
     dc.DrawRectangle(m_textLeft, top, m_textWidth, m_ch);
-    const int w = m_dc.GetTextExtent(text).x;
-    dc.DrawText(text, m_textLeft + m_textWidth - w - inset, top);
+    // Right-aligned within the room beside the square, never over it: a
+    // longer text gives up its end for an ellipsis.
+    const int room = std::max(m_textWidth - inset, 0);
+    wxString shown = text;
+    if (m_dc.GetTextExtent(text).x > room)
+        shown = wxControl::Ellipsize(text, dc, wxELLIPSIZE_END, room);
+    const int w = m_dc.GetTextExtent(shown).x;
+    dc.DrawText(shown, std::max(m_textLeft + m_textWidth - w - inset, m_textLeft), top);
 }
 
 void CgrnBoxes::DrawUpperText(int i, const wxString& text, bool onlyChanged)

@@ -32,7 +32,8 @@ struct CgrnBoxesHit
 
 // Boxes in the document's channel order (time first, then the time and date
 // when shown, then the other channels), one per channel, each with two
-// right-aligned text lines and a square carrying the logger input's number
+// right-aligned text lines (a line wider than the room beside the square cut
+// with an ellipsis at its end) and a square carrying the logger input's number
 // and a tick while the channel is shown on the graph. A timing run adds its
 // status band and a row of gate squares at the bottom. The text caches let
 // new readings redraw only the lines whose text changed.

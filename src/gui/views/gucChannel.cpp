@@ -75,21 +75,11 @@ void gucDrawPickerSelection(const wxOwnerDrawnComboBox& picker, wxDC& dc, const 
     const wxString whole = picker.GetString(unsigned(item));
     const wxString shown = gucPickerShownText(picker, dc, whole, rect.width);
     dc.DrawText(shown, rect.x + TextIndent(picker), (rect.height - dc.GetCharHeight()) / 2 + rect.y);
-    // Only the drawing knows whether the text was cut, so it keeps the tool
-    // tip, which is the picker's, in step.
-    const wxString tip = shown == whole ? wxString() : whole;
-    auto& window = const_cast<wxOwnerDrawnComboBox&>(picker);
-    if (window.GetToolTipText() != tip) {
-        if (tip.empty())
-            window.UnsetToolTip();
-        else
-            window.SetToolTip(tip);
-    }
 }
 
-wxIMPLEMENT_DYNAMIC_CLASS(CgucChannel, wxOwnerDrawnComboBox);
+wxIMPLEMENT_DYNAMIC_CLASS(CgucChannel, CgucCutPicker);
 
-wxBEGIN_EVENT_TABLE(CgucChannel, wxOwnerDrawnComboBox)
+wxBEGIN_EVENT_TABLE(CgucChannel, CgucCutPicker)
 wxEND_EVENT_TABLE()
 
 CgucChannel::CgucChannel() = default;
@@ -144,12 +134,12 @@ int CgucChannel::SelectChannel(CdocField* field)
 
 void CgucChannel::OnDrawItem(wxDC& dc, const wxRect& rect, int item, int flags) const
 {
-    if (const CdocField* field = ChannelAt(item))
-        dc.SetTextForeground(gucChannelColour(*field));
-    if (flags & wxODCB_PAINTING_CONTROL)
-        gucDrawPickerSelection(*this, dc, rect, item);
-    else
-        wxOwnerDrawnComboBox::OnDrawItem(dc, rect, item, flags);
+    if (const CdocField* field = ChannelAt(item)) {
+        const bool highlighted = (flags & wxODCB_PAINTING_SELECTED) && !(flags & wxODCB_PAINTING_CONTROL);
+        dc.SetTextForeground(highlighted ? wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT)
+                                         : gucChannelColour(*field));
+    }
+    CgucCutPicker::OnDrawItem(dc, rect, item, flags);
 }
 
 wxCoord CgucChannel::OnMeasureItem(size_t item) const
@@ -164,7 +154,7 @@ wxCoord CgucChannel::OnMeasureItemWidth(size_t item) const
 
 void CgucChannel::OnDrawBackground(wxDC& dc, const wxRect& rect, int item, int flags) const
 {
-    wxOwnerDrawnComboBox::OnDrawBackground(dc, rect, item, flags);
+    CgucCutPicker::OnDrawBackground(dc, rect, item, flags);
 }
 
 void CgucChannel::PrepareBackground(wxDC& dc, const wxRect& rect, int flags) const

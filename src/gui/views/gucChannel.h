@@ -1,5 +1,5 @@
 #pragma once
-#include <wx/odcombo.h>
+#include "views/gucCutPicker.h"
 
 class CdocDoc;
 class CdocField;
@@ -20,13 +20,14 @@ int gucPickerTextRoom(const wxOwnerDrawnComboBox& picker, int areaWidth);
 // the whole text, or, when that is wider than the room, the text with its
 // middle given up for an ellipsis.
 wxString gucPickerShownText(const wxOwnerDrawnComboBox& picker, wxDC& dc, const wxString& text, int areaWidth);
-// Draws the closed picker's item as the toolkit does, cut as above; the whole
-// text becomes the picker's tool tip while it is cut, and none otherwise.
+// Draws the closed picker's item as the toolkit does, cut as above.
 void gucDrawPickerSelection(const wxOwnerDrawnComboBox& picker, wxDC& dc, const wxRect& rect, int item);
 
 // The channel drop-down of the dialogs: each item a channel, drawn in its
-// colour; items without a channel (a caller's own texts) are drawn plainly.
-class CgucChannel : public wxOwnerDrawnComboBox
+// colour (the list's highlighted item in the highlight's text colour, which
+// reads on the highlight); items without a channel (a caller's own texts)
+// are drawn plainly.
+class CgucChannel : public CgucCutPicker
 {
 public:
     CgucChannel();

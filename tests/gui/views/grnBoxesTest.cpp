@@ -288,6 +288,26 @@ TEST_F(BoxesRenderer, AHiddenChannelIsWrittenInGrey)
     (void)shown;
 }
 
+// A name or units wider than the room beside the square are cut with an
+// ellipsis at the end; nothing is written over the square.
+TEST_F(BoxesRenderer, ALongNameStaysBesideTheSquare)
+{
+    CdocField& sensor = AddSensor(0, BLUE, "degrees Celsius in the large beaker");
+    sensor.m_name = "Water temperature in the large beaker";
+    CgrnBoxes boxes;
+    boxes.SetDoc(m_doc.get());
+    const wxSize size(160, 200);
+    const wxImage image = Render(boxes, size);
+    ASSERT_EQ(boxes.m_count, 1);
+    ASSERT_GT(boxes.m_textWidth, 0);
+    for (const wxRect& line : {UpperLine(boxes, 0), LowerLine(boxes, 0)}) {
+        SCOPED_TRACE(line.y);
+        const wxRect row(0, line.y, size.x, line.height);
+        EXPECT_GT(Count(image, BLUE, line), 0);
+        EXPECT_EQ(Count(image, BLUE, row), Count(image, BLUE, line)) << "written outside its room";
+    }
+}
+
 TEST_F(BoxesRenderer, TextsByRunState)
 {
     CdocField& time = AddTime();

@@ -237,6 +237,15 @@ TEST_F(BoxesInProgram, ShowTheReadingsOfAnAutoLogRun)
     ASSERT_TRUE(qvtest::PumpUntil([&] { return view->m_renderer.m_upperTexts[0] == time->m_name; }));
     EXPECT_TRUE(window->IsShown());
     EXPECT_FALSE(qvtest::SaveScreenshot(m_frame, "boxes-autolog-stopped").empty());
+
+    // A long name, for a look: cut beside its square.
+    const int last = view->m_renderer.m_count - 1;
+    CdocField* named = Run().m_data.m_fields.Find(view->m_renderer.m_boxes[size_t(last)]);
+    ASSERT_TRUE(named);
+    named->m_name = "Water temperature in the large beaker";
+    window->Refresh();
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return view->m_renderer.m_upperTexts[size_t(last)] == named->m_name; }));
+    EXPECT_FALSE(qvtest::SaveScreenshot(m_frame, "boxes-long-name").empty());
 }
 
 } // namespace

@@ -4,11 +4,13 @@
 #include "app/gumApp.h"
 #include "app/gumWindowHelpers.h"
 #include "core/data/dataTestSupport.h"
+#include "dialogs/gucConversion.h"
 #include "support/guiSupport.h"
 #include "views/gpmChannel.h"
 #include "views/gucChannel.h"
 
 #include <dlfcn.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
@@ -16,6 +18,7 @@
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
+#include <wx/settings.h>
 #include <wx/timer.h>
 
 namespace {
@@ -265,12 +268,9 @@ TEST_F(ChannelPickers, ComboDrawsEachChannelInItsColour)
         }
         std::map<std::string, int> counts;
         const wxImage image = bitmap.ConvertToImage();
-        const wxColour back = *wxWHITE;
         for (int y = 0; y < image.GetHeight(); ++y)
             for (int x = 0; x < image.GetWidth(); ++x) {
                 const wxColour c(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
-                if (c == back)
-                    continue;
                 ++counts[c.GetAsString(wxC2S_HTML_SYNTAX).ToStdString()];
             }
         return counts;
@@ -281,6 +281,23 @@ TEST_F(ChannelPickers, ComboDrawsEachChannelInItsColour)
     const auto black = textColours(1, 0);
     EXPECT_GT(black.count("#000000"), 0u);
     EXPECT_EQ(black.count("#00A000"), 0u);
+    // The highlighted entry of the list is written in the highlight's own
+    // text colour, whatever its channel's, so that it reads on the highlight.
+    const std::string highlightText =
+        wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT).GetAsString(wxC2S_HTML_SYNTAX).ToStdString();
+    const std::string highlight =
+        wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT).GetAsString(wxC2S_HTML_SYNTAX).ToStdString();
+    ASSERT_NE(highlightText, highlight);
+    const std::pair<int, std::string> channels[] = {{0, "#00A000"}, {1, "#000000"}};
+    for (const auto& [item, colour] : channels) {
+        SCOPED_TRACE(item);
+        const auto highlighted = textColours(item, wxODCB_PAINTING_SELECTED);
+        EXPECT_GT(highlighted.count(highlight), 0u);
+        EXPECT_GT(highlighted.count(highlightText), 0u);
+        if (colour != highlightText) {
+            EXPECT_EQ(highlighted.count(colour), 0u);
+        }
+    }
 
     // The list as it drops down, for a look, once the frame is on screen.
     EXPECT_TRUE(qvtest::PumpUntil([&] { return qvtest::IsOnDisplay(combo); }));
@@ -291,9 +308,80 @@ TEST_F(ChannelPickers, ComboDrawsEachChannelInItsColour)
     ASSERT_NE(list, nullptr);
     // The list is one text line taller than its items need (within the screen).
     EXPECT_GE(list->GetSize().y, 3 * combo->GetCharHeight() + combo->GetCharHeight());
-    // The screen under the frame shows the dropped-down list as well.
     EXPECT_FALSE(qvtest::SaveScreenshot(Frame(), "channel-combo").empty());
+    // The list itself, its first item highlighted.
+    EXPECT_FALSE(qvtest::SaveScreenshot(list, "channel-combo-list").empty());
     combo->Dismiss();
+}
+
+// A closed picker too narrow for its selection cuts it, and its tool tip is
+// then the whole text: kept with the selection (by the program or the user),
+// the width and the items, without waiting for a drawing. The frame is never
+// shown, so nothing is ever drawn.
+TEST_F(ChannelPickers, TheToolTipFollowsTheCutWithoutADrawing)
+{
+    Make("SM");
+    m_fields[1]->m_name = "Water temperature in the large beaker";
+    m_frame = new wxFrame(nullptr, wxID_ANY, "pickers", wxDefaultPosition, wxSize(900, 300));
+    const wxString shortTitle = gucChannelTitle(m_doc, *m_fields[0]);
+    const wxString longTitle = gucChannelTitle(m_doc, *m_fields[1]);
+    const std::pair<const char*, std::function<wxOwnerDrawnComboBox*()>> pickers[] = {
+        {"channel",
+         [&] {
+             auto* picker = new CgucChannel(m_frame, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                            wxArrayString(), wxCB_READONLY);
+             picker->AddChannels(&m_doc);
+             return picker;
+         }},
+        {"conversion",
+         [&] {
+             auto* picker = new CgucConversion(m_frame, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                               wxArrayString(), wxCB_READONLY);
+             picker->Append(shortTitle);
+             picker->Append(longTitle);
+             return picker;
+         }},
+    };
+    for (const auto& [name, make] : pickers) {
+        SCOPED_TRACE(name);
+        wxOwnerDrawnComboBox* picker = make();
+        ASSERT_EQ(picker->GetCount(), 2u);
+        const int wide = picker->GetTextExtent(longTitle).x + 20 * picker->GetCharWidth();
+        const int narrow = picker->GetTextExtent(shortTitle).x + 10 * picker->GetCharWidth();
+        ASSERT_LT(narrow, picker->GetTextExtent(longTitle).x);
+        const int height = picker->GetSize().y;
+        picker->SetSize(narrow, height);
+        EXPECT_TRUE(picker->GetToolTipText().empty());
+
+        picker->SetSelection(1);
+        EXPECT_EQ(picker->GetToolTipText(), longTitle);
+        picker->SetSize(wide, height);
+        EXPECT_TRUE(picker->GetToolTipText().empty());
+        picker->SetSize(narrow, height);
+        EXPECT_EQ(picker->GetToolTipText(), longTitle);
+        picker->SetSelection(0);
+        EXPECT_TRUE(picker->GetToolTipText().empty());
+
+        // The user steps down the closed list with the arrow key; the choice
+        // reaches the picker as a queued event.
+        wxKeyEvent down(wxEVT_KEY_DOWN);
+        down.m_keyCode = WXK_DOWN;
+        down.SetEventObject(picker);
+        picker->GetEventHandler()->ProcessEvent(down);
+        ASSERT_EQ(picker->GetSelection(), 1);
+        EXPECT_TRUE(qvtest::PumpUntil([&] { return picker->GetToolTipText() == longTitle; }));
+
+        // The items change under the selection.
+        picker->SetString(1, shortTitle);
+        EXPECT_TRUE(picker->GetToolTipText().empty());
+        picker->SetString(1, longTitle);
+        EXPECT_EQ(picker->GetToolTipText(), longTitle);
+        picker->Clear();
+        EXPECT_TRUE(picker->GetToolTipText().empty());
+
+        EXPECT_FALSE(picker->IsShownOnScreen());
+        picker->Destroy();
+    }
 }
 
 TEST_F(ChannelPickers, PopUpShownOnTheScreen)
