@@ -1,5 +1,8 @@
 #pragma once
 #include "transport/zxStopWatch.h"
+#include "transport/zxThread.h"
+
+#include <atomic>
 
 namespace qvtest {
 
@@ -23,6 +26,31 @@ public:
 
 private:
     int m_was;
+};
+
+// Shortens the waits of every stop while it lives, for the tests of a thread
+// that does not stop: they need not wait the seconds the program gives it.
+class ShortStopWaits
+{
+public:
+    ShortStopWaits() { zxSetStopWaitScale(0.01); }
+    ~ShortStopWaits() { zxSetStopWaitScale(1.0); }
+    ShortStopWaits(const ShortStopWaits&) = delete;
+    ShortStopWaits& operator=(const ShortStopWaits&) = delete;
+};
+
+// Sets the flag when the scope ends, however it ends: a test releases what it
+// holds stuck, so that the stuck thread ends with the test.
+class SetAtEnd
+{
+public:
+    explicit SetAtEnd(std::atomic<bool>& flag) : m_flag(flag) {}
+    ~SetAtEnd() { m_flag = true; }
+    SetAtEnd(const SetAtEnd&) = delete;
+    SetAtEnd& operator=(const SetAtEnd&) = delete;
+
+private:
+    std::atomic<bool>& m_flag;
 };
 
 } // namespace qvtest

@@ -3,6 +3,8 @@
 #include "transport/zxStopWatch.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 #include <wx/utils.h>
 
@@ -14,9 +16,16 @@ constexpr long kStopLaterMicro = 4999999;
 // cancel, before it lets go of the thread.
 constexpr long kForcedEndMicro = 500000;
 
-// The threads let go of and still to be joined. Never destroyed: the
-// toolkit's thread records are gone by the time statics are, and a thread
-// that never ended must not be freed.
+std::atomic<double> g_stopWaitScale{1.0};
+
+long ScaledMicro(long micro)
+{
+    return long(zxScaleStopWait(double(micro)));
+}
+
+// The threads let go of and still to be joined, and what is kept for them.
+// Never destroyed: the toolkit's thread records are gone by the time statics
+// are, and a thread that never ended must not be freed.
 class CzxThreadsLetGo
 {
 public:
@@ -26,9 +35,21 @@ public:
         m_threads.push_back(thread);
     }
 
-    int Reap()
+    // False, the object left to the caller, when no thread let go of runs.
+    bool KeepWhileAnyRuns(std::shared_ptr<void>& object)
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        const bool any = std::any_of(m_threads.begin(), m_threads.end(),
+                                     [](CzxThread* thread) { return thread->IsAlive(); });
+        if (any)
+            m_kept.push_back(std::move(object));
+        return any;
+    }
+
+    int Reap(bool freeKept)
     {
         std::vector<CzxThread*> ended;
+        std::vector<std::shared_ptr<void>> kept;
         int running = 0;
         {
             std::lock_guard<std::mutex> lock(m_lock);
@@ -37,19 +58,23 @@ public:
             ended.assign(first, m_threads.end());
             m_threads.erase(first, m_threads.end());
             running = int(m_threads.size());
+            if (running == 0 && freeKept)
+                kept.swap(m_kept);
         }
         // Outside the lock: joining gives up the toolkit's main-thread lock
-        // for a moment.
+        // for a moment, and what was kept may stop threads of its own.
         for (CzxThread* thread : ended) {
             thread->Wait(wxTHREAD_WAIT_BLOCK); // it has left its body: returns at once
             delete thread;
         }
+        kept.clear();
         return running;
     }
 
 private:
     std::mutex m_lock;
     std::vector<CzxThread*> m_threads;
+    std::vector<std::shared_ptr<void>> m_kept;
 };
 
 CzxThreadsLetGo& ThreadsLetGo()
@@ -62,7 +87,33 @@ CzxThreadsLetGo& ThreadsLetGo()
 
 int zxReapThreadsLetGo()
 {
-    return ThreadsLetGo().Reap();
+    // What was kept ends on the main thread, where the application's
+    // managers were made, never on a thread that happens to stop another.
+    return ThreadsLetGo().Reap(wxThread::IsMain());
+}
+
+void zxFreeOrKeep(std::shared_ptr<void> object)
+{
+    if (object)
+        ThreadsLetGo().KeepWhileAnyRuns(object);
+}
+
+void zxEndIfThreadsLetGoRun(int code)
+{
+    if (zxReapThreadsLetGo() == 0)
+        return;
+    std::fflush(nullptr);
+    std::_Exit(code);
+}
+
+void zxSetStopWaitScale(double scale)
+{
+    g_stopWaitScale = scale > 0.0 ? scale : 1.0;
+}
+
+double zxScaleStopWait(double wait)
+{
+    return wait * g_stopWaitScale;
 }
 
 CzxThreadMgr::CzxThreadMgr() : m_mutex(wxMUTEX_RECURSIVE) {}
@@ -174,15 +225,15 @@ bool CzxThreadMgr::Start(CzxThread* thread, int priority)
 void CzxThreadMgr::Stop()
 {
     SetState(zxTHREAD_STOP);
-    WaitForEnd(kStopFirstMicro);
-    WaitForEnd(kStopLaterMicro);
+    WaitForEnd(ScaledMicro(kStopFirstMicro));
+    WaitForEnd(ScaledMicro(kStopLaterMicro));
     if (CzxThread* thread = GetThread()) {
         // The toolkit's delete would wait for as long as the thread takes,
         // and one stuck in a driver call may take for ever: it is asked the
         // same way, but for a bounded while.
         thread->m_forcedEnd = true;
-        if (!WaitForEnd(kForcedEndMicro))
-            EndByForce(thread, kForcedEndMicro);
+        if (!WaitForEnd(ScaledMicro(kForcedEndMicro)))
+            EndByForce(thread, ScaledMicro(kForcedEndMicro));
     }
     ReapEnded();
     zxReapThreadsLetGo();

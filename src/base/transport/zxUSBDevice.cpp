@@ -147,6 +147,7 @@ bool CzxUSBDevice::WritePaced(const uint8_t* report, int length)
 
 void CzxUSBDevice::RunIO(CzxUSBReadWriteThread& thread)
 {
+    const std::shared_ptr<CzxUSBHandle> handle = m_handle;
     const uint32_t payload = uint32_t(GetReportLength() - 1);
     uint8_t report[kReportBuffer];
     bool skip = true;
@@ -159,7 +160,7 @@ void CzxUSBDevice::RunIO(CzxUSBReadWriteThread& thread)
             continue;
         }
         std::memset(report, 0, sizeof report);
-        const int got = m_handle->Read(report, sizeof report, kReadSliceMs);
+        const int got = handle->Read(report, sizeof report, kReadSliceMs);
         if (got < 0) {
             m_present = false;
             continue;

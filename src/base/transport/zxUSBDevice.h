@@ -57,8 +57,9 @@ private:
     int32_t m_vendorId = 0;
     int32_t m_productId = 0;
     int32_t m_releaseBCD = 0;
-    // Changed only while the I/O thread is stopped.
-    std::unique_ptr<CzxUSBHandle> m_handle;
+    // Changed only while the I/O thread is stopped; the thread holds a share
+    // of its own, so that one that was let go of never reads a closed handle.
+    std::shared_ptr<CzxUSBHandle> m_handle;
     bool m_open = false;
     std::atomic<bool> m_present{true};
     CzxByteFIFO m_rxFIFO;

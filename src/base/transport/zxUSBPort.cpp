@@ -1,6 +1,7 @@
 #include "transport/zxUSBPort.h"
 
 #include "transport/zxStopWatch.h"
+#include "transport/zxThread.h"
 
 #include <algorithm>
 #include <cstring>
@@ -24,6 +25,14 @@ CzxUSBPort::~CzxUSBPort()
         m_device->SetPort(nullptr);
         m_device->Release();
     }
+    DropDevice();
+}
+
+void CzxUSBPort::DropDevice()
+{
+    // The device's I/O thread may have been let go of by its close, and run
+    // on in it.
+    zxFreeOrKeep(std::shared_ptr<void>(std::move(m_device)));
 }
 
 void CzxUSBPort::SetDevice(std::unique_ptr<CzxUSBDevice> device)
@@ -32,6 +41,7 @@ void CzxUSBPort::SetDevice(std::unique_ptr<CzxUSBDevice> device)
         m_device->Close();
         m_device->SetPort(nullptr);
     }
+    DropDevice();
     m_device = std::move(device);
     if (m_device)
         m_device->SetPort(this);

@@ -252,7 +252,7 @@ void CgudOptions::OnSmartSearch(wxCommandEvent& event)
 {
     TakeValues();
     m_smart = true;
-    CxhwBoxes& boxes = wxGetApp().m_boxes;
+    CxhwBoxes& boxes = *wxGetApp().m_boxes;
     const int state = boxes.GetState();
     bool busy = false;
     switch (state) {

@@ -12,6 +12,7 @@
 #include "transport/zxBluezBtle.h"
 #include "transport/zxBtle.h"
 #include "transport/zxMessageBox.h"
+#include "transport/zxThread.h"
 #include "views/gumView.h"
 
 #include <wx/button.h>
@@ -113,7 +114,7 @@ bool CgumApp::OnInit()
     m_options.UpdateLevelFlags();
     gumCreateConfig();
     gumGetConfig();
-    if (!m_senFile.Load()) {
+    if (!m_senFile->Load()) {
         EndFailedStart();
         return false;
     }
@@ -121,7 +122,7 @@ bool CgumApp::OnInit()
     wxString simulate;
     if (wxGetEnv("QUORVANTI_SIMULATE", &simulate) && simulate == "1")
         m_simulate = true;
-    m_boxes.SetSimulated(m_simulate);
+    m_boxes->SetSimulated(m_simulate);
     if (m_simulate)
         gumSimulateBluetoothLoggers();
     else
@@ -130,7 +131,7 @@ bool CgumApp::OnInit()
     btle.LoadUserDefaults();
     const CappOptionsFile options = m_options.GetCurrentCopy();
     btle.SetSelectedLogger(options.BluetoothSmartUUID, options.BluetoothSmartName);
-    if (!m_boxes.StartThreads()) {
+    if (!m_boxes->StartThreads()) {
         EndFailedStart();
         return false;
     }
@@ -182,7 +183,7 @@ bool CgumApp::OnInit()
 // behind: OnExit is not called then.
 void CgumApp::EndFailedStart()
 {
-    m_boxes.StopThreads();
+    m_boxes->StopThreads();
     if (m_frame) {
         m_frame->Destroy();
         m_frame = nullptr;
@@ -195,6 +196,9 @@ void CgumApp::EndFailedStart()
     m_docManager = nullptr;
     delete m_checker;
     m_checker = nullptr;
+    // A stuck logger thread would hold the toolkit's clean-up for ever, as
+    // at the end of OnExit; the start fails as it would after it.
+    zxEndIfThreadsLetGoRun(-1);
 }
 
 int CgumApp::OnExit()
@@ -202,7 +206,7 @@ int CgumApp::OnExit()
     if (!wxConfigBase::Get(false))
         gumGetConfig();
     SaveFileHistory();
-    m_boxes.StopThreads();
+    m_boxes->StopThreads();
     if (m_docManager)
         m_docManager->DeletePrintData();
     delete m_help;
@@ -211,7 +215,12 @@ int CgumApp::OnExit()
     m_docManager = nullptr;
     delete m_checker;
     m_checker = nullptr;
-    return wxApp::OnExit();
+    const int code = wxApp::OnExit();
+    // Everything is saved. A logger thread stuck in a driver call that even
+    // the forced stop could not end would hold the toolkit's clean-up for
+    // ever: the program ends here instead, freeing nothing it uses.
+    zxEndIfThreadsLetGoRun(0);
+    return code;
 }
 
 bool CgumApp::OnInitLocale()

@@ -3,8 +3,10 @@
 #include "app/gumRes.h"
 #include "devices/manager/xhwBoxes.h"
 #include "devices/sensors/xhwSenFile.h"
+#include "transport/zxThread.h"
 
 #include <array>
+#include <memory>
 #include <wx/app.h>
 #include <wx/font.h>
 #include <wx/intl.h>
@@ -46,8 +48,10 @@ public:
     wxSingleInstanceChecker* m_checker = nullptr;
     CgumFrame* m_frame = nullptr;
     CgumRes m_res;
-    CxhwSenFile m_senFile;
-    CxhwBoxes m_boxes;
+    // What a logger thread that did not stop may still reach: kept while it
+    // runs.
+    std::unique_ptr<CxhwSenFile, CzxFreeOrKeep> m_senFile{new CxhwSenFile};
+    std::unique_ptr<CxhwBoxes, CzxFreeOrKeep> m_boxes{new CxhwBoxes};
     wxFont m_guiFont;
     CappOptions m_options;
     // Set by --simulate: the connect loop opens the simulated logger.

@@ -199,7 +199,7 @@ wxToolBar* CgumFrame::OnCreateToolBar(long style, wxWindowID id, const wxString&
 
 void CgumFrame::FitContent()
 {
-    wxGetApp().m_boxes.PumpBluetooth();
+    wxGetApp().m_boxes->PumpBluetooth();
     if (m_content && m_content->IsShown()) {
         const wxSize client = GetClientSize();
         m_content->SetSize(0, 0, client.x, client.y, wxSIZE_AUTO_WIDTH | wxSIZE_AUTO_HEIGHT);
@@ -360,7 +360,7 @@ void CgumFrame::OnOptions(wxCommandEvent& event)
 
 void CgumFrame::OnRunBluetoothRequest(wxCommandEvent& event)
 {
-    wxGetApp().m_boxes.PumpBluetooth();
+    wxGetApp().m_boxes->PumpBluetooth();
 }
 
 void CgumFrame::OnDeviceButtonClick(wxCommandEvent& event)

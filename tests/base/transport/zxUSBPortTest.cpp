@@ -1,4 +1,5 @@
 // Test label: threads
+#include "support/testTimeOuts.h"
 #include "support/testWait.h"
 #include "transport/zxStopWatch.h"
 #include "transport/zxUSBDeviceV.h"
@@ -6,10 +7,13 @@
 #include "transport/zxUSBSimDevice.h"
 #include "transport/zxUSBSimHost.h"
 
+#include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
 #include <numeric>
+#include <pthread.h>
 #include <vector>
+#include <wx/utils.h>
 
 namespace {
 
@@ -403,6 +407,81 @@ TEST_F(UsbPortTest, WritesToTheMultiDeviceLoggerArePaced)
     other->FailWrites(1);
     EXPECT_FALSE(otherPort.WriteReportData(report));
     EXPECT_TRUE(otherPort.WriteReportData(report));
+}
+
+// What a stuck read and its test share; it outlives both.
+struct StuckRead
+{
+    std::atomic<bool> entered{false};
+    std::atomic<bool> released{false};
+};
+
+// A handle whose reads hang, as a driver call that neither returns nor can
+// be cancelled, until the test releases them.
+class StuckHandle : public CzxUSBHandle
+{
+public:
+    explicit StuckHandle(std::shared_ptr<StuckRead> read) : m_read(std::move(read)) {}
+
+    int Write(const uint8_t*, size_t n) override { return int(n); }
+    int Read(uint8_t*, size_t, int) override
+    {
+        pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, nullptr);
+        m_read->entered = true;
+        while (!m_read->released)
+            wxMilliSleep(1);
+        ++m_reads;
+        return 0;
+    }
+
+private:
+    std::shared_ptr<StuckRead> m_read;
+    int m_reads = 0;
+};
+
+class StuckHost : public CzxUSBHost
+{
+public:
+    explicit StuckHost(std::shared_ptr<StuckRead> read) : m_read(std::move(read)) {}
+
+    bool List(std::vector<CzxUSBHostInfo>&) override { return true; }
+    std::unique_ptr<CzxUSBHandle> Open(const wxString&) override
+    {
+        return std::make_unique<StuckHandle>(m_read);
+    }
+
+private:
+    std::shared_ptr<StuckRead> m_read;
+};
+
+// A close whose stop lets go of an I/O thread stuck in a read: neither the
+// close nor the port's end frees the handle or the device the thread is
+// inside of; released, the thread ends on them.
+TEST(UsbPortStuck, ClosingLeavesAStuckIOThreadWhatItUses)
+{
+    auto read = std::make_shared<StuckRead>();
+    StuckHost host(read);
+    {
+        qvtest::SetAtEnd release(read->released);
+        auto port = std::make_unique<CzxUSBPort>();
+        auto device = std::make_unique<CzxUSBDevice>();
+        CzxUSBHostInfo info;
+        info.m_path = "stuck";
+        info.m_vendorId = 0x2F1A;
+        info.m_productId = 0x0100;
+        ASSERT_TRUE(device->ReadProperties(host, info));
+        port->SetDevice(std::move(device));
+        ASSERT_TRUE(port->Open());
+        EXPECT_TRUE(qvtest::WaitUntil([&] { return read->entered.load(); }));
+        {
+            qvtest::ShortStopWaits quick;
+            port->Close();
+        }
+        EXPECT_FALSE(read->released) << "the close waited for the stuck thread";
+        port.reset();
+        EXPECT_GT(zxReapThreadsLetGo(), 0);
+    }
+    EXPECT_TRUE(qvtest::WaitUntil([] { return zxReapThreadsLetGo() == 0; }));
 }
 
 } // namespace

@@ -99,7 +99,7 @@ protected:
 
 TEST_F(OptionsScan, ScanListsTheLastFoundFirstAndTheOptionsTakeThePick)
 {
-    CxhwBoxes& boxes = m_app->m_boxes;
+    CxhwBoxes& boxes = *m_app->m_boxes;
     const int searching = boxes.GetState();
     bool scanned = false;
     DialogDriver<CgudOptions> options([&](CgudOptions& dialog) {

@@ -67,16 +67,16 @@ TEST_F(RunningApp, StartsMaximisedWithEmptyDocumentAndExitsCleanly)
     EXPECT_NE(m_app->m_docManager->GetPrintData(), nullptr);
     EXPECT_TRUE(std::filesystem::exists(qvtest::TempHome() + "/.config/Quorvanti"));
 
-    EXPECT_TRUE(m_app->m_boxes.ThreadsStarted());
-    EXPECT_TRUE(m_app->m_boxes.HasThread());
-    EXPECT_TRUE(m_app->m_boxes.m_box.HasThread());
+    EXPECT_TRUE(m_app->m_boxes->ThreadsStarted());
+    EXPECT_TRUE(m_app->m_boxes->HasThread());
+    EXPECT_TRUE(m_app->m_boxes->m_box.HasThread());
     EXPECT_FALSE(qvtest::SaveScreenshot(frame, "startup").empty());
     EXPECT_TRUE(m_boxes.m_calls.empty());
 
     CloseAndExit();
     EXPECT_EQ(m_app->m_frame, nullptr);
-    EXPECT_FALSE(m_app->m_boxes.HasThread());
-    EXPECT_FALSE(m_app->m_boxes.m_box.HasThread());
+    EXPECT_FALSE(m_app->m_boxes->HasThread());
+    EXPECT_FALSE(m_app->m_boxes->m_box.HasThread());
     EXPECT_EQ(m_app->m_docManager, nullptr);
     EXPECT_TRUE(std::filesystem::exists(qvtest::TempHome() + "/.config/Quorvanti/Config.txt"));
 }
@@ -128,10 +128,10 @@ TEST_F(RunningApp, KeyFilterAndAppState)
 TEST(AppStart, FailedStartStopsLoggerThreads)
 {
     CgumApp& app = qvtest::CreateApp();
-    ASSERT_TRUE(app.m_boxes.StartThreads());
+    ASSERT_TRUE(app.m_boxes->StartThreads());
     app.EndFailedStart();
-    EXPECT_FALSE(app.m_boxes.HasThread());
-    EXPECT_FALSE(app.m_boxes.m_box.HasThread());
+    EXPECT_FALSE(app.m_boxes->HasThread());
+    EXPECT_FALSE(app.m_boxes->m_box.HasThread());
 }
 
 TEST(WindowHelpers, KeepOnDisplay)

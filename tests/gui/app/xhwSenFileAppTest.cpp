@@ -17,8 +17,8 @@ TEST(SensorDatabaseApp, ProgramStartsWithItsSensorDatabase)
     // Start-up is over once the logger search has answered.
     ASSERT_TRUE(qvtest::WaitForLoggerSearch(app));
     EXPECT_TRUE(boxes.m_calls.empty());
-    EXPECT_EQ(xhwGetSenFile(), &app.m_senFile);
-    EXPECT_GT(app.m_senFile.GetSensorCount(), 30);
+    EXPECT_EQ(xhwGetSenFile(), app.m_senFile.get());
+    EXPECT_GT(app.m_senFile->GetSensorCount(), 30);
 
     CxhwSensor sensor;
     sensor.m_idCode = 1;

@@ -131,7 +131,7 @@ TEST_F(FetchDialog, DoubleClickChooses)
 TEST_F(FetchDialog, FailedListingIsShownAsAFailure)
 {
     DialogDriver<CgudFetch> driver([&](CgudFetch& dialog) {
-        CxutFetch& mailbox = m_app->m_boxes.m_box.m_fetch;
+        CxutFetch& mailbox = m_app->m_boxes->m_box.m_fetch;
         // The lister sets its result after its last file: once it has, the
         // failure below is not overwritten.
         ASSERT_TRUE(qvtest::PumpUntil(
@@ -171,7 +171,7 @@ TEST_F(FetchDialogNoLogger, NothingCanBeChosen)
 // stands in for the logger threads and hands the file over piece by piece.
 TEST_F(FetchDialogNoLogger, GraphShowsTheDownloadsProgress)
 {
-    CxhwBoxes& boxes = m_app->m_boxes;
+    CxhwBoxes& boxes = *m_app->m_boxes;
     boxes.StopThreads();
     CgumDoc* doc = m_app->GetCurrentDocument();
     ASSERT_NE(doc, nullptr);

@@ -150,7 +150,7 @@ TEST_F(AppDocument, NewSaveAsAndOpen)
     EXPECT_EQ(doc->m_doc.m_title, "Falling ball");
     EXPECT_EQ(doc->m_doc.m_data.m_dataSource, DATA_SOURCE_FILE);
     EXPECT_FALSE(doc->IsModified());
-    EXPECT_EQ(m_app->m_boxes.GetState(), BOXES_STATE_IDLE);
+    EXPECT_EQ(m_app->m_boxes->GetState(), BOXES_STATE_IDLE);
     EXPECT_EQ(m_app->m_frame->GetTitle(), "drop.qvd - Quorvanti");
     EXPECT_FALSE(qvtest::SaveScreenshot(m_app->m_frame, "document-opened").empty());
     EXPECT_TRUE(m_boxes->m_calls.empty());
@@ -343,7 +343,7 @@ TEST_F(AppDocument, FailedReadLeavesNoDocument)
     wxLog::SetActiveTarget(old);
     EXPECT_EQ(opened, nullptr);
     EXPECT_EQ(Doc(), nullptr);
-    EXPECT_EQ(m_app->m_boxes.GetState(), BOXES_STATE_IDLE);
+    EXPECT_EQ(m_app->m_boxes->GetState(), BOXES_STATE_IDLE);
     EXPECT_FALSE(log->m_texts.empty()); // the framework reports it
     delete log;
     EXPECT_TRUE(m_boxes->m_calls.empty());

@@ -239,10 +239,10 @@ TEST_F(SetupWizardApp, ThePageShownFollowsTheLoggersSensors)
         ASSERT_TRUE(periodic->IsEnabled());
         // Every input switched off: nothing left to log periodically.
         for (int i = 0; i < CxhwSensorV::kCount; ++i)
-            m_app->m_boxes.SetSensorEnable(i, false);
+            m_app->m_boxes->SetSensorEnable(i, false);
         EXPECT_TRUE(qvtest::PumpUntil([&] { return !periodic->IsEnabled(); }));
         for (int i = 0; i < CxhwSensorV::kCount; ++i)
-            m_app->m_boxes.SetSensorEnable(i, true);
+            m_app->m_boxes->SetSensorEnable(i, true);
         EXPECT_TRUE(qvtest::PumpUntil([&] { return periodic->IsEnabled(); }));
         wizard.EndModal(wxID_CANCEL);
     });

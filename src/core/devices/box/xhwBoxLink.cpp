@@ -34,13 +34,3 @@ void xhwResetAndClose(CxhwBox& box)
 {
     xhwResetLink(box);
 }
-
-void xhwAbortLink(CxhwBox& box)
-{
-    CxutPktCombo& combo = box.GetPktCombo();
-    combo.ReleasePorts();
-    combo.ResetPorts({});
-    box.m_com.Abort();
-    box.m_com.GetUSBPort().SetDevice(nullptr);
-    box.m_xlogger.Disconnect();
-}

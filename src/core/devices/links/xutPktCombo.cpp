@@ -108,12 +108,6 @@ void CxutPktCombo::ClosePorts()
             port.Close();
 }
 
-void CxutPktCombo::ReleasePorts()
-{
-    for (CxutPktPort& port : m_ports)
-        port.Release();
-}
-
 bool CxutPktCombo::IsAnyPortOpen()
 {
     for (CxutPktPort& port : m_ports)

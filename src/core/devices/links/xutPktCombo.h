@@ -48,7 +48,6 @@ public:
     bool OpenPorts();
     bool EnsureOpen();
     void ClosePorts();
-    void ReleasePorts();
     bool IsAnyPortOpen();
     bool IsAnyPortBusy();
     bool WaitNotBusy(float seconds);

@@ -73,11 +73,14 @@ bool CxhwBoxes::StopAll(int resetFlag)
     // only joined, without waiting 5 s for an answer that cannot come.
     const bool ended = !HasThread() && !m_box.HasThread();
     SetState(BOXES_STATE_IDLE - resetFlag);
-    if (ended || WaitAckState(BOXES_STATE_IDLE - resetFlag, 5.0f)) {
+    if (ended || WaitAckState(BOXES_STATE_IDLE - resetFlag, float(zxScaleStopWait(5.0)))) {
         Stop();
         m_box.Stop();
     } else {
-        xhwAbortLink(m_box);
+        // A thread stuck in a driver call is cancelled where it can be and
+        // let go of. It may still be inside the links, so they are neither
+        // closed nor freed here, and the manager's owner keeps the manager
+        // while such a thread runs (CzxFreeOrKeep).
         m_box.Kill();
         Kill();
     }

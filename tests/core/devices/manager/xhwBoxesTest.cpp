@@ -1,12 +1,20 @@
 // Test label: threads
+#include "common/gumResCore.h"
 #include "devices/identity/xhwBoxTypes.h"
 #include "devices/manager/xhwBoxes.h"
+#include "devices/sensors/xhwSenFile.h"
+#include "emulators/emuPktUSBDevice.h"
+#include "emulators/emuSerialUSB.h"
+#include "support/testTimeOuts.h"
 #include "support/testWait.h"
+#include "transport/zxUSBSimHost.h"
 
 #include <atomic>
 #include <ctime>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
+#include <pthread.h>
 #include <thread>
 #include <wx/utils.h>
 
@@ -23,6 +31,41 @@ long ThreadCpuMs()
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return long(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
+
+// What a hanging logger and its test share.
+struct Hang
+{
+    std::atomic<bool> armed{false};
+    std::atomic<bool> hanging{false};
+    std::atomic<bool> released{false};
+};
+
+// A logger on the simulated USB bus whose writes, once armed, hang as a
+// driver call that neither returns nor can be cancelled, until released.
+template <class Logger>
+class Hanging : public Logger
+{
+public:
+    template <class... Args>
+    explicit Hanging(std::shared_ptr<Hang> hang, Args... args) : Logger(args...), m_hang(std::move(hang))
+    {
+    }
+
+protected:
+    void OnWrite(const std::vector<uint8_t>& report) override
+    {
+        if (m_hang->armed && !m_hang->released) {
+            pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, nullptr);
+            m_hang->hanging = true;
+            while (!m_hang->released)
+                wxMilliSleep(1);
+        }
+        Logger::OnWrite(report);
+    }
+
+private:
+    std::shared_ptr<Hang> m_hang;
+};
 
 } // namespace
 
@@ -343,4 +386,65 @@ TEST(LoggerManager, SharedStateUnderConcurrentUse)
     EXPECT_GT(readings, 0);
     EXPECT_EQ(doc.m_info.m_hardware, BOX_TYPE_SIMULATED);
     EXPECT_TRUE(boxes.StopThreads());
+}
+
+// A box thread stuck in a write past the stop's bound, on a byte link and on
+// the multi-device logger's packet link (whose write holds the port's lock):
+// the stop lets it go without waiting for it, and neither the stop nor the
+// manager's end as the application ends it frees what the thread is inside
+// of. Released, the thread finds its box and links whole and ends.
+TEST(LoggerManager, ForcedStopLeavesAStuckThreadWhatItUses)
+{
+    const struct
+    {
+        const char* name;
+        std::function<std::shared_ptr<CzxUSBSimDevice>(std::shared_ptr<Hang>)> make;
+    } loggers[] = {
+        {"byte link",
+         [](std::shared_ptr<Hang> hang) {
+             auto logger = std::make_shared<Hanging<CemuSerialUSB>>(hang);
+             logger->With([](CemuSerialLogger& l) {
+                 l.Config().boxType = 8;
+                 l.Identity().id = 40;
+                 l.Identity().version = "1.02";
+                 l.Identity().switchReply = 1; // no output accessory
+             });
+             return logger;
+         }},
+        {"packet link",
+         [](std::shared_ptr<Hang> hang) {
+             return std::make_shared<Hanging<CemuPktUSBDevice>>(hang, 0x3A7C, 0x0101, 0x0200);
+         }},
+    };
+    CgumResCore res;
+    ASSERT_TRUE(res.LoadStrings());
+    CxhwSenFile db;
+    ASSERT_TRUE(db.Load());
+    for (const auto& logger : loggers) {
+        SCOPED_TRACE(logger.name);
+        CzxUSBSimHost host;
+        CzxUSBHostScope scope(host);
+        auto hang = std::make_shared<Hang>();
+        host.Add(logger.make(hang));
+        {
+            qvtest::SetAtEnd release(hang->released);
+            std::unique_ptr<CxhwBoxes, CzxFreeOrKeep> boxes(new CxhwBoxes);
+            ASSERT_TRUE(boxes->StartThreads());
+            boxes->Connect();
+            ASSERT_TRUE(boxes->m_box.WaitAckState(BOX_STATE_MONITOR, kWaitSeconds));
+            hang->armed = true;
+            boxes->StartSampling(0.1);
+            ASSERT_TRUE(qvtest::WaitUntil([&] { return hang->hanging.load(); }));
+            {
+                qvtest::ShortStopWaits quick;
+                EXPECT_TRUE(boxes->StopThreads());
+            }
+            EXPECT_FALSE(hang->released) << "the stop waited for the stuck thread";
+            EXPECT_FALSE(boxes->HasThread());
+            EXPECT_FALSE(boxes->m_box.HasThread());
+            boxes.reset();
+            EXPECT_GT(zxReapThreadsLetGo(), 0);
+        }
+        EXPECT_TRUE(qvtest::WaitUntil([] { return zxReapThreadsLetGo() == 0; }));
+    }
 }
