@@ -202,6 +202,12 @@ TEST_F(Help, ContentsOpensTheBookAndBelowItsLevelTheIntroduction)
     frame->Close(true);
 }
 
+// A rectangle as a failed check tells it.
+static void PrintTo(const wxRect& rect, std::ostream* out)
+{
+    *out << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height;
+}
+
 // Whether the window is on the display with its middle over the middle of
 // the other, within the window manager's decorations.
 bool CentredOver(wxWindow* window, wxWindow* over)
@@ -278,6 +284,67 @@ TEST_F(Help, AHelpWindowThatWaitsOpensOverTheMiddleOfItsParent)
     Command(ID_TOOL_OPTIONS);
     ASSERT_TRUE(options.m_done);
     EXPECT_TRUE(centred) << "the options' help " << over;
+}
+
+// The help window is placed once, as it opens: from then on it stays where
+// the user moves it and at the size the user gives it, the contents' window
+// as well as those that wait to be closed, over the main frame or a dialog.
+TEST_F(Help, TheWindowStaysWhereTheUserMovesAndSizesIt)
+{
+    // Lets the window settle over the middle of the window that asked for
+    // it, then drags its title bar and then its corner as the user does.
+    auto drag = [](wxTopLevelWindow& help, wxWindow* over, const std::string& name) {
+        ASSERT_TRUE(qvtest::PumpUntil([&] { return CentredOver(&help, over); })) << name;
+        ASSERT_TRUE(qvtest::WaitForFrame(&help)) << name;
+        qvtest::SaveDisplayScreenshot(&help, name + "-opened");
+        struct Step
+        {
+            const char* what;
+            wxPoint by;
+            wxSize grow;
+        };
+        for (const Step& step : {Step{"moved", wxPoint(-150, -90), wxSize()},
+                                 Step{"sized", wxPoint(), wxSize(-120, -80)}}) {
+            const wxRect before = qvtest::ServerRect(&help);
+            const wxRect wanted(before.GetPosition() + step.by, before.GetSize() + step.grow);
+            const wxRect told(help.GetPosition() + step.by, help.GetSize() + step.grow);
+            ASSERT_TRUE(qvtest::DragAsUser(&help, step.by, step.grow)) << name;
+            // Once the window has heard of it, whatever it makes of it is handled.
+            EXPECT_TRUE(qvtest::PumpUntil(
+                [&] { return qvtest::ServerRect(&help) == wanted && help.GetRect() == told; }))
+                << name << " " << step.what;
+            qvtest::HandlePending();
+            ASSERT_TRUE(qvtest::WaitForFrame(&help)) << name;
+            EXPECT_EQ(help.GetRect(), told) << name << " " << step.what;
+            EXPECT_EQ(qvtest::ServerRect(&help), wanted) << name << " " << step.what;
+        }
+        qvtest::SaveDisplayScreenshot(&help, name + "-moved");
+    };
+
+    Command(wxID_HELP);
+    wxHtmlHelpFrame* frame = m_app->m_help->GetFrame();
+    ASSERT_NE(frame, nullptr);
+    drag(*frame, m_frame, "help-contents");
+    EXPECT_TRUE(qvtest::CloseWindow(frame));
+
+    DialogDriver<wxHtmlHelpDialog> intro([&](wxHtmlHelpDialog& help) {
+        drag(help, m_frame, "help-introduction");
+        help.EndModal(wxID_OK);
+    });
+    Command(ID_HELP_INTRO);
+    EXPECT_TRUE(intro.m_done);
+
+    DialogDriver<CgudOptions> options([&](CgudOptions& dialog) {
+        DialogDriver<wxHtmlHelpDialog> help([&](wxHtmlHelpDialog& window) {
+            drag(window, &dialog, "help-options");
+            window.EndModal(wxID_OK);
+        });
+        Press(dialog, wxID_HELP);
+        EXPECT_TRUE(help.m_done);
+        Press(dialog, wxID_CANCEL);
+    });
+    Command(ID_TOOL_OPTIONS);
+    EXPECT_TRUE(options.m_done);
 }
 
 TEST_F(Help, EachDialogsHelpOpensItsOwnPage)
