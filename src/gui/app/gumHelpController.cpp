@@ -13,6 +13,7 @@
 #include <wx/html/helpwnd.h>
 #include <wx/splitter.h>
 #include <wx/toplevel.h>
+#include <wx/treectrl.h>
 
 CgumHelpController::CgumHelpController(int style, wxWindow* parent)
     : wxHtmlHelpController(style, parent), m_over(parent)
@@ -85,11 +86,13 @@ void CgumHelpController::Place(wxTopLevelWindow& window, wxHtmlHelpWindow* help)
     // (openbox puts it in the screen's corner). It has done so by the time the
     // window is first painted, before the user can reach it: that placement
     // is undone, once. Every later move and size is the user's and stays.
+    // By then the contents have their size too: the page's entry, scrolled to
+    // while they had none, is brought into view whole.
     wxWindow* page = help ? help->GetHtmlWindow() : nullptr;
     if (!page)
         return;
     auto first = std::make_shared<bool>(true);
-    page->Bind(wxEVT_PAINT, [w = &window, put, first, at = window.GetPosition()](wxPaintEvent& event) {
+    page->Bind(wxEVT_PAINT, [w = &window, put, first, at = window.GetPosition(), help](wxPaintEvent& event) {
         event.Skip();
         if (!*first)
             return;
@@ -99,5 +102,11 @@ void CgumHelpController::Place(wxTopLevelWindow& window, wxHtmlHelpWindow* help)
         constexpr int kDecorations = 40;
         if (std::abs(off.x) >= kDecorations || std::abs(off.y) >= kDecorations)
             w->CallAfter(put);
+        if (wxTreeCtrl* contents = help->GetTreeCtrl()) {
+            contents->CallAfter([contents] {
+                if (contents->GetSelection().IsOk())
+                    contents->EnsureVisible(contents->GetSelection());
+            });
+        }
     });
 }

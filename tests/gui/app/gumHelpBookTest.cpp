@@ -8,6 +8,8 @@
 #include "app/gumWin.h"
 #include "common/gumIds.h"
 #include "dialogs/gudBLEScan.h"
+#include "dialogs/gudCalc.h"
+#include "dialogs/gudFieldDetails.h"
 #include "docview/gumDoc.h"
 #include "support/dialogDriver.h"
 #include "support/appTest.h"
@@ -34,6 +36,7 @@
 #include <wx/html/helpfrm.h>
 #include <wx/html/helpwnd.h>
 #include <wx/html/htmlwin.h>
+#include <wx/treectrl.h>
 #include <wx/wfstream.h>
 #include <wx/zipstrm.h>
 
@@ -148,7 +151,8 @@ namespace {
 class Help : public qvtest::CappTest
 {
 protected:
-    // Presses Help in the dialog and returns the page its help window opened.
+    // Presses Help in the dialog and returns the page its help window opened,
+    // whose entry in the contents is selected and shows whole.
     template <class Dialog>
     static std::string HelpPageOf(Dialog& dialog)
     {
@@ -156,6 +160,12 @@ protected:
         DialogDriver<wxHtmlHelpDialog> help([&](wxHtmlHelpDialog& window) {
             EXPECT_EQ(window.GetParent(), &dialog);
             page = PageOf(window.GetHelpWindow()->GetHtmlWindow());
+            wxTreeCtrl* tree = window.GetHelpWindow()->GetTreeCtrl();
+            EXPECT_TRUE(qvtest::PumpUntil([&] {
+                wxRect entry;
+                return tree->GetSelection().IsOk() && tree->GetBoundingRect(tree->GetSelection(), entry, true)
+                       && wxRect(tree->GetClientSize()).Contains(entry);
+            })) << page;
             window.EndModal(wxID_OK);
         });
         Press(dialog, wxID_HELP);
@@ -374,6 +384,16 @@ TEST_F(Help, EachDialogsHelpOpensItsOwnPage)
         ASSERT_TRUE(scan.m_done);
     }
 
+    // Low in the contents, below a long branch; a new formula channel's
+    // details come first.
+    DialogDriver<CgudFieldDetails> details([&](CgudFieldDetails& dialog) { Press(dialog, wxID_OK); });
+    DialogDriver<CgudCalc> calc([&](CgudCalc& dialog) {
+        pages.push_back(HelpPageOf(dialog));
+        dialog.EndModal(wxID_CANCEL);
+    });
+    Command(ID_CHANNEL_CALCULATE);
+    ASSERT_TRUE(calc.m_done);
+
     DialogDriver<wxHtmlHelpDialog> intro([&](wxHtmlHelpDialog& dialog) {
         pages.push_back(PageOf(dialog.GetHelpWindow()->GetHtmlWindow()));
         EXPECT_FALSE(qvtest::SaveScreenshot(&dialog, "help-introduction").empty());
@@ -382,7 +402,7 @@ TEST_F(Help, EachDialogsHelpOpensItsOwnPage)
     Command(ID_HELP_INTRO);
     ASSERT_TRUE(intro.m_done);
     EXPECT_EQ(pages, (std::vector<std::string>{"Options.htm", "AdministratorSettings.htm", "Options.htm",
-                                               "AdministratorSettings.htm", "Introduction.htm"}));
+                                               "AdministratorSettings.htm", "Calculate.htm", "Introduction.htm"}));
 }
 
 TEST_F(Help, F1InADialogOpensItsOwnPage)
