@@ -133,7 +133,8 @@ TEST(HelpBook, HoldsEveryPageTheProgramAsksForAndItsLinksHold)
             EXPECT_EQ(book.count((*it)[1]), 1u) << name << " links to " << (*it)[1];
     }
 
-    // The toolkit reads it as a book whose contents list every page.
+    // The toolkit reads it as a book whose contents reach every page: one
+    // entry for each command, a page of another level linked from its page.
     qvtest::CreateApp();
     wxFileSystem::AddHandler(new wxArchiveFSHandler);
     wxHtmlHelpData data;
@@ -142,8 +143,14 @@ TEST(HelpBook, HoldsEveryPageTheProgramAsksForAndItsLinksHold)
     const wxHtmlHelpDataItems& items = data.GetContentsArray();
     for (size_t i = 0; i < items.size(); ++i)
         contents.insert(items[i].page.ToStdString());
+    auto linkedFromContents = [&](const std::string& page) {
+        for (const std::string& listed : contents)
+            if (book.at(listed).find("href=\"" + page + "\"") != std::string::npos)
+                return true;
+        return false;
+    };
     for (const char* page : kPages)
-        EXPECT_EQ(contents.count(page), 1u) << page;
+        EXPECT_TRUE(contents.count(page) == 1 || linkedFromContents(page)) << page;
 }
 
 namespace {
