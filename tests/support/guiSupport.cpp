@@ -15,9 +15,7 @@
 #include <dlfcn.h>
 #include <filesystem>
 #include <wx/dcclient.h>
-#include <wx/dcmemory.h>
 #include <wx/dcgraph.h>
-#include <wx/dcscreen.h>
 #include <wx/evtloop.h>
 #include <wx/image.h>
 #include <wx/graphics.h>
@@ -25,6 +23,9 @@
 #include <wx/stopwatch.h>
 #include <wx/timer.h>
 #include <wx/utils.h>
+// After the toolkit's headers, which its macros would change.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 wxAppConsole* wxCreateApp();
 
@@ -131,6 +132,88 @@ bool IsWidgetOnDisplay(void* widget)
     constexpr int kWithdrawn = 1;
     void* top = gdkWindow(toplevel(widget));
     return top && !(state(top) & kWithdrawn);
+}
+
+namespace {
+
+// The X window of the window's top-level window, or none.
+unsigned long TopLevelXid(wxWindow* window)
+{
+    static void* gtk = dlopen("libgtk-3.so.0", RTLD_NOW | RTLD_NOLOAD);
+    static void* gdk = dlopen("libgdk-3.so.0", RTLD_NOW | RTLD_NOLOAD);
+    if (!gtk || !gdk || !window)
+        return 0;
+    using Widget = void* (*)(void*);
+    using Xid = unsigned long (*)(void*);
+    static auto toplevel = reinterpret_cast<Widget>(dlsym(gtk, "gtk_widget_get_toplevel"));
+    static auto gdkWindow = reinterpret_cast<Widget>(dlsym(gtk, "gtk_widget_get_window"));
+    static auto xid = reinterpret_cast<Xid>(dlsym(gdk, "gdk_x11_window_get_xid"));
+    if (!toplevel || !gdkWindow || !xid)
+        return 0;
+    void* top = gdkWindow(toplevel(window->GetHandle()));
+    return top ? xid(top) : 0;
+}
+
+// An X connection of the test's own, beside the toolkit's.
+struct XConnection
+{
+    XConnection() : m_display(XOpenDisplay(nullptr)) {}
+    ~XConnection()
+    {
+        if (m_display)
+            XCloseDisplay(m_display);
+    }
+    Display* m_display;
+};
+
+wxRect ServerRect(Display* display, Window window)
+{
+    XWindowAttributes attributes;
+    Window child = 0;
+    int x = 0, y = 0;
+    if (!XGetWindowAttributes(display, window, &attributes)
+        || !XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child))
+        return wxRect();
+    return wxRect(x, y, attributes.width, attributes.height);
+}
+
+} // namespace
+
+wxRect ServerRect(wxWindow* window)
+{
+    XConnection x;
+    const Window xid = TopLevelXid(window);
+    return x.m_display && xid ? ServerRect(x.m_display, xid) : wxRect();
+}
+
+bool DragAsUser(wxWindow* window, const wxPoint& by, const wxSize& grow)
+{
+    XConnection x;
+    const Window xid = TopLevelXid(window);
+    if (!x.m_display || !xid)
+        return false;
+    const wxRect now = ServerRect(x.m_display, xid);
+    if (now.IsEmpty())
+        return false;
+    // What a pager sends for the user (the window manager moves its frame and
+    // tells the window, as after a drag), in the client area's own terms.
+    constexpr long kStaticGravity = 10;
+    constexpr long kAll = 0xf << 8;
+    constexpr long kFromUser = 2 << 12;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = xid;
+    event.xclient.message_type = XInternAtom(x.m_display, "_NET_MOVERESIZE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = kStaticGravity | kAll | kFromUser;
+    event.xclient.data.l[1] = now.x + by.x;
+    event.xclient.data.l[2] = now.y + by.y;
+    event.xclient.data.l[3] = now.width + grow.x;
+    event.xclient.data.l[4] = now.height + grow.y;
+    const bool sent = XSendEvent(x.m_display, DefaultRootWindow(x.m_display), False,
+                                 SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XSync(x.m_display, False);
+    return sent;
 }
 
 bool WaitForFrame(wxWindow* window)
@@ -282,6 +365,39 @@ wxImage DrawWindow(wxWindow* window)
     return image;
 }
 
+// What the display shows in the rectangle, as the X server has it.
+wxImage GrabDisplay(const wxRect& rect)
+{
+    XConnection x;
+    if (!x.m_display || rect.IsEmpty())
+        return wxImage();
+    XImage* shot = XGetImage(x.m_display, DefaultRootWindow(x.m_display), rect.x, rect.y, rect.width, rect.height,
+                             AllPlanes, ZPixmap);
+    if (!shot)
+        return wxImage();
+    wxImage image(rect.width, rect.height);
+    for (int y = 0; y < rect.height; ++y) {
+        for (int x = 0; x < rect.width; ++x) {
+            const unsigned long pixel = XGetPixel(shot, x, y);
+            image.SetRGB(x, y, (pixel >> 16) & 0xff, (pixel >> 8) & 0xff, pixel & 0xff);
+        }
+    }
+    XDestroyImage(shot);
+    return image;
+}
+
+std::string SavePng(wxImage& image, const std::string& name)
+{
+    // A light fixture starts no application, which would add the handler.
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    std::filesystem::create_directories(QV_SCREENSHOT_DIR);
+    const std::string path = std::string(QV_SCREENSHOT_DIR) + "/" + name + ".png";
+    if (!image.SaveFile(path, wxBITMAP_TYPE_PNG))
+        return {};
+    return path;
+}
+
 } // namespace
 
 std::string SaveScreenshot(wxWindow* window, const std::string& name)
@@ -292,24 +408,19 @@ std::string SaveScreenshot(wxWindow* window, const std::string& name)
     HandlePending();
     WaitForFrame(window);
     wxImage image = DrawWindow(window);
-    if (!image.IsOk()) {
-        const wxRect rect = window->GetScreenRect();
-        wxBitmap bitmap(rect.width, rect.height, 24);
-        {
-            wxMemoryDC memory(bitmap);
-            wxScreenDC screen;
-            memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
-        }
-        image = bitmap.ConvertToImage();
-    }
-    // A light fixture starts no application, which would add the handler.
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-        wxImage::AddHandler(new wxPNGHandler);
-    std::filesystem::create_directories(QV_SCREENSHOT_DIR);
-    const std::string path = std::string(QV_SCREENSHOT_DIR) + "/" + name + ".png";
-    if (!image.SaveFile(path, wxBITMAP_TYPE_PNG))
+    if (!image.IsOk())
+        image = GrabDisplay(window->GetScreenRect());
+    return SavePng(image, name);
+}
+
+std::string SaveDisplayScreenshot(wxWindow* window, const std::string& name)
+{
+    if (!window)
         return {};
-    return path;
+    HandlePending();
+    WaitForFrame(window);
+    wxImage image = GrabDisplay(wxRect(wxPoint(), wxGetDisplaySize()));
+    return SavePng(image, name);
 }
 
 namespace {

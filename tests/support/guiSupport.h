@@ -2,6 +2,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <wx/gdicmn.h>
 
 class CgumApp;
 class wxEvtHandler;
@@ -31,6 +32,15 @@ bool PumpUntil(const std::function<bool()>& done);
 bool IsOnDisplay(wxWindow* window);
 // The same for a widget of the toolkit (a GtkWidget), such as a menu's.
 bool IsWidgetOnDisplay(void* widget);
+
+// Where the X server has the window's top-level window: its client area on
+// the screen, whatever the toolkit has been told so far.
+wxRect ServerRect(wxWindow* window);
+
+// Moves the window's top-level window by the offset and sizes its client area
+// by the growth as the window manager does when the user drags its title bar
+// or its corner; whether the window manager was asked.
+bool DragAsUser(wxWindow* window, const wxPoint& by, const wxSize& grow);
 
 // Handles events until the toolkit has laid out and painted the window's
 // top-level window once more (a frame of its frame clock); false when the
@@ -65,6 +75,8 @@ void PostCommandAndWait(int id, int value);
 // Saves what the window shows as a PNG under the build's screenshot folder;
 // returns the path, or an empty text when nothing could be captured.
 std::string SaveScreenshot(wxWindow* window, const std::string& name);
+// The same for the whole display once the window is painted: where it is.
+std::string SaveDisplayScreenshot(wxWindow* window, const std::string& name);
 
 // Prints the printout's first page into an A4 PDF file through cairo, as the
 // toolkit's print operation does; whether the page printed.

@@ -13,6 +13,7 @@
 #include <wx/html/helpwnd.h>
 #include <wx/splitter.h>
 #include <wx/toplevel.h>
+#include <wx/treectrl.h>
 
 CgumHelpController::CgumHelpController(int style, wxWindow* parent)
     : wxHtmlHelpController(style, parent), m_over(parent)
@@ -75,38 +76,37 @@ void CgumHelpController::Place(wxTopLevelWindow& window, wxHtmlHelpWindow* help)
     wxRect place(wxPoint(), size);
     const wxRect area = over->GetScreenRect();
     place.SetPosition(wxPoint(area.x + (area.width - place.width) / 2, area.y + (area.height - place.height) / 2));
-    // A window manager may put a new window where it finds room instead
-    // (openbox puts a dialog over a maximised frame at the screen's corner),
-    // and may report its own placement after the window was moved: until it
-    // reports the window at its place, each placement of its own is undone.
-    struct Placing
-    {
-        bool own = false;
-        bool done = false;
-        int tries = 0;
-        wxPoint at;
-    };
-    auto placing = std::make_shared<Placing>();
-    auto put = [w = &window, place, placing] {
-        placing->own = true;
+    // Placed before it is shown, as the toolkit asks the window manager.
+    auto put = [w = &window, place] {
         w->SetSize(place);
         gumKeepOnDisplay(w, nullptr, true);
-        placing->at = w->GetPosition();
-        placing->own = false;
     };
     put();
-    window.Bind(wxEVT_MOVE, [w = &window, put, placing](wxMoveEvent& event) {
+    // A window manager may put a new window where it finds room instead
+    // (openbox puts it in the screen's corner). It has done so by the time the
+    // window is first painted, before the user can reach it: that placement
+    // is undone, once. Every later move and size is the user's and stays.
+    // By then the contents have their size too: the page's entry, scrolled to
+    // while they had none, is brought into view whole.
+    wxWindow* page = help ? help->GetHtmlWindow() : nullptr;
+    if (!page)
+        return;
+    auto first = std::make_shared<bool>(true);
+    page->Bind(wxEVT_PAINT, [w = &window, put, first, at = window.GetPosition(), help](wxPaintEvent& event) {
         event.Skip();
-        if (placing->own || placing->done)
+        if (!*first)
             return;
-        // Within the decorations: the window manager has it where it was put.
-        const wxPoint off = w->GetPosition() - placing->at;
+        *first = false;
+        // Within the decorations: the toolkit may count them in or not yet.
+        const wxPoint off = w->GetPosition() - at;
         constexpr int kDecorations = 40;
-        constexpr int kTries = 3;
-        if ((std::abs(off.x) < kDecorations && std::abs(off.y) < kDecorations) || ++placing->tries > kTries) {
-            placing->done = true;
-            return;
+        if (std::abs(off.x) >= kDecorations || std::abs(off.y) >= kDecorations)
+            w->CallAfter(put);
+        if (wxTreeCtrl* contents = help->GetTreeCtrl()) {
+            contents->CallAfter([contents] {
+                if (contents->GetSelection().IsOk())
+                    contents->EnsureVisible(contents->GetSelection());
+            });
         }
-        w->CallAfter(put);
     });
 }

@@ -6,7 +6,8 @@ class wxTopLevelWindow;
 
 // The toolkit's help controller, whose window opens laid out and placed over
 // the middle of its parent or the main frame, large enough for its tool bar
-// and its bookmarks.
+// and its bookmarks, with its page's entry in the contents in view; from then
+// on the user moves and sizes it.
 class CgumHelpController : public wxHtmlHelpController
 {
 public:

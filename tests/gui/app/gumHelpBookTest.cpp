@@ -8,6 +8,8 @@
 #include "app/gumWin.h"
 #include "common/gumIds.h"
 #include "dialogs/gudBLEScan.h"
+#include "dialogs/gudCalc.h"
+#include "dialogs/gudFieldDetails.h"
 #include "docview/gumDoc.h"
 #include "support/dialogDriver.h"
 #include "support/appTest.h"
@@ -34,6 +36,7 @@
 #include <wx/html/helpfrm.h>
 #include <wx/html/helpwnd.h>
 #include <wx/html/htmlwin.h>
+#include <wx/treectrl.h>
 #include <wx/wfstream.h>
 #include <wx/zipstrm.h>
 
@@ -130,7 +133,8 @@ TEST(HelpBook, HoldsEveryPageTheProgramAsksForAndItsLinksHold)
             EXPECT_EQ(book.count((*it)[1]), 1u) << name << " links to " << (*it)[1];
     }
 
-    // The toolkit reads it as a book whose contents list every page.
+    // The toolkit reads it as a book whose contents reach every page: one
+    // entry for each command, a page of another level linked from its page.
     qvtest::CreateApp();
     wxFileSystem::AddHandler(new wxArchiveFSHandler);
     wxHtmlHelpData data;
@@ -139,8 +143,14 @@ TEST(HelpBook, HoldsEveryPageTheProgramAsksForAndItsLinksHold)
     const wxHtmlHelpDataItems& items = data.GetContentsArray();
     for (size_t i = 0; i < items.size(); ++i)
         contents.insert(items[i].page.ToStdString());
+    auto linkedFromContents = [&](const std::string& page) {
+        for (const std::string& listed : contents)
+            if (book.at(listed).find("href=\"" + page + "\"") != std::string::npos)
+                return true;
+        return false;
+    };
     for (const char* page : kPages)
-        EXPECT_EQ(contents.count(page), 1u) << page;
+        EXPECT_TRUE(contents.count(page) == 1 || linkedFromContents(page)) << page;
 }
 
 namespace {
@@ -148,7 +158,8 @@ namespace {
 class Help : public qvtest::CappTest
 {
 protected:
-    // Presses Help in the dialog and returns the page its help window opened.
+    // Presses Help in the dialog and returns the page its help window opened,
+    // whose entry in the contents is selected and shows whole.
     template <class Dialog>
     static std::string HelpPageOf(Dialog& dialog)
     {
@@ -156,6 +167,12 @@ protected:
         DialogDriver<wxHtmlHelpDialog> help([&](wxHtmlHelpDialog& window) {
             EXPECT_EQ(window.GetParent(), &dialog);
             page = PageOf(window.GetHelpWindow()->GetHtmlWindow());
+            wxTreeCtrl* tree = window.GetHelpWindow()->GetTreeCtrl();
+            EXPECT_TRUE(qvtest::PumpUntil([&] {
+                wxRect entry;
+                return tree->GetSelection().IsOk() && tree->GetBoundingRect(tree->GetSelection(), entry, true)
+                       && wxRect(tree->GetClientSize()).Contains(entry);
+            })) << page;
             window.EndModal(wxID_OK);
         });
         Press(dialog, wxID_HELP);
@@ -200,6 +217,12 @@ TEST_F(Help, ContentsOpensTheBookAndBelowItsLevelTheIntroduction)
     EXPECT_TRUE(modal.m_done);
     EXPECT_EQ(page, "Introduction.htm");
     frame->Close(true);
+}
+
+// A rectangle as a failed check tells it.
+static void PrintTo(const wxRect& rect, std::ostream* out)
+{
+    *out << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height;
 }
 
 // Whether the window is on the display with its middle over the middle of
@@ -280,6 +303,67 @@ TEST_F(Help, AHelpWindowThatWaitsOpensOverTheMiddleOfItsParent)
     EXPECT_TRUE(centred) << "the options' help " << over;
 }
 
+// The help window is placed once, as it opens: from then on it stays where
+// the user moves it and at the size the user gives it, the contents' window
+// as well as those that wait to be closed, over the main frame or a dialog.
+TEST_F(Help, TheWindowStaysWhereTheUserMovesAndSizesIt)
+{
+    // Lets the window settle over the middle of the window that asked for
+    // it, then drags its title bar and then its corner as the user does.
+    auto drag = [](wxTopLevelWindow& help, wxWindow* over, const std::string& name) {
+        ASSERT_TRUE(qvtest::PumpUntil([&] { return CentredOver(&help, over); })) << name;
+        ASSERT_TRUE(qvtest::WaitForFrame(&help)) << name;
+        qvtest::SaveDisplayScreenshot(&help, name + "-opened");
+        struct Step
+        {
+            const char* what;
+            wxPoint by;
+            wxSize grow;
+        };
+        for (const Step& step : {Step{"moved", wxPoint(-150, -90), wxSize()},
+                                 Step{"sized", wxPoint(), wxSize(-120, -80)}}) {
+            const wxRect before = qvtest::ServerRect(&help);
+            const wxRect wanted(before.GetPosition() + step.by, before.GetSize() + step.grow);
+            const wxRect told(help.GetPosition() + step.by, help.GetSize() + step.grow);
+            ASSERT_TRUE(qvtest::DragAsUser(&help, step.by, step.grow)) << name;
+            // Once the window has heard of it, whatever it makes of it is handled.
+            EXPECT_TRUE(qvtest::PumpUntil(
+                [&] { return qvtest::ServerRect(&help) == wanted && help.GetRect() == told; }))
+                << name << " " << step.what;
+            qvtest::HandlePending();
+            ASSERT_TRUE(qvtest::WaitForFrame(&help)) << name;
+            EXPECT_EQ(help.GetRect(), told) << name << " " << step.what;
+            EXPECT_EQ(qvtest::ServerRect(&help), wanted) << name << " " << step.what;
+        }
+        qvtest::SaveDisplayScreenshot(&help, name + "-moved");
+    };
+
+    Command(wxID_HELP);
+    wxHtmlHelpFrame* frame = m_app->m_help->GetFrame();
+    ASSERT_NE(frame, nullptr);
+    drag(*frame, m_frame, "help-contents");
+    EXPECT_TRUE(qvtest::CloseWindow(frame));
+
+    DialogDriver<wxHtmlHelpDialog> intro([&](wxHtmlHelpDialog& help) {
+        drag(help, m_frame, "help-introduction");
+        help.EndModal(wxID_OK);
+    });
+    Command(ID_HELP_INTRO);
+    EXPECT_TRUE(intro.m_done);
+
+    DialogDriver<CgudOptions> options([&](CgudOptions& dialog) {
+        DialogDriver<wxHtmlHelpDialog> help([&](wxHtmlHelpDialog& window) {
+            drag(window, &dialog, "help-options");
+            window.EndModal(wxID_OK);
+        });
+        Press(dialog, wxID_HELP);
+        EXPECT_TRUE(help.m_done);
+        Press(dialog, wxID_CANCEL);
+    });
+    Command(ID_TOOL_OPTIONS);
+    EXPECT_TRUE(options.m_done);
+}
+
 TEST_F(Help, EachDialogsHelpOpensItsOwnPage)
 {
     std::vector<std::string> pages;
@@ -307,6 +391,16 @@ TEST_F(Help, EachDialogsHelpOpensItsOwnPage)
         ASSERT_TRUE(scan.m_done);
     }
 
+    // Low in the contents, below a long branch; a new formula channel's
+    // details come first.
+    DialogDriver<CgudFieldDetails> details([&](CgudFieldDetails& dialog) { Press(dialog, wxID_OK); });
+    DialogDriver<CgudCalc> calc([&](CgudCalc& dialog) {
+        pages.push_back(HelpPageOf(dialog));
+        dialog.EndModal(wxID_CANCEL);
+    });
+    Command(ID_CHANNEL_CALCULATE);
+    ASSERT_TRUE(calc.m_done);
+
     DialogDriver<wxHtmlHelpDialog> intro([&](wxHtmlHelpDialog& dialog) {
         pages.push_back(PageOf(dialog.GetHelpWindow()->GetHtmlWindow()));
         EXPECT_FALSE(qvtest::SaveScreenshot(&dialog, "help-introduction").empty());
@@ -315,7 +409,7 @@ TEST_F(Help, EachDialogsHelpOpensItsOwnPage)
     Command(ID_HELP_INTRO);
     ASSERT_TRUE(intro.m_done);
     EXPECT_EQ(pages, (std::vector<std::string>{"Options.htm", "AdministratorSettings.htm", "Options.htm",
-                                               "AdministratorSettings.htm", "Introduction.htm"}));
+                                               "AdministratorSettings.htm", "Calculate.htm", "Introduction.htm"}));
 }
 
 TEST_F(Help, F1InADialogOpensItsOwnPage)
