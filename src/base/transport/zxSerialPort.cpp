@@ -107,7 +107,11 @@ void CzxSerialPort::CloseDescriptor()
     int held = 0;
     while (::ioctl(m_fd, TIOCOUTQ, &held) == 0 && held > 0 && watch.Time() < kCloseDrainMs)
         wxMilliSleep(1);
-    ::tcflush(m_fd, TCOFLUSH);
+    // Only what is still held is dropped: a pseudo-terminal counts none, and
+    // its flush would drop bytes already sent that its far side has not yet
+    // taken in.
+    if (held > 0)
+        ::tcflush(m_fd, TCOFLUSH);
     ::close(m_fd);
     m_fd = -1;
 }
