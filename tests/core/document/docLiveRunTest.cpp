@@ -99,6 +99,14 @@ TEST_F(LiveRun, SnapshotStoresOneRecordPerStore)
 {
     m_doc.SetActivity(ACTIVITY_SNAPSHOT);
     ASSERT_EQ(m_doc.Start(), DOC_RESULT_DONE);
+    // A store takes the current values: the run's first reading must have
+    // come in, however slowly the logger starts.
+    ASSERT_TRUE(RunUntil([this] {
+        for (int n = 0; n < 4; ++n)
+            if (!Sensor(n) || Sensor(n)->m_current == DOC_NO_VALUE)
+                return false;
+        return true;
+    }));
     for (int store = 1; store <= 3; ++store) {
         ASSERT_TRUE(RunTicks(3));
         EXPECT_EQ(m_doc.Store(), DOC_RESULT_DONE);
