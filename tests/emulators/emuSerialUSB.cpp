@@ -50,6 +50,33 @@ void CemuSerialUSB::OnWrite(const std::vector<uint8_t>& report)
     const size_t n = std::min<size_t>({size_t(report[1] & 0x7F), kData, report.size() - 2});
     std::lock_guard<std::mutex> lock(m_lock);
     const std::vector<uint8_t> out = m_logger.Receive(report.data() + 2, n, std::chrono::steady_clock::now());
+    if (n > 0 && report[2] == m_holdCommand && !out.empty()) {
+        m_holdCommand = -1;
+        m_holding = true;
+        m_held = out;
+        return;
+    }
     if (!out.empty())
         SendStream(out.data(), out.size());
+}
+
+void CemuSerialUSB::HoldNextReplyTo(uint8_t command)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_holdCommand = command;
+}
+
+bool CemuSerialUSB::IsHoldingAReply()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_holding;
+}
+
+void CemuSerialUSB::ReleaseHeld()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (m_holding && !m_held.empty())
+        SendStream(m_held.data(), m_held.size());
+    m_holding = false;
+    m_held.clear();
 }
