@@ -2,6 +2,7 @@
 // dialog has the keyboard from the start, before the user has pressed Tab.
 // With a drop-down's list open, Escape closes only the list.
 // Real key presses and clicks on the test's own display.
+#include "app/gumApp.h"
 #include "app/gumPageMargins.h"
 #include "dialogs/gucListChannel.h"
 #include "dialogs/gudCalc.h"
@@ -10,6 +11,8 @@
 #include "dialogs/gudInformation.h"
 #include "dialogs/gudTare.h"
 #include "dialogs/gudTechnicalSupport.h"
+#include "dialogs/gudUnitConversions.h"
+#include "devices/sensors/xhwSenFile.h"
 #include "gui/docview/docCommandFixture.h"
 #include "views/gucChannel.h"
 
@@ -268,6 +271,98 @@ TEST_F(EscapeKey, ClosesAnOpenListAloneAndThenTheDialog)
                 cancelled = qvtest::PumpUntil([&] { return !dialog.IsModal(); }) &&
                             dialog.GetReturnCode() == wxID_CANCEL;
             }
+            if (dialog.IsModal())
+                dialog.EndModal(wxID_CANCEL);
+        });
+        c.open();
+        EXPECT_TRUE(driver.m_done);
+        EXPECT_TRUE(cancelled);
+    }
+}
+
+// Beside Escape, an open list still chooses: Return its highlighted entry,
+// a click the entry clicked; the dialog hears of the choice and stays open.
+// With no list open Escape then cancels the dialog at once.
+TEST_F(EscapeKey, LeavesAnOpenListChoosingWithReturnOrAClick)
+{
+    Make("TSM"); // the manual channel in cm
+    // The formula the dialog shows names the gain and offset from the
+    // application's string table.
+    wxGetApp().m_res.LoadStrings();
+    // Two conversions from centimetres, after "None".
+    CxhwSenFile& database = *xhwGetSenFile();
+    const char* const toUnits[] = {"mm", "m"};
+    database.m_conversionCount = 0;
+    for (const char* to : toUnits) {
+        CxhwSenConvert& conversion = database.m_conversions[size_t(database.m_conversionCount++)];
+        conversion.m_fromUnits = "cm";
+        conversion.m_toUnits = to;
+        conversion.m_factor = 1.0f;
+        conversion.m_description = wxString("cm to ") + to;
+    }
+    struct Case
+    {
+        const char* name;
+        std::function<void()> open;
+        int picker;
+    };
+    const Case cases[] = {
+        {"channel-details",
+         [&] {
+             CdocFieldKey key = KeyOf(At(1));
+             gudEditChannelDetails(&Doc(), key, true, DETAILS_MODE_PLAIN);
+         },
+         ID_FIELD_DETAILS_CHANNEL},
+        {"unit-conversions", [&] { m_gumDoc->ConvertChannelUnits(); }, ID_UNIT_CONVERSIONS_CONVERSION},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool cancelled = false;
+        auto choose = [&](wxDialog& dialog) {
+            EXPECT_TRUE(qvtest::PumpUntil([&] { return dialog.IsActive(); }));
+            auto* picker = dynamic_cast<CgucCutPicker*>(dialog.FindWindow(c.picker));
+            ASSERT_NE(picker, nullptr);
+            ASSERT_GE(picker->GetCount(), 3u);
+            int heard = 0;
+            dialog.Bind(wxEVT_COMBOBOX, [&](wxCommandEvent& event) {
+                heard += event.GetEventObject() == picker;
+                event.Skip();
+            });
+            auto expectChosen = [&](int item, int times, const char* how) {
+                EXPECT_TRUE(qvtest::PumpUntil([&] { return !picker->IsPopupShown() || !dialog.IsModal(); }))
+                    << how;
+                qvtest::HandlePending();
+                EXPECT_TRUE(dialog.IsModal()) << how;
+                EXPECT_EQ(picker->GetSelection(), item) << how;
+                EXPECT_EQ(heard, times) << how;
+            };
+
+            // Return chooses the entry below the selection, highlighted with Down.
+            picker->SetSelection(0);
+            ASSERT_TRUE(OpenList(*picker));
+            wxUIActionSimulator user;
+            user.Char(WXK_DOWN);
+            user.Char(WXK_RETURN);
+            expectChosen(1, 1, "Return");
+
+            // A click on the last entry chooses it.
+            ASSERT_TRUE(dialog.IsModal());
+            ASSERT_TRUE(OpenList(*picker));
+            auto* list = dynamic_cast<wxVListBox*>(picker->GetPopupControl()->GetControl());
+            ASSERT_NE(list, nullptr);
+            const int last = int(picker->GetCount()) - 1;
+            qvtest::SaveDisplayScreenshot(&dialog, std::string("choose-") + c.name + "-list-open");
+            user.MouseMove(list->ClientToScreen(list->GetItemRect(size_t(last)).GetPosition() + wxPoint(8, 4)));
+            user.MouseClick();
+            expectChosen(last, 2, "click");
+            qvtest::SaveDisplayScreenshot(&dialog, std::string("choose-") + c.name + "-clicked");
+
+            user.Char(WXK_ESCAPE);
+            cancelled =
+                qvtest::PumpUntil([&] { return !dialog.IsModal(); }) && dialog.GetReturnCode() == wxID_CANCEL;
+        };
+        DialogDriver<wxDialog> driver([&](wxDialog& dialog) {
+            choose(dialog);
             if (dialog.IsModal())
                 dialog.EndModal(wxID_CANCEL);
         });
