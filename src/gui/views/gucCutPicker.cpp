@@ -9,6 +9,7 @@ wxIMPLEMENT_ABSTRACT_CLASS(CgucCutPicker, wxOwnerDrawnComboBox);
 
 wxBEGIN_EVENT_TABLE(CgucCutPicker, wxOwnerDrawnComboBox)
     EVT_COMBOBOX(wxID_ANY, CgucCutPicker::OnChosen)
+    EVT_CHAR_HOOK(CgucCutPicker::OnCharHook)
 wxEND_EVENT_TABLE()
 
 void CgucCutPicker::Select(int n)
@@ -71,6 +72,18 @@ void CgucCutPicker::OnChosen(wxCommandEvent& event)
     // the closed picker.
     event.Skip();
     UpdateToolTip();
+}
+
+void CgucCutPicker::OnCharHook(wxKeyEvent& event)
+{
+    // The open list has the keyboard, and its keys' hook goes on up to the
+    // dialog before the list sees them: the dialog would take Escape as
+    // Cancel, list and all.
+    if (event.GetKeyCode() == WXK_ESCAPE && IsPopupShown()) {
+        Dismiss();
+        return;
+    }
+    event.Skip();
 }
 
 void CgucCutPicker::UpdateToolTip()

@@ -6,7 +6,7 @@
 // (gucDrawPickerSelection). While the selection is cut, the whole text is
 // the tool tip. The tip follows whatever changes the cut, the selection (by
 // the program or the user), the width and the items, so it is right before
-// the picker is ever drawn.
+// the picker is ever drawn. Escape with the list open closes the list alone.
 class CgucCutPicker : public wxOwnerDrawnComboBox
 {
 public:
@@ -26,6 +26,7 @@ protected:
 private:
     void UpdateToolTip();
     void OnChosen(wxCommandEvent& event);
+    void OnCharHook(wxKeyEvent& event);
 
     wxDECLARE_ABSTRACT_CLASS(CgucCutPicker);
     wxDECLARE_EVENT_TABLE();
