@@ -3,21 +3,15 @@
 #include "transport/zxSerialReadWriteThread.h"
 #include "transport/zxStopWatch.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <fcntl.h>
-#include <sys/ioctl.h>
 #include <termios.h>
-#include <unistd.h>
 #include <wx/utils.h>
 
 namespace {
 
 constexpr int kThreadPriority = 100;
-// How long a close lets the device send what it still holds before the rest
-// is dropped: closing a terminal with output held back may otherwise block.
-constexpr long kCloseDrainMs = 200;
 
 long TimeoutMs(float seconds)
 {
@@ -52,8 +46,9 @@ wxString CzxSerialPort::GetPath() const
 
 bool CzxSerialPort::ApplySettings()
 {
+    const int fd = m_line->GetFd();
     termios t;
-    if (::tcgetattr(m_fd, &t) != 0)
+    if (::tcgetattr(fd, &t) != 0)
         return false;
     t.c_iflag &= ~tcflag_t(IGNBRK | BRKINT | IGNPAR | PARMRK | INPCK | ISTRIP | INLCR | IGNCR | ICRNL | IXON |
                            IXOFF | IXANY);
@@ -65,122 +60,103 @@ bool CzxSerialPort::ApplySettings()
     t.c_cc[VTIME] = 10;
     if (::cfsetispeed(&t, B9600) != 0 || ::cfsetospeed(&t, B9600) != 0)
         return false;
-    return ::tcsetattr(m_fd, TCSANOW, &t) == 0;
+    return ::tcsetattr(fd, TCSANOW, &t) == 0;
 }
 
 bool CzxSerialPort::Open()
 {
     Close();
-    m_tx.Clear();
-    m_rx.Clear();
     if (m_name.empty() && (m_port < 1 || m_port > 99))
         return false;
     const wxString path = GetPath();
     const wxCharBuffer native = path.mb_str(*wxConvCurrent);
     if (!native.data() || native.length() == 0)
         return false;
-    m_fd = ::open(native.data(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    if (m_fd < 0) {
-        m_fd = -1;
+    const int fd = ::open(native.data(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
         return false;
-    }
+    m_line = std::make_shared<CzxSerialLine>(fd);
     if (!ApplySettings()) {
-        CloseDescriptor();
+        m_line.reset();
         return false;
     }
     SetTimeout(1.0f);
-    if (!m_threadMgr.Start(new CzxSerialReadWriteThread(m_fd, m_tx, m_rx), kThreadPriority)) {
-        CloseDescriptor();
+    if (!m_threadMgr.Start(new CzxSerialReadWriteThread(m_line), kThreadPriority)) {
+        m_line.reset();
         return false;
     }
     m_threadMgr.SetState(zxTHREAD_RUN);
     return true;
 }
 
-void CzxSerialPort::CloseDescriptor()
-{
-    if (m_fd < 0)
-        return;
-    // What the device still holds gets a short while to go out; the rest is
-    // dropped, so that the close itself cannot wait on the device.
-    CzxStopWatch watch;
-    int held = 0;
-    while (::ioctl(m_fd, TIOCOUTQ, &held) == 0 && held > 0 && watch.Time() < kCloseDrainMs)
-        wxMilliSleep(1);
-    // Only what is still held is dropped: a pseudo-terminal counts none, and
-    // its flush would drop bytes already sent that its far side has not yet
-    // taken in.
-    if (held > 0)
-        ::tcflush(m_fd, TCOFLUSH);
-    ::close(m_fd);
-    m_fd = -1;
-}
-
 void CzxSerialPort::Close()
 {
-    if (m_fd < 0)
+    if (!m_line)
         return;
-    // The thread goes before the descriptor it uses.
+    // The thread goes first. One that a stop had to let go of keeps its share
+    // of the terminal, which then closes as that thread ends.
     m_threadMgr.Stop();
-    CloseDescriptor();
+    m_line.reset();
 }
 
 void CzxSerialPort::SetTimeout(float seconds)
 {
     m_timeout = seconds;
     termios t;
-    if (m_fd < 0 || ::tcgetattr(m_fd, &t) != 0)
+    if (!m_line || ::tcgetattr(m_line->GetFd(), &t) != 0)
         return;
     // Tenths of a second, at most what the device's field holds.
     const double tenths = double(seconds) * 10.0;
     t.c_cc[VMIN] = 0;
     t.c_cc[VTIME] = cc_t(tenths <= 0.0 ? 0 : tenths >= 255.0 ? 255 : int(tenths));
-    ::tcsetattr(m_fd, TCSANOW, &t);
+    ::tcsetattr(m_line->GetFd(), TCSANOW, &t);
 }
 
 bool CzxSerialPort::Write(const void* bytes, uint32_t n)
 {
-    if (m_fd < 0)
-        return false;
-    return m_tx.Put(bytes, n);
+    return m_line && m_line->GetTX().Put(bytes, n);
 }
 
 bool CzxSerialPort::Read(void* buffer, uint32_t n)
 {
-    if (m_fd < 0)
+    if (!m_line)
         return false;
+    CzxByteFIFO& rx = m_line->GetRX();
     const long limit = TimeoutMs(m_timeout);
     CzxStopWatch watch;
-    while (m_rx.GetCount() < n && watch.Time() < limit)
+    while (rx.GetCount() < n && watch.Time() < limit)
         wxMilliSleep(1);
-    return m_rx.Get(buffer, n);
+    return rx.Get(buffer, n);
 }
 
 uint32_t CzxSerialPort::WaitRXCount(uint32_t n, long ms)
 {
+    if (!m_line)
+        return 0; // nothing comes to a closed port
+    CzxByteFIFO& rx = m_line->GetRX();
     CzxStopWatch watch;
-    while (m_rx.GetCount() < n && watch.Time() < ms)
+    while (rx.GetCount() < n && watch.Time() < ms)
         wxMilliSleep(1);
-    return m_rx.GetCount();
+    return rx.GetCount();
 }
 
 uint32_t CzxSerialPort::GetRXCount()
 {
-    return m_fd < 0 ? 0 : m_rx.GetCount();
+    return m_line ? m_line->GetRX().GetCount() : 0;
 }
 
 uint32_t CzxSerialPort::GetTXCount()
 {
-    return m_fd < 0 ? 0 : m_tx.GetCount();
+    return m_line ? m_line->GetTX().GetCount() : 0;
 }
 
 void CzxSerialPort::Flush()
 {
-    if (m_fd < 0)
+    if (!m_line)
         return;
-    m_tx.Clear();
-    m_rx.Clear();
-    ::tcflush(m_fd, TCIOFLUSH);
+    m_line->GetTX().Clear();
+    m_line->GetRX().Clear();
+    ::tcflush(m_line->GetFd(), TCIOFLUSH);
 }
 
 wxString zxSerialDefaultPortList()

@@ -1,7 +1,8 @@
 #pragma once
-#include "transport/zxByteFIFO.h"
+#include "transport/zxSerialLine.h"
 #include "transport/zxThread.h"
 
+#include <memory>
 #include <wx/string.h>
 
 // A byte port on a terminal device, raw at 9600 baud, 8 data bits, no parity,
@@ -18,9 +19,9 @@ public:
     // Closes the port first; an empty name means the number's default device.
     void SetPort(int port, const wxString& name);
     bool Open();
-    // The buffers keep their contents.
+    // The buffers go with the terminal.
     void Close();
-    bool IsOpen() const { return m_fd >= 0; }
+    bool IsOpen() const { return m_line != nullptr; }
 
     // Also sets the device's own read limit in tenths of a second.
     void SetTimeout(float seconds);
@@ -41,14 +42,12 @@ public:
 private:
     // Raw 8N1 at 9600 baud; false when the device refuses.
     bool ApplySettings();
-    void CloseDescriptor();
 
     float m_timeout = 1.0f;
-    int m_fd = -1;
     int m_port = 0;
     wxString m_name;
-    CzxByteFIFO m_tx;
-    CzxByteFIFO m_rx;
+    // The open terminal, shared with the port's thread; none when closed.
+    std::shared_ptr<CzxSerialLine> m_line;
     CzxThreadMgr m_threadMgr;
 };
 

@@ -1,5 +1,6 @@
 #include "transport/zxSerialReadWriteThread.h"
 
+#include <atomic>
 #include <cerrno>
 #include <poll.h>
 #include <unistd.h>
@@ -9,21 +10,40 @@ namespace {
 // An idle step waits this long for the device, so that the thread neither
 // spins nor is slow to notice queued bytes or a stop.
 constexpr int kIdleWaitMs = 1;
+
+std::atomic<void (*)()> g_stepHook{nullptr};
 } // namespace
 
-CzxSerialReadWriteThread::CzxSerialReadWriteThread(int fd, CzxByteFIFO& tx, CzxByteFIFO& rx)
-    : m_fd(fd), m_tx(tx), m_rx(rx)
+void zxSetSerialStepHook(void (*hook)())
+{
+    g_stepHook = hook;
+}
+
+CzxSerialReadWriteThread::CzxSerialReadWriteThread(std::shared_ptr<CzxSerialLine> line)
+    : m_line(std::move(line))
 {
 }
 
 CzxSerialReadWriteThread::~CzxSerialReadWriteThread() = default;
 
+wxThread::ExitCode CzxSerialReadWriteThread::Entry()
+{
+    const ExitCode code = CzxThread::Entry();
+    // A thread that was let go of closes the terminal here when its port has
+    // let go of it too.
+    m_line.reset();
+    return code;
+}
+
 bool CzxSerialReadWriteThread::Step()
 {
+    if (void (*hook)() = g_stepHook)
+        hook();
     if (!Transfer()) {
-        pollfd p{m_fd, short(m_tx.GetCount() > 0 ? POLLOUT : POLLIN), 0};
+        const int fd = m_line->GetFd();
+        pollfd p{fd, short(m_line->GetTX().GetCount() > 0 ? POLLOUT : POLLIN), 0};
         // A hung-up device answers at once: it must not make the thread spin.
-        if (m_fd < 0 || ::poll(&p, 1, kIdleWaitMs) != 0)
+        if (fd < 0 || ::poll(&p, 1, kIdleWaitMs) != 0)
             wxMilliSleep(kIdleWaitMs);
     }
     return true;
@@ -31,24 +51,26 @@ bool CzxSerialReadWriteThread::Step()
 
 bool CzxSerialReadWriteThread::Transfer()
 {
-    if (m_tx.GetCount() > 0)
+    if (m_line->GetTX().GetCount() > 0)
         return Send();
     return Receive();
 }
 
 bool CzxSerialReadWriteThread::Send()
 {
-    uint32_t n = m_tx.GetCount();
+    const int fd = m_line->GetFd();
+    CzxByteFIFO& tx = m_line->GetTX();
+    uint32_t n = tx.GetCount();
     bool moved = false;
     while (n > 0) {
         uint8_t chunk[kChunk];
-        const uint32_t size = m_tx.Peek(chunk, n < kChunk ? n : kChunk);
-        if (size == 0 || m_fd < 0)
+        const uint32_t size = tx.Peek(chunk, n < kChunk ? n : kChunk);
+        if (size == 0 || fd < 0)
             break;
-        const ssize_t written = ::write(m_fd, chunk, size);
+        const ssize_t written = ::write(fd, chunk, size);
         if (written > 0) {
             // What the device did not take waits for the next step.
-            m_tx.Discard(uint32_t(written));
+            tx.Discard(uint32_t(written));
             moved = true;
             n -= uint32_t(written);
             if (uint32_t(written) < size)
@@ -57,7 +79,7 @@ bool CzxSerialReadWriteThread::Send()
         }
         if (written < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
             // The device is gone or refuses: these bytes can never go.
-            m_tx.Discard(size);
+            tx.Discard(size);
             moved = true;
         }
         break;
@@ -67,15 +89,17 @@ bool CzxSerialReadWriteThread::Send()
 
 bool CzxSerialReadWriteThread::Receive()
 {
+    const int fd = m_line->GetFd();
+    CzxByteFIFO& rx = m_line->GetRX();
     bool moved = false;
     for (;;) {
-        if (!m_rx.Reserve(kChunk) || m_fd < 0)
+        if (!rx.Reserve(kChunk) || fd < 0)
             break;
         uint8_t chunk[kChunk];
-        const ssize_t got = ::read(m_fd, chunk, kChunk);
+        const ssize_t got = ::read(fd, chunk, kChunk);
         if (got <= 0)
             break;
-        m_rx.Put(chunk, uint32_t(got));
+        rx.Put(chunk, uint32_t(got));
         moved = true;
         if (got != ssize_t(kChunk))
             break;

@@ -1,6 +1,8 @@
 #pragma once
-#include "transport/zxByteFIFO.h"
+#include "transport/zxSerialLine.h"
 #include "transport/zxThread.h"
+
+#include <memory>
 
 // Moves bytes between an open terminal and its port's buffers: queued bytes
 // first, in chunks of at most 256, then whatever the device has to give.
@@ -10,9 +12,11 @@ class CzxSerialReadWriteThread : public CzxThread
 public:
     static constexpr uint32_t kChunk = 256;
 
-    CzxSerialReadWriteThread(int fd, CzxByteFIFO& tx, CzxByteFIFO& rx);
+    // Holds a share of the line until it ends.
+    explicit CzxSerialReadWriteThread(std::shared_ptr<CzxSerialLine> line);
     ~CzxSerialReadWriteThread() override;
 
+    ExitCode Entry() override;
     bool Step() override;
 
     // One pass of the step, without the wait for the device when idle; true
@@ -23,7 +27,9 @@ private:
     bool Send();
     bool Receive();
 
-    const int m_fd;
-    CzxByteFIFO& m_tx;
-    CzxByteFIFO& m_rx;
+    std::shared_ptr<CzxSerialLine> m_line;
 };
+
+// Test hook: every serial port's thread runs it at the start of each step
+// (none in the program), so that a test can hold a thread there.
+void zxSetSerialStepHook(void (*hook)());

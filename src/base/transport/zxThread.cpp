@@ -23,9 +23,9 @@ long ScaledMicro(long micro)
     return long(zxScaleStopWait(double(micro)));
 }
 
-// The threads let go of and still to be joined, and what is kept for them.
-// Never destroyed: the toolkit's thread records are gone by the time statics
-// are, and a thread that never ended must not be freed.
+// The threads let go of and still to be joined. Never destroyed: the
+// toolkit's thread records are gone by the time statics are, and a thread
+// that never ended must not be freed.
 class CzxThreadsLetGo
 {
 public:
@@ -35,21 +35,9 @@ public:
         m_threads.push_back(thread);
     }
 
-    // False, the object left to the caller, when no thread let go of runs.
-    bool KeepWhileAnyRuns(std::shared_ptr<void>& object)
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        const bool any = std::any_of(m_threads.begin(), m_threads.end(),
-                                     [](CzxThread* thread) { return thread->IsAlive(); });
-        if (any)
-            m_kept.push_back(std::move(object));
-        return any;
-    }
-
-    int Reap(bool freeKept)
+    int Reap()
     {
         std::vector<CzxThread*> ended;
-        std::vector<std::shared_ptr<void>> kept;
         int running = 0;
         {
             std::lock_guard<std::mutex> lock(m_lock);
@@ -58,23 +46,19 @@ public:
             ended.assign(first, m_threads.end());
             m_threads.erase(first, m_threads.end());
             running = int(m_threads.size());
-            if (running == 0 && freeKept)
-                kept.swap(m_kept);
         }
         // Outside the lock: joining gives up the toolkit's main-thread lock
-        // for a moment, and what was kept may stop threads of its own.
+        // for a moment, and a thread freed lets go of what it held a share of.
         for (CzxThread* thread : ended) {
             thread->Wait(wxTHREAD_WAIT_BLOCK); // it has left its body: returns at once
             delete thread;
         }
-        kept.clear();
         return running;
     }
 
 private:
     std::mutex m_lock;
     std::vector<CzxThread*> m_threads;
-    std::vector<std::shared_ptr<void>> m_kept;
 };
 
 CzxThreadsLetGo& ThreadsLetGo()
@@ -87,18 +71,10 @@ CzxThreadsLetGo& ThreadsLetGo()
 
 int zxReapThreadsLetGo()
 {
-    // What was kept ends on the main thread, where the application's
-    // managers were made, never on a thread that happens to stop another.
-    return ThreadsLetGo().Reap(wxThread::IsMain());
+    return ThreadsLetGo().Reap();
 }
 
-void zxFreeOrKeep(std::shared_ptr<void> object)
-{
-    if (object)
-        ThreadsLetGo().KeepWhileAnyRuns(object);
-}
-
-void zxEndIfThreadsLetGoRun(int code)
+void zxEndProcessIfLetGoThreadsRun(int code)
 {
     if (zxReapThreadsLetGo() == 0)
         return;

@@ -127,29 +127,13 @@ private:
 
 // Threads whose managers let go of them (a stop that timed out, a kill) are
 // kept here until they end. Joins and frees those that have ended; returns
-// how many still run. Called on the main thread when none runs, it also
-// frees what zxFreeOrKeep kept for them.
+// how many still run.
 int zxReapThreadsLetGo();
 
-// Frees the object, unless a thread that was let go of still runs and may yet
-// reach it: the object is then kept until none runs (to the end of the
-// process, if one never ends).
-void zxFreeOrKeep(std::shared_ptr<void> object);
-
-// zxFreeOrKeep as the deleter of a unique_ptr.
-struct CzxFreeOrKeep
-{
-    template <class T>
-    void operator()(T* object) const
-    {
-        zxFreeOrKeep(std::shared_ptr<void>(object, std::default_delete<T>()));
-    }
-};
-
 // Ends the process at once, with the code, while a thread that was let go of
-// still runs: the toolkit's clean-up would wait for it for ever. Returns
-// otherwise.
-void zxEndIfThreadsLetGoRun(int code);
+// still runs: the toolkit's clean-up would wait for it for ever, and nothing
+// such a thread may still be inside of is freed. Returns otherwise.
+void zxEndProcessIfLetGoThreadsRun(int code);
 
 // Test hook: every bounded wait of a stop (a thread manager's, the logger
 // manager's) is scaled by this (1 in the program), so that a test of a thread

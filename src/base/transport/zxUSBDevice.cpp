@@ -1,19 +1,12 @@
 #include "transport/zxUSBDevice.h"
 
 #include "transport/zxTime.h"
-#include "transport/zxUSBPort.h"
-#include "transport/zxUSBReadWriteThread.h"
 
-#include <algorithm>
-#include <cstring>
 #include <wx/utils.h>
 
 namespace {
 
 constexpr int kIOPriority = 100;
-// A read looks for at most this long, so a stop is seen soon.
-constexpr int kReadSliceMs = 20;
-constexpr int kReportBuffer = 320;
 constexpr int kPacedTries = 3;
 
 } // namespace
@@ -44,40 +37,37 @@ bool CzxUSBDevice::Open()
     Close();
     if (!m_host || m_path.empty())
         return false;
-    m_handle = m_host->Open(m_path);
-    if (!m_handle)
+    std::unique_ptr<CzxUSBHandle> handle = m_host->Open(m_path);
+    if (!handle)
         return false;
-    m_open = true;
-    m_rxFIFO.Clear();
-    {
-        std::lock_guard<std::mutex> lock(m_rxTimeLock);
-        m_lastRX = 0;
-    }
-    m_watch.Start(0);
-    if (!StartIO(kIOPriority)) {
+    m_io = std::make_shared<CzxUSBDeviceIO>(std::move(handle), GetReportLength(), m_port);
+    if (!StartIO(m_io, kIOPriority)) {
         m_ioThreadMgr.Stop();
-        m_handle.reset();
-        m_open = false;
+        DropIO();
         return false;
     }
     return true;
 }
 
+void CzxUSBDevice::DropIO()
+{
+    if (m_io)
+        m_io->SetPort(nullptr);
+    m_io.reset();
+}
+
 void CzxUSBDevice::Close()
 {
     m_ioThreadMgr.Stop();
-    m_handle.reset();
-    m_open = false;
+    DropIO();
 }
 
 void CzxUSBDevice::Forget()
 {
-    m_handle.reset();
+    DropIO();
     m_host = nullptr;
     m_path.clear();
     m_vendorId = m_productId = m_releaseBCD = 0;
-    m_open = false;
-    m_present = true;
 }
 
 void CzxUSBDevice::Release()
@@ -97,93 +87,43 @@ void CzxUSBDevice::Reset()
 
 bool CzxUSBDevice::IsOpen() const
 {
-    return m_handle && m_open;
+    return m_io != nullptr;
 }
 
 bool CzxUSBDevice::IsReady() const
 {
-    return IsOpen() && m_present;
+    return m_io && m_io->IsPresent();
 }
 
-int64_t CzxUSBDevice::GetLastRX() const
+void CzxUSBDevice::SetPort(CzxUSBPort* port)
 {
-    std::lock_guard<std::mutex> lock(m_rxTimeLock);
-    return m_lastRX;
-}
-
-void CzxUSBDevice::StampRX()
-{
-    const int64_t now = zxWatchTime(m_watch);
-    std::lock_guard<std::mutex> lock(m_rxTimeLock);
-    m_lastRX = now;
+    m_port = port;
+    if (m_io)
+        m_io->SetPort(port);
 }
 
 bool CzxUSBDevice::WriteReport(const uint8_t* report)
 {
     if (!report || !IsReady())
         return false;
-    const int length = GetReportLength();
     if (IsProduct0301())
-        return WritePaced(report, length);
-    return m_handle->Write(report, size_t(length)) == length;
+        return WritePaced(report);
+    return m_io->Write(report) == m_io->GetReportLength();
 }
 
-bool CzxUSBDevice::WritePaced(const uint8_t* report, int length)
+bool CzxUSBDevice::WritePaced(const uint8_t* report)
 {
     for (int attempt = 0; attempt < kPacedTries; ++attempt) {
-        const int wait = GetPaceDelay(zxTimeDiff(zxWatchTime(m_watch), GetLastRX()));
+        const int wait = GetPaceDelay(zxTimeDiff(m_io->GetNow(), m_io->GetLastRX()));
         if (wait > 0) {
             CzxStopWatch watch;
             while (watch.Time() < wait)
                 wxMilliSleep(1);
         }
-        if (m_handle->Write(report, size_t(length)) == length)
+        if (m_io->Write(report) == m_io->GetReportLength())
             return true;
-        if (!m_present)
+        if (!m_io->IsPresent())
             return false;
     }
     return false;
-}
-
-void CzxUSBDevice::RunIO(CzxUSBReadWriteThread& thread)
-{
-    const std::shared_ptr<CzxUSBHandle> handle = m_handle;
-    const uint32_t payload = uint32_t(GetReportLength() - 1);
-    uint8_t report[kReportBuffer];
-    bool skip = true;
-    while (thread.CheckState(&skip)) {
-        if (skip)
-            continue; // CheckState has waited
-        if (!m_present) {
-            // Gone: nothing more will come until the owner starts again.
-            wxMilliSleep(5);
-            continue;
-        }
-        std::memset(report, 0, sizeof report);
-        const int got = handle->Read(report, sizeof report, kReadSliceMs);
-        if (got < 0) {
-            m_present = false;
-            continue;
-        }
-        if (got == 0)
-            continue;
-        StampRX();
-        // Exactly one report's payload whatever the device sent, so the
-        // reports that follow keep their place: a short one is padded with
-        // zeros, a long one cut.
-        m_rxFIFO.Put(report, payload);
-        HandOnReports();
-    }
-}
-
-void CzxUSBDevice::HandOnReports()
-{
-    const uint32_t payload = uint32_t(GetReportLength() - 1);
-    uint8_t report[kReportBuffer];
-    while (m_rxFIFO.GetCount() >= payload) {
-        if (!m_rxFIFO.Get(report, payload))
-            return;
-        if (CzxUSBPort* port = GetPort())
-            port->PutRXReport(report, payload);
-    }
 }

@@ -1,13 +1,12 @@
 #pragma once
-#include "transport/zxByteFIFO.h"
-#include "transport/zxStopWatch.h"
 #include "transport/zxUSBDeviceBase.h"
+#include "transport/zxUSBDeviceIO.h"
 #include "transport/zxUSBHost.h"
 
-#include <atomic>
 #include <memory>
-#include <mutex>
 #include <wx/string.h>
+
+class CzxUSBPort;
 
 // One USB HID device of a host, found by a scan. Opened, it has an I/O thread
 // that reads its input reports and hands them on whole to the owning port;
@@ -40,30 +39,23 @@ public:
     // One report: the report id, then report length - 1 payload bytes.
     bool WriteReport(const uint8_t* report);
 
-    void RunIO(CzxUSBReadWriteThread& thread) override;
-
-    // Milliseconds, modulo the time period, of the last input report since
-    // the device was opened.
-    int64_t GetLastRX() const;
+    // The port the input reports go to. Changing it waits for a report on
+    // its way to the port it replaces, if any: none reaches that port after.
+    void SetPort(CzxUSBPort* port);
 
 private:
     void Forget();
-    void StampRX();
-    void HandOnReports();
-    bool WritePaced(const uint8_t* report, int length);
+    // Lets go of the opening, its I/O thread stopped or let go of.
+    void DropIO();
+    bool WritePaced(const uint8_t* report);
 
     CzxUSBHost* m_host = nullptr;
     wxString m_path;
     int32_t m_vendorId = 0;
     int32_t m_productId = 0;
     int32_t m_releaseBCD = 0;
-    // Changed only while the I/O thread is stopped; the thread holds a share
-    // of its own, so that one that was let go of never reads a closed handle.
-    std::shared_ptr<CzxUSBHandle> m_handle;
-    bool m_open = false;
-    std::atomic<bool> m_present{true};
-    CzxByteFIFO m_rxFIFO;
-    mutable std::mutex m_rxTimeLock;
-    int64_t m_lastRX = 0;
-    CzxStopWatch m_watch;
+    CzxUSBPort* m_port = nullptr;
+    // The opening, none while closed. Changed only while the I/O thread is
+    // stopped or let go of and no report is on its way to the port.
+    std::shared_ptr<CzxUSBDeviceIO> m_io;
 };

@@ -2,8 +2,6 @@
 
 #include "transport/zxUSBReadWriteThread.h"
 
-#include <wx/utils.h>
-
 namespace {
 
 constexpr int32_t kVendor2F1A = 0x2F1A;
@@ -25,14 +23,6 @@ int zxUSBReportLength(int32_t vendor, int32_t product)
 CzxUSBDeviceBase::CzxUSBDeviceBase() : m_ioThreadMgr(this) {}
 
 CzxUSBDeviceBase::~CzxUSBDeviceBase() = default;
-
-void CzxUSBDeviceBase::RunIO(CzxUSBReadWriteThread& thread)
-{
-    bool skip = true;
-    while (thread.CheckState(&skip))
-        if (!skip)
-            wxMilliSleep(5);
-}
 
 bool CzxUSBDeviceBase::IsProduct0301() const
 {
@@ -94,24 +84,12 @@ int CzxUSBDeviceBase::GetReportLength() const
     return zxUSBReportLength(GetVendorId(), GetProductId());
 }
 
-bool CzxUSBDeviceBase::StartIO(int priority)
+bool CzxUSBDeviceBase::StartIO(std::shared_ptr<CzxUSBDeviceIO> io, int priority)
 {
-    if (!m_ioThreadMgr.Start(new CzxUSBReadWriteThread(*this), priority))
+    if (!m_ioThreadMgr.Start(new CzxUSBReadWriteThread(std::move(io)), priority))
         return false;
     m_ioThreadMgr.SetState(zxTHREAD_RUN);
     return true;
-}
-
-CzxUSBPort* CzxUSBDeviceBase::GetPort() const
-{
-    std::lock_guard<std::mutex> lock(m_portLock);
-    return m_port;
-}
-
-void CzxUSBDeviceBase::SetPort(CzxUSBPort* port)
-{
-    std::lock_guard<std::mutex> lock(m_portLock);
-    m_port = port;
 }
 
 int CzxUSBDeviceBase::GetPaceDelay(int64_t sinceRX) const

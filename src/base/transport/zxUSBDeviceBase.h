@@ -2,10 +2,9 @@
 #include "transport/zxUSBRWThreadMgr.h"
 
 #include <cstdint>
-#include <mutex>
+#include <memory>
 
-class CzxUSBPort;
-class CzxUSBReadWriteThread;
+class CzxUSBDeviceIO;
 
 // Report length of a device by its ids, counting the leading report id: 65
 // for the packet devices, the command-protocol loggers and the boot loaders,
@@ -13,7 +12,7 @@ class CzxUSBReadWriteThread;
 int zxUSBReportLength(int32_t vendorId, int32_t productId);
 
 // One USB device of the maker's loggers: its identity tests, its poll interval
-// and its I/O thread, which hands every whole input report to the owning port.
+// and its I/O thread.
 class CzxUSBDeviceBase
 {
 public:
@@ -25,8 +24,6 @@ public:
     virtual int32_t GetVendorId() const { return 0; }
     virtual int32_t GetProductId() const { return 0; }
     virtual int32_t GetReleaseBCD() const { return 0; }
-    // The body of the I/O thread; returns once the thread is to stop.
-    virtual void RunIO(CzxUSBReadWriteThread& thread);
 
     bool IsProduct0301() const;
     bool IsProduct0301Old() const;
@@ -41,13 +38,11 @@ public:
     int GetReleaseNumber() const;
     int GetReportLength() const;
 
-    // Starts the I/O thread at the priority and asks it to run.
-    bool StartIO(int priority);
+    // Starts the I/O thread of the opening at the priority and asks it to run.
+    bool StartIO(std::shared_ptr<CzxUSBDeviceIO> io, int priority);
 
     uint8_t GetInterval() const { return m_interval; }
     void SetInterval(uint8_t ms) { m_interval = ms; }
-    CzxUSBPort* GetPort() const;
-    void SetPort(CzxUSBPort* port);
 
     // Milliseconds a write to product 0x0301 waits, given the milliseconds
     // since the last input report: a write early in the device's poll period
@@ -59,7 +54,4 @@ protected:
 
 private:
     uint8_t m_interval = 8;
-    // Read on the I/O thread.
-    mutable std::mutex m_portLock;
-    CzxUSBPort* m_port = nullptr;
 };

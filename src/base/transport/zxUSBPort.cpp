@@ -1,7 +1,6 @@
 #include "transport/zxUSBPort.h"
 
 #include "transport/zxStopWatch.h"
-#include "transport/zxThread.h"
 
 #include <algorithm>
 #include <cstring>
@@ -25,23 +24,16 @@ CzxUSBPort::~CzxUSBPort()
         m_device->SetPort(nullptr);
         m_device->Release();
     }
-    DropDevice();
-}
-
-void CzxUSBPort::DropDevice()
-{
-    // The device's I/O thread may have been let go of by its close, and run
-    // on in it.
-    zxFreeOrKeep(std::shared_ptr<void>(std::move(m_device)));
 }
 
 void CzxUSBPort::SetDevice(std::unique_ptr<CzxUSBDevice> device)
 {
+    // An I/O thread that the close lets go of holds its own share of what it
+    // uses: the device may go.
     if (m_device) {
         m_device->Close();
         m_device->SetPort(nullptr);
     }
-    DropDevice();
     m_device = std::move(device);
     if (m_device)
         m_device->SetPort(this);

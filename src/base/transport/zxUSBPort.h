@@ -65,8 +65,6 @@ public:
     bool IsProduct0021() const;
 
 private:
-    // Frees the device, or keeps it while a thread that was let go of runs.
-    void DropDevice();
     bool SendReport(const uint8_t* payload, uint32_t size);
     bool WriteCounted(const uint8_t* bytes, uint32_t n, uint8_t firstFlag);
 

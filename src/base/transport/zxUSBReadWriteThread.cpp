@@ -1,12 +1,17 @@
 #include "transport/zxUSBReadWriteThread.h"
 
-#include "transport/zxUSBDeviceBase.h"
+#include "transport/zxUSBDeviceIO.h"
 
-CzxUSBReadWriteThread::CzxUSBReadWriteThread(CzxUSBDeviceBase& device) : m_device(device) {}
+CzxUSBReadWriteThread::CzxUSBReadWriteThread(std::shared_ptr<CzxUSBDeviceIO> io) : m_io(std::move(io)) {}
+
+CzxUSBReadWriteThread::~CzxUSBReadWriteThread() = default;
 
 wxThread::ExitCode CzxUSBReadWriteThread::Entry()
 {
-    // RunIO returns only once CheckState has acknowledged the stop.
-    m_device.RunIO(*this);
+    // Run returns only once CheckState has acknowledged the stop.
+    m_io->Run(*this);
+    // A thread that was let go of closes the handle here when its device has
+    // let go of it too.
+    m_io.reset();
     return nullptr;
 }

@@ -1,16 +1,20 @@
 #pragma once
 #include "transport/zxThread.h"
 
-class CzxUSBDeviceBase;
+#include <memory>
 
-// The I/O thread of one open USB device: runs the device's RunIO.
+class CzxUSBDeviceIO;
+
+// The I/O thread of one open USB device: runs the opening's Run, holding a
+// share of it until it ends.
 class CzxUSBReadWriteThread : public CzxThread
 {
 public:
-    explicit CzxUSBReadWriteThread(CzxUSBDeviceBase& device);
+    explicit CzxUSBReadWriteThread(std::shared_ptr<CzxUSBDeviceIO> io);
+    ~CzxUSBReadWriteThread() override;
 
     ExitCode Entry() override;
 
 private:
-    CzxUSBDeviceBase& m_device;
+    std::shared_ptr<CzxUSBDeviceIO> m_io;
 };

@@ -198,7 +198,7 @@ void CgumApp::EndFailedStart()
     m_checker = nullptr;
     // A stuck logger thread would hold the toolkit's clean-up for ever, as
     // at the end of OnExit; the start fails as it would after it.
-    zxEndIfThreadsLetGoRun(-1);
+    zxEndProcessIfLetGoThreadsRun(-1);
 }
 
 int CgumApp::OnExit()
@@ -219,7 +219,7 @@ int CgumApp::OnExit()
     // Everything is saved. A logger thread stuck in a driver call that even
     // the forced stop could not end would hold the toolkit's clean-up for
     // ever: the program ends here instead, freeing nothing it uses.
-    zxEndIfThreadsLetGoRun(0);
+    zxEndProcessIfLetGoThreadsRun(0);
     return code;
 }
 

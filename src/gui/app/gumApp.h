@@ -3,7 +3,6 @@
 #include "app/gumRes.h"
 #include "devices/manager/xhwBoxes.h"
 #include "devices/sensors/xhwSenFile.h"
-#include "transport/zxThread.h"
 
 #include <array>
 #include <memory>
@@ -48,10 +47,10 @@ public:
     wxSingleInstanceChecker* m_checker = nullptr;
     CgumFrame* m_frame = nullptr;
     CgumRes m_res;
-    // What a logger thread that did not stop may still reach: kept while it
-    // runs.
-    std::unique_ptr<CxhwSenFile, CzxFreeOrKeep> m_senFile{new CxhwSenFile};
-    std::unique_ptr<CxhwBoxes, CzxFreeOrKeep> m_boxes{new CxhwBoxes};
+    // A logger thread that a stop let go of may still reach these: while one
+    // runs, the process ends before they are freed (OnExit).
+    std::unique_ptr<CxhwSenFile> m_senFile = std::make_unique<CxhwSenFile>();
+    std::unique_ptr<CxhwBoxes> m_boxes = std::make_unique<CxhwBoxes>();
     wxFont m_guiFont;
     CappOptions m_options;
     // Set by --simulate: the connect loop opens the simulated logger.

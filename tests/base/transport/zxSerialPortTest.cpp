@@ -1,18 +1,27 @@
 // Test label: threads
+#include "emulators/emuPty.h"
 #include "emulators/emuPtyLogger.h"
+#include "support/testTimeOuts.h"
 #include "support/testWait.h"
 #include "transport/zxSerialPort.h"
 #include "transport/zxSerialReadWriteThread.h"
 #include "transport/zxStopWatch.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <numeric>
+#include <pthread.h>
+#include <string>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
+#include <wx/utils.h>
 
 namespace {
 
@@ -212,13 +221,14 @@ TEST(SerialReadWriteThread, BytesTheDeviceRefusesStayQueuedUntilItTakesThem)
     ASSERT_EQ(::tcgetattr(fd, &t), 0);
     ::cfmakeraw(&t);
     ASSERT_EQ(::tcsetattr(fd, TCSANOW, &t), 0);
-    CzxByteFIFO tx;
-    CzxByteFIFO rx;
+    auto line = std::make_shared<CzxSerialLine>(fd);
+    CzxByteFIFO& tx = line->GetTX();
+    CzxByteFIFO& rx = line->GetRX();
     const std::vector<uint8_t> out = Pattern(600, 9);
     ASSERT_TRUE(tx.Put(out.data(), 600));
     {
         // Not run as a thread: its steps are called here.
-        CzxSerialReadWriteThread thread(fd, tx, rx);
+        CzxSerialReadWriteThread thread(line);
         ASSERT_EQ(::tcflow(fd, TCOOFF), 0);
         EXPECT_FALSE(thread.Transfer());
         EXPECT_EQ(tx.GetCount(), 600u);
@@ -242,7 +252,85 @@ TEST(SerialReadWriteThread, BytesTheDeviceRefusesStayQueuedUntilItTakesThem)
         ASSERT_TRUE(rx.Get(got, 5));
         EXPECT_EQ(std::vector<uint8_t>(got, got + 5), (std::vector<uint8_t>{1, 2, 3, 4, 5}));
     }
-    ::close(fd);
+}
+
+// While set, a serial port's thread that starts a step stays in it, as in a
+// driver call that neither returns nor can be cancelled.
+std::atomic<bool> g_holdStep{false};
+std::atomic<bool> g_stepHeld{false};
+
+void HoldStep()
+{
+    if (!g_holdStep)
+        return;
+    pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, nullptr);
+    g_stepHeld = true;
+    while (g_holdStep)
+        wxMilliSleep(1);
+}
+
+// Lets the held step go and takes the hook away, however the test ends.
+struct StepHold
+{
+    StepHold()
+    {
+        g_stepHeld = false;
+        g_holdStep = true;
+        zxSetSerialStepHook(&HoldStep);
+    }
+    ~StepHold()
+    {
+        g_holdStep = false;
+        qvtest::WaitUntil([] { return zxReapThreadsLetGo() == 0; });
+        zxSetSerialStepHook(nullptr);
+    }
+};
+
+// A close whose stop lets go of the port's thread, stuck with bytes still to
+// send: the file the program opens next, which would be given the terminal's
+// descriptor were it closed, receives none of them, and the port's end frees
+// nothing the thread uses. Released, the thread sends them to its terminal.
+TEST(SerialPortStuck, ClosingLeavesAStuckThreadItsTerminalAndBuffers)
+{
+    CemuPty pty;
+    ASSERT_TRUE(pty.IsOpen());
+    std::string saved = (std::filesystem::temp_directory_path() / "qvSerialStuckXXXXXX").string();
+    const std::string logger = "logger bytes";
+    const std::string data = "the data file's bytes";
+    {
+        StepHold hold;
+        auto port = std::make_unique<CzxSerialPort>();
+        port->SetPort(0, pty.SlavePath());
+        ASSERT_TRUE(port->Open());
+        ASSERT_TRUE(qvtest::WaitUntil([] { return g_stepHeld.load(); }));
+        ASSERT_TRUE(port->Write(logger.data(), uint32_t(logger.size())));
+        {
+            qvtest::ShortStopWaits quick;
+            port->Close();
+        }
+        EXPECT_GT(zxReapThreadsLetGo(), 0) << "the close waited for the stuck thread";
+        port.reset();
+
+        const int file = ::mkstemp(saved.data());
+        ASSERT_GE(file, 0);
+        ASSERT_EQ(::write(file, data.data(), data.size()), ssize_t(data.size()));
+        g_holdStep = false;
+        EXPECT_TRUE(qvtest::WaitUntil([] { return zxReapThreadsLetGo() == 0; }));
+        ::close(file);
+    }
+    std::ifstream in(saved, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), data);
+    std::filesystem::remove(saved);
+
+    std::string sent;
+    EXPECT_TRUE(qvtest::WaitUntil([&] {
+        char bytes[64];
+        const ssize_t got = ::read(pty.Master(), bytes, sizeof bytes);
+        if (got > 0)
+            sent.append(bytes, size_t(got));
+        return sent.size() >= logger.size();
+    }));
+    EXPECT_EQ(sent, logger);
 }
 
 } // namespace

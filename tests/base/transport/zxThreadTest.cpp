@@ -236,44 +236,19 @@ TEST(WorkerThread, KillReturnsAtOnce)
     EXPECT_TRUE(qvtest::WaitUntil([] { return zxReapThreadsLetGo() == 0; }));
 }
 
-// What a thread that was let go of may still reach is kept while it runs and
-// freed by the reap once it has ended; with no such thread, at once.
-TEST(WorkerThread, WhatALetGoThreadMayReachOutlivesIt)
-{
-    struct Watched
-    {
-        std::atomic<int>& freed;
-        ~Watched() { ++freed; }
-    };
-    std::atomic<int> freed{0};
-    std::unique_ptr<Watched, CzxFreeOrKeep>(new Watched{freed}).reset();
-    EXPECT_EQ(freed, 1);
-
-    CzxThreadMgr manager;
-    auto flags = StartStuck(manager, false);
-    Releaser releaser(flags);
-    manager.Kill();
-    std::unique_ptr<Watched, CzxFreeOrKeep>(new Watched{freed}).reset();
-    EXPECT_EQ(zxReapThreadsLetGo(), 1);
-    EXPECT_EQ(freed, 1);
-    flags->release = true;
-    EXPECT_TRUE(qvtest::WaitUntil([] { return zxReapThreadsLetGo() == 0; }));
-    EXPECT_EQ(freed, 2);
-}
-
 // A thread that not even a forced end could stop would hold the toolkit's
 // clean-up for ever, joining it: the program's end ends the process at once
 // instead. With none such, it returns.
 TEST(WorkerThreadDeathTest, EndingWhileALetGoThreadRunsEndsTheProcess)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    zxEndIfThreadsLetGoRun(3);
+    zxEndProcessIfLetGoThreadsRun(3);
     EXPECT_EXIT(
         {
             CzxThreadMgr manager;
             StartStuck(manager, false);
             manager.Kill();
-            zxEndIfThreadsLetGoRun(3);
+            zxEndProcessIfLetGoThreadsRun(3);
         },
         testing::ExitedWithCode(3), "");
 }

@@ -7,6 +7,7 @@
 #include "transport/zxUSBSimDevice.h"
 #include "transport/zxUSBSimHost.h"
 
+#include <algorithm>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
@@ -414,24 +415,31 @@ struct StuckRead
 {
     std::atomic<bool> entered{false};
     std::atomic<bool> released{false};
+    std::atomic<bool> closed{false};
 };
 
 // A handle whose reads hang, as a driver call that neither returns nor can
-// be cancelled, until the test releases them.
+// be cancelled, until the test releases them; released, a read gives a
+// report.
 class StuckHandle : public CzxUSBHandle
 {
 public:
     explicit StuckHandle(std::shared_ptr<StuckRead> read) : m_read(std::move(read)) {}
+    ~StuckHandle() override { m_read->closed = true; }
 
     int Write(const uint8_t*, size_t n) override { return int(n); }
-    int Read(uint8_t*, size_t, int) override
+    int Read(uint8_t* buffer, size_t n, int) override
     {
         pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, nullptr);
         m_read->entered = true;
-        while (!m_read->released)
+        // Relaxed: a driver call comes back unordered with what the program
+        // did meanwhile, so the thread sees none of it as done.
+        while (!m_read->released.load(std::memory_order_relaxed))
             wxMilliSleep(1);
         ++m_reads;
-        return 0;
+        const size_t report = std::min<size_t>(n, 8);
+        std::fill(buffer, buffer + report, uint8_t(m_reads));
+        return int(report);
     }
 
 private:
@@ -455,8 +463,9 @@ private:
 };
 
 // A close whose stop lets go of an I/O thread stuck in a read: neither the
-// close nor the port's end frees the handle or the device the thread is
-// inside of; released, the thread ends on them.
+// close nor the port's end frees the handle or anything else the thread
+// uses; released, the thread takes its report and ends on them, closing the
+// handle as it goes.
 TEST(UsbPortStuck, ClosingLeavesAStuckIOThreadWhatItUses)
 {
     auto read = std::make_shared<StuckRead>();
@@ -480,8 +489,10 @@ TEST(UsbPortStuck, ClosingLeavesAStuckIOThreadWhatItUses)
         EXPECT_FALSE(read->released) << "the close waited for the stuck thread";
         port.reset();
         EXPECT_GT(zxReapThreadsLetGo(), 0);
+        EXPECT_FALSE(read->closed);
     }
     EXPECT_TRUE(qvtest::WaitUntil([] { return zxReapThreadsLetGo() == 0; }));
+    EXPECT_TRUE(read->closed);
 }
 
 } // namespace

@@ -35,8 +35,43 @@ CxutPktPort::CxutPktPort() : m_definition(std::make_unique<CxutSmartSenDef>())
 
 CxutPktPort::~CxutPktPort()
 {
-    if (m_device)
-        m_device->Close();
+    if (CxutPktDevice* device = GetDevice())
+        device->Close();
+}
+
+CxutPktDevice* CxutPktPort::GetDevice() const
+{
+    Lock lock(m_mutex);
+    return m_device.get();
+}
+
+bool CxutPktPort::HasDevice() const
+{
+    return GetDevice() != nullptr;
+}
+
+bool CxutPktPort::IsReady() const
+{
+    Lock lock(m_mutex);
+    return m_device && m_device->IsReady();
+}
+
+bool CxutPktPort::IsShortReport() const
+{
+    Lock lock(m_mutex);
+    return m_device && m_device->IsShortReport();
+}
+
+bool CxutPktPort::IsPacket() const
+{
+    Lock lock(m_mutex);
+    return m_device && m_device->IsPacket();
+}
+
+int CxutPktPort::GetReleaseNumber() const
+{
+    Lock lock(m_mutex);
+    return m_device ? m_device->GetReleaseNumber() : 0;
 }
 
 void CxutPktPort::Attach(CxutPktCombo* combo, int index, CxutSmartSenDefs* definitions)
@@ -104,28 +139,33 @@ int64_t CxutPktPort::ClockNow() const { return m_combo ? m_combo->GetRunClockMs(
 
 void CxutPktPort::SetDevice(std::unique_ptr<CxutPktDevice> device)
 {
-    // The device's thread takes the port mutex: stop it without holding that.
-    if (m_device)
-        m_device->Close();
-    m_device = std::move(device);
+    // The device's thread takes the port mutex: it is stopped without that
+    // held, and the device is freed without it.
+    if (CxutPktDevice* held = GetDevice())
+        held->Close();
+    {
+        Lock lock(m_mutex);
+        m_device.swap(device);
+    }
     ResetProtocol();
 }
 
 void CxutPktPort::Release()
 {
     // A vanished device: its thread is stopped, nothing more is said to it.
-    if (m_device)
-        m_device->Close();
+    if (CxutPktDevice* device = GetDevice())
+        device->Close();
     ResetProtocol();
 }
 
 bool CxutPktPort::Open()
 {
-    if (!m_device)
+    CxutPktDevice* device = GetDevice();
+    if (!device)
         return false;
-    const bool packet = m_device->IsPacket();
-    const bool shortReport = m_device->IsShortReport();
-    m_device->Close();
+    const bool packet = device->IsPacket();
+    const bool shortReport = device->IsShortReport();
+    device->Close();
     {
         Lock lock(m_mutex);
         m_state = 2;
@@ -138,8 +178,8 @@ bool CxutPktPort::Open()
     }
     if (!packet && !shortReport)
         return true;
-    m_device->SetInterval(shortReport ? 8 : 2);
-    if (!m_device->Open(this)) {
+    device->SetInterval(shortReport ? 8 : 2);
+    if (!device->Open(this)) {
         Lock lock(m_mutex);
         if (shortReport)
             m_state = 0;
@@ -155,7 +195,8 @@ bool CxutPktPort::Open()
 
 void CxutPktPort::Close()
 {
-    if (!m_device)
+    CxutPktDevice* device = GetDevice();
+    if (!device)
         return;
     {
         Lock lock(m_mutex);
@@ -166,7 +207,7 @@ void CxutPktPort::Close()
             SendFrame(0, nullptr, 0, bytes23, 2);
         }
     }
-    m_device->Close();
+    device->Close();
     ResetProtocol();
 }
 
@@ -295,9 +336,9 @@ bool CxutPktPort::SendShortSettings(bool force, bool closing)
 
 bool CxutPktPort::SendSettings(bool force)
 {
+    Lock lock(m_mutex);
     if (!m_device)
         return false;
-    Lock lock(m_mutex);
     if (m_device->IsShortReport())
         return SendShortSettings(force, false);
     if (!m_device->IsPacket())

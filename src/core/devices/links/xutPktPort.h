@@ -59,13 +59,17 @@ public:
     void Attach(CxutPktCombo* combo, int index, CxutSmartSenDefs* definitions);
     int GetIndex() const { return m_index; }
 
+    // Closes the device held, then takes the one given; the one held goes
+    // once its thread can no longer hand the port a report.
     virtual void SetDevice(std::unique_ptr<CxutPktDevice> device);
-    CxutPktDevice* GetDevice() const { return m_device.get(); }
-    bool HasDevice() const { return m_device != nullptr; }
-    bool IsReady() const { return m_device && m_device->IsReady(); }
-    bool IsShortReport() const { return m_device && m_device->IsShortReport(); }
-    bool IsPacket() const { return m_device && m_device->IsPacket(); }
-    int GetReleaseNumber() const { return m_device ? m_device->GetReleaseNumber() : 0; }
+    // For the thread that sets the device: it stays while that thread
+    // does not change it.
+    CxutPktDevice* GetDevice() const;
+    bool HasDevice() const;
+    bool IsReady() const;
+    bool IsShortReport() const;
+    bool IsPacket() const;
+    int GetReleaseNumber() const;
 
     // Called on the device's thread with each input report's payload.
     virtual bool PutRXReport(const uint8_t* data, int n);
@@ -147,8 +151,9 @@ private:
     CxutSmartSenDefs* m_definitions = nullptr;
     // The definition as it comes in, published to m_definitions only whole.
     std::unique_ptr<CxutSmartSenDef> m_definition;
-    std::unique_ptr<CxutPktDevice> m_device;
     mutable std::recursive_mutex m_mutex;
+    // Read and replaced under m_mutex: the device's thread reads it.
+    std::unique_ptr<CxutPktDevice> m_device;
     CzxByteFIFO m_rx;
     CxutRawFIFO m_queue;
 

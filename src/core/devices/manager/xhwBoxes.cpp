@@ -79,8 +79,8 @@ bool CxhwBoxes::StopAll(int resetFlag)
     } else {
         // A thread stuck in a driver call is cancelled where it can be and
         // let go of. It may still be inside the links, so they are neither
-        // closed nor freed here, and the manager's owner keeps the manager
-        // while such a thread runs (CzxFreeOrKeep).
+        // closed nor freed here; the program ends before it frees the
+        // manager while such a thread runs (zxEndProcessIfLetGoThreadsRun).
         m_box.Kill();
         Kill();
     }

@@ -67,6 +67,16 @@ private:
     std::shared_ptr<Hang> m_hang;
 };
 
+struct ReleaseAndWait
+{
+    std::shared_ptr<Hang> hang;
+    ~ReleaseAndWait()
+    {
+        hang->released = true;
+        qvtest::WaitUntil([] { return zxReapThreadsLetGo() == 0; });
+    }
+};
+
 } // namespace
 
 TEST(LoggerManager, StartsTwoIdleThreadsOnceAndStopsThem)
@@ -400,9 +410,10 @@ TEST(LoggerManager, SharedStateUnderConcurrentUse)
 
 // A box thread stuck in a write past the stop's bound, on a byte link and on
 // the multi-device logger's packet link (whose write holds the port's lock):
-// the stop lets it go without waiting for it, and neither the stop nor the
-// manager's end as the application ends it frees what the thread is inside
-// of. Released, the thread finds its box and links whole and ends.
+// the stop lets it go without waiting for it and frees nothing the thread is
+// inside of. The manager stays while the thread runs, as in the program,
+// which ends before it frees the manager. Released, the thread finds its box
+// and links whole and ends.
 TEST(LoggerManager, ForcedStopLeavesAStuckThreadWhatItUses)
 {
     const struct
@@ -437,8 +448,10 @@ TEST(LoggerManager, ForcedStopLeavesAStuckThreadWhatItUses)
         auto hang = std::make_shared<Hang>();
         host.Add(logger.make(hang));
         {
-            qvtest::SetAtEnd release(hang->released);
-            std::unique_ptr<CxhwBoxes, CzxFreeOrKeep> boxes(new CxhwBoxes);
+            auto boxes = std::make_unique<CxhwBoxes>();
+            // However the test ends, the thread is released and has ended
+            // before the manager goes.
+            ReleaseAndWait release{hang};
             ASSERT_TRUE(boxes->StartThreads());
             boxes->Connect();
             ASSERT_TRUE(boxes->m_box.WaitAckState(BOX_STATE_MONITOR, kWaitSeconds));
@@ -452,9 +465,9 @@ TEST(LoggerManager, ForcedStopLeavesAStuckThreadWhatItUses)
             EXPECT_FALSE(hang->released) << "the stop waited for the stuck thread";
             EXPECT_FALSE(boxes->HasThread());
             EXPECT_FALSE(boxes->m_box.HasThread());
-            boxes.reset();
             EXPECT_GT(zxReapThreadsLetGo(), 0);
+            hang->released = true;
+            EXPECT_TRUE(qvtest::WaitUntil([] { return zxReapThreadsLetGo() == 0; }));
         }
-        EXPECT_TRUE(qvtest::WaitUntil([] { return zxReapThreadsLetGo() == 0; }));
     }
 }
