@@ -20,6 +20,8 @@ public:
 
     // Runs a change or a look at the logger under the emulator's lock.
     void With(const std::function<void(CemuSerialLogger&)>& use);
+    // Marks the logger's readings and holds its replies back as they say.
+    CemuMarks& Marks();
 
 protected:
     void OnWrite(const std::vector<uint8_t>& report) override;
@@ -27,6 +29,7 @@ protected:
 private:
     std::mutex m_lock;
     CemuSerialLogger m_logger;
+    CemuMarks m_marks;
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
 };
