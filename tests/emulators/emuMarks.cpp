@@ -28,6 +28,16 @@ void CemuMarks::Delay()
         wxMilliSleep(unsigned(std::min(ms, kDelayStepMs)));
 }
 
+int64_t CemuMarks::MarkOf(int raw, int64_t newest)
+{
+    const int64_t low = ((raw >> 8) & 0xFF) * 4 + ((raw >> 6) & 3);
+    if (Raw(low) != raw)
+        return -1;
+    constexpr int64_t kSpan = 1024;
+    const int64_t mark = newest - ((newest - low) % kSpan + kSpan) % kSpan;
+    return mark >= 1 ? mark : -1;
+}
+
 int64_t CemuMarks::NextMark()
 {
     std::lock_guard<std::mutex> lock(m_lock);

@@ -24,6 +24,13 @@ public:
     // Sleeps what the hook says, in short sleeps, at most a second.
     void Delay();
 
+    // The 16-bit raw reading that carries a mark: its ten lowest bits, spread
+    // as a serial logger's streamed frame holds them, so that any logger can
+    // carry it and a calibration tells neighbours apart.
+    static int Raw(int64_t mark) { return int((mark >> 2) & 0xFF) * 256 + int(mark & 3) * 64; }
+    // The newest mark up to newest that a raw reading carries; -1 none.
+    static int64_t MarkOf(int raw, int64_t newest);
+
     int64_t NextMark();
     int64_t LastMark() const;
     void NoteStart(double period, int setup);

@@ -65,11 +65,8 @@ public:
     std::vector<uint8_t> Tick(Clock::time_point now);
 
     // Marked, input 0 of every reading (a read or a streamed frame) carries
-    // its mark (MarkedRaw), and each stream start is noted.
+    // its mark, and each stream start is noted.
     void SetMarks(CemuMarks* marks) { m_marks = marks; }
-    // The raw reading of input 0 that carries a mark: its ten lowest bits, as
-    // a streamed frame holds them.
-    static int MarkedRaw(int64_t mark) { return int((mark >> 2) & 0xFF) * 256 + int(mark & 3) * 64; }
 
     const std::vector<uint8_t>& Received() const { return m_received; }
     void ClearReceived() { m_received.clear(); }

@@ -9,7 +9,10 @@
 // random seeds for N seconds in all, QV_SCHEDULE_SEED=N that one seed.
 #include "core/document/testLiveDoc.h"
 #include "emulators/emuMarks.h"
+#include "core/devices/sensors/xutSmartBlock.h"
+#include "emulators/emuPktUSBDevice.h"
 #include "emulators/emuSerialUSB.h"
+#include "emulators/emuXLoggerUSB.h"
 #include "transport/zxThread.h"
 #include "transport/zxUSBSimHost.h"
 
@@ -66,18 +69,14 @@ public:
     virtual void Attach(CxhwBoxes& boxes) = 0;
     virtual int Hardware() const = 0;
     CemuMarks& Marks() { return *m_marks; }
-    // The mark input 0's raw reading carries, the newest mark given; -1 none.
-    virtual int64_t MarkOf(int raw, int64_t newest) const = 0;
+    // The logger leaves and comes back, as a cable pulled and put back.
+    virtual void Unplug() = 0;
+    virtual void Plug() = 0;
+    // What the logger notes as the start of a streamed run at this period;
+    // -1 when a run notes none it must have.
+    virtual int StartFor(double) const { return -1; }
 
 protected:
-    // The newest mark whose low bits (of the given count) are these.
-    static int64_t Newest(int64_t low, int bits, int64_t newest)
-    {
-        const int64_t span = int64_t(1) << bits;
-        int64_t mark = newest - ((newest - low) % span + span) % span;
-        return mark >= 1 ? mark : -1;
-    }
-
     CemuMarks* m_marks = nullptr;
 };
 
@@ -96,15 +95,13 @@ public:
     {
         boxes.SetSimulated(true);
         xhwSimulatedSetReadHook([this](int values[6]) {
-            values[0] = int(m_own.NextMark() & 0xFFFF);
+            values[0] = CemuMarks::Raw(m_own.NextMark());
             m_own.Delay();
         });
     }
     int Hardware() const override { return BOX_TYPE_SIMULATED; }
-    int64_t MarkOf(int raw, int64_t newest) const override
-    {
-        return raw >= 0 && raw <= 0xFFFF ? Newest(raw, 16, newest) : -1;
-    }
+    void Unplug() override { xhwSimulatedSetLinkBroken(true); }
+    void Plug() override { xhwSimulatedSetLinkBroken(false); }
 
 private:
     CemuMarks m_own;
@@ -129,16 +126,80 @@ public:
         m_host.Add(m_emu);
     }
     int Hardware() const override { return 8; }
-    int64_t MarkOf(int raw, int64_t newest) const override
-    {
-        const int64_t low = ((raw >> 8) & 0xFF) * 4 + ((raw >> 6) & 3);
-        return CemuSerialLogger::MarkedRaw(low) == raw ? Newest(low, 10, newest) : -1;
-    }
+    void Unplug() override { m_emu->Unplug(); }
+    void Plug() override { m_emu->Plug(); }
 
 private:
     CzxUSBSimHost m_host;
     CzxUSBHostScope m_scope{m_host};
     std::shared_ptr<CemuSerialUSB> m_emu = std::make_shared<CemuSerialUSB>();
+};
+
+// A newer USB logger (box type 10, firmware above 1.02) that streams its
+// own readings.
+class CxloggerLogger : public CscheduleLogger
+{
+public:
+    CxloggerLogger() { m_marks = &m_emu->Marks(); }
+    ~CxloggerLogger() override { m_emu->Peer().StopPacing(); }
+
+    void Attach(CxhwBoxes&) override
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_emu->Peer().Mutex());
+            CemuXLoggerConfig& config = m_emu->Peer().Logger().Config();
+            config.version = "1.05";
+            config.sensorCode[0] = 2;
+        }
+        m_emu->Peer().Pace();
+        m_host.Add(m_emu);
+    }
+    int Hardware() const override { return BOX_TYPE_KESTILON; }
+    void Unplug() override { m_emu->Unplug(); }
+    void Plug() override { m_emu->Plug(); }
+    // The step of the logger's records: the period's own digits, in ms.
+    int StartFor(double period) const override
+    {
+        if (period >= 1.0)
+            return 100;
+        const long ms = long(std::floor(period * 1000.0));
+        return ms % 100 == 0 ? 100 : ms % 10 == 0 ? 10 : 1;
+    }
+
+private:
+    CzxUSBSimHost m_host;
+    CzxUSBHostScope m_scope{m_host};
+    std::shared_ptr<CemuXLoggerUSB> m_emu = std::make_shared<CemuXLoggerUSB>(0x0010);
+};
+
+// The multi-device packet logger (box type 7): one packet device with a
+// smart sensor on its first slot.
+class CpacketLogger : public CscheduleLogger
+{
+public:
+    CpacketLogger() { m_marks = &m_emu->Marks(); }
+
+    void Attach(CxhwBoxes&) override { m_host.Add(m_emu); }
+    int Hardware() const override { return BOX_TYPE_MIVA; }
+    void Unplug() override { m_emu->Unplug(); }
+    void Plug() override { m_emu->Plug(); }
+
+private:
+    static std::vector<unsigned char> Block()
+    {
+        qvtest::SmartBlock block;
+        qvtest::SmartSub sub;
+        sub.list = {1};
+        block.subs = {sub};
+        qvtest::SmartRange range;
+        range.use = 0x1E;
+        block.ranges = {range};
+        return block.Build();
+    }
+
+    CzxUSBSimHost m_host;
+    CzxUSBHostScope m_scope{m_host};
+    std::shared_ptr<CemuPktUSBDevice> m_emu = CemuPktUSBDevice::Packet(Block(), 0x0200);
 };
 
 struct CscheduleCase
@@ -150,8 +211,8 @@ struct CscheduleCase
 // A run the test started, as the checks know it.
 struct CscheduleRun
 {
-    int activity = 0;
-    double period = 0.0;
+    int activity = 0;        // 0: none whose readings are checked
+    double period = 0.0;     // the document's period, seconds
     int64_t marksBefore = 0; // the newest mark when it was asked for
 };
 
@@ -168,23 +229,14 @@ public:
     {
         m_logger->Marks().SetDelay([this] { return m_random.ReplyDelay(); });
         m_logger->Attach(m_boxes);
-        m_doc->m_owner = &m_owner;
-        bool ok = m_boxes.StartThreads();
-        if (!ok)
-            m_failure = "the threads did not start";
-        if (ok) {
-            m_doc->OnNew();
-            const int hardware = m_logger->Hardware();
-            ok = Expect(m_loop.RunUntil([&] { return m_doc->m_boxInfo.m_info.m_hardware == hardware; }),
-                        "the logger was not found");
-        }
+        bool ok = Expect(m_boxes.StartThreads(), "the threads did not start") && NewDocument();
         for (int step = 0; ok && step < kSteps; ++step) {
             Step();
             ok = Check();
         }
         if (ok) {
-            m_doc->Stop();
             Log("stop at the end");
+            m_doc->Stop();
             ok = Check();
         }
         ok = StopThreads() && ok;
@@ -212,62 +264,99 @@ private:
         m_loop.RunUntil([&] { return watch.Time() >= ms; });
     }
 
+    // A new document, which connects to the logger as the program's does.
+    bool NewDocument()
+    {
+        Log("new document");
+        if (m_doc) {
+            m_doc->Stop();
+            m_boxes.RequestIdleOnClose();
+        }
+        auto doc = std::make_unique<CdocDoc>();
+        doc->m_owner = &m_owner;
+        m_loop.SetDoc(*doc);
+        m_doc = std::move(doc);
+        m_run = CscheduleRun();
+        m_doc->OnNew();
+        const int hardware = m_logger->Hardware();
+        return Expect(m_loop.RunUntil([&] { return m_doc->m_boxInfo.m_info.m_hardware == hardware; }),
+                      "the logger was not found");
+    }
+
     void Step()
     {
-        const int choice = m_random.Below(10);
-        if (!Running()) {
-            if (choice < 7)
-                StartRun();
+        const int choice = m_random.Below(20);
+        if (choice < 2) {
+            UnplugAndPlug();
+        } else if (!Running()) {
+            if (choice < 12)
+                StartRun(false);
+            else if (choice < 14)
+                ListFiles();
+            else if (choice < 16)
+                NewDocument();
             else
                 Log("pause");
-        } else if (choice < 3) {
-            m_doc->Stop();
-            Log("stop");
         } else if (choice < 6) {
+            Log("stop");
             m_doc->Stop();
-            StartRun();
-            m_steps << "    (at once after a stop)\n";
-        } else if (choice < 8) {
+        } else if (choice < 11) {
+            m_doc->Stop();
+            StartRun(true);
+        } else if (choice < 15) {
             AwaitReading();
         } else if (m_doc->m_activity == ACTIVITY_SNAPSHOT) {
             Store();
+        } else if (m_doc->m_activity == ACTIVITY_SCOPE) {
+            const int count = m_doc->m_scope.GetTimebaseCount();
+            const int index = count > 0 ? m_random.Below(count) : 0;
+            Log("time base " + std::to_string(index));
+            m_doc->m_scope.SetTimebase(index);
         } else {
             Log("pause");
         }
         Pause(m_random.Below(kLongestPauseMs));
     }
 
-    void StartRun()
+    void StartRun(bool atOnce)
     {
-        static const double kPeriods[] = {0.05, 0.1, 0.2, 0.5, 1.0, 2.0};
-        const int activity = m_random.Below(3);
+        static const double kPeriods[] = {0.01, 0.02, 0.05, 0.1, 0.2, 0.5, 1.0};
+        static const char* const kNames[] = {"AutoLog", "periodic", "snapshot", "fast", "timing", "scope"};
+        const int kind = m_random.Below(12);
+        const int which = kind < 3 ? 0 : kind < 7 ? 1 : kind < 9 ? 2 : kind - 6;
         const double period = kPeriods[m_random.Below(int(std::size(kPeriods)))];
+        CxhwSetup& setup = m_doc->m_setup;
+        switch (which) {
+        case 0: m_doc->SetActivity(ACTIVITY_AUTOLOG); break;
+        case 1:
+        case 3:
+            m_doc->SetActivity(which == 1 ? ACTIVITY_PERIODIC : ACTIVITY_FAST);
+            setup.m_setup = which == 1 ? SETUP_LOG_PERIODIC_ADVANCED : SETUP_LOG_FAST_TRIGGER;
+            setup.m_readings = 200;
+            setup.m_period = which == 1 ? period : period / 100.0;
+            break;
+        case 2: m_doc->SetActivity(ACTIVITY_SNAPSHOT); break;
+        case 4:
+            setup.SetLogType(*m_doc, SETUP_LOG_TIMING);
+            setup.SetMeasurement(*m_doc, MEASUREMENT_TIME_DIFFERENCE);
+            setup.SetBars(*m_doc, 1);
+            setup.SetTimingSensor(*m_doc, TIMING_SENSOR_ANY);
+            m_doc->SetActivity(ACTIVITY_TIMING);
+            break;
+        default: m_doc->SetActivity(ACTIVITY_SCOPE); break;
+        }
         CscheduleRun run;
         run.marksBefore = m_logger->Marks().LastMark();
-        std::string what;
-        switch (activity) {
-        case 0:
-            m_doc->SetActivity(ACTIVITY_AUTOLOG);
-            what = "AutoLog";
-            break;
-        case 1:
-            m_doc->SetActivity(ACTIVITY_PERIODIC);
-            m_doc->m_setup.m_setup = SETUP_LOG_PERIODIC_ADVANCED;
-            m_doc->m_setup.m_readings = 200;
-            m_doc->m_setup.m_period = period;
-            what = "periodic";
-            break;
-        default:
-            m_doc->SetActivity(ACTIVITY_SNAPSHOT);
-            what = "snapshot";
-            break;
-        }
         const int result = m_doc->Start();
-        run.activity = m_doc->m_activity;
+        // Only the readings of these runs carry marks to check.
+        if (which <= 2)
+            run.activity = m_doc->m_activity;
         run.period = m_doc->m_data.m_logPeriod;
         m_run = run;
         std::ostringstream text;
-        text << "start " << what << " at " << run.period << " s: result " << result;
+        text << "start " << kNames[which] << (which == 1 ? " at " + std::to_string(period) + " s" : "")
+             << (atOnce ? " at once after a stop" : "") << ": result " << result << ", period " << run.period
+             << " s, after mark " << run.marksBefore;
         Log(text.str());
     }
 
@@ -288,20 +377,42 @@ private:
     // logger gives readings.
     void AwaitReading()
     {
-        const int before = m_doc->m_data.m_records;
-        const bool snapshot = m_doc->m_activity == ACTIVITY_SNAPSHOT;
         Log("await a reading");
-        if (snapshot)
+        const int activity = m_doc->m_activity;
+        if (activity != ACTIVITY_AUTOLOG && activity != ACTIVITY_PERIODIC)
             return;
-        Expect(m_loop.RunUntil([&] { return !Running() || m_doc->m_data.m_records > before; }),
-               "no reading came");
+        const int before = m_doc->m_data.m_logNext;
+        Expect(m_loop.RunUntil([&] { return !Running() || m_doc->m_data.m_logNext > before; }), "no reading came");
+    }
+
+    // The stored-file list, asked for as the document asks; the request is
+    // answered, or found unanswered, within its bound.
+    void ListFiles()
+    {
+        CxutBoxRequest request;
+        request.m_code = BOX_REQUEST_LIST_FILES;
+        CzxStopWatch watch;
+        m_boxes.PostRequest(request);
+        const long ms = watch.Time();
+        Log("list the stored files: answer " + std::to_string(request.m_answer) + " in " + std::to_string(ms) +
+            " ms");
+        Expect(request.m_answer >= BOX_ANSWER_DONE, "the file list request came back unanswered");
+    }
+
+    void UnplugAndPlug()
+    {
+        const int away = m_random.Below(kLongestPauseMs);
+        Log("unplug for " + std::to_string(away) + " ms");
+        m_logger->Unplug();
+        Pause(away);
+        m_logger->Plug();
+        // A logger lost is found again by a new document.
+        if (!Running())
+            NewDocument();
     }
 
     // What must hold after every step.
-    bool Check()
-    {
-        return CheckAcknowledged() && CheckReadings();
-    }
+    bool Check() { return CheckAcknowledged() && CheckReadings(); }
 
     // Every request is acknowledged: the manager reaches the state asked of
     // it, or the run ended because the logger failed.
@@ -309,7 +420,8 @@ private:
     {
         const bool done = m_loop.RunUntil([&] {
             const int asked = m_boxes.GetState();
-            return m_boxes.GetAckState() == asked || (asked == BOXES_STATE_SAMPLING && !Running());
+            const bool runState = asked >= BOXES_STATE_SAMPLING && asked <= BOXES_STATE_SCOPE;
+            return m_boxes.GetAckState() == asked || (runState && !Running());
         });
         std::ostringstream text;
         text << "the manager did not acknowledge state " << m_boxes.GetState() << " (acknowledged "
@@ -318,7 +430,8 @@ private:
     }
 
     // Every reading the run stored is a reading the logger gave after the
-    // run was asked for, in the order given.
+    // run was asked for, in the order given; a streamed run's come from a
+    // start of its own at its period, none lost or repeated.
     bool CheckReadings()
     {
         const CdocData& data = m_doc->m_data;
@@ -329,20 +442,65 @@ private:
             return false;
         const CdocField& field = *key.m_field;
         const int64_t newest = m_logger->Marks().LastMark();
-        int64_t previous = 0;
+        std::vector<int64_t> marks;
         for (int i = 0; i < data.m_logNext && i < DOC_MAX_SAMPLES; ++i) {
             const int64_t mark = MarkOf(field, field.m_samples[i], newest);
             std::ostringstream text;
             text << "record " << i << " of " << data.m_logNext << ": value " << field.m_samples[i] << ", mark "
                  << mark << "; the run was asked for after mark " << m_run.marksBefore << ", the newest is "
                  << newest;
-            if (!Expect(mark > 0, text.str() + ": not a reading the logger gave"))
+            if (!Expect(mark > 0, text.str() + ": not a reading the logger gave")
+                || !Expect(mark > m_run.marksBefore, text.str() + ": a reading from before the run")
+                || !Expect(marks.empty() || mark >= marks.back(), text.str() + ": older than the record before"))
                 return false;
-            if (!Expect(mark > m_run.marksBefore, text.str() + ": a reading from before the run"))
+            marks.push_back(mark);
+        }
+        return CheckStream(marks);
+    }
+
+    bool CheckStream(const std::vector<int64_t>& marks)
+    {
+        // The start the first reading came after.
+        const std::vector<CemuMarks::Start> starts = m_logger->Marks().Starts();
+        const CemuMarks::Start* start = nullptr;
+        for (const CemuMarks::Start& s : starts)
+            if (s.firstMark <= marks.front())
+                start = &s;
+        const bool own = start && start->firstMark > m_run.marksBefore;
+        const int asked = m_logger->StartFor(m_run.period);
+        std::ostringstream text;
+        text << "the run at " << m_run.period << " s, first mark " << marks.front() << ": ";
+        if (asked >= 0) {
+            if (!Expect(own, text.str() + "its readings come from no start of its own"))
                 return false;
-            if (!Expect(mark >= previous, text.str() + ": older than the record before"))
+            text << "the logger was started with " << start->setup;
+            if (!Expect(start->setup == asked, text.str() + ", not " + std::to_string(asked)))
                 return false;
-            previous = mark;
+        }
+        if (!own || m_run.activity == ACTIVITY_SNAPSHOT)
+            return true;
+        // A whole number of the logger's readings to a period.
+        const double ratio = m_run.period / start->period;
+        const int64_t spacing = std::llround(ratio);
+        if (spacing < 1 || std::fabs(ratio - double(spacing)) > 1e-6)
+            return true;
+        // The run's grid starts before the logger's first record, which
+        // stands for the times before it and is dated by its arrival: the
+        // first record may repeat, and the step from it be short.
+        size_t i = 1;
+        while (i < marks.size() && marks[i] == marks.front())
+            ++i;
+        for (; i < marks.size(); ++i) {
+            const int64_t step = marks[i] - marks[i - 1];
+            const bool first = marks[i - 1] == marks.front();
+            if (step == spacing || (first && step >= 1 && step <= spacing))
+                continue;
+            std::ostringstream gap;
+            gap << "; records " << i - 1 << " and " << i << " have marks " << marks[i - 1] << " and " << marks[i]
+                << ", not " << spacing << " apart; the run's marks:";
+            for (size_t k = 0; k < marks.size() && k < 40; ++k)
+                gap << " " << marks[k];
+            return Expect(false, text.str() + gap.str());
         }
         return true;
     }
@@ -354,11 +512,11 @@ private:
         const auto at = raws.find(value);
         if (at == raws.end() || at->second < 0)
             return -1;
-        return m_logger->MarkOf(at->second, newest);
+        return CemuMarks::MarkOf(at->second, newest);
     }
 
-    // Stored value to raw reading, for the channel's conversion as it is now
-    // (-1 where two raw readings give the same value).
+    // Stored value to raw reading, for the raw readings that carry marks and
+    // the channel's conversion as it is now (-1 where two give one value).
     std::map<float, int>& RawsOf(const CdocField& field)
     {
         const CxhwSensor& sensor = field.m_fieldSensor;
@@ -366,7 +524,8 @@ private:
         key << sensor.m_calib.m_index << " " << sensor.m_calType << " " << field.m_gain << " " << field.m_offset;
         std::map<float, int>& raws = m_raws[key.str()];
         if (raws.empty()) {
-            for (int raw = 0; raw <= 0xFFFF; ++raw) {
+            for (int64_t mark = 0; mark < 1024; ++mark) {
+                const int raw = CemuMarks::Raw(mark);
                 const float v = sensor.Convert(raw) * field.m_gain + field.m_offset;
                 const auto [at, added] = raws.emplace(v, raw);
                 if (!added)
@@ -393,8 +552,8 @@ private:
     qvtest::CtestBoxes m_boxesShown;
     CxhwBoxes m_boxes;
     qvtest::CtestDocOwner m_owner;
-    std::unique_ptr<CdocDoc> m_doc = std::make_unique<CdocDoc>();
-    qvtest::CtestDocLoop m_loop{*m_doc};
+    std::unique_ptr<CdocDoc> m_doc;
+    qvtest::CtestDocLoop m_loop;
     CscheduleRun m_run;
     std::ostringstream m_steps;
     std::string m_failure;
@@ -417,6 +576,8 @@ protected:
 const CscheduleCase kLoggers[] = {
     {"Simulated", [] { return std::make_unique<CsimulatedLogger>(); }},
     {"SerialUSB", [] { return std::make_unique<CserialLogger>(); }},
+    {"XLoggerUSB", [] { return std::make_unique<CxloggerLogger>(); }},
+    {"PacketUSB", [] { return std::make_unique<CpacketLogger>(); }},
 };
 
 // Seconds of random seeds asked for, shared by the loggers; 0 for the fixed

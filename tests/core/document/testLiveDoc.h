@@ -27,7 +27,8 @@ namespace qvtest {
 class CtestDocLoop
 {
 public:
-    explicit CtestDocLoop(CdocDoc& doc) : m_doc(&doc)
+    // Serves no document until SetDoc when given none.
+    explicit CtestDocLoop(CdocDoc* doc = nullptr) : m_doc(doc)
     {
         gumSetCommandPoster([this](int id, int) {
             std::lock_guard<std::mutex> lock(m_mutex);
@@ -123,7 +124,7 @@ protected:
     CxhwBoxes m_boxes;
     CdocDoc m_doc;
     Owner m_owner;
-    CtestDocLoop m_loop{m_doc};
+    CtestDocLoop m_loop{&m_doc};
 };
 
 } // namespace qvtest
