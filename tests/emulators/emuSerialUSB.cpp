@@ -59,10 +59,37 @@ void CemuSerialUSB::OnWrite(const std::vector<uint8_t>& report)
     {
         std::lock_guard<std::mutex> lock(m_lock);
         out = m_logger.Receive(report.data() + 2, n, std::chrono::steady_clock::now());
+        if (n > 0 && report[2] == m_holdCommand && !out.empty()) {
+            m_holdCommand = -1;
+            m_holding = true;
+            m_held = out;
+            return;
+        }
     }
     if (out.empty())
         return;
     // Held back without the lock: the logger's own stream goes on meanwhile.
     m_marks.Delay();
     SendStream(out.data(), out.size());
+}
+
+void CemuSerialUSB::HoldNextReplyTo(uint8_t command)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_holdCommand = command;
+}
+
+bool CemuSerialUSB::IsHoldingAReply()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_holding;
+}
+
+void CemuSerialUSB::ReleaseHeld()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (m_holding && !m_held.empty())
+        SendStream(m_held.data(), m_held.size());
+    m_holding = false;
+    m_held.clear();
 }

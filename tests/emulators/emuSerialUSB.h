@@ -6,6 +6,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 // A serial-family logger behind a serial-type USB interface (vendor 0x2F1A,
 // product 0x0100): the host's counted 8-byte output reports feed the
@@ -23,6 +24,13 @@ public:
     // Marks the logger's readings and holds its replies back as they say.
     CemuMarks& Marks();
 
+    // The reply to the next command that starts with this byte is held back
+    // until ReleaseHeld, as by a logger slow to answer: the host waits inside
+    // its read meanwhile.
+    void HoldNextReplyTo(uint8_t command);
+    bool IsHoldingAReply();
+    void ReleaseHeld();
+
 protected:
     void OnWrite(const std::vector<uint8_t>& report) override;
 
@@ -30,6 +38,9 @@ private:
     std::mutex m_lock;
     CemuSerialLogger m_logger;
     CemuMarks m_marks;
+    int m_holdCommand = -1;
+    bool m_holding = false;
+    std::vector<uint8_t> m_held;
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
 };

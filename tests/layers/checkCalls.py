@@ -2,8 +2,10 @@
 """Names every free function or member function declared in a header of a
 lower folder and defined only in a higher one (out of line, by its qualified
 name): a call that runs up the layers although no include does. The order is
-base < core < gui between the libraries, and inside core/devices: buffers,
-identity, sensors, links, box, installation, the families, then the manager.
+base < core < gui between the libraries; inside core the devices stand
+beneath data, document and files (which call each other), and inside
+core/devices the order is buffers, identity, sensors, links, box,
+installation, the families, then the manager.
 A declaration in a higher header as well does not excuse it.
 
 Run as: checkCalls.py <src folder>
@@ -25,6 +27,8 @@ DEVICE_FOLDERS = {
     "buffers": 0, "identity": 1, "sensors": 2, "links": 3, "box": 4, "install": 5,
     "serial": 6, "multi": 6, "command": 6, "simulated": 6, "manager": 7,
 }
+# The rest of the model, side by side above every folder of the devices.
+ABOVE_DEVICES = ("data", "document", "files")
 
 KEYWORDS = {
     "if", "for", "while", "switch", "return", "sizeof", "alignof", "alignas",
@@ -219,12 +223,14 @@ def scan(path):
 
 
 def rank(folder):
-    """(library, device folder) ranks of a folder as a tuple of src's parts."""
+    """(library, rank inside core) of a folder as a tuple of src's parts."""
     library = LIBRARIES.index(folder[0]) if folder[0] in LIBRARIES else None
-    device = None
+    inner = None
     if folder[0] == "core" and len(folder) > 2 and folder[1] == "devices":
-        device = DEVICE_FOLDERS.get(folder[2])
-    return library, device
+        inner = DEVICE_FOLDERS.get(folder[2])
+    elif folder[0] == "core" and len(folder) > 1 and folder[1] in ABOVE_DEVICES:
+        inner = max(DEVICE_FOLDERS.values()) + 1
+    return library, inner
 
 
 def higher(a, b):

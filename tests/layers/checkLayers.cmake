@@ -5,6 +5,8 @@
 # headers. Inside the model, the devices include nothing of data, document or
 # files. The compiler refuses an upward include between the libraries too;
 # this check names every one at once and also watches the wxWidgets headers.
+# It reads quoted and angled includes alike: a project header is one that a
+# library root holds, whichever way it is named.
 # Run as: cmake -DQV_SRC=<src folder> -P checkLayers.cmake
 
 cmake_minimum_required(VERSION 3.25)
@@ -38,26 +40,33 @@ foreach(layer RANGE 2)
     math(EXPR count "${count} + 1")
     file(STRINGS ${QV_SRC}/${library}/${rel} lines REGEX "^[ \t]*#[ \t]*include")
     foreach(line ${lines})
-      if(line MATCHES "#[ \t]*include[ \t]*\"([^\"]+)\"")
-        set(inc ${CMAKE_MATCH_1})
-        # The lowest library whose root holds the header is where it resolves.
-        foreach(inc_layer RANGE 2)
-          list(GET libraries ${inc_layer} inc_library)
-          if(EXISTS ${QV_SRC}/${inc_library}/${inc})
-            if(inc_layer GREATER layer)
-              list(GET names ${inc_layer} inc_name)
-              message(NOTICE "${library}/${rel} (${layer_name}) includes ${inc} (${inc_name})")
-              math(EXPR faults "${faults} + 1")
-            elseif(library STREQUAL "core" AND inc_layer EQUAL layer AND rel MATCHES "^devices/"
-                   AND inc MATCHES "^(data|document|files)/")
-              # The devices stand beneath the rest of the model.
-              message(NOTICE "${library}/${rel} (devices) includes ${inc} (above the devices)")
-              math(EXPR faults "${faults} + 1")
-            endif()
-            break()
+      # Both forms of include: with the library roots on the include path a
+      # project header named in angle brackets resolves just as a quoted one.
+      if(NOT line MATCHES "#[ \t]*include[ \t]*[<\"]([^>\"]+)[>\"]")
+        continue()
+      endif()
+      set(inc ${CMAKE_MATCH_1})
+      set(own FALSE)
+      # The lowest library whose root holds the header is where it resolves;
+      # a header no root holds (the system's, wxWidgets') is none of ours.
+      foreach(inc_layer RANGE 2)
+        list(GET libraries ${inc_layer} inc_library)
+        if(EXISTS ${QV_SRC}/${inc_library}/${inc})
+          if(inc_layer GREATER layer)
+            list(GET names ${inc_layer} inc_name)
+            message(NOTICE "${library}/${rel} (${layer_name}) includes ${inc} (${inc_name})")
+            math(EXPR faults "${faults} + 1")
+          elseif(library STREQUAL "core" AND inc_layer EQUAL layer AND rel MATCHES "^devices/"
+                 AND inc MATCHES "^(data|document|files)/")
+            # The devices stand beneath the rest of the model.
+            message(NOTICE "${library}/${rel} (devices) includes ${inc} (above the devices)")
+            math(EXPR faults "${faults} + 1")
           endif()
-        endforeach()
-      elseif(layer LESS 2 AND line MATCHES "#[ \t]*include[ \t]*<wx/([^>]+)>")
+          set(own TRUE)
+          break()
+        endif()
+      endforeach()
+      if(NOT own AND layer LESS 2 AND inc MATCHES "^wx/(.+)$")
         if(NOT CMAKE_MATCH_1 IN_LIST QV_WX_BASE_HEADERS)
           message(NOTICE "${library}/${rel} (${layer_name}) includes <wx/${CMAKE_MATCH_1}>, not a wxWidgets base header")
           math(EXPR faults "${faults} + 1")

@@ -15,6 +15,12 @@ std::function<int(int, bool)>& FlushHook()
     return hook;
 }
 
+std::function<int(const wxString&)>& FolderOpenHook()
+{
+    static std::function<int(const wxString&)> hook;
+    return hook;
+}
+
 int Flush(int descriptor, bool folder)
 {
     if (FlushHook())
@@ -53,14 +59,28 @@ bool WriteAll(int descriptor, const char* data, size_t size)
     return true;
 }
 
+int OpenFolder(const wxString& folder)
+{
+    if (FolderOpenHook())
+        return FolderOpenHook()(folder);
+    return ::open(folder.fn_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+// Called after the rename, when the new file is already in place. A folder
+// that may be written but not read, or a file system that does not flush
+// folders (fsync answers EINVAL or EROFS there: some network and user-space
+// ones), cannot be asked: the rename stands as it is, as databases that
+// promise durable writes take it. Any other answer (EIO, no space) may have
+// lost the rename.
 bool FlushFolder(const wxString& folder)
 {
-    const int descriptor = ::open(folder.fn_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int descriptor = OpenFolder(folder);
     if (descriptor < 0)
-        return false;
-    const bool ok = Flush(descriptor, true) == 0;
+        return errno == EACCES || errno == EPERM;
+    const bool flushed = Flush(descriptor, true) == 0;
+    const int error = errno;
     ::close(descriptor);
-    return ok;
+    return flushed || error == EINVAL || error == EROFS;
 }
 
 } // namespace
@@ -68,6 +88,11 @@ bool FlushFolder(const wxString& folder)
 void appSetFlushHook(std::function<int(int descriptor, bool folder)> hook)
 {
     FlushHook() = std::move(hook);
+}
+
+void appSetFolderOpenHook(std::function<int(const wxString& folder)> hook)
+{
+    FolderOpenHook() = std::move(hook);
 }
 
 bool appReplaceFile(const wxString& path, const char* data, size_t size)

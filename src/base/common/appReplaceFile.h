@@ -6,10 +6,19 @@
 // Writes a file whole beside the target and renames it over the old one.
 // The new file's data reach the disk before the rename and the rename
 // reaches the disk after it, so a power cut leaves the old file or the new
-// one, never a part of either. False when any step failed; a failure before
-// the rename leaves the old file untouched.
+// one, never a part of either. False when the new data may not be in the
+// file: the new file's write, flush or rename failed (the old file is left
+// untouched), or the folder's flush failed after the rename. A folder that
+// cannot be opened for reading, or whose file system does not flush folders,
+// is flushed as far as it can be: that is no failure.
 bool appReplaceFile(const wxString& path, const char* data, size_t size);
 
 // Replaces the flush of a file or folder descriptor (fsync) for tests that
-// need it to fail; an empty function restores the real flush.
+// need it to fail (-1 with errno set); an empty function restores the real
+// flush.
 void appSetFlushHook(std::function<int(int descriptor, bool folder)> hook);
+
+// Replaces the opening of the folder to flush (open, a descriptor or -1 with
+// errno set), for tests of a folder that cannot be opened; an empty function
+// restores the real open.
+void appSetFolderOpenHook(std::function<int(const wxString& folder)> hook);

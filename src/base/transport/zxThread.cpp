@@ -142,12 +142,14 @@ void CzxThreadMgr::SetState(int state)
 {
     wxMutexLocker lock(m_mutex);
     m_requested = state;
+    ++m_requestSerial;
 }
 
 void CzxThreadMgr::AckState(int state)
 {
     wxMutexLocker lock(m_mutex);
     m_acknowledged = state;
+    m_ackSerial = m_takenSerial;
 }
 
 int CzxThreadMgr::GetState()
@@ -159,7 +161,27 @@ int CzxThreadMgr::GetState()
 int CzxThreadMgr::GetAckState()
 {
     wxMutexLocker lock(m_mutex);
-    return m_acknowledged;
+    return m_ackSerial == m_requestSerial ? m_acknowledged : zxTHREAD_UNANSWERED;
+}
+
+int CzxThreadMgr::TakeState()
+{
+    wxMutexLocker lock(m_mutex);
+    m_taken = m_requested;
+    m_takenSerial = m_requestSerial;
+    return m_taken;
+}
+
+int CzxThreadMgr::GetTakenState()
+{
+    wxMutexLocker lock(m_mutex);
+    return m_taken;
+}
+
+bool CzxThreadMgr::IsTaken(int state)
+{
+    wxMutexLocker lock(m_mutex);
+    return m_requested == state && m_requestSerial == m_takenSerial;
 }
 
 bool CzxThreadMgr::GetHold()
@@ -198,7 +220,9 @@ bool CzxThreadMgr::Start(CzxThread* thread, int priority)
         m_hold = false;
         m_thread = thread;
         m_requested = zxTHREAD_IDLE;
+        m_taken = zxTHREAD_IDLE;
         m_acknowledged = zxTHREAD_IDLE;
+        m_takenSerial = m_ackSerial = ++m_requestSerial;
     }
     thread->SetManager(this);
     if (thread->Create() != wxTHREAD_NO_ERROR) {
@@ -375,7 +399,7 @@ bool CzxThread::CheckState(bool* skip)
     bool hold = false;
     // Let go of: the thread leaves.
     if (!WithManager([&](CzxThreadMgr& manager) {
-            requested = manager.GetState();
+            requested = manager.TakeState();
             hold = manager.GetHold();
         }))
         return false;
@@ -406,14 +430,15 @@ bool CzxThread::IsState(int state, bool* skip)
         WithManager([](CzxThreadMgr& manager) { manager.AckState(zxTHREAD_STOP); });
         return false;
     }
-    int requested = zxTHREAD_STOP;
+    bool taken = false;
     bool hold = false;
     if (!WithManager([&](CzxThreadMgr& manager) {
-            requested = manager.GetState();
+            taken = manager.IsTaken(state);
             hold = manager.GetHold();
         }))
         return false;
-    if (requested != state)
+    // A new request, even of the same state, ends the one taken.
+    if (!taken)
         return false;
     s = hold;
     return true;

@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <wx/thread.h>
@@ -14,10 +15,18 @@ enum CzxThreadState : int
     zxTHREAD_RUN = 3,
 };
 
+// What GetAckState gives while the thread has not yet answered the latest
+// request.
+constexpr int zxTHREAD_UNANSWERED = -1;
+
 class CzxThread;
 
 // Owns a worker thread's start and end and publishes the state it asks for;
-// the thread publishes the state it reached. Both sides only poll.
+// the thread publishes the state it reached. Both sides only poll. Every
+// request is a new one, even of the state already asked for: the thread
+// leaves the old one's loop and runs it again, and an acknowledgement counts
+// only for the request it answers, never for an earlier one of the same
+// state.
 class CzxThreadMgr
 {
 public:
@@ -33,9 +42,18 @@ public:
     virtual void Kill();
 
     void SetState(int state);
+    // Thread: acknowledges the request it took last.
     void AckState(int state);
     int GetState();
+    // The state the thread acknowledged for the latest request, or
+    // zxTHREAD_UNANSWERED.
     int GetAckState();
+    // Thread: takes the latest request for running and returns its state.
+    int TakeState();
+    // Thread: the state of the request it took last.
+    int GetTakenState();
+    // Thread: whether the latest request is the one it took, of this state.
+    bool IsTaken(int state);
     bool GetHold();
     bool HasThread();
     bool WaitAckState(int state, float seconds);
@@ -62,7 +80,11 @@ private:
     CzxThread* m_ended = nullptr;
     bool m_hold = false;
     int m_requested = zxTHREAD_IDLE;
+    uint64_t m_requestSerial = 0;
+    int m_taken = zxTHREAD_IDLE;
+    uint64_t m_takenSerial = 0;
     int m_acknowledged = zxTHREAD_IDLE;
+    uint64_t m_ackSerial = 0;
 };
 
 // A worker thread driven by a CzxThreadMgr, which joins and frees it once it

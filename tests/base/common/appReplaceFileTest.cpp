@@ -2,6 +2,7 @@
 #include "common/appReplaceFile.h"
 #include "support/testEnvironment.h"
 
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -30,7 +31,11 @@ protected:
         m_path = m_dir + "/run.qvd";
         ASSERT_TRUE(Replace(m_path, "old"));
     }
-    void TearDown() override { appSetFlushHook({}); }
+    void TearDown() override
+    {
+        appSetFlushHook({});
+        appSetFolderOpenHook({});
+    }
 
     std::string m_dir;
     std::string m_path;
@@ -65,11 +70,41 @@ TEST_F(ReplaceFile, AFailedFlushIsAFailedSave)
     } const cases[] = {{false, "old"}, {true, "new"}};
     for (const Case& c : cases) {
         ASSERT_TRUE(Replace(m_path, "old"));
-        appSetFlushHook([&](int, bool folder) { return folder == c.failFolder ? -1 : 0; });
+        appSetFlushHook([&](int, bool folder) {
+            errno = EIO;
+            return folder == c.failFolder ? -1 : 0;
+        });
         EXPECT_FALSE(Replace(m_path, "new")) << c.failFolder;
         appSetFlushHook({});
         EXPECT_EQ(qvtest::ReadFile(m_path), c.left) << c.failFolder;
         EXPECT_EQ(FilesIn(m_dir), 1u) << c.failFolder;
+    }
+}
+
+// A folder that cannot be opened for reading, or a file system that does not
+// flush folders, leaves the renamed file as it is: the save stands, and so
+// does the next one. A folder that cannot be opened for another cause fails.
+TEST_F(ReplaceFile, AFolderThatCannotBeFlushedHereIsNoFailure)
+{
+    struct Case
+    {
+        int openError; // 0: the folder opens
+        int flushError;
+        bool saved;
+    } const cases[] = {
+        {0, EINVAL, true}, {0, EROFS, true}, {EACCES, 0, true}, {EPERM, 0, true},
+        {0, EIO, false},   {0, ENOSPC, false}, {EMFILE, 0, false},
+    };
+    for (const Case& c : cases) {
+        if (c.openError)
+            appSetFolderOpenHook([&](const wxString&) { return errno = c.openError, -1; });
+        appSetFlushHook([&](int, bool folder) { return folder ? (errno = c.flushError, -1) : 0; });
+        for (const char* bytes : {"first", "second"}) {
+            EXPECT_EQ(Replace(m_path, bytes), c.saved) << c.openError << " " << c.flushError;
+            EXPECT_EQ(qvtest::ReadFile(m_path), bytes);
+        }
+        appSetFolderOpenHook({});
+        EXPECT_EQ(FilesIn(m_dir), 1u);
     }
 }
 

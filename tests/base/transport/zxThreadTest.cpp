@@ -277,3 +277,66 @@ TEST(WorkerThreadDeathTest, EndingWhileALetGoThreadRunsEndsTheProcess)
         },
         testing::ExitedWithCode(3), "");
 }
+
+namespace {
+
+// Runs each request it takes as the logger threads do: starts it, waits for
+// the test's leave to acknowledge, then holds while it stays the request.
+class RequestThread : public CzxThread
+{
+public:
+    RequestThread(std::atomic<int>& starts, std::atomic<bool>& mayAck) : m_starts(starts), m_mayAck(mayAck) {}
+    ExitCode Entry() override
+    {
+        bool skip = true;
+        if (CheckState(&skip)) {
+            for (;;) {
+                CzxThreadMgr* manager = GetManager();
+                if (!skip && manager) {
+                    const int state = manager->GetTakenState();
+                    ++m_starts;
+                    while (!m_mayAck && !TestDestroy())
+                        wxMilliSleep(1);
+                    manager->AckState(state);
+                    SleepWhileState(state);
+                }
+                if (!CheckState(&skip))
+                    break;
+            }
+        }
+        return nullptr;
+    }
+
+private:
+    std::atomic<int>& m_starts;
+    std::atomic<bool>& m_mayAck;
+};
+
+} // namespace
+
+// Another request and then the old state again, made before the thread saw
+// either: the acknowledgement of the old request does not answer the new one,
+// and the thread leaves its hold to run the new request afresh.
+TEST(WorkerThread, AnAcknowledgementCountsOnlyForTheRequestItAnswers)
+{
+    constexpr int kRun = 5;
+    std::atomic<int> starts{0};
+    std::atomic<bool> mayAck{true};
+    CzxThreadMgr manager;
+    ASSERT_TRUE(manager.Start(new RequestThread(starts, mayAck), 50));
+    manager.SetState(kRun);
+    ASSERT_TRUE(qvtest::WaitUntil([&] { return manager.GetAckState() == kRun; }));
+    EXPECT_EQ(starts, 1);
+
+    mayAck = false;
+    manager.SetState(kRun + 1);
+    manager.SetState(kRun);
+    EXPECT_EQ(manager.GetAckState(), zxTHREAD_UNANSWERED);
+    // The thread cannot answer yet: no wait may take the old answer for it.
+    EXPECT_FALSE(manager.WaitAckState(kRun, 0.05f));
+    mayAck = true;
+    ASSERT_TRUE(qvtest::WaitUntil([&] { return manager.GetAckState() == kRun; }));
+    EXPECT_GE(starts, 2);
+    EXPECT_EQ(manager.GetTakenState(), kRun);
+    manager.Stop();
+}

@@ -65,13 +65,20 @@ protected:
         return header;
     }
 
+    // Rows and marks as the box thread queues them once it has started the
+    // fetch (which opens the queues).
     void Row(float a, float b = -987654.0f, float c = -987654.0f)
     {
         const float row[6] = {a, b, c, -987654.0f, -987654.0f, -987654.0f};
+        m_boxes.m_box.m_stored.Open();
         m_boxes.m_box.PutStoredData(row, 6);
     }
 
-    void Mark(int n) { m_boxes.m_box.PutSamples(&n, 1); }
+    void Mark(int n)
+    {
+        m_boxes.m_box.m_samples.Open();
+        m_boxes.m_box.PutSamples(&n, 1);
+    }
 
     CdocField* Channel(int content)
     {

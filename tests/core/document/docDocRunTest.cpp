@@ -19,6 +19,8 @@ protected:
     // n readings, the first input counting from first.
     void Queue(int n, int first = 0)
     {
+        // As the box thread does when it starts the run.
+        m_boxes.m_box.m_samples.Open();
         for (int i = 0; i < n; ++i) {
             const int raw[6] = {first + i, 1000, 0x20000, 0x20000, 0x20000, 0x20000};
             m_boxes.m_box.PutSamples(raw, 6);

@@ -32,6 +32,8 @@ protected:
     // Samples the logger thread queued before it saw a capture request.
     void PutTrace(int first, int samples)
     {
+        // As the box thread does when it starts the run.
+        m_boxes.m_box.m_samples.Open();
         for (int i = 0; i < samples; ++i) {
             const int raw = first + i;
             m_boxes.m_box.PutSamples(&raw, 1);

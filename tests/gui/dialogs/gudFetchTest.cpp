@@ -189,6 +189,7 @@ TEST_F(FetchDialogNoLogger, GraphShowsTheDownloadsProgress)
     header.m_sensors.AssignAll();
     boxes.m_box.m_fetch.SetHeader(header);
     auto rows = [&](int from, int to) {
+        boxes.m_box.m_stored.Open(); // as the box thread does when it starts the fetch
         for (int i = from; i < to; ++i) {
             const float row[6] = {float(50.0 + 30.0 * std::sin(i / 8.0)), -987654.0f, -987654.0f,
                                   -987654.0f, -987654.0f, -987654.0f};

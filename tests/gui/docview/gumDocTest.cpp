@@ -10,6 +10,7 @@
 #include "support/testBoxes.h"
 #include "support/testEnvironment.h"
 
+#include <cerrno>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <memory>
@@ -244,6 +245,33 @@ TEST_F(AppDocument, AnUnflushedSaveLeavesTheDocumentModified)
     EXPECT_FALSE(ok);
     EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(qvtest::ReadFile(m_choice.ToStdString()), before);
+}
+
+// A folder whose file system does not flush folders, or that cannot be opened
+// for reading, takes the renamed file as it is: the save, and the next one
+// there, succeed and the document is saved.
+TEST_F(AppDocument, AFolderThatCannotBeFlushedStillSaves)
+{
+    CgumDoc* doc = Doc();
+    m_choice = m_dir + "/folder.qvd";
+    std::string before;
+    for (bool refusedOpen : {false, true}) {
+        if (refusedOpen)
+            appSetFolderOpenHook([](const wxString&) { return errno = EACCES, -1; });
+        appSetFlushHook([](int, bool folder) { return folder ? (errno = EINVAL, -1) : 0; });
+        for (int records : {3, 5}) {
+            FinishRun(doc, records);
+            const bool ok = doc->GetFilename() == m_choice ? doc->Save() : doc->SaveAs();
+            EXPECT_TRUE(ok) << refusedOpen << " " << records;
+            EXPECT_FALSE(doc->IsModified()) << refusedOpen << " " << records;
+            const std::string saved = qvtest::ReadFile(m_choice.ToStdString());
+            EXPECT_NE(saved, before) << refusedOpen << " " << records;
+            before = saved;
+        }
+        appSetFlushHook({});
+        appSetFolderOpenHook({});
+    }
+    EXPECT_TRUE(m_boxes->m_calls.empty());
 }
 
 TEST_F(AppDocument, FailedSaveKeepsTheOldFileAndTheChanges)

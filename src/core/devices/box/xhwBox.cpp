@@ -277,9 +277,17 @@ uint32_t CxhwBox::GetTimingEvents(CxutTimerStatus& status, CxutTimerEvent* event
 
 void CxhwBox::ClearQueues()
 {
+    // Closed until the box thread starts the new run (OpenQueuesForRun): the
+    // old run goes on sending until it sees the new request.
+    m_samples.Close();
+    m_stored.Close();
+    m_timing.Clear();
+}
+
+void CxhwBox::OpenQueuesForRun()
+{
     m_samples.Clear();
     m_stored.Clear();
-    m_timing.Clear();
 }
 
 // ---- Scope captures ------------------------------------------------------
@@ -395,10 +403,19 @@ bool xhwStreamsOwnReadings(const CxutBoxInfo& info, int linkKind)
     }
 }
 
-bool CxhwBox::PublishedStreamsOwnReadings()
+void CxhwBox::AckSampling(bool pacedByBox)
+{
+    // One lock for both, so the manager never sees the acknowledgement with
+    // the pacing of the run before.
+    wxMutexLocker lock(GetMutex());
+    m_pacedByBox = pacedByBox;
+    AckState(BOX_STATE_SAMPLING);
+}
+
+bool CxhwBox::IsPacedByBox()
 {
     wxMutexLocker lock(GetMutex());
-    return xhwStreamsOwnReadings(m_public.m_info, m_linkKind);
+    return m_pacedByBox;
 }
 
 bool CxhwBox::AnyModeFlag() const

@@ -46,12 +46,12 @@ enum
 struct CxhwBoxRunState
 {
     bool m_multiInput = false;
-    // The three mode flags are also read by the manager thread. The logger
-    // samples on its own (the box thread paces the readings), set-up logging,
-    // scope mode.
-    std::atomic<bool> m_fastPolling{false};
-    std::atomic<bool> m_setupLogging{false};
-    std::atomic<bool> m_scopeMode{false};
+    // The three mode flags: the logger samples on its own (the box thread
+    // paces the readings), set-up logging, scope mode. The box thread's own;
+    // the manager learns who paces a run through CxhwBox::AckSampling.
+    bool m_fastPolling = false;
+    bool m_setupLogging = false;
+    bool m_scopeMode = false;
     int m_lastInput = 0;
     int m_scopeInput = 0;
     int m_samplesPerFrame = 0;
@@ -108,7 +108,12 @@ public:
     int GetSampleCount();
     int GetSamplesUpTo(int* destination, uint32_t n);
     uint32_t GetTimingEvents(CxutTimerStatus& status, CxutTimerEvent* events, uint32_t max);
+    // A new run was asked for: empties the queues and drops what the old run
+    // still sends.
     void ClearQueues();
+    // Box thread, as it starts a run, before it acknowledges: empties the
+    // queues and takes readings again.
+    void OpenQueuesForRun();
 
     // Pending scope captures (box mutex).
     void AddScopeRequest();
@@ -152,10 +157,15 @@ public:
     void ResetRunState(bool clearCaptures);
     void ResetOutputMask() { m_run.m_lastSentOutputs = -1; }
 
-    // True for the loggers that stream or time their readings themselves:
-    // no host clock runs for them. The published identity, for the manager.
-    bool PublishedStreamsOwnReadings();
+    // Box thread: whether a mode flag of the run is set.
     bool AnyModeFlag() const;
+    // Box thread: acknowledges the sampling request it took, telling whether
+    // it pushes the run's readings itself (a logger that streams or samples
+    // on its own) or the manager's host clock is to.
+    void AckSampling(bool pacedByBox);
+    // Manager thread, once sampling is acknowledged: whether the box pushes
+    // the readings of the run.
+    bool IsPacedByBox();
 
     // The logger's identity; its driver follows the type.
     void SetIdentity(const CxutBoxInfo& info);
@@ -257,6 +267,7 @@ private:
     uint64_t m_servingSerial = 0;
     bool m_requestBegun = false;
     int m_scopePending = 0;
+    bool m_pacedByBox = false;
     int m_requestedOutputs = 0;
     int m_activity = 0;
 };

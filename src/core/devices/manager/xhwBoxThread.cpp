@@ -87,8 +87,7 @@ void BoxStates::StoreAll(int value)
 
 void BoxStates::ClearValueQueues()
 {
-    m_box.m_samples.Clear();
-    m_box.m_stored.Clear();
+    m_box.OpenQueuesForRun();
 }
 
 void BoxStates::Run(int state)
@@ -127,6 +126,8 @@ void BoxStates::Close()
 
 void BoxStates::Fetch()
 {
+    // Before the acknowledgement, as every run: the request closed them.
+    ClearValueQueues();
     Ack(BOX_STATE_FETCH);
     m_box.FetchFile(m_box.m_fetch.GetFetchNumber());
     Hold(BOX_STATE_FETCH);
@@ -231,11 +232,11 @@ void BoxStates::PolledSampling()
         Fail(BOX_STATE_SAMPLING, ID_EVT_LINK_BROKEN);
         return;
     }
-    Ack(BOX_STATE_SAMPLING);
-
     // A logger that samples on its own is paced here by its polls; the host
     // clock of the manager thread paces the others.
     const bool paced = m_box.AnyModeFlag();
+    m_box.AckSampling(paced);
+
     int64_t polls = 0;
     int64_t pushed = 0;
     if (paced) {
@@ -290,7 +291,7 @@ void BoxStates::StreamedSampling()
         Fail(BOX_STATE_SAMPLING, ID_EVT_LINK_BROKEN);
         return;
     }
-    Ack(BOX_STATE_SAMPLING);
+    m_box.AckSampling(true);
     bool first = true;
     while (Is(BOX_STATE_SAMPLING)) {
         int count = 0;
@@ -442,7 +443,7 @@ wxThread::ExitCode CxhwBoxThread::Entry()
     if (CheckState(&skip)) {
         for (;;) {
             if (!skip)
-                states.Run(box.GetState());
+                states.Run(box.GetTakenState());
             if (!CheckState(&skip))
                 break;
         }

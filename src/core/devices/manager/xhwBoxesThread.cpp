@@ -132,12 +132,8 @@ void ManagerStates::Connect()
 
 void ManagerStates::Sampling()
 {
-    // Emptied before the box is asked, never after: a logger that streams its
-    // own readings pushes the first as soon as it has acknowledged.
-    if (!m_box.AnyModeFlag()) {
-        m_box.m_samples.Clear();
-        m_box.m_stored.Clear();
-    }
+    // The box empties the queues as it starts the run, before it
+    // acknowledges; nothing is pushed for the run before that.
     m_box.SetState(BOX_STATE_SAMPLING);
     while (Is(BOXES_STATE_SAMPLING)) {
         if (m_box.WaitAckState(BOX_STATE_SAMPLING, kBoxWait))
@@ -147,7 +143,7 @@ void ManagerStates::Sampling()
         return;
     m_boxes.RunSamplingHook();
     m_boxes.AckState(BOXES_STATE_SAMPLING);
-    if (m_box.PublishedStreamsOwnReadings() || m_box.AnyModeFlag()) {
+    if (m_box.IsPacedByBox()) {
         m_thread.SleepWhileState(BOXES_STATE_SAMPLING);
         return;
     }
@@ -184,7 +180,7 @@ wxThread::ExitCode CxhwBoxesThread::Entry()
     if (CheckState(&skip)) {
         for (;;) {
             if (!skip)
-                states.Run(boxes.GetState());
+                states.Run(boxes.GetTakenState());
             if (!CheckState(&skip))
                 break;
         }

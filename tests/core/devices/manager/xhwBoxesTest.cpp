@@ -147,6 +147,7 @@ TEST(LoggerManager, RunRequestsEmptyTheQueuesFirst)
         {"fetch", [&] { boxes.StartFetch(); }, BOXES_STATE_FETCH},
     };
     for (const Start& s : starts) {
+        boxes.m_box.OpenQueuesForRun(); // the run before, started
         boxes.m_box.PutSamples(five, 5);
         boxes.m_box.PutStoredData(row, 6);
         boxes.m_box.m_timing.Put({0, 1}, &event, 1);
@@ -161,6 +162,15 @@ TEST(LoggerManager, RunRequestsEmptyTheQueuesFirst)
         CxutTimerStatus status;
         CxutTimerEvent events[2];
         EXPECT_EQ(boxes.GetTimingEvents(status, events, 2), 0) << s.name;
+        // What the old run still sends before the box thread starts the new
+        // one is dropped; the new run's readings are kept.
+        boxes.m_box.PutSamples(five, 5);
+        boxes.m_box.PutStoredData(row, 6);
+        EXPECT_EQ(boxes.GetSampleCount(), 0) << s.name;
+        EXPECT_FALSE(boxes.GetStoredData(rowOut, 1)) << s.name;
+        boxes.m_box.OpenQueuesForRun();
+        boxes.m_box.PutSamples(five, 5);
+        EXPECT_EQ(boxes.GetSampleCount(), 5) << s.name;
     }
     EXPECT_DOUBLE_EQ(boxes.GetSamplePeriod(), 1.0);
     EXPECT_FALSE(boxes.IsSlowPolling());

@@ -10,10 +10,13 @@
 #include "devices/serial/xhwComDriver.h"
 #include "devices/manager/xhwLink.h"
 #include "devices/sensors/xhwSenFile.h"
+#include "support/testWait.h"
 #include "transport/zxUSBSimHost.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -75,4 +78,44 @@ TEST_F(ComDriverUsb, NoSerialDeviceOnTheBus)
     m_host.Add(std::make_shared<CzxUSBSimDevice>(0x3A7C, 0x0011));
     EXPECT_FALSE(xhwComOpen(Box(), BOX_LINK_USB, wxString(), nullptr));
     EXPECT_EQ(Box().m_com.GetUSBPort().GetDevice(), nullptr);
+}
+
+// A stop and a new start made while the box thread waits inside a poll of the
+// old run: the box leaves the old run and starts the new one with its period
+// (a short one, at which the logger streams its frames), and the new run's
+// first reading is of the new run, not the old run's last.
+TEST_F(ComDriverUsb, AStopAndAStartWhileThePollWaitsStartTheNewRun)
+{
+    // No sensor whose calibration would keep the logger from streaming.
+    m_logger->With([](CemuSerialLogger& logger) {
+        logger.Identity().sensorCode[0] = 0;
+        logger.Identity().sensorType[0] = 0;
+    });
+    m_host.Add(m_logger);
+    ASSERT_TRUE(m_boxes.StartThreads());
+    m_boxes.Connect();
+    ASSERT_TRUE(qvtest::WaitUntil([&] { return m_boxes.m_box.GetAckState() == BOX_STATE_MONITOR; }));
+    m_boxes.StartSampling(5.0);
+    ASSERT_TRUE(qvtest::WaitUntil([&] { return m_boxes.GetAckState() == BOXES_STATE_SAMPLING; }));
+
+    // Type 8 reads its inputs in one request.
+    m_logger->HoldNextReplyTo(0x1C);
+    ASSERT_TRUE(qvtest::WaitUntil([&] { return m_logger->IsHoldingAReply(); }));
+    m_logger->With([](CemuSerialLogger& logger) { logger.ClearReceived(); });
+    m_boxes.StartSearch();
+    m_boxes.StartSampling(0.02);
+    m_logger->ReleaseHeld();
+
+    ASSERT_TRUE(qvtest::WaitUntil([&] { return m_boxes.GetSampleCount() >= 6; }));
+    int reading[6] = {};
+    ASSERT_TRUE(m_boxes.GetSamples(reading, 6));
+    EXPECT_EQ(reading[0], 0x80C0);
+    bool started = false;
+    m_logger->With([&](CemuSerialLogger& logger) {
+        const std::vector<uint8_t>& got = logger.Received();
+        const std::vector<uint8_t> stream{0x06, 0x86, 0x00, 0x27};
+        started = std::search(got.begin(), got.end(), stream.begin(), stream.end()) != got.end();
+    });
+    EXPECT_TRUE(started);
+    m_boxes.StopThreads();
 }

@@ -3,6 +3,9 @@
 // Declared here, defined in the manager: a call from the box runs up.
 bool xhwThingIsOpen(int port);
 
+// Declared here, defined in the document: the devices call up into the model.
+int xhwThingRate();
+
 class CxhwThing
 {
 public:

@@ -1,0 +1,4 @@
+#pragma once
+#include <document/docThing.h>
+#include <devices/box/xhwThing.h>
+#include <cstdint>

@@ -1,0 +1,12 @@
+#include "data/docThing.h"
+#include "devices/box/xhwThing.h"
+
+int docThingSize()
+{
+    return 4;
+}
+
+int xhwThingRate()
+{
+    return docThingSize();
+}
