@@ -28,13 +28,14 @@ void CemuMarks::Delay()
         wxMilliSleep(unsigned(std::min(ms, kDelayStepMs)));
 }
 
-int64_t CemuMarks::MarkOf(int raw, int64_t newest)
+int64_t CemuMarks::MarkOf(int raw, int64_t near)
 {
     const int64_t low = ((raw >> 8) & 0xFF) * 4 + ((raw >> 6) & 3);
     if (Raw(low) != raw)
         return -1;
     constexpr int64_t kSpan = 1024;
-    const int64_t mark = newest - ((newest - low) % kSpan + kSpan) % kSpan;
+    const int64_t from = near - kSpan / 2;
+    const int64_t mark = from + ((low - from) % kSpan + kSpan) % kSpan;
     return mark >= 1 ? mark : -1;
 }
 

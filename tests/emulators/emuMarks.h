@@ -28,8 +28,9 @@ public:
     // as a serial logger's streamed frame holds them, so that any logger can
     // carry it and a calibration tells neighbours apart.
     static int Raw(int64_t mark) { return int((mark >> 2) & 0xFF) * 256 + int(mark & 3) * 64; }
-    // The newest mark up to newest that a raw reading carries; -1 none.
-    static int64_t MarkOf(int raw, int64_t newest);
+    // The mark a raw reading carries that lies nearest to near (at most 512
+    // before it or 511 after); -1 none.
+    static int64_t MarkOf(int raw, int64_t near);
 
     int64_t NextMark();
     int64_t LastMark() const;

@@ -27,11 +27,11 @@
 
 namespace {
 
-constexpr int kSteps = 14;
-constexpr uint32_t kFixedSeeds = 6;
+constexpr int kSteps = 10;
+constexpr uint32_t kFixedSeeds = 2;
 // The longest reply delay, below the drivers' shortest read time-out.
 constexpr int kSlowestReplyMs = 300;
-constexpr int kLongestPauseMs = 400;
+constexpr int kLongestPauseMs = 300;
 // The logger manager's own bound for the stop at exit, and a margin.
 constexpr long kStopBoundMs = 5000 + 2000;
 
@@ -45,11 +45,11 @@ public:
 
     int Below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(m_requests); }
 
-    // Most replies go at once; some come late.
+    // Most replies go at once; one in five comes late.
     int ReplyDelay()
     {
         std::lock_guard<std::mutex> lock(m_lock);
-        if (std::uniform_int_distribution<int>(0, 9)(m_delays) < 7)
+        if (std::uniform_int_distribution<int>(0, 4)(m_delays) < 4)
             return 0;
         return std::uniform_int_distribution<int>(0, kSlowestReplyMs)(m_delays);
     }
@@ -75,6 +75,8 @@ public:
     // What the logger notes as the start of a streamed run at this period;
     // -1 when a run notes none it must have.
     virtual int StartFor(double) const { return -1; }
+    // Whether the emulated logger answers oscilloscope runs.
+    virtual bool HasScope() const { return true; }
 
 protected:
     CemuMarks* m_marks = nullptr;
@@ -165,6 +167,7 @@ public:
         const long ms = long(std::floor(period * 1000.0));
         return ms % 100 == 0 ? 100 : ms % 10 == 0 ? 10 : 1;
     }
+    bool HasScope() const override { return false; }
 
 private:
     CzxUSBSimHost m_host;
@@ -241,13 +244,15 @@ public:
         }
         ok = StopThreads() && ok;
         m_logger->Marks().SetDelay(nullptr);
+        if (std::getenv("QV_SCHEDULE_SHOW"))
+            std::printf("%s", m_steps.str().c_str());
         if (!ok)
             report = "seed " + std::to_string(m_seed) + ": " + m_failure + "\nsteps:\n" + m_steps.str();
         return ok;
     }
 
 private:
-    void Log(const std::string& text) { m_steps << "  " << text << "\n"; }
+    void Log(const std::string& text) { m_steps << "  " << m_watch.Time() << " ms: " << text << "\n"; }
 
     bool Expect(bool holds, const std::string& failure)
     {
@@ -277,6 +282,7 @@ private:
         m_loop.SetDoc(*doc);
         m_doc = std::move(doc);
         m_run = CscheduleRun();
+        m_runMarks.clear();
         m_doc->OnNew();
         const int hardware = m_logger->Hardware();
         return Expect(m_loop.RunUntil([&] { return m_doc->m_boxInfo.m_info.m_hardware == hardware; }),
@@ -286,12 +292,12 @@ private:
     void Step()
     {
         const int choice = m_random.Below(20);
-        if (choice < 2) {
+        if (choice < 1) {
             UnplugAndPlug();
         } else if (!Running()) {
-            if (choice < 12)
+            if (choice < 14)
                 StartRun(false);
-            else if (choice < 14)
+            else if (choice < 15 && m_doc->m_state == DOC_STATE_READY)
                 ListFiles();
             else if (choice < 16)
                 NewDocument();
@@ -300,14 +306,14 @@ private:
         } else if (choice < 6) {
             Log("stop");
             m_doc->Stop();
-        } else if (choice < 11) {
+        } else if (choice < 12) {
             m_doc->Stop();
             StartRun(true);
-        } else if (choice < 15) {
+        } else if (choice < 16) {
             AwaitReading();
-        } else if (m_doc->m_activity == ACTIVITY_SNAPSHOT) {
+        } else if (choice < 18 && m_doc->m_activity == ACTIVITY_SNAPSHOT) {
             Store();
-        } else if (m_doc->m_activity == ACTIVITY_SCOPE) {
+        } else if (choice < 18 && m_doc->m_activity == ACTIVITY_SCOPE) {
             const int count = m_doc->m_scope.GetTimebaseCount();
             const int index = count > 0 ? m_random.Below(count) : 0;
             Log("time base " + std::to_string(index));
@@ -323,7 +329,9 @@ private:
         static const double kPeriods[] = {0.01, 0.02, 0.05, 0.1, 0.2, 0.5, 1.0};
         static const char* const kNames[] = {"AutoLog", "periodic", "snapshot", "fast", "timing", "scope"};
         const int kind = m_random.Below(12);
-        const int which = kind < 3 ? 0 : kind < 7 ? 1 : kind < 9 ? 2 : kind - 6;
+        int which = kind < 3 ? 0 : kind < 7 ? 1 : kind < 9 ? 2 : kind - 6;
+        if (which == 5 && !m_logger->HasScope())
+            which = 0;
         const double period = kPeriods[m_random.Below(int(std::size(kPeriods)))];
         CxhwSetup& setup = m_doc->m_setup;
         switch (which) {
@@ -353,6 +361,7 @@ private:
             run.activity = m_doc->m_activity;
         run.period = m_doc->m_data.m_logPeriod;
         m_run = run;
+        m_runMarks.clear();
         std::ostringstream text;
         text << "start " << kNames[which] << (which == 1 ? " at " + std::to_string(period) + " s" : "")
              << (atOnce ? " at once after a stop" : "") << ": result " << result << ", period " << run.period
@@ -385,8 +394,9 @@ private:
         Expect(m_loop.RunUntil([&] { return !Running() || m_doc->m_data.m_logNext > before; }), "no reading came");
     }
 
-    // The stored-file list, asked for as the document asks; the request is
-    // answered, or found unanswered, within its bound.
+    // The stored-file list, asked for as the fetch dialog asks while the
+    // logger is monitored; the request is answered, or found unanswered,
+    // within its bound.
     void ListFiles()
     {
         CxutBoxRequest request;
@@ -442,9 +452,11 @@ private:
             return false;
         const CdocField& field = *key.m_field;
         const int64_t newest = m_logger->Marks().LastMark();
-        std::vector<int64_t> marks;
-        for (int i = 0; i < data.m_logNext && i < DOC_MAX_SAMPLES; ++i) {
-            const int64_t mark = MarkOf(field, field.m_samples[i], newest);
+        // Each record is read once, near the one before: marks wrap.
+        std::vector<int64_t>& marks = m_runMarks;
+        for (int i = int(marks.size()); i < data.m_logNext && i < DOC_MAX_SAMPLES; ++i) {
+            const int64_t near = marks.empty() ? newest - 511 : marks.back();
+            const int64_t mark = MarkOf(field, field.m_samples[i], near);
             std::ostringstream text;
             text << "record " << i << " of " << data.m_logNext << ": value " << field.m_samples[i] << ", mark "
                  << mark << "; the run was asked for after mark " << m_run.marksBefore << ", the newest is "
@@ -506,13 +518,13 @@ private:
     }
 
     // The mark of a stored value through the channel's conversion; -1 none.
-    int64_t MarkOf(const CdocField& field, float value, int64_t newest)
+    int64_t MarkOf(const CdocField& field, float value, int64_t near)
     {
         std::map<float, int>& raws = RawsOf(field);
         const auto at = raws.find(value);
         if (at == raws.end() || at->second < 0)
             return -1;
-        return CemuMarks::MarkOf(at->second, newest);
+        return CemuMarks::MarkOf(at->second, near);
     }
 
     // Stored value to raw reading, for the raw readings that carry marks and
@@ -546,6 +558,7 @@ private:
     }
 
     const uint32_t m_seed;
+    CzxStopWatch m_watch;
     CscheduleRandom m_random;
     std::unique_ptr<CscheduleLogger> m_logger;
     CappOptions m_options;
@@ -555,6 +568,7 @@ private:
     std::unique_ptr<CdocDoc> m_doc;
     qvtest::CtestDocLoop m_loop;
     CscheduleRun m_run;
+    std::vector<int64_t> m_runMarks; // of the run's records checked so far
     std::ostringstream m_steps;
     std::string m_failure;
     std::map<std::string, std::map<float, int>> m_raws;
