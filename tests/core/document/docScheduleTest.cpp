@@ -28,7 +28,6 @@
 namespace {
 
 constexpr int kSteps = 10;
-constexpr uint32_t kFixedSeeds = 2;
 // The longest reply delay, below the drivers' shortest read time-out.
 constexpr int kSlowestReplyMs = 300;
 constexpr int kLongestPauseMs = 300;
@@ -209,13 +208,17 @@ struct CscheduleCase
 {
     const char* name;
     std::function<std::unique_ptr<CscheduleLogger>()> make;
+    // The fixed seeds: ones that, with the logger slow to answer a poll,
+    // caught a stop and start close together running on the old run.
+    std::vector<uint32_t> seeds;
 };
 
 // A run the test started, as the checks know it.
 struct CscheduleRun
 {
     int activity = 0;        // 0: none whose readings are checked
-    double period = 0.0;     // the document's period, seconds
+    double period = 0.0;     // the period asked of the logger, seconds
+    double interval = 0.0;   // the store's interval, seconds (a whole number of periods)
     int64_t marksBefore = 0; // the newest mark when it was asked for
 };
 
@@ -284,9 +287,14 @@ private:
         m_run = CscheduleRun();
         m_runMarks.clear();
         m_doc->OnNew();
+        // Found, with the sensor of input 0 shown, as a user waits to see it
+        // (a smart sensor's definition comes after the logger's identity).
         const int hardware = m_logger->Hardware();
-        return Expect(m_loop.RunUntil([&] { return m_doc->m_boxInfo.m_info.m_hardware == hardware; }),
-                      "the logger was not found");
+        CdocFieldKey key;
+        return Expect(m_loop.RunUntil([&] {
+            return m_doc->m_boxInfo.m_info.m_hardware == hardware && m_doc->m_data.m_fields.FindSensor(key, 0);
+        }),
+                      "the logger was not found with its sensor");
     }
 
     void Step()
@@ -360,6 +368,7 @@ private:
         if (which <= 2)
             run.activity = m_doc->m_activity;
         run.period = m_doc->m_data.m_logPeriod;
+        run.interval = m_doc->m_data.m_interval;
         m_run = run;
         m_runMarks.clear();
         std::ostringstream text;
@@ -447,9 +456,10 @@ private:
         const CdocData& data = m_doc->m_data;
         if (m_run.activity == 0 || data.m_logNext <= 0)
             return true;
+        // A run started while input 0 showed no sensor has nothing to read.
         CdocFieldKey key;
-        if (!Expect(data.m_fields.FindSensor(key, 0), "no channel of input 0"))
-            return false;
+        if (!data.m_fields.FindSensor(key, 0))
+            return true;
         const CdocField& field = *key.m_field;
         const int64_t newest = m_logger->Marks().LastMark();
         // Each record is read once, near the one before: marks wrap.
@@ -491,8 +501,8 @@ private:
         }
         if (!own || m_run.activity == ACTIVITY_SNAPSHOT)
             return true;
-        // A whole number of the logger's readings to a period.
-        const double ratio = m_run.period / start->period;
+        // A whole number of the logger's readings to a stored record.
+        const double ratio = m_run.interval / start->period;
         const int64_t spacing = std::llround(ratio);
         if (spacing < 1 || std::fabs(ratio - double(spacing)) > 1e-6)
             return true;
@@ -588,10 +598,10 @@ protected:
 };
 
 const CscheduleCase kLoggers[] = {
-    {"Simulated", [] { return std::make_unique<CsimulatedLogger>(); }},
-    {"SerialUSB", [] { return std::make_unique<CserialLogger>(); }},
-    {"XLoggerUSB", [] { return std::make_unique<CxloggerLogger>(); }},
-    {"PacketUSB", [] { return std::make_unique<CpacketLogger>(); }},
+    {"Simulated", [] { return std::make_unique<CsimulatedLogger>(); }, {1, 6}},
+    {"SerialUSB", [] { return std::make_unique<CserialLogger>(); }, {5, 7}},
+    {"XLoggerUSB", [] { return std::make_unique<CxloggerLogger>(); }, {14, 2}},
+    {"PacketUSB", [] { return std::make_unique<CpacketLogger>(); }, {6, 11}},
 };
 
 // Seconds of random seeds asked for, shared by the loggers; 0 for the fixed
@@ -613,10 +623,11 @@ TEST_P(Schedule, InvariantsHoldAfterEveryStep)
     CzxStopWatch watch;
     int seeds = 0;
     int failed = 0;
-    for (uint32_t n = 1;; ++n) {
-        if (only ? n > 1 : seconds > 0.0 ? watch.Time() >= seconds * 1000.0 : n > kFixedSeeds)
+    const std::vector<uint32_t>& fixed = GetParam().seeds;
+    for (size_t n = 0;; ++n) {
+        if (only ? n >= 1 : seconds > 0.0 ? watch.Time() >= seconds * 1000.0 : n >= fixed.size())
             break;
-        const uint32_t seed = only ? uint32_t(std::strtoul(only, nullptr, 10)) : seconds > 0.0 ? device() : n;
+        const uint32_t seed = only ? uint32_t(std::strtoul(only, nullptr, 10)) : seconds > 0.0 ? device() : fixed[n];
         std::string report;
         CscheduleWorld world(GetParam(), seed);
         ++seeds;
