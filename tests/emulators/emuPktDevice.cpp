@@ -72,6 +72,8 @@ int CemuPktDevice::PacketReport(uint8_t* r)
     r[1] = 0;
     switch (command) {
     case 1:
+        if (m_marks && m_liveReports++ % 5 == 0)
+            m_values[0] = CemuMarks::Raw(m_marks->NextMark());
         for (int s = 0; s < 8; ++s) {
             r[8 + s] = m_ranges[s];
             r[16 + 2 * s] = uint8_t(m_values[s]);

@@ -1,4 +1,6 @@
 #pragma once
+#include "emulators/emuMarks.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -39,6 +41,10 @@ public:
     // Every timing report then names this many events, whatever fits.
     void SetClaimedEvents(int n) { m_claimedEvents = n; }
 
+    // Marked, slot 0's live value carries a mark, a new one every fifth
+    // packet report (10 ms at the packet device's poll).
+    void SetMarks(CemuMarks* marks) { m_marks = marks; }
+
     // Frames (or settings reports) with this command; every report of a
     // short-report device counts.
     int CountFrames(int command) const;
@@ -73,4 +79,6 @@ private:
     std::deque<Event> m_events;
     int m_shortMode = 0;
     std::vector<uint8_t> m_lastShortEvent;
+    CemuMarks* m_marks = nullptr;
+    int m_liveReports = 0;
 };

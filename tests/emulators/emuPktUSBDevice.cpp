@@ -33,10 +33,18 @@ void CemuPktUSBDevice::With(const std::function<void(CemuPktDevice&)>& f)
     f(m_device);
 }
 
+CemuMarks& CemuPktUSBDevice::Marks()
+{
+    std::lock_guard<std::mutex> lock(m_deviceLock);
+    m_device.SetMarks(&m_marks);
+    return m_marks;
+}
+
 void CemuPktUSBDevice::OnWrite(const std::vector<uint8_t>& report)
 {
     if (report.size() < 2)
         return;
+    m_marks.Delay();
     std::lock_guard<std::mutex> lock(m_deviceLock);
     m_device.Receive(report.data() + 1, report.size() - 1);
 }

@@ -26,6 +26,9 @@ public:
 
     // The emulated device, under the lock its poll takes.
     void With(const std::function<void(CemuPktDevice&)>& f);
+    // Marks the device's live values and holds each frame the host writes,
+    // and so its answer, back as they say.
+    CemuMarks& Marks();
     // Reports stop (and start again) as if the device hung.
     void SetAnswering(bool on) { m_answering = on; }
 
@@ -37,6 +40,7 @@ private:
 
     std::mutex m_deviceLock;
     CemuPktDevice m_device;
+    CemuMarks m_marks;
     std::atomic<bool> m_answering{true};
     std::atomic<bool> m_stop{false};
     std::thread m_thread;

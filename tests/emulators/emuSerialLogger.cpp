@@ -39,7 +39,13 @@ std::vector<uint8_t> CemuSerialLogger::Tick(Clock::time_point now)
     }
     if (m_mode == kStream) {
         while (now - m_lastFrame >= kFramePeriod) {
-            out.insert(out.end(), m_config.streamFrame.begin(), m_config.streamFrame.end());
+            std::vector<uint8_t> frame = m_config.streamFrame;
+            if (m_marks && frame.size() == 5) {
+                const int64_t mark = m_marks->NextMark();
+                frame[1] = uint8_t(mark >> 2);
+                frame[4] = uint8_t((frame[4] & 0xFC) | (mark & 3));
+            }
+            out.insert(out.end(), frame.begin(), frame.end());
             m_lastFrame += kFramePeriod;
         }
     }
@@ -83,6 +89,11 @@ void CemuSerialLogger::PutData(std::vector<uint8_t>& out, const uint8_t* data, s
         out.push_back(data[i]);
         ++m_sent;
     }
+}
+
+int CemuSerialLogger::Reading0()
+{
+    return m_marks ? CemuMarks::Raw(m_marks->NextMark()) : m_config.reading[0];
 }
 
 void CemuSerialLogger::Take(uint8_t byte, std::vector<uint8_t>& out, Clock::time_point now)
@@ -182,6 +193,8 @@ void CemuSerialLogger::Run(std::vector<uint8_t>& out, Clock::time_point now)
             out.insert(out.end(), m_config.timingRecords.begin(), m_config.timingRecords.end());
             break;
         case 0x86:
+            if (m_marks)
+                m_marks->NoteStart(kFramePeriod.count() / 1000.0, 0x86);
             m_mode = kStream;
             m_lastFrame = now;
             break;
@@ -222,14 +235,17 @@ void CemuSerialLogger::Run(std::vector<uint8_t>& out, Clock::time_point now)
             if (m_config.batteryLow >= 0)
                 out.push_back(uint8_t(m_config.batteryLow));
         } else {
-            const int v = m_config.reading[(c[1] & 7) % 6];
+            const int input = (c[1] & 7) % 6;
+            const int v = input == 0 ? Reading0() : m_config.reading[input];
             out.insert(out.end(), {uint8_t(v >> 8), uint8_t(v & 0xFF)});
         }
         break;
     case 0x1C:
     case 0x1F:
-        for (int i = c[0] == 0x1C ? 0 : 3, k = 0; k < 3; ++i, ++k)
-            out.insert(out.end(), {uint8_t(m_config.reading[i] >> 8), uint8_t(m_config.reading[i] & 0xFF)});
+        for (int i = c[0] == 0x1C ? 0 : 3, k = 0; k < 3; ++i, ++k) {
+            const int v = i == 0 ? Reading0() : m_config.reading[i];
+            out.insert(out.end(), {uint8_t(v >> 8), uint8_t(v & 0xFF)});
+        }
         break;
     case 0x14:
         m_outputs = c[1];

@@ -1,5 +1,6 @@
 #pragma once
 #include "emulators/emuLogger.h"
+#include "emulators/emuMarks.h"
 
 #include <chrono>
 #include <cstdint>
@@ -63,6 +64,10 @@ public:
     // What the logger sends by itself by now (streamed frames).
     std::vector<uint8_t> Tick(Clock::time_point now);
 
+    // Marked, input 0 of every reading (a read or a streamed frame) carries
+    // its mark, and each stream start is noted.
+    void SetMarks(CemuMarks* marks) { m_marks = marks; }
+
     const std::vector<uint8_t>& Received() const { return m_received; }
     void ClearReceived() { m_received.clear(); }
     int LastOutputs() const { return m_outputs; }
@@ -90,6 +95,8 @@ private:
     void Run(std::vector<uint8_t>& out, Clock::time_point now);
     void RunText(std::vector<uint8_t>& out);
     void PutData(std::vector<uint8_t>& out, const uint8_t* data, size_t n);
+    // Input 0's reading: the next mark's when marked.
+    int Reading0();
 
     CemuSerialConfig m_config;
     CemuLogger m_identity;
@@ -109,4 +116,5 @@ private:
     std::string m_stampWritten;
     size_t m_timingState = 0;
     size_t m_sent = 0;
+    CemuMarks* m_marks = nullptr;
 };

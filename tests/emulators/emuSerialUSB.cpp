@@ -41,6 +41,13 @@ void CemuSerialUSB::With(const std::function<void(CemuSerialLogger&)>& use)
     use(m_logger);
 }
 
+CemuMarks& CemuSerialUSB::Marks()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_logger.SetMarks(&m_marks);
+    return m_marks;
+}
+
 void CemuSerialUSB::OnWrite(const std::vector<uint8_t>& report)
 {
     // The report id, then the count (the first report of a message flagged
@@ -48,16 +55,22 @@ void CemuSerialUSB::OnWrite(const std::vector<uint8_t>& report)
     if (report.size() < 2)
         return;
     const size_t n = std::min<size_t>({size_t(report[1] & 0x7F), kData, report.size() - 2});
-    std::lock_guard<std::mutex> lock(m_lock);
-    const std::vector<uint8_t> out = m_logger.Receive(report.data() + 2, n, std::chrono::steady_clock::now());
-    if (n > 0 && report[2] == m_holdCommand && !out.empty()) {
-        m_holdCommand = -1;
-        m_holding = true;
-        m_held = out;
-        return;
+    std::vector<uint8_t> out;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        out = m_logger.Receive(report.data() + 2, n, std::chrono::steady_clock::now());
+        if (n > 0 && report[2] == m_holdCommand && !out.empty()) {
+            m_holdCommand = -1;
+            m_holding = true;
+            m_held = out;
+            return;
+        }
     }
-    if (!out.empty())
-        SendStream(out.data(), out.size());
+    if (out.empty())
+        return;
+    // Held back without the lock: the logger's own stream goes on meanwhile.
+    m_marks.Delay();
+    SendStream(out.data(), out.size());
 }
 
 void CemuSerialUSB::HoldNextReplyTo(uint8_t command)

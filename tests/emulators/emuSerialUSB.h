@@ -21,6 +21,8 @@ public:
 
     // Runs a change or a look at the logger under the emulator's lock.
     void With(const std::function<void(CemuSerialLogger&)>& use);
+    // Marks the logger's readings and holds its replies back as they say.
+    CemuMarks& Marks();
 
     // The reply to the next command that starts with this byte is held back
     // until ReleaseHeld, as by a logger slow to answer: the host waits inside
@@ -35,6 +37,7 @@ protected:
 private:
     std::mutex m_lock;
     CemuSerialLogger m_logger;
+    CemuMarks m_marks;
     int m_holdCommand = -1;
     bool m_holding = false;
     std::vector<uint8_t> m_held;

@@ -112,6 +112,8 @@ void CemuXLogger::Command(std::vector<uint8_t>& out)
             if (c.size() < 2)
                 return;
             m_step = c[1];
+            if (m_marks)
+                m_marks->NoteStart(m_step / 1000.0, m_step);
             m_streaming = true;
             m_sequence = 0;
             return done();
@@ -206,7 +208,8 @@ std::vector<uint8_t> CemuXLogger::NextStream()
         return out;
     auto record = [this](std::vector<uint8_t>& b) {
         const uint32_t k = m_record++;
-        const uint16_t v[4] = {uint16_t(k), uint16_t(k >> 16), 0x1234, 0xABCD};
+        const uint16_t first = m_marks ? uint16_t(CemuMarks::Raw(m_marks->NextMark())) : uint16_t(k);
+        const uint16_t v[4] = {first, uint16_t(k >> 16), 0x1234, 0xABCD};
         for (uint16_t w : v) {
             b.push_back(uint8_t(w >> 8));
             b.push_back(uint8_t(w));

@@ -1,4 +1,6 @@
 #pragma once
+#include "emulators/emuMarks.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -54,6 +56,10 @@ public:
         return asked;
     }
 
+    // Marked, input 0 of every streamed record carries its mark, and each
+    // stream start is noted with its step (the setup noted is the step in ms).
+    void SetMarks(CemuMarks* marks) { m_marks = marks; }
+
     const std::vector<uint8_t>& Received() const { return m_received; }
     void ClearReceived() { m_received.clear(); }
 
@@ -77,4 +83,5 @@ private:
     std::vector<uint8_t> m_lastChunk;
     int m_badLeft = 0;
     bool m_restart = false;
+    CemuMarks* m_marks = nullptr;
 };

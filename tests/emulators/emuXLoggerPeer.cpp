@@ -30,13 +30,17 @@ void CemuXLoggerPeer::Pace()
     m_thread = std::thread([this] {
         wxStopWatch clock; // the stream's pace, not a time-out
         int64_t sent = 0;
+        int lastPer = 0;
         while (m_pacing) {
             int per = 0;
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
                 per = m_logger.StreamStep() * (m_logger.Config().usb ? 7 : 1);
-                if (!m_logger.IsStreaming())
+                // A new step starts the count afresh: the logger sends no
+                // backlog of packets it never sampled.
+                if (!m_logger.IsStreaming() || per != lastPer)
                     sent = clock.Time() / std::max(per, 1);
+                lastPer = per;
             }
             while (m_pacing && per > 0 && (sent + 1) * per <= clock.Time()) {
                 Emit(1);

@@ -27,11 +27,19 @@ void CemuXLoggerUSB::SetBootLoader(std::shared_ptr<CzxUSBSimDevice> bootLoader)
     m_bootLoader = std::move(bootLoader);
 }
 
+CemuMarks& CemuXLoggerUSB::Marks()
+{
+    std::lock_guard<std::mutex> lock(m_peer.Mutex());
+    m_peer.Logger().SetMarks(&m_marks);
+    return m_marks;
+}
+
 void CemuXLoggerUSB::OnWrite(const std::vector<uint8_t>& report)
 {
     // The report id comes first.
     if (report.size() < 2)
         return;
+    m_marks.Delay();
     m_peer.Receive(report.data() + 1, report.size() - 1);
     std::shared_ptr<CzxUSBSimDevice> bootLoader;
     {

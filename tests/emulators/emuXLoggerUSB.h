@@ -16,6 +16,9 @@ public:
     ~CemuXLoggerUSB() override;
 
     CemuXLoggerPeer& Peer() { return m_peer; }
+    // Marks the logger's streamed readings and holds each command back, and
+    // so its reply, as they say.
+    CemuMarks& Marks();
     void SetBootLoader(std::shared_ptr<CzxUSBSimDevice> bootLoader);
 
 protected:
@@ -23,5 +26,6 @@ protected:
 
 private:
     CemuXLoggerPeer m_peer;
+    CemuMarks m_marks;
     std::shared_ptr<CzxUSBSimDevice> m_bootLoader;
 };

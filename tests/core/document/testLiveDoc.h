@@ -22,6 +22,69 @@
 
 namespace qvtest {
 
+// The main loop of a headless document: the logger threads' events as they
+// come and the document's 100 ms tick, on the calling thread.
+class CtestDocLoop
+{
+public:
+    // Serves no document until SetDoc when given none.
+    explicit CtestDocLoop(CdocDoc* doc = nullptr) : m_doc(doc)
+    {
+        gumSetCommandPoster([this](int id, int) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_posted.push_back(id);
+        });
+    }
+    ~CtestDocLoop() { gumSetCommandPoster(nullptr); }
+    CtestDocLoop(const CtestDocLoop&) = delete;
+    CtestDocLoop& operator=(const CtestDocLoop&) = delete;
+
+    // The document the loop serves from now on.
+    void SetDoc(CdocDoc& doc) { m_doc = &doc; }
+
+    // The main loop until done holds. Whether done came within the tests'
+    // bound.
+    bool RunUntil(const std::function<bool()>& done)
+    {
+        CzxStopWatch watch;
+        long nextTick = 0;
+        return qvtest::WaitUntil([&] {
+            if (done())
+                return true;
+            std::deque<int> events;
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                events.swap(m_posted);
+            }
+            for (int id : events) {
+                if (id == ID_EVT_BOX_CHANGED)
+                    m_doc->OnBoxChanged();
+                else if (id == ID_EVT_LINK_BROKEN)
+                    m_doc->OnLinkBroken();
+            }
+            if (watch.Time() >= nextTick) {
+                m_doc->OnTimerTick();
+                ++m_ticks;
+                nextTick += 100;
+            }
+            return done();
+        });
+    }
+
+    // The main loop for n more ticks.
+    bool RunTicks(int n)
+    {
+        const int64_t end = m_ticks + n;
+        return RunUntil([this, end] { return m_ticks >= end; });
+    }
+
+private:
+    CdocDoc* m_doc;
+    std::mutex m_mutex;
+    std::deque<int> m_posted;
+    int64_t m_ticks = 0;
+};
+
 template <class Owner = CtestDocOwner>
 class CtestLiveDoc : public testing::Test
 {
@@ -30,10 +93,6 @@ protected:
     {
         ASSERT_TRUE(m_res.LoadStrings());
         ASSERT_TRUE(m_db.Load());
-        gumSetCommandPoster([this](int id, int) {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_posted.push_back(id);
-        });
         m_doc.m_owner = &m_owner;
         PrepareLogger();
         ASSERT_FALSE(HasFatalFailure());
@@ -53,44 +112,10 @@ protected:
     {
         xhwSimulatedSetLinkBroken(false);
         m_boxes.StopThreads();
-        gumSetCommandPoster(nullptr);
     }
 
-    // The main loop until done holds: the threads' events as they come, the
-    // tick every 100 ms. Whether done came within the tests' bound.
-    bool RunUntil(const std::function<bool()>& done)
-    {
-        CzxStopWatch watch;
-        long nextTick = 0;
-        return qvtest::WaitUntil([&] {
-            if (done())
-                return true;
-            std::deque<int> events;
-            {
-                std::lock_guard<std::mutex> lock(m_mutex);
-                events.swap(m_posted);
-            }
-            for (int id : events) {
-                if (id == ID_EVT_BOX_CHANGED)
-                    m_doc.OnBoxChanged();
-                else if (id == ID_EVT_LINK_BROKEN)
-                    m_doc.OnLinkBroken();
-            }
-            if (watch.Time() >= nextTick) {
-                m_doc.OnTimerTick();
-                ++m_ticks;
-                nextTick += 100;
-            }
-            return done();
-        });
-    }
-
-    // The main loop for n more ticks.
-    bool RunTicks(int n)
-    {
-        const int64_t end = m_ticks + n;
-        return RunUntil([this, end] { return m_ticks >= end; });
-    }
+    bool RunUntil(const std::function<bool()>& done) { return m_loop.RunUntil(done); }
+    bool RunTicks(int n) { return m_loop.RunTicks(n); }
 
     CgumResCore m_res;
     CxhwSenFile m_db;
@@ -99,9 +124,7 @@ protected:
     CxhwBoxes m_boxes;
     CdocDoc m_doc;
     Owner m_owner;
-    std::mutex m_mutex;
-    std::deque<int> m_posted;
-    int64_t m_ticks = 0;
+    CtestDocLoop m_loop{&m_doc};
 };
 
 } // namespace qvtest

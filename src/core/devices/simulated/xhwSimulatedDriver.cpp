@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <mutex>
 #include <random>
 
 // Everything here is computed in double or 64-bit integers: the simulated
@@ -23,6 +24,9 @@ namespace {
 
 std::atomic<bool> g_linkBroken{false};
 std::atomic<int64_t> g_polls{0};
+
+std::mutex g_readHookLock;
+std::function<void(int values[6])> g_readHook;
 
 constexpr double kRandomMax = 2147483647.0;
 constexpr int kFullScale = 0xFFFF;
@@ -137,6 +141,12 @@ void xhwSimulatedSetLinkBroken(bool broken)
     g_linkBroken = broken;
 }
 
+void xhwSimulatedSetReadHook(std::function<void(int values[6])> hook)
+{
+    std::lock_guard<std::mutex> lock(g_readHookLock);
+    g_readHook = std::move(hook);
+}
+
 int64_t xhwSimulatedPollCount()
 {
     return g_polls;
@@ -227,6 +237,13 @@ bool xhwSimulatedReadValues(CxhwBox& box, int values[6])
 {
     ++g_polls;
     xhwSimulatedGenerate(box.GetActivity(), xhwSimulatedNow(), values);
+    std::function<void(int values[6])> hook;
+    {
+        std::lock_guard<std::mutex> lock(g_readHookLock);
+        hook = g_readHook;
+    }
+    if (hook)
+        hook(values);
     return !g_linkBroken;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <wx/string.h>
 
 class CxhwBox;
@@ -26,6 +27,12 @@ void xhwSimulatedSetLinkBroken(bool broken);
 // readings, captures and timing data): how tests see that the logger's
 // threads pace their passes.
 int64_t xhwSimulatedPollCount();
+
+// Test hook: called with each reading the link gives (link checks, polls and
+// set-up logging reads), on the box thread, before the driver takes it; it
+// may change the values and take its time, as a slow logger would. None by
+// default.
+void xhwSimulatedSetReadHook(std::function<void(int values[6])> hook);
 
 // The link check: sensors by the document's Activity, timing data, readings
 // and the pending request. False only after an install request.

@@ -1,0 +1,643 @@
+// Test label: threads
+// The logger threads under random schedules: a document on a logger whose
+// replies come late by random amounts is driven through random sequences of
+// what a user does, its own tick taking the readings, and after every step
+// what must always hold is checked. Each reading the logger gives carries a
+// mark (its number), so every stored value tells which reading it came from.
+// A seed replays the same requests and the same delays, though the threads'
+// timing still differs from one run to the next. QV_SCHEDULE_SECONDS=N runs
+// random seeds for N seconds in all, QV_SCHEDULE_SEED=N that one seed.
+#include "core/document/testLiveDoc.h"
+#include "emulators/emuMarks.h"
+#include "core/devices/sensors/xutSmartBlock.h"
+#include "emulators/emuPktUSBDevice.h"
+#include "emulators/emuSerialUSB.h"
+#include "emulators/emuXLoggerUSB.h"
+#include "transport/zxThread.h"
+#include "transport/zxUSBSimHost.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+
+namespace {
+
+constexpr int kSteps = 10;
+// The longest reply delay, below the drivers' shortest read time-out.
+constexpr int kSlowestReplyMs = 300;
+constexpr int kLongestPauseMs = 300;
+// The logger manager's own bound for the stop at exit, and a margin.
+constexpr long kStopBoundMs = 5000 + 2000;
+
+// One seed's random choices: the requests from one generator, the loggers'
+// delays from another, so that the delays a seed gives do not depend on
+// how many requests the threads' timing let through.
+class CscheduleRandom
+{
+public:
+    explicit CscheduleRandom(uint32_t seed) : m_requests(seed), m_delays(seed ^ 0x9E3779B9u) {}
+
+    int Below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(m_requests); }
+
+    // Most replies go at once; one in five comes late.
+    int ReplyDelay()
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (std::uniform_int_distribution<int>(0, 4)(m_delays) < 4)
+            return 0;
+        return std::uniform_int_distribution<int>(0, kSlowestReplyMs)(m_delays);
+    }
+
+private:
+    std::mt19937 m_requests;
+    std::mutex m_lock;
+    std::mt19937 m_delays;
+};
+
+// A logger of the table: where it is, how its readings carry their marks.
+class CscheduleLogger
+{
+public:
+    virtual ~CscheduleLogger() = default;
+    // Made ready for the threads about to start.
+    virtual void Attach(CxhwBoxes& boxes) = 0;
+    virtual int Hardware() const = 0;
+    CemuMarks& Marks() { return *m_marks; }
+    // The logger leaves and comes back, as a cable pulled and put back.
+    virtual void Unplug() = 0;
+    virtual void Plug() = 0;
+    // What the logger notes as the start of a streamed run at this period;
+    // -1 when a run notes none it must have.
+    virtual int StartFor(double) const { return -1; }
+    // Whether the emulated logger answers oscilloscope runs.
+    virtual bool HasScope() const { return true; }
+
+protected:
+    CemuMarks* m_marks = nullptr;
+};
+
+// The program's own simulated logger; its read hook marks input 0.
+class CsimulatedLogger : public CscheduleLogger
+{
+public:
+    CsimulatedLogger() { m_marks = &m_own; }
+    ~CsimulatedLogger() override
+    {
+        xhwSimulatedSetReadHook(nullptr);
+        xhwSimulatedSetLinkBroken(false);
+    }
+
+    void Attach(CxhwBoxes& boxes) override
+    {
+        boxes.SetSimulated(true);
+        xhwSimulatedSetReadHook([this](int values[6]) {
+            values[0] = CemuMarks::Raw(m_own.NextMark());
+            m_own.Delay();
+        });
+    }
+    int Hardware() const override { return BOX_TYPE_SIMULATED; }
+    void Unplug() override { xhwSimulatedSetLinkBroken(true); }
+    void Plug() override { xhwSimulatedSetLinkBroken(false); }
+
+private:
+    CemuMarks m_own;
+};
+
+// A serial-family logger (box type 8) on the simulated USB bus.
+class CserialLogger : public CscheduleLogger
+{
+public:
+    CserialLogger() { m_marks = &m_emu->Marks(); }
+
+    void Attach(CxhwBoxes&) override
+    {
+        m_emu->With([](CemuSerialLogger& l) {
+            l.Config().boxType = 8;
+            l.Identity().id = 40;
+            l.Identity().version = "1.02";
+            l.Identity().switchReply = 1; // no output accessory
+            l.Identity().sensorCode[0] = 2;
+            l.Identity().sensorType[0] = 2;
+        });
+        m_host.Add(m_emu);
+    }
+    int Hardware() const override { return 8; }
+    void Unplug() override { m_emu->Unplug(); }
+    void Plug() override { m_emu->Plug(); }
+
+private:
+    CzxUSBSimHost m_host;
+    CzxUSBHostScope m_scope{m_host};
+    std::shared_ptr<CemuSerialUSB> m_emu = std::make_shared<CemuSerialUSB>();
+};
+
+// A newer USB logger (box type 10, firmware above 1.02) that streams its
+// own readings.
+class CxloggerLogger : public CscheduleLogger
+{
+public:
+    CxloggerLogger() { m_marks = &m_emu->Marks(); }
+    ~CxloggerLogger() override { m_emu->Peer().StopPacing(); }
+
+    void Attach(CxhwBoxes&) override
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_emu->Peer().Mutex());
+            CemuXLoggerConfig& config = m_emu->Peer().Logger().Config();
+            config.version = "1.05";
+            config.sensorCode[0] = 2;
+        }
+        m_emu->Peer().Pace();
+        m_host.Add(m_emu);
+    }
+    int Hardware() const override { return BOX_TYPE_KESTILON; }
+    void Unplug() override { m_emu->Unplug(); }
+    void Plug() override { m_emu->Plug(); }
+    // The step of the logger's records: the period's own digits, in ms.
+    int StartFor(double period) const override
+    {
+        if (period >= 1.0)
+            return 100;
+        const long ms = long(std::floor(period * 1000.0));
+        return ms % 100 == 0 ? 100 : ms % 10 == 0 ? 10 : 1;
+    }
+    bool HasScope() const override { return false; }
+
+private:
+    CzxUSBSimHost m_host;
+    CzxUSBHostScope m_scope{m_host};
+    std::shared_ptr<CemuXLoggerUSB> m_emu = std::make_shared<CemuXLoggerUSB>(0x0010);
+};
+
+// The multi-device packet logger (box type 7): one packet device with a
+// smart sensor on its first slot.
+class CpacketLogger : public CscheduleLogger
+{
+public:
+    CpacketLogger() { m_marks = &m_emu->Marks(); }
+
+    void Attach(CxhwBoxes&) override { m_host.Add(m_emu); }
+    int Hardware() const override { return BOX_TYPE_MIVA; }
+    void Unplug() override { m_emu->Unplug(); }
+    void Plug() override { m_emu->Plug(); }
+
+private:
+    static std::vector<unsigned char> Block()
+    {
+        qvtest::SmartBlock block;
+        qvtest::SmartSub sub;
+        sub.list = {1};
+        block.subs = {sub};
+        qvtest::SmartRange range;
+        range.use = 0x1E;
+        block.ranges = {range};
+        return block.Build();
+    }
+
+    CzxUSBSimHost m_host;
+    CzxUSBHostScope m_scope{m_host};
+    std::shared_ptr<CemuPktUSBDevice> m_emu = CemuPktUSBDevice::Packet(Block(), 0x0200);
+};
+
+struct CscheduleCase
+{
+    const char* name;
+    std::function<std::unique_ptr<CscheduleLogger>()> make;
+    // The fixed seeds: ones that, with the logger slow to answer a poll,
+    // caught a stop and start close together running on the old run.
+    std::vector<uint32_t> seeds;
+};
+
+// A run the test started, as the checks know it.
+struct CscheduleRun
+{
+    int activity = 0;        // 0: none whose readings are checked
+    double period = 0.0;     // the period asked of the logger, seconds
+    double interval = 0.0;   // the store's interval, seconds (a whole number of periods)
+    int64_t marksBefore = 0; // the newest mark when it was asked for
+};
+
+// One seed: the logger, its threads and a document, driven step by step.
+class CscheduleWorld
+{
+public:
+    CscheduleWorld(const CscheduleCase& kind, uint32_t seed) : m_seed(seed), m_random(seed), m_logger(kind.make())
+    {
+    }
+
+    // Whether every step held; what failed and the steps so far otherwise.
+    bool Run(std::string& report)
+    {
+        m_logger->Marks().SetDelay([this] { return m_random.ReplyDelay(); });
+        m_logger->Attach(m_boxes);
+        bool ok = Expect(m_boxes.StartThreads(), "the threads did not start") && NewDocument();
+        for (int step = 0; ok && step < kSteps; ++step) {
+            Step();
+            ok = Check();
+        }
+        if (ok) {
+            Log("stop at the end");
+            m_doc->Stop();
+            ok = Check();
+        }
+        ok = StopThreads() && ok;
+        m_logger->Marks().SetDelay(nullptr);
+        if (std::getenv("QV_SCHEDULE_SHOW"))
+            std::printf("%s", m_steps.str().c_str());
+        if (!ok)
+            report = "seed " + std::to_string(m_seed) + ": " + m_failure + "\nsteps:\n" + m_steps.str();
+        return ok;
+    }
+
+private:
+    void Log(const std::string& text) { m_steps << "  " << m_watch.Time() << " ms: " << text << "\n"; }
+
+    bool Expect(bool holds, const std::string& failure)
+    {
+        if (!holds && m_failure.empty())
+            m_failure = failure;
+        return holds;
+    }
+
+    bool Running() const { return m_doc->m_state == DOC_STATE_RUNNING; }
+
+    void Pause(int ms)
+    {
+        CzxStopWatch watch;
+        m_loop.RunUntil([&] { return watch.Time() >= ms; });
+    }
+
+    // A new document, which connects to the logger as the program's does.
+    bool NewDocument()
+    {
+        Log("new document");
+        if (m_doc) {
+            m_doc->Stop();
+            m_boxes.RequestIdleOnClose();
+        }
+        auto doc = std::make_unique<CdocDoc>();
+        doc->m_owner = &m_owner;
+        m_loop.SetDoc(*doc);
+        m_doc = std::move(doc);
+        m_run = CscheduleRun();
+        m_runMarks.clear();
+        m_doc->OnNew();
+        // Found, with the sensor of input 0 shown, as a user waits to see it
+        // (a smart sensor's definition comes after the logger's identity).
+        const int hardware = m_logger->Hardware();
+        CdocFieldKey key;
+        return Expect(m_loop.RunUntil([&] {
+            return m_doc->m_boxInfo.m_info.m_hardware == hardware && m_doc->m_data.m_fields.FindSensor(key, 0);
+        }),
+                      "the logger was not found with its sensor");
+    }
+
+    void Step()
+    {
+        const int choice = m_random.Below(20);
+        if (choice < 1) {
+            UnplugAndPlug();
+        } else if (!Running()) {
+            if (choice < 14)
+                StartRun(false);
+            else if (choice < 15 && m_doc->m_state == DOC_STATE_READY)
+                ListFiles();
+            else if (choice < 16)
+                NewDocument();
+            else
+                Log("pause");
+        } else if (choice < 6) {
+            Log("stop");
+            m_doc->Stop();
+        } else if (choice < 12) {
+            m_doc->Stop();
+            StartRun(true);
+        } else if (choice < 16) {
+            AwaitReading();
+        } else if (choice < 18 && m_doc->m_activity == ACTIVITY_SNAPSHOT) {
+            Store();
+        } else if (choice < 18 && m_doc->m_activity == ACTIVITY_SCOPE) {
+            const int count = m_doc->m_scope.GetTimebaseCount();
+            const int index = count > 0 ? m_random.Below(count) : 0;
+            Log("time base " + std::to_string(index));
+            m_doc->m_scope.SetTimebase(index);
+        } else {
+            Log("pause");
+        }
+        Pause(m_random.Below(kLongestPauseMs));
+    }
+
+    void StartRun(bool atOnce)
+    {
+        static const double kPeriods[] = {0.01, 0.02, 0.05, 0.1, 0.2, 0.5, 1.0};
+        static const char* const kNames[] = {"AutoLog", "periodic", "snapshot", "fast", "timing", "scope"};
+        const int kind = m_random.Below(12);
+        int which = kind < 3 ? 0 : kind < 7 ? 1 : kind < 9 ? 2 : kind - 6;
+        if (which == 5 && !m_logger->HasScope())
+            which = 0;
+        const double period = kPeriods[m_random.Below(int(std::size(kPeriods)))];
+        CxhwSetup& setup = m_doc->m_setup;
+        switch (which) {
+        case 0: m_doc->SetActivity(ACTIVITY_AUTOLOG); break;
+        case 1:
+        case 3:
+            m_doc->SetActivity(which == 1 ? ACTIVITY_PERIODIC : ACTIVITY_FAST);
+            setup.m_setup = which == 1 ? SETUP_LOG_PERIODIC_ADVANCED : SETUP_LOG_FAST_TRIGGER;
+            setup.m_readings = 200;
+            setup.m_period = which == 1 ? period : period / 100.0;
+            break;
+        case 2: m_doc->SetActivity(ACTIVITY_SNAPSHOT); break;
+        case 4:
+            setup.SetLogType(*m_doc, SETUP_LOG_TIMING);
+            setup.SetMeasurement(*m_doc, MEASUREMENT_TIME_DIFFERENCE);
+            setup.SetBars(*m_doc, 1);
+            setup.SetTimingSensor(*m_doc, TIMING_SENSOR_ANY);
+            m_doc->SetActivity(ACTIVITY_TIMING);
+            break;
+        default: m_doc->SetActivity(ACTIVITY_SCOPE); break;
+        }
+        CscheduleRun run;
+        run.marksBefore = m_logger->Marks().LastMark();
+        const int result = m_doc->Start();
+        // Only the readings of these runs carry marks to check.
+        if (which <= 2)
+            run.activity = m_doc->m_activity;
+        run.period = m_doc->m_data.m_logPeriod;
+        run.interval = m_doc->m_data.m_interval;
+        m_run = run;
+        m_runMarks.clear();
+        std::ostringstream text;
+        text << "start " << kNames[which] << (which == 1 ? " at " + std::to_string(period) + " s" : "")
+             << (atOnce ? " at once after a stop" : "") << ": result " << result << ", period " << run.period
+             << " s, after mark " << run.marksBefore;
+        Log(text.str());
+    }
+
+    // A store once the run shows a reading, as a user sees one.
+    void Store()
+    {
+        Log("store");
+        CdocFieldKey key;
+        Expect(m_loop.RunUntil([&] {
+            return !Running()
+                   || (m_doc->m_data.m_fields.FindSensor(key, 0) && key.m_field->m_current != DOC_NO_VALUE);
+        }),
+               "the snapshot run showed no reading");
+        m_doc->Store();
+    }
+
+    // The main loop until the run stores a reading or ends: a running
+    // logger gives readings.
+    void AwaitReading()
+    {
+        Log("await a reading");
+        const int activity = m_doc->m_activity;
+        if (activity != ACTIVITY_AUTOLOG && activity != ACTIVITY_PERIODIC)
+            return;
+        const int before = m_doc->m_data.m_logNext;
+        Expect(m_loop.RunUntil([&] { return !Running() || m_doc->m_data.m_logNext > before; }), "no reading came");
+    }
+
+    // The stored-file list, asked for as the fetch dialog asks while the
+    // logger is monitored; the request is answered, or found unanswered,
+    // within its bound.
+    void ListFiles()
+    {
+        CxutBoxRequest request;
+        request.m_code = BOX_REQUEST_LIST_FILES;
+        CzxStopWatch watch;
+        m_boxes.PostRequest(request);
+        const long ms = watch.Time();
+        Log("list the stored files: answer " + std::to_string(request.m_answer) + " in " + std::to_string(ms) +
+            " ms");
+        Expect(request.m_answer >= BOX_ANSWER_DONE, "the file list request came back unanswered");
+    }
+
+    void UnplugAndPlug()
+    {
+        const int away = m_random.Below(kLongestPauseMs);
+        Log("unplug for " + std::to_string(away) + " ms");
+        m_logger->Unplug();
+        Pause(away);
+        m_logger->Plug();
+        // A logger lost is found again by a new document.
+        if (!Running())
+            NewDocument();
+    }
+
+    // What must hold after every step.
+    bool Check() { return CheckAcknowledged() && CheckReadings(); }
+
+    // Every request is acknowledged: the manager reaches the state asked of
+    // it, or the run ended because the logger failed.
+    bool CheckAcknowledged()
+    {
+        const bool done = m_loop.RunUntil([&] {
+            const int asked = m_boxes.GetState();
+            const bool runState = asked >= BOXES_STATE_SAMPLING && asked <= BOXES_STATE_SCOPE;
+            return m_boxes.GetAckState() == asked || (runState && !Running());
+        });
+        std::ostringstream text;
+        text << "the manager did not acknowledge state " << m_boxes.GetState() << " (acknowledged "
+             << m_boxes.GetAckState() << ")";
+        return Expect(done, text.str());
+    }
+
+    // Every reading the run stored is a reading the logger gave after the
+    // run was asked for, in the order given; a streamed run's come from a
+    // start of its own at its period, none lost or repeated.
+    bool CheckReadings()
+    {
+        const CdocData& data = m_doc->m_data;
+        if (m_run.activity == 0 || data.m_logNext <= 0)
+            return true;
+        // A run started while input 0 showed no sensor has nothing to read.
+        CdocFieldKey key;
+        if (!data.m_fields.FindSensor(key, 0))
+            return true;
+        const CdocField& field = *key.m_field;
+        const int64_t newest = m_logger->Marks().LastMark();
+        // Each record is read once, near the one before: marks wrap.
+        std::vector<int64_t>& marks = m_runMarks;
+        for (int i = int(marks.size()); i < data.m_logNext && i < DOC_MAX_SAMPLES; ++i) {
+            const int64_t near = marks.empty() ? newest - 511 : marks.back();
+            const int64_t mark = MarkOf(field, field.m_samples[i], near);
+            std::ostringstream text;
+            text << "record " << i << " of " << data.m_logNext << ": value " << field.m_samples[i] << ", mark "
+                 << mark << "; the run was asked for after mark " << m_run.marksBefore << ", the newest is "
+                 << newest;
+            if (!Expect(mark > 0, text.str() + ": not a reading the logger gave")
+                || !Expect(mark > m_run.marksBefore, text.str() + ": a reading from before the run")
+                || !Expect(marks.empty() || mark >= marks.back(), text.str() + ": older than the record before"))
+                return false;
+            marks.push_back(mark);
+        }
+        return CheckStream(marks);
+    }
+
+    bool CheckStream(const std::vector<int64_t>& marks)
+    {
+        // The start the first reading came after.
+        const std::vector<CemuMarks::Start> starts = m_logger->Marks().Starts();
+        const CemuMarks::Start* start = nullptr;
+        for (const CemuMarks::Start& s : starts)
+            if (s.firstMark <= marks.front())
+                start = &s;
+        const bool own = start && start->firstMark > m_run.marksBefore;
+        const int asked = m_logger->StartFor(m_run.period);
+        std::ostringstream text;
+        text << "the run at " << m_run.period << " s, first mark " << marks.front() << ": ";
+        if (asked >= 0) {
+            if (!Expect(own, text.str() + "its readings come from no start of its own"))
+                return false;
+            text << "the logger was started with " << start->setup;
+            if (!Expect(start->setup == asked, text.str() + ", not " + std::to_string(asked)))
+                return false;
+        }
+        if (!own || m_run.activity == ACTIVITY_SNAPSHOT)
+            return true;
+        // A whole number of the logger's readings to a stored record.
+        const double ratio = m_run.interval / start->period;
+        const int64_t spacing = std::llround(ratio);
+        if (spacing < 1 || std::fabs(ratio - double(spacing)) > 1e-6)
+            return true;
+        // The run's grid starts before the logger's first record, which
+        // stands for the times before it and is dated by its arrival: the
+        // first record may repeat, and the step from it be short.
+        size_t i = 1;
+        while (i < marks.size() && marks[i] == marks.front())
+            ++i;
+        for (; i < marks.size(); ++i) {
+            const int64_t step = marks[i] - marks[i - 1];
+            const bool first = marks[i - 1] == marks.front();
+            if (step == spacing || (first && step >= 1 && step <= spacing))
+                continue;
+            std::ostringstream gap;
+            gap << "; records " << i - 1 << " and " << i << " have marks " << marks[i - 1] << " and " << marks[i]
+                << ", not " << spacing << " apart; the run's marks:";
+            for (size_t k = 0; k < marks.size() && k < 40; ++k)
+                gap << " " << marks[k];
+            return Expect(false, text.str() + gap.str());
+        }
+        return true;
+    }
+
+    // The mark of a stored value through the channel's conversion; -1 none.
+    int64_t MarkOf(const CdocField& field, float value, int64_t near)
+    {
+        std::map<float, int>& raws = RawsOf(field);
+        const auto at = raws.find(value);
+        if (at == raws.end() || at->second < 0)
+            return -1;
+        return CemuMarks::MarkOf(at->second, near);
+    }
+
+    // Stored value to raw reading, for the raw readings that carry marks and
+    // the channel's conversion as it is now (-1 where two give one value).
+    std::map<float, int>& RawsOf(const CdocField& field)
+    {
+        const CxhwSensor& sensor = field.m_fieldSensor;
+        std::ostringstream key;
+        key << sensor.m_calib.m_index << " " << sensor.m_calType << " " << field.m_gain << " " << field.m_offset;
+        std::map<float, int>& raws = m_raws[key.str()];
+        if (raws.empty()) {
+            for (int64_t mark = 0; mark < 1024; ++mark) {
+                const int raw = CemuMarks::Raw(mark);
+                const float v = sensor.Convert(raw) * field.m_gain + field.m_offset;
+                const auto [at, added] = raws.emplace(v, raw);
+                if (!added)
+                    at->second = -1;
+            }
+        }
+        return raws;
+    }
+
+    // The threads end within the manager's bound, none let go of.
+    bool StopThreads()
+    {
+        CzxStopWatch watch;
+        m_boxes.StopThreads();
+        const long ms = watch.Time();
+        bool ok = Expect(ms <= kStopBoundMs, "the threads' stop took " + std::to_string(ms) + " ms");
+        return Expect(zxReapThreadsLetGo() == 0, "a thread did not end and was let go of") && ok;
+    }
+
+    const uint32_t m_seed;
+    CzxStopWatch m_watch;
+    CscheduleRandom m_random;
+    std::unique_ptr<CscheduleLogger> m_logger;
+    CappOptions m_options;
+    qvtest::CtestBoxes m_boxesShown;
+    CxhwBoxes m_boxes;
+    qvtest::CtestDocOwner m_owner;
+    std::unique_ptr<CdocDoc> m_doc;
+    qvtest::CtestDocLoop m_loop;
+    CscheduleRun m_run;
+    std::vector<int64_t> m_runMarks; // of the run's records checked so far
+    std::ostringstream m_steps;
+    std::string m_failure;
+    std::map<std::string, std::map<float, int>> m_raws;
+};
+
+class Schedule : public testing::TestWithParam<CscheduleCase>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_res.LoadStrings());
+        ASSERT_TRUE(m_db.Load());
+    }
+
+    CgumResCore m_res;
+    CxhwSenFile m_db;
+};
+
+const CscheduleCase kLoggers[] = {
+    {"Simulated", [] { return std::make_unique<CsimulatedLogger>(); }, {1, 6}},
+    {"SerialUSB", [] { return std::make_unique<CserialLogger>(); }, {5, 7}},
+    {"XLoggerUSB", [] { return std::make_unique<CxloggerLogger>(); }, {14, 2}},
+    {"PacketUSB", [] { return std::make_unique<CpacketLogger>(); }, {6, 11}},
+};
+
+// Seconds of random seeds asked for, shared by the loggers; 0 for the fixed
+// seeds.
+double ScheduleSeconds()
+{
+    const char* text = std::getenv("QV_SCHEDULE_SECONDS");
+    const double seconds = text ? std::atof(text) : 0.0;
+    return seconds > 0.0 ? seconds / double(std::size(kLoggers)) : 0.0;
+}
+
+} // namespace
+
+TEST_P(Schedule, InvariantsHoldAfterEveryStep)
+{
+    const double seconds = ScheduleSeconds();
+    const char* only = std::getenv("QV_SCHEDULE_SEED");
+    std::random_device device;
+    CzxStopWatch watch;
+    int seeds = 0;
+    int failed = 0;
+    const std::vector<uint32_t>& fixed = GetParam().seeds;
+    for (size_t n = 0;; ++n) {
+        if (only ? n >= 1 : seconds > 0.0 ? watch.Time() >= seconds * 1000.0 : n >= fixed.size())
+            break;
+        const uint32_t seed = only ? uint32_t(std::strtoul(only, nullptr, 10)) : seconds > 0.0 ? device() : fixed[n];
+        std::string report;
+        CscheduleWorld world(GetParam(), seed);
+        ++seeds;
+        if (!world.Run(report)) {
+            ++failed;
+            ADD_FAILURE() << GetParam().name << ", " << report;
+        }
+    }
+    std::printf("%s: %d seeds, %d failed\n", GetParam().name, seeds, failed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Loggers, Schedule, testing::ValuesIn(kLoggers),
+                         [](const testing::TestParamInfo<CscheduleCase>& info) { return info.param.name; });

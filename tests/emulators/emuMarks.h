@@ -1,0 +1,45 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+// What an emulated logger tells a schedule test about its readings: each
+// reading it gives takes the next number (its mark, from 1 over the logger's
+// life), each start of a run it is asked for is noted with the period or
+// set-up it was given, and a reply may be held back first, as long as the
+// test's hook says. Safe from any thread.
+class CemuMarks
+{
+public:
+    struct Start
+    {
+        int64_t firstMark; // the mark the next reading takes
+        double period;     // seconds, as the logger was told; 0 unknown
+        int setup;         // the logger's own code of what was asked
+    };
+
+    // Milliseconds to hold a reply back; none: replies go at once.
+    void SetDelay(std::function<int()> delay);
+    // Sleeps what the hook says, in short sleeps, at most a second.
+    void Delay();
+
+    // The 16-bit raw reading that carries a mark: its ten lowest bits, spread
+    // as a serial logger's streamed frame holds them, so that any logger can
+    // carry it and a calibration tells neighbours apart.
+    static int Raw(int64_t mark) { return int((mark >> 2) & 0xFF) * 256 + int(mark & 3) * 64; }
+    // The mark a raw reading carries that lies nearest to near (at most 512
+    // before it or 511 after); -1 none.
+    static int64_t MarkOf(int raw, int64_t near);
+
+    int64_t NextMark();
+    int64_t LastMark() const;
+    void NoteStart(double period, int setup);
+    std::vector<Start> Starts() const;
+
+private:
+    mutable std::mutex m_lock;
+    std::function<int()> m_delay;
+    int64_t m_mark = 0;
+    std::vector<Start> m_starts;
+};
