@@ -101,7 +101,11 @@ void CxhwBoxes::PumpBluetooth()
 
 bool CxhwBoxes::Connect()
 {
-    SetState(BOXES_STATE_CONNECT);
+    // Asked again while connecting or monitoring, a new request would reset
+    // the link and identify the logger afresh, dropping what the user chose
+    // meanwhile (an input switched off).
+    if (GetState() != BOXES_STATE_CONNECT)
+        SetState(BOXES_STATE_CONNECT);
     WaitAckState(BOXES_STATE_CONNECT, 0.1f);
     return true;
 }
