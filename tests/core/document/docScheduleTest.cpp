@@ -187,21 +187,9 @@ public:
     void Plug() override { m_emu->Plug(); }
 
 private:
-    static std::vector<unsigned char> Block()
-    {
-        qvtest::SmartBlock block;
-        qvtest::SmartSub sub;
-        sub.list = {1};
-        block.subs = {sub};
-        qvtest::SmartRange range;
-        range.use = 0x1E;
-        block.ranges = {range};
-        return block.Build();
-    }
-
     CzxUSBSimHost m_host;
     CzxUSBHostScope m_scope{m_host};
-    std::shared_ptr<CemuPktUSBDevice> m_emu = CemuPktUSBDevice::Packet(Block(), 0x0200);
+    std::shared_ptr<CemuPktUSBDevice> m_emu = CemuPktUSBDevice::Packet(qvtest::OneSlotBlock(), 0x0200);
 };
 
 struct CscheduleCase

@@ -18,18 +18,7 @@
 namespace {
 
 using qvtest::SimPktDevice;
-
-std::vector<unsigned char> OneSlotBlock()
-{
-    qvtest::SmartBlock block;
-    qvtest::SmartSub sub;
-    sub.list = {1};
-    block.subs = {sub};
-    qvtest::SmartRange range;
-    range.use = 0x1E;
-    block.ranges = {range};
-    return block.Build();
-}
+using qvtest::OneSlotBlock;
 
 class MivaDriverTest : public ::testing::Test
 {

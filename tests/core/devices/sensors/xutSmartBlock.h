@@ -149,6 +149,19 @@ struct SmartBlock
     }
 };
 
+// The smallest whole block: one sub-sensor, one range.
+inline std::vector<unsigned char> OneSlotBlock()
+{
+    SmartBlock block;
+    SmartSub sub;
+    sub.list = {1};
+    block.subs = {sub};
+    SmartRange range;
+    range.use = 0x1E;
+    block.ranges = {range};
+    return block.Build();
+}
+
 // Hands a block over as the logger does: cleared, then 62-byte chunks.
 inline bool FillDef(CxutSmartSenDef& def, const std::vector<unsigned char>& bytes)
 {
