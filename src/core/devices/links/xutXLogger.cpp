@@ -430,6 +430,11 @@ bool CxutXLogger::StartStream(double period)
     }
     m_queue.SetStep(step);
     if (IsOpen()) {
+        // Packets of the last stream may still be on their way after its
+        // stop; the logger answers the version request after all of them, so
+        // what comes before the answer is dropped, not read as the new run's.
+        if (!WaitForVersion(-1.0))
+            return false;
         const uint8_t start[2] = {'P', step};
         Write(2, start);
     }

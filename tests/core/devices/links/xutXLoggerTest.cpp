@@ -207,7 +207,7 @@ TEST(XLoggerStream, UsbStepFromPeriod)
                          Case{1.0, 100}, Case{2.5, 100}}) {
         Link l(true);
         ASSERT_TRUE(l.link.StartStream(c.period));
-        EXPECT_EQ(l.Sent(), (std::vector<uint8_t>{'P', c.step})) << c.period;
+        EXPECT_EQ(l.Sent(), (std::vector<uint8_t>{'1', 'P', c.step})) << c.period;
         EXPECT_EQ(l.link.GetQueue().GetStep(), c.step);
     }
     Link b(false);
@@ -280,6 +280,26 @@ TEST(XLoggerStream, UsbNextPacketFollowsOnStep)
     EXPECT_EQ(values[2], 0x1234);
     EXPECT_EQ(values[3], 0xABCD);
     EXPECT_EQ(values[4], 0x20000) << "values 4 and 5 carry no reading";
+}
+
+TEST(XLoggerStream, UsbStartDropsWhatTheLastStreamLeftOnItsWay)
+{
+    Link l(true);
+    ASSERT_TRUE(l.link.StartStream(0.05));
+    l.port->Emit(1);
+    int64_t t = 0;
+    EXPECT_EQ(FirstValues(l.link, t, 10, 1), (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
+    // Two packets the host has not read yet when the run changes.
+    l.port->Emit(2);
+    l.Sent();
+    l.link.StopStream();
+    ASSERT_TRUE(l.link.StartStream(0.1));
+    EXPECT_EQ(l.Sent(), (std::vector<uint8_t>{27, '1', 'P', 100}));
+    l.port->Emit(1);
+    t = 0;
+    const std::vector<int> got = FirstValues(l.link, t, 100, 1);
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.front(), 21) << "the new run starts at its own first record";
 }
 
 TEST(XLoggerStream, BtleTickGapEndsTheStream)
