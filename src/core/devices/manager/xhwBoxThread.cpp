@@ -47,7 +47,6 @@ private:
     void PacePass(const CzxStopWatch& watch);
     double SamplePeriod() const;
     void StoreAll(int value);
-    void ClearValueQueues();
 
     void Reset();
     void Close();
@@ -83,11 +82,6 @@ void BoxStates::StoreAll(int value)
     std::fill(values, values + CxhwBox::kInputs, value);
     m_box.SetRawValues(values);
     m_box.Publish();
-}
-
-void BoxStates::ClearValueQueues()
-{
-    m_box.OpenQueuesForRun();
 }
 
 void BoxStates::Run(int state)
@@ -127,7 +121,7 @@ void BoxStates::Close()
 void BoxStates::Fetch()
 {
     // Before the acknowledgement, as every run: the request closed them.
-    ClearValueQueues();
+    m_box.OpenQueuesForRun();
     Ack(BOX_STATE_FETCH);
     m_box.FetchFile(m_box.m_fetch.GetFetchNumber());
     Hold(BOX_STATE_FETCH);
@@ -226,7 +220,7 @@ void BoxStates::PolledSampling()
     bool ok = xhwIsLinkOpen(m_box, true, false) && m_box.StartPolling(values);
     m_box.SetRawValues(values);
     m_box.Publish();
-    ClearValueQueues();
+    m_box.OpenQueuesForRun();
     if (!ok) {
         m_box.StopPolling();
         Fail(BOX_STATE_SAMPLING, ID_EVT_LINK_BROKEN);
@@ -281,7 +275,7 @@ void BoxStates::StreamedSampling()
     bool ok = xhwIsLinkOpen(m_box, true, false) && m_box.StartStream(period);
     m_box.SetRawValues(buffer);
     m_box.Publish();
-    ClearValueQueues();
+    m_box.OpenQueuesForRun();
 
     const int step = std::max(1, int(std::floor(period * 1000.0 + 0.5)));
     const CxhwBoxOwner* manager = m_box.GetManager();
@@ -324,7 +318,7 @@ void BoxStates::SetupLogging()
     bool ok = xhwIsLinkOpen(m_box, true, false) && m_box.StartSetupLogging();
     m_box.SetRawValues(values);
     m_box.Publish();
-    ClearValueQueues();
+    m_box.OpenQueuesForRun();
     if (!ok) {
         m_box.StopSetupLogging();
         xhwCloseLink(m_box);
@@ -377,7 +371,7 @@ void BoxStates::Scope()
     const int served = m_box.GetScopeRequests();
     bool ok = xhwIsLinkOpen(m_box, true, false) && m_box.StartScope();
     StoreAll(kNoReading);
-    ClearValueQueues();
+    m_box.OpenQueuesForRun();
     if (!ok) {
         m_box.StopScope();
         Fail(BOX_STATE_SCOPE, ID_EVT_LINK_BROKEN);
@@ -388,7 +382,8 @@ void BoxStates::Scope()
     int values[CxhwBox::kScopeValues];
     while (Is(BOX_STATE_SCOPE)) {
         if (m_box.IsScopePending()) {
-            ClearValueQueues();
+            // Each capture is a run of its own: the trace before is dropped.
+            m_box.OpenQueuesForRun();
             ok = m_box.CaptureScope();
             m_box.TakeScopeRequest();
             if (ok)
@@ -414,7 +409,7 @@ void BoxStates::Scope()
 void BoxStates::Timing()
 {
     StoreAll(kNoReading);
-    ClearValueQueues();
+    m_box.OpenQueuesForRun();
     if (xhwIsLinkOpen(m_box, true, true) && m_box.StartTiming()) {
         Ack(BOX_STATE_TIMING);
         while (Is(BOX_STATE_TIMING)) {
