@@ -414,6 +414,11 @@ bool CxutXLogger::StartStream(double period)
     ResetStream();
     m_streaming = true;
     m_firstRecord = true;
+    // Records of the last stream may still be on their way after its stop;
+    // the logger answers the version request after all of them, so what comes
+    // before the answer is dropped, not read as the new run's.
+    if (IsOpen() && !WaitForVersion(-1.0))
+        return false;
     if (IsBtleLink()) {
         m_queue.SetStep(10);
         if (IsOpen()) {
@@ -430,11 +435,6 @@ bool CxutXLogger::StartStream(double period)
     }
     m_queue.SetStep(step);
     if (IsOpen()) {
-        // Packets of the last stream may still be on their way after its
-        // stop; the logger answers the version request after all of them, so
-        // what comes before the answer is dropped, not read as the new run's.
-        if (!WaitForVersion(-1.0))
-            return false;
         const uint8_t start[2] = {'P', step};
         Write(2, start);
     }

@@ -212,7 +212,7 @@ TEST(XLoggerStream, UsbStepFromPeriod)
     }
     Link b(false);
     ASSERT_TRUE(b.link.StartStream(0.1));
-    EXPECT_EQ(b.Sent(), (std::vector<uint8_t>{0x06, 0x20, 0}));
+    EXPECT_EQ(b.Sent(), (std::vector<uint8_t>{2, 0x06, 0x20, 0}));
     EXPECT_EQ(b.link.GetQueue().GetStep(), 10u);
     EXPECT_TRUE(b.link.StopStream());
     EXPECT_EQ(b.Sent(), std::vector<uint8_t>{27});
@@ -282,24 +282,39 @@ TEST(XLoggerStream, UsbNextPacketFollowsOnStep)
     EXPECT_EQ(values[4], 0x20000) << "values 4 and 5 carry no reading";
 }
 
-TEST(XLoggerStream, UsbStartDropsWhatTheLastStreamLeftOnItsWay)
+TEST(XLoggerStream, AStartDropsWhatTheLastStreamLeftOnItsWay)
 {
-    Link l(true);
-    ASSERT_TRUE(l.link.StartStream(0.05));
-    l.port->Emit(1);
-    int64_t t = 0;
-    EXPECT_EQ(FirstValues(l.link, t, 10, 1), (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
-    // Two packets the host has not read yet when the run changes.
-    l.port->Emit(2);
-    l.Sent();
-    l.link.StopStream();
-    ASSERT_TRUE(l.link.StartStream(0.1));
-    EXPECT_EQ(l.Sent(), (std::vector<uint8_t>{27, '1', 'P', 100}));
-    l.port->Emit(1);
-    t = 0;
-    const std::vector<int> got = FirstValues(l.link, t, 100, 1);
-    ASSERT_FALSE(got.empty());
-    EXPECT_EQ(got.front(), 21) << "the new run starts at its own first record";
+    struct Case
+    {
+        bool usb;
+        double period;
+        int64_t step;
+        std::vector<uint8_t> sent; // from the stop on
+        int firstNew;
+    };
+    // A packet holds seven records, a Bluetooth LE record one.
+    const Case cases[] = {
+        {true, 0.1, 100, {27, '1', 'P', 100}, 21},
+        {false, 0.1, 49, {27, 2, 0x06, 0x20, 0}, 3},
+    };
+    for (const Case& c : cases) {
+        Link l(c.usb);
+        ASSERT_TRUE(l.link.StartStream(c.usb ? 0.05 : 0.1));
+        l.port->Emit(1);
+        int64_t t = 0;
+        ASSERT_FALSE(FirstValues(l.link, t, c.usb ? 10 : 49, 1).empty());
+        // Two the host has not read yet when the run changes.
+        l.port->Emit(2);
+        l.Sent();
+        l.link.StopStream();
+        ASSERT_TRUE(l.link.StartStream(c.period));
+        EXPECT_EQ(l.Sent(), c.sent) << c.usb;
+        l.port->Emit(1);
+        t = 0;
+        const std::vector<int> got = FirstValues(l.link, t, c.step, 1);
+        ASSERT_FALSE(got.empty()) << c.usb;
+        EXPECT_EQ(got.front(), c.firstNew) << c.usb << ": the new run starts at its own first record";
+    }
 }
 
 TEST(XLoggerStream, BtleTickGapEndsTheStream)
