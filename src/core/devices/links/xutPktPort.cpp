@@ -86,6 +86,7 @@ void CxutPktPort::ResetProtocol()
 {
     Lock lock(m_mutex);
     m_dataCounter = 0;
+    m_definitionRestarts = 0;
     m_rememberedCounter = 0;
     m_eventCounter = 0;
     m_lastEventId = -1;
@@ -173,6 +174,7 @@ bool CxutPktPort::Open()
         m_sent.m_sequence = 0xFF;
         m_settings.m_chunkPending = false;
         m_sent.m_chunkPending = false;
+        m_definitionRestarts = 0;
         m_firstReport = true;
         m_rx.Clear();
     }

@@ -189,6 +189,8 @@ private:
     CxutPktSettings m_settings;
     CxutPktSettings m_sent;
     int m_lastEcho = -1;
+    // Definition reads started again since the port was opened.
+    int m_definitionRestarts = 0;
     bool m_bit2 = false, m_bit6 = false, m_bit7 = false;
     uint8_t m_rangeCode[8] = {};
     int m_valueA[8] = {};

@@ -37,6 +37,8 @@ void Tail(CxhwSensor& record, bool packet)
 
 int DecimalCode(const unsigned char* range) { return range ? range[3] >> 4 : 0; }
 
+constexpr int kDefinitionRestarts = 3;
+
 bool ValidGain(int code) { return code >= 0x4001 && code <= 0xC000; }
 bool ValidOffset(int code) { return code <= 0x4000 || code >= 0xC000; }
 
@@ -278,6 +280,15 @@ void CxutPktPort::OnDefinitionChunk(const uint8_t* p)
         return;
     m_sent.m_chunkPending = false;
     def->Append(p + 2, 62);
+    // A block shorter than its own header is no definition: the answer to a
+    // frame of an earlier opening that the device still held, of the same
+    // sequence. Kept, no sensor would ever show; the read starts again.
+    if (def->IsComplete() && def->GetDeclaredLength() < CxutSmartSenDef::kHeaderLength
+        && m_definitionRestarts < kDefinitionRestarts) {
+        ++m_definitionRestarts;
+        StartDefinitionRead();
+        return;
+    }
     RequestDefinitionChunk();
     OnDefinitionStep();
 }

@@ -24,6 +24,8 @@ public:
     bool Append(const unsigned char* bytes, int n);
     bool IsComplete() const;
     int GetLength() const { return m_length; }
+    // The length the block's first word gives, once two bytes are in.
+    int GetDeclaredLength() const { return TotalLength(); }
     // A byte of the header of a complete block, else 0.
     int GetHeaderByte(int at) const
     {

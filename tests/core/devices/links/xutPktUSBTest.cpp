@@ -132,6 +132,27 @@ TEST_F(PktUSBTest, DevicesOnTheBusAreIdentified)
     EXPECT_EQ(shortReport->GetWritten(0).size(), 9u);
 }
 
+// The device still holds frames of an earlier opening when the port opens:
+// it answers them in turn, one a poll, the live frames with the sequence of
+// the port's greeting, the closing one, with a block of zeros, with that of
+// the definition's first request. None of it becomes the definition.
+TEST_F(PktUSBTest, AnswersToAnEarlierOpeningAreNoDefinition)
+{
+    Device packet = Plug(CemuPktUSBDevice::Packet(BlockWithSlots(1), 0x0200));
+    packet->With([](CemuPktDevice& d) {
+        d.SetRangeCode(0, 1);
+        const uint8_t live[2] = {0x0C, 1};
+        const uint8_t closing[4] = {0x1C, 0, 0x80, 0};
+        d.Receive(live, sizeof live);
+        d.Receive(live, sizeof live);
+        d.Receive(closing, sizeof closing);
+    });
+    Connect();
+    EXPECT_TRUE(WaitUntil([&] {
+        return m_combo.UpdateSensors(m_records) && m_records[0].m_idCode == xutMakeSmartIdent(0, 0, 0x11, 3);
+    }));
+}
+
 TEST_F(PktUSBTest, StreamingRunDeliversEveryChannel)
 {
     Device packet = Plug(CemuPktUSBDevice::Packet(BlockWithSlots(2)));
