@@ -8,6 +8,8 @@
 #include "transport/zxStopWatch.h"
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -254,33 +256,61 @@ TEST(SerialReadWriteThread, BytesTheDeviceRefusesStayQueuedUntilItTakesThem)
     }
 }
 
-// While set, a serial port's thread that starts a step stays in it, as in a
-// driver call that neither returns nor can be cancelled.
-std::atomic<bool> g_holdStep{false};
-std::atomic<bool> g_stepHeld{false};
-
-void HoldStep()
+// While closed, a serial port's thread that starts a step stays in it, as in
+// a driver call that neither returns nor can be cancelled.
+class CstepGate
 {
-    if (!g_holdStep)
-        return;
-    pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, nullptr);
-    g_stepHeld = true;
-    while (g_holdStep)
-        wxMilliSleep(1);
-}
+public:
+    void Close()
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_closed = true;
+        m_held = false;
+    }
+    void Open()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_closed = false;
+        }
+        m_changed.notify_all();
+    }
+    bool IsHolding()
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_held;
+    }
+    void Pass()
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        if (!m_closed)
+            return;
+        pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, nullptr);
+        m_held = true;
+        m_changed.wait(lock, [this] { return !m_closed; });
+    }
 
-// Lets the held step go and takes the hook away, however the test ends.
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    bool m_closed = false;
+    bool m_held = false;
+};
+
+CstepGate g_stepGate;
+
+// Holds the thread's steps while it lives and lets them go, the hook taken
+// away, however the test ends.
 struct StepHold
 {
     StepHold()
     {
-        g_stepHeld = false;
-        g_holdStep = true;
-        zxSetSerialStepHook(&HoldStep);
+        g_stepGate.Close();
+        zxSetSerialStepHook([] { g_stepGate.Pass(); });
     }
     ~StepHold()
     {
-        g_holdStep = false;
+        g_stepGate.Open();
         qvtest::WaitUntil([] { return zxReapThreadsLetGo() == 0; });
         zxSetSerialStepHook(nullptr);
     }
@@ -302,7 +332,7 @@ TEST(SerialPortStuck, ClosingLeavesAStuckThreadItsTerminalAndBuffers)
         auto port = std::make_unique<CzxSerialPort>();
         port->SetPort(0, pty.SlavePath());
         ASSERT_TRUE(port->Open());
-        ASSERT_TRUE(qvtest::WaitUntil([] { return g_stepHeld.load(); }));
+        ASSERT_TRUE(qvtest::WaitUntil([] { return g_stepGate.IsHolding(); }));
         ASSERT_TRUE(port->Write(logger.data(), uint32_t(logger.size())));
         {
             qvtest::ShortStopWaits quick;
@@ -314,7 +344,7 @@ TEST(SerialPortStuck, ClosingLeavesAStuckThreadItsTerminalAndBuffers)
         const int file = ::mkstemp(saved.data());
         ASSERT_GE(file, 0);
         ASSERT_EQ(::write(file, data.data(), data.size()), ssize_t(data.size()));
-        g_holdStep = false;
+        g_stepGate.Open();
         EXPECT_TRUE(qvtest::WaitUntil([] { return zxReapThreadsLetGo() == 0; }));
         ::close(file);
     }
