@@ -114,10 +114,11 @@ void CzxThreadMgr::ReapEnded()
     }
 }
 
-void CzxThreadMgr::SetState(int state)
+void CzxThreadMgr::SetState(int state, uint32_t tag)
 {
     wxMutexLocker lock(m_mutex);
     m_requested = state;
+    m_requestedTag = tag;
     ++m_requestSerial;
 }
 
@@ -144,6 +145,7 @@ int CzxThreadMgr::TakeState()
 {
     wxMutexLocker lock(m_mutex);
     m_taken = m_requested;
+    m_takenTag = m_requestedTag;
     m_takenSerial = m_requestSerial;
     return m_taken;
 }
@@ -152,6 +154,12 @@ int CzxThreadMgr::GetTakenState()
 {
     wxMutexLocker lock(m_mutex);
     return m_taken;
+}
+
+uint32_t CzxThreadMgr::GetTakenTag()
+{
+    wxMutexLocker lock(m_mutex);
+    return m_takenTag;
 }
 
 bool CzxThreadMgr::IsTaken(int state)

@@ -41,7 +41,10 @@ public:
     virtual void OnThreadExit(CzxThread* thread);
     virtual void Kill();
 
-    void SetState(int state);
+    // tag: a number the caller carries with the request (the logger threads
+    // carry the number of the run asked for); the thread reads it with the
+    // request it takes.
+    void SetState(int state, uint32_t tag = 0);
     // Thread: acknowledges the request it took last.
     void AckState(int state);
     int GetState();
@@ -50,8 +53,9 @@ public:
     int GetAckState();
     // Thread: takes the latest request for running and returns its state.
     int TakeState();
-    // Thread: the state of the request it took last.
+    // Thread: the state of the request it took last, and its tag.
     int GetTakenState();
+    uint32_t GetTakenTag();
     // Thread: whether the latest request is the one it took, of this state.
     bool IsTaken(int state);
     bool GetHold();
@@ -80,8 +84,10 @@ private:
     CzxThread* m_ended = nullptr;
     bool m_hold = false;
     int m_requested = zxTHREAD_IDLE;
+    uint32_t m_requestedTag = 0;
     uint64_t m_requestSerial = 0;
     int m_taken = zxTHREAD_IDLE;
+    uint32_t m_takenTag = 0;
     uint64_t m_takenSerial = 0;
     int m_acknowledged = zxTHREAD_IDLE;
     uint64_t m_ackSerial = 0;

@@ -188,7 +188,8 @@ public:
     void OnBoxUpdate(bool force);
     void FlushBoxHints();
     void OnBoxChanged();
-    void OnLinkBroken();
+    // run: the number of the logger run that ended (the event's value).
+    void OnLinkBroken(uint32_t run);
     void OnBoxRefresh();
     void OnBoxSystemState();
     void CheckSystemSoftware();
@@ -243,6 +244,8 @@ public:
     bool m_timerRecursionLock = false;
     // Not saved: the start code of a template pairing in progress, else 0.
     int m_matchCode = 0;
+    // Not saved: the number of the logger run this document asked for last.
+    uint32_t m_boxRun = 0;
     // Not saved: the pairing of the stored sensors (sockets, from the file's
     // logger) with the connected inputs, -1 where unpaired; which of them
     // hold a sensor; which pairings keep the stored calibration; and whether

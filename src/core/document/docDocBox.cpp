@@ -110,9 +110,11 @@ void CdocDoc::OnBoxChanged()
         CheckSystemSoftware();
 }
 
-void CdocDoc::OnLinkBroken()
+void CdocDoc::OnLinkBroken(uint32_t run)
 {
-    if (m_state != DOC_STATE_RUNNING)
+    // A run this document asked for earlier may fail after the next one
+    // started: only the current run's failure ends the run.
+    if (m_state != DOC_STATE_RUNNING || run != m_boxRun)
         return;
     // The readings taken before the link broke are kept: whatever waits in
     // the queue is stored first.

@@ -53,8 +53,10 @@ bool CdocDoc::StartFetch(const CxutFetchFile& file)
         mailbox->SetFetchNumber(file.m_number);
         mailbox->ResetResult();
     }
-    if (CxhwBoxes* boxes = xhwGetBoxes())
+    if (CxhwBoxes* boxes = xhwGetBoxes()) {
         boxes->StartFetch();
+        m_boxRun = boxes->GetRequestedRun();
+    }
     SetState(DOC_STATE_FETCHING);
     m_data.ResetForFetch();
     m_graph.ChooseDefaultAxes();

@@ -352,6 +352,7 @@ int CdocDoc::FinishStart()
         case ACTIVITY_FAST: boxes->StartSetupLogging(m_data.m_interval); break;
         default: boxes->StartSampling(m_data.m_logPeriod); break;
         }
+        m_boxRun = boxes->GetRequestedRun();
     }
     UpdateViews(HINT_RUN_STARTED, nullptr);
     SetAutoScroll(m_data.m_logNext);

@@ -168,8 +168,10 @@ int CdocScope::StartOnStoredTraces()
 int CdocScope::StartChecked()
 {
     m_doc->SetState(DOC_STATE_RUNNING);
-    if (CxhwBoxes* boxes = xhwGetBoxes())
+    if (CxhwBoxes* boxes = xhwGetBoxes()) {
         boxes->StartScope(m_timebase);
+        m_doc->m_boxRun = boxes->GetRequestedRun();
+    }
     m_doc->UpdateViews(HINT_RUN_STARTED, nullptr);
     m_doc->SetAutoScroll(m_doc->m_data.m_logNext);
     if (m_doc->m_matchCode == START_CODE_PREPARE)

@@ -327,8 +327,10 @@ int CdocTiming::FinishStart()
 {
     CdocDoc& doc = *m_doc;
     doc.SetState(DOC_STATE_RUNNING);
-    if (CxhwBoxes* boxes = xhwGetBoxes())
+    if (CxhwBoxes* boxes = xhwGetBoxes()) {
         boxes->StartTiming();
+        doc.m_boxRun = boxes->GetRequestedRun();
+    }
     doc.UpdateViews(HINT_RUN_STARTED, nullptr);
     doc.SetAutoScroll(doc.m_data.m_logNext);
     if (doc.m_matchCode == START_CODE_PREPARE)

@@ -426,7 +426,7 @@ const Command kCommands[] = {
      [](CgumDoc& d) { return Doc(d).m_boxInfo.HasScopeFeature(); }, nullptr},
     {ID_MODE_SETUP, kNoGate, RunSetUp, CanSetUp, SetUpActivity},
     {ID_EVT_BOX_CHANGED, kNoGate, [](CgumDoc& d, wxCommandEvent&) { Doc(d).OnBoxChanged(); }, nullptr, nullptr},
-    {ID_EVT_LINK_BROKEN, kNoGate, [](CgumDoc& d, wxCommandEvent&) { Doc(d).OnLinkBroken(); }, nullptr, nullptr},
+    {ID_EVT_LINK_BROKEN, kNoGate, [](CgumDoc& d, wxCommandEvent& e) { Doc(d).OnLinkBroken(uint32_t(e.GetInt())); }, nullptr, nullptr},
     {ID_EVT_BOX_REFRESH, kNoGate, [](CgumDoc& d, wxCommandEvent&) { Doc(d).OnBoxRefresh(); }, nullptr, nullptr},
     {ID_EVT_BOX_SYSTEM, kNoGate, [](CgumDoc& d, wxCommandEvent&) { Doc(d).OnBoxSystemState(); }, nullptr, nullptr},
     {ID_SCALE_X_EDIT, FEATURE_SCALE_X, [](CgumDoc& d, wxCommandEvent&) { d.ChooseAxisX(true); }, nullptr, nullptr},

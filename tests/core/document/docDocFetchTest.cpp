@@ -9,6 +9,7 @@
 #include "devices/sensors/xhwSenFile.h"
 #include "common/gumStringIds.h"
 #include "support/testBoxes.h"
+#include "support/testBoxRun.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -70,13 +71,13 @@ protected:
     void Row(float a, float b = -987654.0f, float c = -987654.0f)
     {
         const float row[6] = {a, b, c, -987654.0f, -987654.0f, -987654.0f};
-        m_boxes.m_box.m_stored.Open();
+        qvtest::BeginBoxRun(m_boxes);
         m_boxes.m_box.PutStoredData(row, 6);
     }
 
     void Mark(int n)
     {
-        m_boxes.m_box.m_samples.Open();
+        qvtest::BeginBoxRun(m_boxes);
         m_boxes.m_box.PutSamples(&n, 1);
     }
 

@@ -4,6 +4,7 @@
 #include "devices/identity/xhwSystemImage.h"
 #include "support/testBoxes.h"
 #include "support/testRunDoc.h"
+#include "support/testBoxRun.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -20,7 +21,7 @@ protected:
     void Queue(int n, int first = 0)
     {
         // As the box thread does when it starts the run.
-        m_boxes.m_box.m_samples.Open();
+        qvtest::BeginBoxRun(m_boxes);
         for (int i = 0; i < n; ++i) {
             const int raw[6] = {first + i, 1000, 0x20000, 0x20000, 0x20000, 0x20000};
             m_boxes.m_box.PutSamples(raw, 6);
@@ -234,15 +235,35 @@ TEST_F(DocumentRun, BrokenLinkKeepsTheReadings)
     Queue(5);
     m_doc.TickAutoLog();
     Queue(3, 5);
-    m_doc.OnLinkBroken();
+    m_doc.OnLinkBroken(m_boxes.GetRequestedRun());
     EXPECT_EQ(m_doc.m_state, DOC_STATE_STOPPED);
     EXPECT_EQ(m_doc.m_data.m_records, 8);
     EXPECT_FLOAT_EQ(Channel(CONTENT_SENSOR)->m_samples[7], 7.0f);
     ASSERT_EQ(m_boxesShown.m_calls.size(), 1u);
     EXPECT_EQ(m_boxesShown.m_calls[0].text, "Link to logger broken");
     // Only a running document reacts.
-    m_doc.OnLinkBroken();
+    m_doc.OnLinkBroken(m_boxes.GetRequestedRun());
     EXPECT_EQ(m_boxesShown.m_calls.size(), 1u);
+}
+
+// A run asked for before this one may still fail after this one started (its
+// logger stream ended by an unplug): that failure ends nothing.
+TEST_F(DocumentRun, AnEarlierRunsFailureLeavesTheRunGoing)
+{
+    for (int activity : {ACTIVITY_AUTOLOG, ACTIVITY_PERIODIC}) {
+        m_doc.m_activity = activity;
+        ASSERT_EQ(m_doc.Start(), DOC_RESULT_DONE) << activity;
+        const uint32_t first = m_boxes.GetRequestedRun();
+        m_doc.Stop();
+        ASSERT_EQ(m_doc.Start(), DOC_RESULT_DONE) << activity;
+        ASSERT_NE(m_boxes.GetRequestedRun(), first) << activity;
+        m_doc.OnLinkBroken(first);
+        EXPECT_EQ(m_doc.m_state, DOC_STATE_RUNNING) << activity;
+        EXPECT_TRUE(m_boxesShown.m_calls.empty()) << activity;
+        m_doc.OnLinkBroken(m_boxes.GetRequestedRun());
+        EXPECT_EQ(m_doc.m_state, DOC_STATE_STOPPED) << activity;
+        m_boxesShown.m_calls.clear();
+    }
 }
 
 // Stop keeps the readings still waiting in the queue, as a broken link does:

@@ -4,6 +4,7 @@
 #include "devices/manager/xhwBoxes.h"
 #include "support/testBoxes.h"
 #include "support/testRunDoc.h"
+#include "support/testBoxRun.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -33,7 +34,7 @@ protected:
     void PutTrace(int first, int samples)
     {
         // As the box thread does when it starts the run.
-        m_boxes.m_box.m_samples.Open();
+        qvtest::BeginBoxRun(m_boxes);
         for (int i = 0; i < samples; ++i) {
             const int raw = first + i;
             m_boxes.m_box.PutSamples(&raw, 1);
@@ -45,7 +46,8 @@ protected:
     void ServeCaptures()
     {
         while (m_boxes.IsScopePending()) {
-            m_boxes.m_box.ClearQueues();
+            qvtest::BeginBoxRun(m_boxes);
+            m_boxes.m_box.OpenQueuesForRun();
             m_boxes.m_box.TakeScopeRequest();
         }
     }
@@ -179,7 +181,7 @@ TEST_F(Scope, TickTakesTheNewestOfTheWaitingTraces)
         EXPECT_EQ(S().m_drawStart, 0);
         EXPECT_EQ(S().m_drawNext, 101);
         m_doc.StopRun();
-        m_boxes.m_box.ClearQueues();
+        m_boxes.m_box.OpenQueuesForRun();
     }
 }
 

@@ -30,9 +30,9 @@ public:
     // Serves no document until SetDoc when given none.
     explicit CtestDocLoop(CdocDoc* doc = nullptr) : m_doc(doc)
     {
-        gumSetCommandPoster([this](int id, int) {
+        gumSetCommandPoster([this](int id, int value) {
             std::lock_guard<std::mutex> lock(m_mutex);
-            m_posted.push_back(id);
+            m_posted.emplace_back(id, value);
         });
     }
     ~CtestDocLoop() { gumSetCommandPoster(nullptr); }
@@ -51,16 +51,16 @@ public:
         return qvtest::WaitUntil([&] {
             if (done())
                 return true;
-            std::deque<int> events;
+            std::deque<std::pair<int, int>> events;
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
                 events.swap(m_posted);
             }
-            for (int id : events) {
+            for (const auto& [id, value] : events) {
                 if (id == ID_EVT_BOX_CHANGED)
                     m_doc->OnBoxChanged();
                 else if (id == ID_EVT_LINK_BROKEN)
-                    m_doc->OnLinkBroken();
+                    m_doc->OnLinkBroken(uint32_t(value));
             }
             if (watch.Time() >= nextTick) {
                 m_doc->OnTimerTick();
@@ -81,7 +81,7 @@ public:
 private:
     CdocDoc* m_doc;
     std::mutex m_mutex;
-    std::deque<int> m_posted;
+    std::deque<std::pair<int, int>> m_posted;
     int64_t m_ticks = 0;
 };
 

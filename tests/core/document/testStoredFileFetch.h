@@ -21,6 +21,9 @@ inline void FetchAndCheckStoredFile(CdocDoc& doc, CxhwBox& box)
     file.SetNumber(0);
     ASSERT_TRUE(doc.StartFetch(file));
     box.SetState(BOX_STATE_FETCH);
+    // The box thread takes the document's run and opens the queues for it.
+    box.SetThreadRun(doc.m_boxRun);
+    ASSERT_TRUE(box.OpenQueuesForRun());
     ASSERT_EQ(box.FetchFile(0), 0);
     doc.TickFetch();
     doc.TickFetch();

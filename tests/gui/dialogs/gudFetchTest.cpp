@@ -12,6 +12,7 @@
 #include "support/appTest.h"
 #include "support/dialogDriver.h"
 #include "support/guiSupport.h"
+#include "support/testBoxRun.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -189,7 +190,7 @@ TEST_F(FetchDialogNoLogger, GraphShowsTheDownloadsProgress)
     header.m_sensors.AssignAll();
     boxes.m_box.m_fetch.SetHeader(header);
     auto rows = [&](int from, int to) {
-        boxes.m_box.m_stored.Open(); // as the box thread does when it starts the fetch
+        qvtest::BeginBoxRun(boxes); // as the box thread does when it starts the fetch
         for (int i = from; i < to; ++i) {
             const float row[6] = {float(50.0 + 30.0 * std::sin(i / 8.0)), -987654.0f, -987654.0f,
                                   -987654.0f, -987654.0f, -987654.0f};

@@ -228,6 +228,11 @@ void CxhwBox::TakeRawValues(int values[kInputs], bool reset)
 
 bool CxhwBox::PushHostSample(int count, bool reset)
 {
+    return PushHostSampleFor(m_threadRun, count, reset);
+}
+
+bool CxhwBox::PushHostSampleFor(uint32_t run, int count, bool reset)
+{
     int reading[kInputs];
     TakeRawValues(reading, reset); // the sample mutex is released again here
     if (count <= 0)
@@ -235,19 +240,62 @@ bool CxhwBox::PushHostSample(int count, bool reset)
     std::vector<int> values(size_t(count) * kInputs);
     for (size_t i = 0; i < values.size(); ++i)
         values[i] = reading[i % kInputs];
-    return m_samples.Put(values.data(), uint32_t(values.size()));
+    return PutForRun(run, [&] { return m_samples.Put(values.data(), uint32_t(values.size())); });
+}
+
+template <class Put>
+bool CxhwBox::PutForRun(uint32_t run, Put put)
+{
+    wxMutexLocker gate(m_gateMutex);
+    if (!m_gateOpen || run != m_gateRun)
+        return true;
+    return put();
 }
 
 // ---- Queues --------------------------------------------------------------
 
+void CxhwBox::ClearQueues(uint32_t run)
+{
+    wxMutexLocker gate(m_gateMutex);
+    m_gateRun = run;
+    m_gateOpen = false;
+    m_samples.Clear();
+    m_stored.Clear();
+    m_timing.Clear();
+}
+
+bool CxhwBox::OpenQueuesForRun()
+{
+    wxMutexLocker gate(m_gateMutex);
+    if (m_threadRun != m_gateRun)
+        return false;
+    // Also what the run's own start put before (a scope capture starts a
+    // fresh trace within its run).
+    m_samples.Clear();
+    m_stored.Clear();
+    m_timing.Clear();
+    m_gateOpen = true;
+    return true;
+}
+
 bool CxhwBox::PutSamples(const int* values, uint32_t n)
 {
-    return m_samples.Put(values, n);
+    return PutSamplesFor(m_threadRun, values, n);
+}
+
+bool CxhwBox::PutSamplesFor(uint32_t run, const int* values, uint32_t n)
+{
+    return PutForRun(run, [&] { return m_samples.Put(values, n); });
 }
 
 bool CxhwBox::PutStoredData(const float* values, uint32_t n)
 {
-    return m_stored.Put(values, n);
+    return PutForRun(m_threadRun, [&] { return m_stored.Put(values, n); });
+}
+
+bool CxhwBox::PutTiming(const CxutTimerStatus& status, const CxutTimerEvent* events, uint32_t n)
+{
+    return PutForRun(m_threadRun, [&] { return m_timing.Put(status, events, n); });
 }
 
 bool CxhwBox::GetSamples(int* destination, uint32_t n)
@@ -273,21 +321,6 @@ int CxhwBox::GetSamplesUpTo(int* destination, uint32_t n)
 uint32_t CxhwBox::GetTimingEvents(CxutTimerStatus& status, CxutTimerEvent* events, uint32_t max)
 {
     return m_timing.Take(status, events, max);
-}
-
-void CxhwBox::ClearQueues()
-{
-    // Closed until the box thread starts the new run (OpenQueuesForRun): the
-    // old run goes on sending until it sees the new request.
-    m_samples.Close();
-    m_stored.Close();
-    m_timing.Clear();
-}
-
-void CxhwBox::OpenQueuesForRun()
-{
-    m_samples.Clear();
-    m_stored.Clear();
 }
 
 // ---- Scope captures ------------------------------------------------------

@@ -98,22 +98,40 @@ public:
     // Raw readings of the working sensors (sample mutex).
     void SetRawValues(const int values[kInputs]);
     void TakeRawValues(int values[kInputs], bool reset);
-    bool PushHostSample(int count, bool reset);
 
-    // Queues (each queue's own mutex).
+    // Runs and their queues. Every run the main thread asks for has a number,
+    // carried with the request to the box thread; the sample, stored-data and
+    // timing queues take readings only of the run they are open for, so
+    // nothing a superseded run still sends reaches the next one.
+    //
+    // Main thread, as it asks for a run: empties the queues, which take
+    // nothing until the box thread opens them for that run.
+    void ClearQueues(uint32_t run);
+    // Box thread: the run it works for now (the tag of the request it took).
+    // Its puts carry it.
+    void SetThreadRun(uint32_t run) { m_threadRun = run; }
+    uint32_t GetThreadRun() const { return m_threadRun; }
+    // Box thread, as it starts its run, before it acknowledges: empties the
+    // queues and opens them for its run. False, and they stay closed, when
+    // another run has been asked for since.
+    bool OpenQueuesForRun();
+    // The latest raw readings, count times, into the sample queue for the
+    // box thread's run; the host clock gives the run it paces.
+    bool PushHostSample(int count, bool reset);
+    bool PushHostSampleFor(uint32_t run, int count, bool reset);
+    // Puts of the box thread, for its run. What another run sends is dropped
+    // without a failure.
     bool PutSamples(const int* values, uint32_t n);
+    bool PutSamplesFor(uint32_t run, const int* values, uint32_t n);
     bool PutStoredData(const float* values, uint32_t n);
+    bool PutTiming(const CxutTimerStatus& status, const CxutTimerEvent* events, uint32_t n);
+
+    // Taking from the queues (each queue's own mutex).
     bool GetSamples(int* destination, uint32_t n);
     bool GetStoredData(float* destination, uint32_t n);
     int GetSampleCount();
     int GetSamplesUpTo(int* destination, uint32_t n);
     uint32_t GetTimingEvents(CxutTimerStatus& status, CxutTimerEvent* events, uint32_t max);
-    // A new run was asked for: empties the queues and drops what the old run
-    // still sends.
-    void ClearQueues();
-    // Box thread, as it starts a run, before it acknowledges: empties the
-    // queues and takes readings again.
-    void OpenQueuesForRun();
 
     // Pending scope captures (box mutex).
     void AddScopeRequest();
@@ -255,6 +273,10 @@ public:
     void SetPktDeviceSource(CxutPktDeviceSource* source);
 
 private:
+    // Runs put when the queues are open for its run; drops it otherwise.
+    template <class Put>
+    bool PutForRun(uint32_t run, Put put);
+
     const CxhwBoxFamilies& m_families;
     std::unique_ptr<CxutPktCombo> m_pktCombo;
     // Box thread, as m_info.
@@ -267,6 +289,13 @@ private:
     uint64_t m_servingSerial = 0;
     bool m_requestBegun = false;
     int m_scopePending = 0;
+    // The queues' gate: the run they are for and whether the box thread has
+    // opened them for it. Taken after the box mutex, before a queue's.
+    wxMutex m_gateMutex;
+    uint32_t m_gateRun = 0;
+    bool m_gateOpen = true;
+    // Box thread.
+    uint32_t m_threadRun = 0;
     bool m_pacedByBox = false;
     int m_requestedOutputs = 0;
     int m_activity = 0;

@@ -8,8 +8,6 @@ bool CxhwStoredFIFO::Put(const float* source, uint32_t n)
 {
     // The mutex is held throughout, so a reader never sees part of a put.
     wxMutexLocker lock(m_mutex);
-    if (m_closed)
-        return true;
     if (!m_ring.Reserve(n))
         return false;
     int32_t words[64];

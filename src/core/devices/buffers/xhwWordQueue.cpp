@@ -12,20 +12,6 @@ void CxhwWordQueue::Clear()
 {
     wxMutexLocker lock(m_mutex);
     m_ring.Clear();
-    m_closed = false;
-}
-
-void CxhwWordQueue::Close()
-{
-    wxMutexLocker lock(m_mutex);
-    m_ring.Clear();
-    m_closed = true;
-}
-
-void CxhwWordQueue::Open()
-{
-    wxMutexLocker lock(m_mutex);
-    m_closed = false;
 }
 
 uint32_t CxhwWordQueue::GetCount()
@@ -43,8 +29,6 @@ uint32_t CxhwWordQueue::GetCapacity()
 bool CxhwWordQueue::Put(const int32_t* source, uint32_t n)
 {
     wxMutexLocker lock(m_mutex);
-    if (m_closed)
-        return true; // dropped on purpose: no failure of the sender
     return m_ring.Put(source, n);
 }
 

@@ -15,14 +15,7 @@ public:
     CxhwWordQueue(const CxhwWordQueue&) = delete;
     CxhwWordQueue& operator=(const CxhwWordQueue&) = delete;
 
-    // Empties the queue; it takes words again if it was closed.
     void Clear();
-    // Empties the queue and drops every word put until the next Clear or
-    // Open: a new run was asked for, and what the old one still sends until
-    // it has ended must not reach it.
-    void Close();
-    // Takes words again, keeping those waiting.
-    void Open();
     uint32_t GetCount();
     uint32_t GetCapacity();
     bool Put(const int32_t* source, uint32_t n);
@@ -33,5 +26,4 @@ public:
 protected:
     wxMutex m_mutex;
     CxhwRing<int32_t, 1024> m_ring;
-    bool m_closed = false;
 };

@@ -500,7 +500,7 @@ bool xhwKestilonReadTiming(CxhwBox& box)
                 status.Ticks = 0;
             }
         }
-        if (!box.m_timing.Put(status, events.data(), uint32_t(events.size())))
+        if (!box.PutTiming(status, events.data(), uint32_t(events.size())))
             return false;
         a -= c;
     }

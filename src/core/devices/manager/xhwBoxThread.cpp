@@ -37,11 +37,11 @@ private:
     bool Is(int state) { return m_thread.IsState(state, nullptr); }
     void Hold(int state) { m_thread.SleepWhileState(state); }
     void Ack(int state) { m_box.AckState(state); }
-    // Ends an operation that failed: ready (4), the event, and hold.
+    // Ends a run that failed: ready (4), the event naming the run, and hold.
     void Fail(int state, int event)
     {
         Ack(BOX_STATE_READY);
-        gumPostCommand(event, 0);
+        gumPostCommand(event, int(m_box.GetThreadRun()));
         Hold(state);
     }
     void PacePass(const CzxStopWatch& watch);
@@ -86,6 +86,9 @@ void BoxStates::StoreAll(int value)
 
 void BoxStates::Run(int state)
 {
+    // The number of the run the request belongs to (0 for the other states):
+    // what the state puts and the failure it reports are that run's.
+    m_box.SetThreadRun(m_box.GetTakenTag());
     switch (state) {
     case BOX_STATE_RESET: Reset(); break;
     case BOX_STATE_SEARCH: Search(); break;

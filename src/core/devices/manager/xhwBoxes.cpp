@@ -128,11 +128,11 @@ bool CxhwBoxes::RequestIdleAfterFetch()
     return true;
 }
 
-void CxhwBoxes::StartQueued(int state)
+void CxhwBoxes::StartRun(int state)
 {
-    // Readings of an earlier run never reach the new one.
-    m_box.ClearQueues();
-    SetState(state);
+    const uint32_t run = ++m_lastRun;
+    m_box.ClearQueues(run);
+    SetState(state, run);
 }
 
 void CxhwBoxes::SetSamplingHook(std::function<void()> hook)
@@ -154,52 +154,47 @@ void CxhwBoxes::RunSamplingHook()
 
 bool CxhwBoxes::StartSampling(double period)
 {
-    m_box.ClearQueues();
     m_samplePeriod = period;
     m_slowPolling = false;
-    SetState(BOXES_STATE_SAMPLING);
+    StartRun(BOXES_STATE_SAMPLING);
     return true;
 }
 
 bool CxhwBoxes::StartSamplingFlagged(double period)
 {
-    m_box.ClearQueues();
     m_samplePeriod = period;
     m_slowPolling = true;
-    SetState(BOXES_STATE_SAMPLING);
+    StartRun(BOXES_STATE_SAMPLING);
     return true;
 }
 
 bool CxhwBoxes::StartSetupLogging(double period)
 {
-    m_box.ClearQueues();
     m_samplePeriod = period;
     m_slowPolling = false;
-    SetState(BOXES_STATE_SETUP_LOGGING);
+    StartRun(BOXES_STATE_SETUP_LOGGING);
     return true;
 }
 
 bool CxhwBoxes::StartScope(int rateIndex)
 {
-    m_box.ClearQueues();
     m_scopeSetting = rateIndex;
     m_slowPolling = false;
-    // A box thread still in its scope loop (a run restarted at once) goes on
-    // sending the trace it was taking: the capture makes it start afresh.
+    // The start serves the captures asked for so far and arms a fresh trace.
     m_box.AddScopeRequest();
-    SetState(BOXES_STATE_SCOPE);
+    StartRun(BOXES_STATE_SCOPE);
     return true;
 }
 
 bool CxhwBoxes::StartTiming()
 {
-    StartQueued(BOXES_STATE_TIMING);
+    StartRun(BOXES_STATE_TIMING);
     return true;
 }
 
 bool CxhwBoxes::StartFetch()
 {
-    StartQueued(BOXES_STATE_FETCH);
+    StartRun(BOXES_STATE_FETCH);
     return true;
 }
 
@@ -207,11 +202,6 @@ bool CxhwBoxes::StartSearch()
 {
     SetState(BOXES_STATE_SEARCH);
     return true;
-}
-
-void CxhwBoxes::ClearQueues()
-{
-    m_box.ClearQueues();
 }
 
 // ---- Published state and values ------------------------------------------

@@ -53,7 +53,9 @@ public:
     bool StartTiming();
     bool StartFetch();
     bool StartSearch();
-    void ClearQueues();
+    // The number of the run asked for last (0: none yet). The document keeps
+    // it to tell its own run's failure from an earlier one's.
+    uint32_t GetRequestedRun() const { return m_lastRun; }
 
     // The published logger description; the marks in info tell what changed
     // since the caller's previous copy.
@@ -95,13 +97,17 @@ public:
     CxhwBox m_box;
 
 private:
-    void StartQueued(int state);
+    // Asks for a new run: its number goes with the request, and the queues
+    // take only its readings.
+    void StartRun(int state);
 
     std::atomic<double> m_samplePeriod{0.1};
     std::atomic<bool> m_slowPolling{false};
     std::atomic<int> m_scopeSetting{0};
     std::atomic<bool> m_simulated{false};
     bool m_pumpGuard = false;
+    // Main thread.
+    uint32_t m_lastRun = 0;
     CzxStopWatch m_clock;
     bool m_threadsStarted = false;
     std::function<void()> m_samplingHook;

@@ -67,7 +67,8 @@ void ManagerStates::Run(int state)
 
 void ManagerStates::Follow(int state, int boxState)
 {
-    m_box.SetState(boxState);
+    // A run's number goes on with it.
+    m_box.SetState(boxState, m_boxes.GetTakenTag());
     while (Is(state)) {
         if (m_box.WaitAckState(boxState, kBoxWait)) {
             m_boxes.AckState(state);
@@ -132,9 +133,11 @@ void ManagerStates::Connect()
 
 void ManagerStates::Sampling()
 {
-    // The box empties the queues as it starts the run, before it
-    // acknowledges; nothing is pushed for the run before that.
-    m_box.SetState(BOX_STATE_SAMPLING);
+    // The box opens the queues for the run as it starts it, before it
+    // acknowledges; nothing is pushed for the run before that, and the host
+    // clock's readings count only while the run is the one asked for.
+    const uint32_t run = m_boxes.GetTakenTag();
+    m_box.SetState(BOX_STATE_SAMPLING, run);
     while (Is(BOXES_STATE_SAMPLING)) {
         if (m_box.WaitAckState(BOX_STATE_SAMPLING, kBoxWait))
             break;
@@ -152,7 +155,7 @@ void ManagerStates::Sampling()
     CzxStopWatch watch;
     CxhwHostClock clock;
     clock.Start(0);
-    m_box.PushHostSample(1, true);
+    m_box.PushHostSampleFor(run, 1, true);
     while (Is(BOXES_STATE_SAMPLING)) {
         // Waking only when a reading is due, not every few milliseconds,
         // queues each on its grid time at least as soon.
@@ -166,7 +169,7 @@ void ManagerStates::Sampling()
         }
         const int n = clock.Due(zxWatchTime(watch), m_boxes.GetSamplePeriod());
         if (n > 0)
-            m_box.PushHostSample(n, false);
+            m_box.PushHostSampleFor(run, n, false);
     }
 }
 

@@ -373,12 +373,12 @@ bool xhwMivaReadTiming(CxhwBox& box)
         CxutTimerEvent event;
         event.Ticks = uint64_t(time);
         event.States = mask;
-        return box.m_timing.Put(status, &event, 1);
+        return box.PutTiming(status, &event, 1);
     }
     // A quiet gate is no failure: only the running time moves on, in whole
     // seconds.
     status.Ticks = uint64_t(box.m_watch1.Time() / 1000) * 1000000u;
-    return box.m_timing.Put(status, nullptr, 0);
+    return box.PutTiming(status, nullptr, 0);
 }
 
 bool xhwMivaStopTiming(CxhwBox& box)

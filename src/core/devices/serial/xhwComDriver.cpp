@@ -576,7 +576,7 @@ bool xhwComReadTiming(CxhwBox& box)
             return false;
         CxutTimerEvent events[128];
         const int made = xhwComDecodeTimingRecords(bytes, n, box.m_timingMask, carried, events, 128);
-        if (!box.m_timing.Put(carried, events, uint32_t(made)))
+        if (!box.PutTiming(carried, events, uint32_t(made)))
             return false;
         waiting -= n;
     }

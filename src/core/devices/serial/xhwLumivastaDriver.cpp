@@ -125,10 +125,10 @@ bool xhwLumivastaReadTiming(CxhwBox& box)
         event.States = state;
         status.Ticks = 0;
         status.States = state;
-        return box.m_timing.Put(status, &event, 1);
+        return box.PutTiming(status, &event, 1);
     }
     status.Ticks = uint64_t(box.m_watch1.Time() / 1000) * 1000;
-    return box.m_timing.Put(status, nullptr, 0);
+    return box.PutTiming(status, nullptr, 0);
 }
 
 bool xhwLumivastaStopTiming(CxhwBox& box)

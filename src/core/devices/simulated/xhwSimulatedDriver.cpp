@@ -347,7 +347,7 @@ bool xhwSimulatedReadTiming(CxhwBox& box)
         // reader divides them by the ticks per second.
         const int64_t wholeMs = box.m_watch1.TimeInMicro().GetValue() / 1000;
         status.Ticks = uint64_t(double(wholeMs) * 1000.0 / kSimulatedTickMicroseconds);
-        return box.m_timing.Put(status, nullptr, 0);
+        return box.PutTiming(status, nullptr, 0);
     }
     // The watch restarts at the event, and the step just made is its origin,
     // so that the steps stay 125 ms apart.
@@ -355,7 +355,7 @@ bool xhwSimulatedReadTiming(CxhwBox& box)
     box.m_simLastStep = 0;
     status.Ticks = 0;
     status.States = event.States;
-    return box.m_timing.Put(status, &event, 1);
+    return box.PutTiming(status, &event, 1);
 }
 
 // ---- Stored file ---------------------------------------------------------

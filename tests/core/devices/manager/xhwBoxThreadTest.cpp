@@ -123,7 +123,8 @@ TEST_F(LoggerThreads, SamplingOnTheHostClock)
 TEST_F(LoggerThreads, AReadingPushedAsTheBoxStartsSamplingIsKept)
 {
     const std::vector<int> first{11, 12, 13, 14, 15, 16};
-    m_boxes.SetSamplingHook([&] { m_boxes.m_box.PutSamples(first.data(), uint32_t(first.size())); });
+    const uint32_t run = m_boxes.GetRequestedRun() + 1; // the run asked for next
+    m_boxes.SetSamplingHook([&] { m_boxes.m_box.PutSamplesFor(run, first.data(), uint32_t(first.size())); });
     m_boxes.StartSampling(10.0);
     ASSERT_TRUE(m_boxes.WaitAckState(BOXES_STATE_SAMPLING, kWaitSeconds));
     m_boxes.SetSamplingHook(nullptr);

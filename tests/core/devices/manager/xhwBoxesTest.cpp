@@ -8,6 +8,7 @@
 #include "support/testTimeOuts.h"
 #include "support/testWait.h"
 #include "transport/zxUSBSimHost.h"
+#include "support/testBoxRun.h"
 
 #include <atomic>
 #include <ctime>
@@ -157,10 +158,11 @@ TEST(LoggerManager, RunRequestsEmptyTheQueuesFirst)
         {"fetch", [&] { boxes.StartFetch(); }, BOXES_STATE_FETCH},
     };
     for (const Start& s : starts) {
-        boxes.m_box.OpenQueuesForRun(); // the run before, started
+        qvtest::BeginBoxRun(boxes); // the run before, started
+        boxes.m_box.OpenQueuesForRun();
         boxes.m_box.PutSamples(five, 5);
         boxes.m_box.PutStoredData(row, 6);
-        boxes.m_box.m_timing.Put({0, 1}, &event, 1);
+        boxes.m_box.PutTiming({0, 1}, &event, 1);
         int taken[6] = {};
         EXPECT_FALSE(boxes.GetSamples(taken, 6)) << s.name; // five wait: no whole reading
         EXPECT_EQ(boxes.GetSampleCount(), 5) << s.name;
@@ -176,9 +178,11 @@ TEST(LoggerManager, RunRequestsEmptyTheQueuesFirst)
         // one is dropped; the new run's readings are kept.
         boxes.m_box.PutSamples(five, 5);
         boxes.m_box.PutStoredData(row, 6);
+        boxes.m_box.PutTiming({0, 1}, &event, 1);
         EXPECT_EQ(boxes.GetSampleCount(), 0) << s.name;
         EXPECT_FALSE(boxes.GetStoredData(rowOut, 1)) << s.name;
-        boxes.m_box.OpenQueuesForRun();
+        EXPECT_EQ(boxes.GetTimingEvents(status, events, 2), 0) << s.name;
+        qvtest::BeginBoxRun(boxes);
         boxes.m_box.PutSamples(five, 5);
         EXPECT_EQ(boxes.GetSampleCount(), 5) << s.name;
     }
@@ -195,6 +199,43 @@ TEST(LoggerManager, RunRequestsEmptyTheQueuesFirst)
     EXPECT_EQ(boxes.GetState(), BOXES_STATE_SEARCH);
     boxes.RequestIdleOnClose();
     EXPECT_EQ(boxes.GetState(), BOXES_STATE_IDLE);
+}
+
+// The box thread may still be starting a run when the next is asked for: that
+// start opens no queue, and nothing of the old run, from the box thread or
+// the host clock, reaches the new one; once the box thread takes the new run,
+// its readings are kept.
+TEST(LoggerManager, ASupersededRunNeitherOpensTheQueuesNorFillsThem)
+{
+    CxhwBoxes boxes;
+    CxhwBox& box = boxes.m_box;
+    const int reading[6] = {1, 2, 3, 4, 5, 6};
+    const float row[6] = {1, 2, 3, 4, 5, 6};
+    const CxutTimerEvent event{10, 1};
+    boxes.StartSamplingFlagged(0.05);
+    const uint32_t old = boxes.GetRequestedRun();
+    box.SetThreadRun(old); // the box thread took it and is starting it
+    boxes.StartSampling(0.1);
+    EXPECT_NE(boxes.GetRequestedRun(), old);
+    EXPECT_FALSE(box.OpenQueuesForRun());
+    box.PutSamples(reading, 6);
+    box.PushHostSampleFor(old, 2, false);
+    box.PutStoredData(row, 6);
+    box.PutTiming({0, 1}, &event, 1);
+    EXPECT_EQ(boxes.GetSampleCount(), 0);
+    float rowOut[6];
+    EXPECT_FALSE(boxes.GetStoredData(rowOut, 1));
+    CxutTimerStatus status;
+    CxutTimerEvent events[2];
+    EXPECT_EQ(boxes.GetTimingEvents(status, events, 2), 0);
+
+    box.SetThreadRun(boxes.GetRequestedRun());
+    EXPECT_TRUE(box.OpenQueuesForRun());
+    box.PutSamples(reading, 6);
+    box.PushHostSampleFor(boxes.GetRequestedRun(), 1, false);
+    box.PutTiming({0, 1}, &event, 1);
+    EXPECT_EQ(boxes.GetSampleCount(), 12);
+    EXPECT_EQ(boxes.GetTimingEvents(status, events, 2), 1);
 }
 
 TEST(LoggerManager, ConnectWaitsBrieflyForTheManager)
@@ -355,7 +396,7 @@ TEST(LoggerManager, SharedStateUnderConcurrentUse)
             const float row[6] = {1, 2, 3, 4, 5, 6};
             box.PutStoredData(row, 6);
             const CxutTimerEvent event{uint64_t(step), step & 1};
-            box.m_timing.Put({0, step & 1}, &event, 1);
+            box.PutTiming({0, step & 1}, &event, 1);
             CxutBoxRequest pending;
             box.GetRequest(pending);
             if (pending.m_code == BOX_REQUEST_SET_NAME)
@@ -369,7 +410,7 @@ TEST(LoggerManager, SharedStateUnderConcurrentUse)
     // Stands in for the host sample clock on the manager thread.
     std::thread hostClock([&] {
         while (!done) {
-            box.PushHostSample(2, false);
+            box.PushHostSampleFor(0, 2, false);
             wxMilliSleep(1);
         }
     });
