@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <string>
 #include <wx/intl.h>
 
@@ -26,6 +27,41 @@ wxString Fixed(int decimals, double value)
     wxString text;
     gumFormatFixed(text, std::clamp(decimals, 0, 15), value);
     return text;
+}
+
+// The text a view shows for x at places decimals ("%.*f"), without the locale.
+size_t ShownText(char* text, float x, int places)
+{
+    return size_t(std::to_chars(text, text + kLongestCell, double(x), std::chars_format::fixed, places).ptr - text);
+}
+
+// A row cell: x with one decimal more than its channel shows. Where that
+// reads back as another shown text (221.47 shown as 221 is written 221.5,
+// which shows as 222), with the fewest more decimals that read back the same.
+char* WriteCell(char* at, char* end, float x, int shown)
+{
+    std::to_chars_result done = std::to_chars(at, end, double(x), std::chars_format::fixed, shown + 1);
+    if (done.ec != std::errc())
+        return at;
+    // Rounded to one decimal more, x keeps its side of every half of the
+    // shown places unless it lands on one: only a last digit 5 can mislead.
+    if (shown < 0 || done.ptr[-1] != '5' || !std::isfinite(x))
+        return done.ptr;
+    char before[kLongestCell];
+    char after[kLongestCell];
+    const size_t length = ShownText(before, x, shown);
+    for (int places = shown + 1;; ++places) {
+        if (places > shown + 1) {
+            done = std::to_chars(at, end, double(x), std::chars_format::fixed, places);
+            if (done.ec != std::errc())
+                return at;
+        }
+        const float y = docReadCell(at, size_t(done.ptr - at));
+        if (y == x || places >= kMostRowPlaces)
+            return done.ptr;
+        if (ShownText(after, y, shown) == length && std::equal(before, before + length, after))
+            return done.ptr;
+    }
 }
 
 } // namespace
@@ -235,8 +271,8 @@ void CdocFile::WriteRows(CdocData& data)
             places[i] = std::clamp(fields[i]->m_places + 1, 0, kMostRowPlaces);
     }
     // Rows in column order, so that they agree with the header's numbering.
-    // Cells are formatted without the locale ("." always), as "%0.*f" does
-    // with one decimal more than the channel shows, straight into the row.
+    // Cells are formatted without the locale ("." always), as "%0.*f" does,
+    // straight into the row.
     const std::string separator = m_separator.ToStdString();
     const size_t longest = size_t(m_columnCount + 1) * (kLongestCell + separator.size()) + 2;
     std::string row(longest, '\0');
@@ -249,10 +285,7 @@ void CdocFile::WriteRows(CdocData& data)
             const CdocField* field = fields[i];
             if (!field || docIsNoValue(field->m_samples[r]))
                 continue;
-            const std::to_chars_result done =
-                std::to_chars(at, end, double(field->m_samples[r]), std::chars_format::fixed, places[i]);
-            if (done.ec == std::errc())
-                at = done.ptr;
+            at = WriteCell(at, end, field->m_samples[r], places[i] - 1);
         }
         if (marks) {
             at = std::copy(separator.begin(), separator.end(), at);
