@@ -191,3 +191,38 @@ TEST_F(FileRows, ASavedValueShowsAsBeforeOnceOpened)
                 << before.GetDisplayText(-1, before.m_samples[r]).ToStdString();
     }
 }
+
+// A sensor's value just beyond its calibrated range is shown as the range's
+// mark ("> 100"); rounded to one decimal more it would be the limit itself.
+TEST_F(FileRows, AValueBeyondASensorsRangeStaysBeyondIt)
+{
+    const float values[] = {100.04f, 100.0f, 100.06f, -0.04f, 0.0f, -0.06f, 50.3f};
+    const int records = int(std::size(values));
+    CdocDoc doc;
+    CdocData& data = doc.m_data;
+    data.m_maxRecords = DOC_MAX_SAMPLES;
+    ASSERT_TRUE(data.AddFields(1));
+    CdocField& field = *data.m_fields.GetAt(0);
+    field.InitManual();
+    field.m_content = CONTENT_STORED_SENSOR;
+    field.m_name = "Light";
+    field.m_places = 0;
+    field.m_cal = field.m_def = field.m_now = CxhwMinMax(100.0f, 0.0f);
+    for (int r = 0; r < records; ++r)
+        field.m_samples[r] = field.m_unsmoothed[r] = values[r];
+    data.SetRecords(records);
+
+    CgumFile writer;
+    ASSERT_TRUE(writer.WriteText(doc, DOC_FORMAT_OWN));
+    CdocDoc back;
+    CgumFile reader;
+    ASSERT_TRUE(reader.ReadBytes(writer.GetText().data(), writer.GetText().size(), back));
+    ASSERT_EQ(back.m_data.m_fields.GetCount(), 1);
+    const CdocField& after = *back.m_data.m_fields.GetAt(0);
+    ASSERT_EQ(after.m_content, CONTENT_STORED_SENSOR);
+    EXPECT_EQ(field.GetDisplayText(-1, values[0]), "> 100");
+    for (int r = 0; r < records; ++r)
+        EXPECT_EQ(after.GetDisplayText(-1, after.m_samples[r]).ToStdString(),
+                  field.GetDisplayText(-1, values[r]).ToStdString())
+            << double(values[r]);
+}
