@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <string>
 #include <wx/intl.h>
 
@@ -26,6 +27,65 @@ wxString Fixed(int decimals, double value)
     wxString text;
     gumFormatFixed(text, std::clamp(decimals, 0, 15), value);
     return text;
+}
+
+// The text a view shows for x at places decimals ("%.*f"), without the locale.
+size_t ShownText(char* text, float x, int places)
+{
+    return size_t(std::to_chars(text, text + kLongestCell, double(x), std::chars_format::fixed, places).ptr - text);
+}
+
+// A sensor's value beyond its calibrated range is shown as the range's mark:
+// 1 above it, -1 below it, 0 within it or for any other channel.
+int Beyond(float x, const CxhwMinMax* range)
+{
+    if (!range)
+        return 0;
+    if (range->IsMaxSet() && x > range->m_max)
+        return 1;
+    if (range->IsMinSet() && x < range->m_min)
+        return -1;
+    return 0;
+}
+
+bool NearLimit(float x, const CxhwMinMax* range, double band)
+{
+    return range && ((range->IsMaxSet() && std::fabs(double(x) - double(range->m_max)) <= band) ||
+                     (range->IsMinSet() && std::fabs(double(x) - double(range->m_min)) <= band));
+}
+
+// A row cell: x with one decimal more than its channel shows. Where that
+// reads back as something else shown (221.47 shown as 221 is written 221.5,
+// which shows as 222), with the fewest more decimals that read back the same.
+// step is a unit of that one decimal more; range the calibrated range of a
+// sensor's channel, else null.
+char* WriteCell(char* at, char* end, float x, int shown, double step, const CxhwMinMax* range)
+{
+    std::to_chars_result done = std::to_chars(at, end, double(x), std::chars_format::fixed, shown + 1);
+    if (done.ec != std::errc())
+        return at;
+    // Rounded to one decimal more, x keeps its side of every half of the
+    // shown places unless it lands on one: only a last digit 5 can mislead,
+    // and a value that close to a limit of the range.
+    if (shown < 0 || !std::isfinite(x) || (done.ptr[-1] != '5' && !NearLimit(x, range, step)))
+        return done.ptr;
+    char before[kLongestCell];
+    char after[kLongestCell];
+    const int side = Beyond(x, range);
+    const size_t length = ShownText(before, x, shown);
+    for (int places = shown + 1;; ++places) {
+        if (places > shown + 1) {
+            done = std::to_chars(at, end, double(x), std::chars_format::fixed, places);
+            if (done.ec != std::errc())
+                return at;
+        }
+        const float y = docReadCell(at, size_t(done.ptr - at));
+        if (y == x || places >= kMostRowPlaces)
+            return done.ptr;
+        if (Beyond(y, range) == side &&
+            (side != 0 || (ShownText(after, y, shown) == length && std::equal(before, before + length, after))))
+            return done.ptr;
+    }
 }
 
 } // namespace
@@ -229,14 +289,20 @@ void CdocFile::WriteRows(CdocData& data)
     const int records = std::clamp(data.m_records, 0, DOC_MAX_SAMPLES);
     CdocField* fields[DOC_MAX_FIELDS] = {};
     int places[DOC_MAX_FIELDS] = {};
+    double steps[DOC_MAX_FIELDS] = {};
+    const CxhwMinMax* ranges[DOC_MAX_FIELDS] = {};
     for (int i = 0; i < m_columnCount; ++i) {
-        fields[i] = data.m_fields.Find(m_columns[i]);
-        if (fields[i])
-            places[i] = std::clamp(fields[i]->m_places + 1, 0, kMostRowPlaces);
+        const CdocField* field = fields[i] = data.m_fields.Find(m_columns[i]);
+        if (!field)
+            continue;
+        places[i] = std::clamp(field->m_places + 1, 0, kMostRowPlaces);
+        steps[i] = std::pow(10.0, -places[i]);
+        if (field->m_content == CONTENT_SENSOR || field->m_content == CONTENT_STORED_SENSOR)
+            ranges[i] = &field->m_cal;
     }
     // Rows in column order, so that they agree with the header's numbering.
-    // Cells are formatted without the locale ("." always), as "%0.*f" does
-    // with one decimal more than the channel shows, straight into the row.
+    // Cells are formatted without the locale ("." always), as "%0.*f" does,
+    // straight into the row.
     const std::string separator = m_separator.ToStdString();
     const size_t longest = size_t(m_columnCount + 1) * (kLongestCell + separator.size()) + 2;
     std::string row(longest, '\0');
@@ -249,10 +315,7 @@ void CdocFile::WriteRows(CdocData& data)
             const CdocField* field = fields[i];
             if (!field || docIsNoValue(field->m_samples[r]))
                 continue;
-            const std::to_chars_result done =
-                std::to_chars(at, end, double(field->m_samples[r]), std::chars_format::fixed, places[i]);
-            if (done.ec == std::errc())
-                at = done.ptr;
+            at = WriteCell(at, end, field->m_samples[r], places[i] - 1, steps[i], ranges[i]);
         }
         if (marks) {
             at = std::copy(separator.begin(), separator.end(), at);

@@ -123,3 +123,106 @@ TEST_F(FileRows, RowsReadFromTheirBytesAsFromTheirText)
     }
     EXPECT_EQ(first.m_dataRange.m_min, -1.0f);
 }
+
+// A value just under a half of its shown places is shown rounded down; with
+// one decimal more it would be written as the half itself (221.47 as 221.5),
+// which shows rounded up. Saved and opened, every value shows as before, and
+// a value whose one decimal more already does so is written with no more.
+TEST_F(FileRows, ASavedValueShowsAsBeforeOnceOpened)
+{
+    const int kPlaces = 5; // 0 to 4 places, one channel each
+    std::vector<float> values = {1.5f, 221.47f, 220.47f};
+    for (int places = 0; places < kPlaces; ++places) {
+        const double step = std::pow(10.0, -places);
+        for (const double whole : {221.0, 220.0, 0.0, 7.0, -1.0, -221.0, 1234.0, 65535.0}) {
+            const double half = (whole + 0.5) * step;
+            for (const double off : {-0.05, -0.049, -0.03, -0.01, -0.001, 0.0, 0.001, 0.01, 0.049})
+                values.push_back(float(half + off * step));
+            float below = float(half);
+            float above = below;
+            for (int n = 0; n < 3; ++n) {
+                below = std::nextafter(below, -HUGE_VALF);
+                above = std::nextafter(above, HUGE_VALF);
+                values.push_back(below);
+                values.push_back(above);
+            }
+        }
+    }
+    const int records = int(values.size());
+    ASSERT_LE(records, DOC_MAX_SAMPLES);
+
+    CdocDoc doc;
+    CdocData& data = doc.m_data;
+    data.m_maxRecords = DOC_MAX_SAMPLES;
+    ASSERT_TRUE(data.AddFields(kPlaces));
+    for (int f = 0; f < kPlaces; ++f) {
+        CdocField& field = *data.m_fields.GetAt(f);
+        field.InitManual();
+        field.m_name = wxString::Format("P%d", f);
+        field.m_places = f;
+        for (int r = 0; r < records; ++r)
+            field.m_samples[r] = field.m_unsmoothed[r] = values[size_t(r)];
+    }
+    data.SetRecords(records);
+
+    CgumFile writer;
+    ASSERT_TRUE(writer.WriteText(doc, DOC_FORMAT_OWN));
+    const std::string& bytes = writer.GetText();
+    // One decimal more wherever that shows the same: 1.5 at 2 places is
+    // 1.500, and 220.47 at 0 places 220.5, which shows 220 as before; 221.47
+    // at 0 places needs one more.
+    for (const char* row : {"\r\n1.5,1.50,1.500,1.5000,1.50000\r\n",
+                            "\r\n221.47,221.47,221.470,221.4700,221.47000\r\n",
+                            "\r\n220.5,220.47,220.470,220.4700,220.47000\r\n"})
+        EXPECT_NE(bytes.find(row), std::string::npos) << row;
+
+    CdocDoc back;
+    CgumFile reader;
+    ASSERT_TRUE(reader.ReadBytes(bytes.data(), bytes.size(), back));
+    ASSERT_EQ(back.m_data.m_fields.GetCount(), kPlaces);
+    ASSERT_EQ(back.m_data.m_records, records);
+    for (int f = 0; f < kPlaces; ++f) {
+        const CdocField& before = *data.m_fields.GetAt(f);
+        const CdocField& after = *back.m_data.m_fields.GetAt(f);
+        ASSERT_EQ(after.m_places, f);
+        for (int r = 0; r < records; ++r)
+            EXPECT_EQ(after.GetDisplayText(-1, after.m_samples[r]).ToStdString(),
+                      before.GetDisplayText(-1, before.m_samples[r]).ToStdString())
+                << f << " places, " << double(values[size_t(r)]);
+    }
+}
+
+// A sensor's value just beyond its calibrated range is shown as the range's
+// mark ("> 100"); rounded to one decimal more it would be the limit itself.
+TEST_F(FileRows, AValueBeyondASensorsRangeStaysBeyondIt)
+{
+    const float values[] = {100.04f, 100.0f, 100.06f, -0.04f, 0.0f, -0.06f, 50.3f};
+    const int records = int(std::size(values));
+    CdocDoc doc;
+    CdocData& data = doc.m_data;
+    data.m_maxRecords = DOC_MAX_SAMPLES;
+    ASSERT_TRUE(data.AddFields(1));
+    CdocField& field = *data.m_fields.GetAt(0);
+    field.InitManual();
+    field.m_content = CONTENT_STORED_SENSOR;
+    field.m_name = "Light";
+    field.m_places = 0;
+    field.m_cal = field.m_def = field.m_now = CxhwMinMax(100.0f, 0.0f);
+    for (int r = 0; r < records; ++r)
+        field.m_samples[r] = field.m_unsmoothed[r] = values[r];
+    data.SetRecords(records);
+
+    CgumFile writer;
+    ASSERT_TRUE(writer.WriteText(doc, DOC_FORMAT_OWN));
+    CdocDoc back;
+    CgumFile reader;
+    ASSERT_TRUE(reader.ReadBytes(writer.GetText().data(), writer.GetText().size(), back));
+    ASSERT_EQ(back.m_data.m_fields.GetCount(), 1);
+    const CdocField& after = *back.m_data.m_fields.GetAt(0);
+    ASSERT_EQ(after.m_content, CONTENT_STORED_SENSOR);
+    EXPECT_EQ(field.GetDisplayText(-1, values[0]), "> 100");
+    for (int r = 0; r < records; ++r)
+        EXPECT_EQ(after.GetDisplayText(-1, after.m_samples[r]).ToStdString(),
+                  field.GetDisplayText(-1, values[r]).ToStdString())
+            << double(values[r]);
+}

@@ -1,4 +1,3 @@
-// Test label: threads
 // The clock and stamp dialogs against a published logger whose requests a
 // stand-in box thread answers.
 #include "common/gumStringIds.h"

@@ -1,4 +1,3 @@
-// Test label: threads
 // Return typed in a dialog's one-line field presses its affirmative button
 // through the dialog's own checks; a multi-line field keeps Return for a new
 // line. Real key presses on the test's own display.

@@ -1,4 +1,3 @@
-// Test label: threads
 // The pH calibration written into the logger: what the logger is sent, its
 // refusals, and the simulated logger, which cannot take one.
 #include "dialogs/gudSensorPH.h"
