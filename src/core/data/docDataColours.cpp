@@ -34,10 +34,14 @@ bool CdocData::HasColour(const CdocColour& colour) const
 
 CdocColour CdocData::GetInputColour(int boxType, int input, int range) const
 {
-    // The connected logger's own type may colour its inputs differently.
+    // The connected logger's own type may colour its inputs differently, and
+    // a packet logger as its devices are coloured: its published colours.
     const bool connected = m_doc && boxType == m_doc->m_boxInfo.m_info.m_hardware;
-    return docPaletteColour(connected ? xhwGetConnectedInputColourIndex(boxType, input, range)
-                                      : xhwGetInputColourIndex(boxType, input, range));
+    if (!connected)
+        return docPaletteColour(xhwGetInputColourIndex(boxType, input, range));
+    const int published = m_doc->m_boxInfo.GetInputColourIndex(boxType, input, range);
+    return docPaletteColour(published >= 0 ? published
+                                           : xhwGetConnectedInputColourIndex(boxType, input, range));
 }
 
 bool CdocData::IsLoggerInputColour(const CdocColour& colour) const

@@ -437,6 +437,11 @@ void CdocTiming::StoreCompleteTimes()
             continue;
         timer->m_finished = true;
         GetTimes(timer, m_delta[0], m_delta[1], m_delta[2]);
+        // Past its own events a complete measurement measured nothing (the
+        // result channels of an earlier kind of run stay): no value there,
+        // not the time since its last event.
+        for (int k = std::max(m_eventsNeeded, 0); k < 3; ++k)
+            m_delta[k] = -1.0;
         StoreMeasurement(true, true);
     }
     m_timers.RemoveFinished();

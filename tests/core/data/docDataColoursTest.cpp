@@ -136,6 +136,35 @@ TEST_F(Colours, ConnectedLoggerColoursItsOwnInputs)
     }
 }
 
+// A logger whose driver colours its inputs publishes those colours with its
+// description; they colour channels of that type only, and without them the
+// type's own table does.
+TEST_F(Colours, PublishedInputColoursOfTheLoggersOwnType)
+{
+    const struct
+    {
+        int identity, published, hardware, input, entry;
+    } cases[] = {
+        {BOX_TYPE_MIVA, BOX_TYPE_MIVA, BOX_TYPE_MIVA, 1, 56},
+        {BOX_TYPE_MIVA, 0, BOX_TYPE_MIVA, 1, 36},
+        {BOX_TYPE_KESTILON, BOX_TYPE_MIVA, BOX_TYPE_KESTILON, 3, 48},
+        {BOX_TYPE_KESTILON, BOX_TYPE_MIVA, BOX_TYPE_MIVA, 1, 36},
+    };
+    for (const auto& c : cases) {
+        Data().RemoveAllFields();
+        CxutBoxPublicInfo& info = m_doc.m_boxInfo;
+        info.m_info.m_hardware = c.identity;
+        info.m_inputColourType = c.published;
+        for (int input = 0; input < CxutBoxPublicInfo::kColourInputs; ++input)
+            for (int range = 0; range < CxutBoxPublicInfo::kColourRanges; ++range)
+                info.m_inputColours[input][range] = 52 + 4 * input + range;
+        CdocField& field = AddSensor(c.input, CONTENT_SENSOR);
+        field.m_hardware = c.hardware;
+        Data().AssignColours();
+        EXPECT_EQ(field.m_colour, docPaletteColour(c.entry)) << c.identity << " " << c.published;
+    }
+}
+
 TEST_F(Colours, SchemeChangeRecoloursEveryChannel)
 {
     AddLoggerChannels();

@@ -270,6 +270,11 @@ TEST_F(TimingRun, ManualCalculationStoresTheRawTimes)
     Pass(0, 10, 40);
     ASSERT_EQ(m_doc.m_data.m_records, 1);
     EXPECT_FLOAT_EQ(Stored(Timing(0), 0), 0.04f);
+    // The acceleration run's other two result channels stay; speed measures
+    // neither time.
+    ASSERT_NE(Timing(1), nullptr);
+    EXPECT_EQ(Stored(Timing(1), 0), DOC_NO_VALUE);
+    EXPECT_EQ(Stored(Timing(2), 0), DOC_NO_VALUE);
 }
 
 TEST_F(TimingRun, SensorChannelsFollowTheTimingInputs)

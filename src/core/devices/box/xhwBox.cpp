@@ -125,6 +125,11 @@ bool CxhwBox::Publish()
     m_public.m_boxTimingIdentify = m_timingIdentify;
     m_public.m_boxTimingTicksPerSecond = m_ticksPerSecond;
     m_public.m_install.CopyStateFrom(m_install);
+    // Asked here, on the box thread: a driver's colours may be its devices'.
+    m_public.m_inputColourType = m_info.m_hardware;
+    for (int i = 0; i < CxutBoxPublicInfo::kColourInputs; ++i)
+        for (int r = 0; r < CxutBoxPublicInfo::kColourRanges; ++r)
+            m_public.m_inputColours[i][r] = GetInputColourIndex(m_info.m_hardware, i, r);
 
     bool changed = m_public.m_info.m_changed || m_public.m_stampChanged
                    || m_public.m_powerChanged;
@@ -149,6 +154,10 @@ bool CxhwBox::GetPublicInfo(CxutBoxPublicInfo& out)
     out.m_boxTimingIdentify = m_public.m_boxTimingIdentify;
     out.m_boxTimingTicksPerSecond = m_public.m_boxTimingTicksPerSecond;
     out.m_install.CopyStateFrom(m_public.m_install);
+    out.m_inputColourType = m_public.m_inputColourType;
+    for (int i = 0; i < CxutBoxPublicInfo::kColourInputs; ++i)
+        for (int r = 0; r < CxutBoxPublicInfo::kColourRanges; ++r)
+            out.m_inputColours[i][r] = m_public.m_inputColours[i][r];
 
     bool changed = out.m_info.m_changed || out.m_stampChanged || out.m_powerChanged;
     for (int i = 0; i < kInputs; ++i)

@@ -271,3 +271,11 @@ void CxutBoxPublicInfo::GetFastRates(CxutRateTable& table, int input,
         FixedRates(table, xutGetDefaultRateCode(type));
     }
 }
+
+int CxutBoxPublicInfo::GetInputColourIndex(int boxType, int input, int range) const
+{
+    if (boxType <= 0 || boxType != m_inputColourType)
+        return -1;
+    return m_inputColours[((input % kColourInputs) + kColourInputs) % kColourInputs]
+                         [((range % kColourRanges) + kColourRanges) % kColourRanges];
+}

@@ -37,6 +37,10 @@ public:
     bool CheckCalibrations(bool& onlyFirstInput, bool allowChoices, int choice) const;
     void GetScopeRates(CxutRateTable& table) const;
     void GetFastRates(CxutRateTable& table, int input, const CxhwSenCalib* calib) const;
+    // The palette entry the logger's driver gives an input in a range, for
+    // the box type it was published with; -1 for another type or before the
+    // first publication.
+    int GetInputColourIndex(int boxType, int input, int range) const;
 
     CxutBoxInfo m_info;
     CxhwSensorV m_sensors;
@@ -49,4 +53,10 @@ public:
     CxhwSystemImage m_install;
     bool m_stampChanged = false;
     bool m_powerChanged = false;
+    // Box-thread state (a packet logger's colours follow its devices), so
+    // it travels with the published copy; not saved with a document.
+    static constexpr int kColourInputs = 6;
+    static constexpr int kColourRanges = 4;
+    int32_t m_inputColourType = 0;
+    int32_t m_inputColours[kColourInputs][kColourRanges] = {};
 };
