@@ -56,6 +56,7 @@ def run(cmd, **kw):
 
 def function_symbol(section):
     """The symbol a function section holds, or None for data sections."""
+    section = section.split("[", 1)[0]  # the linker adds a comdat group's name
     for head in (".text.unlikely.", ".text.hot.", ".text.startup.",
                  ".text.exit.", ".text."):
         if section.startswith(head):
@@ -68,20 +69,33 @@ def base_name(symbol):
 
 
 def qualified_name(demangled):
-    """The name before the top-level parameter list, without template
-    arguments (a template argument of ours does not make a function ours)."""
+    """The function's own name: before its parameter list (the last one at
+    the top level), without template arguments (a template argument of ours
+    does not make a function ours) and without the return type a template
+    instance is shown with."""
+    text = demangled.replace(ANON, "\0").replace("operator()", "operator\1")
     depth = 0
-    out = []
-    for ch in demangled:
-        if ch == "<":
+    start = len(text)
+    for i, ch in enumerate(text):
+        if ch in "<({":
+            if ch == "(" and depth == 0:
+                start = i
             depth += 1
-        elif ch == ">":
+        elif ch in ">)}":
             depth -= 1
-        elif ch == "(" and depth == 0:
-            break
+    out = []
+    depth = 0
+    for ch in text[:start]:
+        if ch in "<{(":
+            depth += 1
+        elif ch in ">})":
+            depth -= 1
         elif depth == 0:
             out.append(ch)
-    return "".join(out).strip()
+    name = "".join(out).strip()
+    if " " in name and "operator" not in name:
+        name = name.rsplit(" ", 1)[1].lstrip("*&")
+    return name.replace("\0", ANON).replace("operator\1", "operator()")
 
 
 def demangle(symbols):
@@ -115,7 +129,7 @@ def read_sources():
 def first_name(qualified):
     if qualified.startswith(ANON):
         return ANON
-    return re.split(r"::", qualified, maxsplit=1)[0]
+    return re.split(r"::|\[", qualified, maxsplit=1)[0]
 
 
 def where_defined(qualified, texts):
