@@ -18,6 +18,14 @@ void CemuBTRemote::ConfigureLogger(const std::function<void(CemuLoggerConfig&)>&
     change(m_logger.Config());
 }
 
+void CemuBTRemote::UseSerialLogger(const std::function<void(CemuSerialLogger&)>& setup)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_serial = std::make_unique<CemuSerialLogger>();
+    m_serial->SetMarks(&m_marks);
+    setup(*m_serial);
+}
+
 void CemuBTRemote::Send(const std::vector<uint8_t>& bytes)
 {
     std::lock_guard<std::mutex> lock(m_lock);
@@ -29,6 +37,10 @@ std::vector<uint8_t> CemuBTRemote::TakePending()
     std::lock_guard<std::mutex> lock(m_lock);
     std::vector<uint8_t> out;
     out.swap(m_pending);
+    if (m_serial && m_setup.answering) {
+        const std::vector<uint8_t> more = m_serial->Tick(std::chrono::steady_clock::now());
+        out.insert(out.end(), more.begin(), more.end());
+    }
     return out;
 }
 
@@ -42,7 +54,8 @@ void CemuBTRemote::OnWritten(const uint8_t* bytes, size_t n)
 {
     std::lock_guard<std::mutex> lock(m_lock);
     m_written.insert(m_written.end(), bytes, bytes + n);
-    const std::vector<uint8_t> reply = m_logger.Receive(bytes, n);
+    const std::vector<uint8_t> reply = m_serial ? m_serial->Receive(bytes, n, std::chrono::steady_clock::now())
+                                                : m_logger.Receive(bytes, n);
     if (m_setup.answering)
         m_pending.insert(m_pending.end(), reply.begin(), reply.end());
 }

@@ -7,14 +7,8 @@
 // A seed replays the same requests and the same delays, though the threads'
 // timing still differs from one run to the next. QV_SCHEDULE_SECONDS=N runs
 // random seeds for N seconds in all, QV_SCHEDULE_SEED=N that one seed.
-#include "core/document/testLiveDoc.h"
-#include "emulators/emuMarks.h"
-#include "core/devices/sensors/xutSmartBlock.h"
-#include "emulators/emuPktUSBDevice.h"
-#include "emulators/emuSerialUSB.h"
-#include "emulators/emuXLoggerUSB.h"
+#include "core/document/testLoggers.h"
 #include "transport/zxThread.h"
-#include "transport/zxUSBSimHost.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -59,138 +53,11 @@ private:
     std::mt19937 m_delays;
 };
 
-// A logger of the table: where it is, how its readings carry their marks.
-class CscheduleLogger
-{
-public:
-    virtual ~CscheduleLogger() = default;
-    // Made ready for the threads about to start.
-    virtual void Attach(CxhwBoxes& boxes) = 0;
-    virtual int Hardware() const = 0;
-    CemuMarks& Marks() { return *m_marks; }
-    // The logger leaves and comes back, as a cable pulled and put back.
-    virtual void Unplug() = 0;
-    virtual void Plug() = 0;
-    // What the logger notes as the start of a streamed run at this period;
-    // -1 when a run notes none it must have.
-    virtual int StartFor(double) const { return -1; }
-    // Whether the emulated logger answers oscilloscope runs.
-    virtual bool HasScope() const { return true; }
-
-protected:
-    CemuMarks* m_marks = nullptr;
-};
-
-// The program's own simulated logger; its read hook marks input 0.
-class CsimulatedLogger : public CscheduleLogger
-{
-public:
-    CsimulatedLogger() { m_marks = &m_own; }
-    ~CsimulatedLogger() override
-    {
-        xhwSimulatedSetReadHook(nullptr);
-        xhwSimulatedSetLinkBroken(false);
-    }
-
-    void Attach(CxhwBoxes& boxes) override
-    {
-        boxes.SetSimulated(true);
-        xhwSimulatedSetReadHook([this](int values[6]) {
-            values[0] = CemuMarks::Raw(m_own.NextMark());
-            m_own.Delay();
-        });
-    }
-    int Hardware() const override { return BOX_TYPE_SIMULATED; }
-    void Unplug() override { xhwSimulatedSetLinkBroken(true); }
-    void Plug() override { xhwSimulatedSetLinkBroken(false); }
-
-private:
-    CemuMarks m_own;
-};
-
-// A serial-family logger (box type 8) on the simulated USB bus.
-class CserialLogger : public CscheduleLogger
-{
-public:
-    CserialLogger() { m_marks = &m_emu->Marks(); }
-
-    void Attach(CxhwBoxes&) override
-    {
-        m_emu->With([](CemuSerialLogger& l) {
-            l.Config().boxType = 8;
-            l.Identity().id = 40;
-            l.Identity().version = "1.02";
-            l.Identity().switchReply = 1; // no output accessory
-            l.Identity().sensorCode[0] = 2;
-            l.Identity().sensorType[0] = 2;
-        });
-        m_host.Add(m_emu);
-    }
-    int Hardware() const override { return 8; }
-    void Unplug() override { m_emu->Unplug(); }
-    void Plug() override { m_emu->Plug(); }
-
-private:
-    CzxUSBSimHost m_host;
-    CzxUSBHostScope m_scope{m_host};
-    std::shared_ptr<CemuSerialUSB> m_emu = std::make_shared<CemuSerialUSB>();
-};
-
-// A newer USB logger (box type 10, firmware above 1.02) that streams its
-// own readings.
-class CxloggerLogger : public CscheduleLogger
-{
-public:
-    CxloggerLogger() { m_marks = &m_emu->Marks(); }
-    ~CxloggerLogger() override { m_emu->Peer().StopPacing(); }
-
-    void Attach(CxhwBoxes&) override
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_emu->Peer().Mutex());
-            CemuXLoggerConfig& config = m_emu->Peer().Logger().Config();
-            config.version = "1.05";
-            config.sensorCode[0] = 2;
-        }
-        m_emu->Peer().Pace();
-        m_host.Add(m_emu);
-    }
-    int Hardware() const override { return BOX_TYPE_KESTILON; }
-    void Unplug() override { m_emu->Unplug(); }
-    void Plug() override { m_emu->Plug(); }
-    // The step of the logger's records: the period's own digits, in ms.
-    int StartFor(double period) const override
-    {
-        if (period >= 1.0)
-            return 100;
-        const long ms = long(std::floor(period * 1000.0));
-        return ms % 100 == 0 ? 100 : ms % 10 == 0 ? 10 : 1;
-    }
-    bool HasScope() const override { return false; }
-
-private:
-    CzxUSBSimHost m_host;
-    CzxUSBHostScope m_scope{m_host};
-    std::shared_ptr<CemuXLoggerUSB> m_emu = std::make_shared<CemuXLoggerUSB>(0x0010);
-};
-
-// The multi-device packet logger (box type 7): one packet device with a
-// smart sensor on its first slot.
-class CpacketLogger : public CscheduleLogger
-{
-public:
-    CpacketLogger() { m_marks = &m_emu->Marks(); }
-
-    void Attach(CxhwBoxes&) override { m_host.Add(m_emu); }
-    int Hardware() const override { return BOX_TYPE_MIVA; }
-    void Unplug() override { m_emu->Unplug(); }
-    void Plug() override { m_emu->Plug(); }
-
-private:
-    CzxUSBSimHost m_host;
-    CzxUSBHostScope m_scope{m_host};
-    std::shared_ptr<CemuPktUSBDevice> m_emu = CemuPktUSBDevice::Packet(qvtest::OneSlotBlock(), 0x0200);
-};
+using CscheduleLogger = qvtest::CtestLogger;
+using CsimulatedLogger = qvtest::CtestSimulatedLogger;
+using CserialLogger = qvtest::CtestSerialUSBLogger;
+using CxloggerLogger = qvtest::CtestXLoggerUSBLogger;
+using CpacketLogger = qvtest::CtestPacketLogger;
 
 struct CscheduleCase
 {
@@ -454,7 +321,7 @@ private:
         std::vector<int64_t>& marks = m_runMarks;
         for (int i = int(marks.size()); i < data.m_logNext && i < DOC_MAX_SAMPLES; ++i) {
             const int64_t near = marks.empty() ? newest - 511 : marks.back();
-            const int64_t mark = MarkOf(field, field.m_samples[i], near);
+            const int64_t mark = m_marks.MarkOf(field, field.m_samples[i], near);
             std::ostringstream text;
             text << "record " << i << " of " << data.m_logNext << ": value " << field.m_samples[i] << ", mark "
                  << mark << "; the run was asked for after mark " << m_run.marksBefore << ", the newest is "
@@ -515,36 +382,6 @@ private:
         return true;
     }
 
-    // The mark of a stored value through the channel's conversion; -1 none.
-    int64_t MarkOf(const CdocField& field, float value, int64_t near)
-    {
-        std::map<float, int>& raws = RawsOf(field);
-        const auto at = raws.find(value);
-        if (at == raws.end() || at->second < 0)
-            return -1;
-        return CemuMarks::MarkOf(at->second, near);
-    }
-
-    // Stored value to raw reading, for the raw readings that carry marks and
-    // the channel's conversion as it is now (-1 where two give one value).
-    std::map<float, int>& RawsOf(const CdocField& field)
-    {
-        const CxhwSensor& sensor = field.m_fieldSensor;
-        std::ostringstream key;
-        key << sensor.m_calib.m_index << " " << sensor.m_calType << " " << field.m_gain << " " << field.m_offset;
-        std::map<float, int>& raws = m_raws[key.str()];
-        if (raws.empty()) {
-            for (int64_t mark = 0; mark < 1024; ++mark) {
-                const int raw = CemuMarks::Raw(mark);
-                const float v = sensor.Convert(raw) * field.m_gain + field.m_offset;
-                const auto [at, added] = raws.emplace(v, raw);
-                if (!added)
-                    at->second = -1;
-            }
-        }
-        return raws;
-    }
-
     // The threads end within the manager's bound, none let go of.
     bool StopThreads()
     {
@@ -569,7 +406,7 @@ private:
     std::vector<int64_t> m_runMarks; // of the run's records checked so far
     std::ostringstream m_steps;
     std::string m_failure;
-    std::map<std::string, std::map<float, int>> m_raws;
+    qvtest::CtestMarkReader m_marks;
 };
 
 class Schedule : public testing::TestWithParam<CscheduleCase>

@@ -1,7 +1,8 @@
 #pragma once
 // A document on the simulated logger without a display: the logger threads,
 // the document and a main loop of the test's own that delivers the threads'
-// events and calls the 100 ms tick.
+// events (the Bluetooth RFCOMM link's turns among them) and calls the 100 ms
+// tick.
 #include "document/appOptions.h"
 #include "common/gumCommands.h"
 #include "common/gumIds.h"
@@ -61,6 +62,8 @@ public:
                     m_doc->OnBoxChanged();
                 else if (id == ID_EVT_LINK_BROKEN)
                     m_doc->OnLinkBroken(uint32_t(value));
+                else if (id == ID_EVT_BT_DATA)
+                    PumpBluetooth();
             }
             if (watch.Time() >= nextTick) {
                 m_doc->OnTimerTick();
@@ -79,6 +82,14 @@ public:
     }
 
 private:
+    // As the main frame serves the command: the Bluetooth RFCOMM link's turn
+    // on this, the main, thread.
+    static void PumpBluetooth()
+    {
+        if (CxhwBoxes* boxes = xhwGetBoxes())
+            boxes->PumpBluetooth();
+    }
+
     CdocDoc* m_doc;
     std::mutex m_mutex;
     std::deque<std::pair<int, int>> m_posted;

@@ -528,9 +528,10 @@ bool CxhwBox::IsRfcommLink() const
 
 void CxhwBox::PumpBluetooth()
 {
-    if (!IsRfcommLink())
-        return;
-    // The RFCOMM device's main-thread work is served here once that link exists.
+    // The box thread leaves each open, write and close of the RFCOMM device
+    // for the main thread, which serves it here.
+    if (IsRfcommLink())
+        m_com.GetBTDevice().ServiceRequests();
 }
 
 void CxhwBox::SwitchOutputsOff()

@@ -52,6 +52,8 @@ public:
     bool IsUSBLink() const { return m_linkKind == XLOGGER_LINK_USB; }
     bool IsBtleLink() const { return m_linkKind == XLOGGER_LINK_BTLE; }
     bool IsWireless() const { return IsBtleLink(); }
+    // Whether the Bluetooth LE transport has a logger selected to open.
+    bool HasBtleLogger() { return m_btle && m_btle->HasLogger(); }
 
     bool IsOpen();
     bool IsConnected() { return IsOpen(); }

@@ -26,6 +26,7 @@ bool CxutXLoggerBtlePort::IsOpen() { return Btle().IsConnected(); }
 bool CxutXLoggerBtlePort::IsReady() { return Btle().IsOpenOK(); }
 void CxutXLoggerBtlePort::Flush() { Btle().Flush(); }
 uint32_t CxutXLoggerBtlePort::GetInputCount() { return Btle().GetRXCount(); }
+bool CxutXLoggerBtlePort::HasLogger() { return Btle().HasLogger(); }
 
 bool CxutXLoggerBtlePort::Read(uint32_t n, uint8_t* buffer, uint32_t ms, bool strict)
 {

@@ -19,6 +19,7 @@ public:
     uint32_t GetInputCount() override;
     bool Read(uint32_t n, uint8_t* buffer, uint32_t ms, bool strict) override;
     bool Write(uint32_t n, const uint8_t* bytes) override;
+    bool HasLogger() override;
 
 private:
     CzxBtle& Btle();

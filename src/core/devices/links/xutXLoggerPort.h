@@ -24,6 +24,8 @@ public:
     // wait longer when not strict (Bluetooth LE goes on to 5 s).
     virtual bool Read(uint32_t n, uint8_t* buffer, uint32_t ms, bool strict) = 0;
     virtual bool Write(uint32_t n, const uint8_t* bytes) = 0;
+    // Bluetooth LE: whether a logger with a device is selected to open.
+    virtual bool HasLogger() { return false; }
     // The USB device's ids; 0 for other transports or without a device.
     virtual int32_t GetVendorId() { return 0; }
     virtual int32_t GetProductId() { return 0; }

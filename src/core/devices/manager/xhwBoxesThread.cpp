@@ -85,10 +85,12 @@ void ManagerStates::NextPort(int& port, wxString& name)
         name.clear();
         return;
     }
-    // The options may be replaced or ended on the main thread meanwhile: the
-    // search runs under the seam's lock. No Bluetooth LE logger can be
-    // selected yet.
-    if (!appGetNextPort(port, name, false))
+    // The box thread is held: its command link's Bluetooth LE port may be
+    // asked whether a logger is selected. The options may be replaced or
+    // ended on the main thread meanwhile: the search runs under the seam's
+    // lock.
+    const bool btleLogger = m_box.m_xlogger.HasBtleLogger();
+    if (!appGetNextPort(port, name, btleLogger))
         port = BOX_LINK_USB;
 }
 

@@ -1,0 +1,240 @@
+// Test label: threads
+// Every link the options can choose, and every family behind it, through the
+// program's own path: the options' port choice as the options dialog applies
+// it, the logger manager started as the application starts it, its connect
+// loop, the family's open, and a run whose readings reach the document.
+#include "core/document/testLoggers.h"
+#include "emulators/emuBTPeer.h"
+#include "emulators/emuBTRemote.h"
+#include "emulators/emuBootLoader.h"
+#include "emulators/emuSerialPty.h"
+#include "emulators/emuXLoggerFar.h"
+#include "support/testEnvironment.h"
+#include "transport/zxThread.h"
+
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// The map's bound of a quit while a logger is linked: 3 s of RFCOMM turns,
+// then 5 s for the threads' answer.
+constexpr long kQuitBoundMs = 3000 + 5000;
+constexpr int kSerialPort = 3;
+const char* const kRfcommAddress = "00-1b-dc-0f-2a-41";
+
+// A serial-family logger's identity: box type 8 with one sensor.
+void SerialIdentity(CemuSerialLogger& l)
+{
+    l.Config().boxType = 8;
+    l.Identity().id = 40;
+    l.Identity().version = "1.02";
+    l.Identity().switchReply = 1; // no output accessory
+    l.Identity().sensorCode[0] = 2;
+    l.Identity().sensorType[0] = 2;
+}
+
+// The serial-family logger on the far side of a pseudo-terminal, reached as
+// the serial port that the program's serial ports lead to.
+class CptyLogger : public qvtest::CtestLogger
+{
+public:
+    CptyLogger()
+    {
+        m_marks = &m_own;
+        m_emu.With([this](CemuSerialLogger& l) {
+            SerialIdentity(l);
+            l.SetMarks(&m_own);
+        });
+    }
+    ~CptyLogger() override
+    {
+        if (!m_link.empty())
+            ::unlink(m_link.c_str());
+    }
+
+    void Attach(CxhwBoxes&) override
+    {
+        ASSERT_TRUE(m_emu.IsOpen());
+        m_link = std::string(std::getenv("QUORVANTI_SERIAL_PREFIX")) + std::to_string(kSerialPort);
+        ASSERT_EQ(::symlink(m_emu.SlavePath().c_str(), m_link.c_str()), 0);
+    }
+    int Hardware() const override { return 8; }
+
+private:
+    CemuMarks m_own;
+    CemuSerialPty m_emu;
+    std::string m_link;
+    CzxUSBSimHost m_noUsb;
+    CzxUSBHostScope m_scope{m_noUsb};
+};
+
+// The serial-family logger paired over classic Bluetooth: the RFCOMM link's
+// system side is simulated, and served only in the main thread's turns.
+class CrfcommLogger : public qvtest::CtestLogger
+{
+public:
+    CrfcommLogger()
+    {
+        m_remote->Configure([](CemuBTRemote::Setup& s) { s.answering = true; });
+        m_remote->UseSerialLogger(SerialIdentity);
+        m_marks = &m_remote->Marks();
+        CemuBTPeer::Install(m_remote);
+    }
+    ~CrfcommLogger() override { CemuBTPeer::Uninstall(); }
+
+    void Attach(CxhwBoxes&) override {}
+    int Hardware() const override { return 8; }
+
+private:
+    std::shared_ptr<CemuBTRemote> m_remote = std::make_shared<CemuBTRemote>();
+    CzxUSBSimHost m_noUsb;
+    CzxUSBHostScope m_scope{m_noUsb};
+};
+
+// The newer logger (box type 10) in range of the simulated Bluetooth LE
+// adapter, found by the scan dialog and chosen; it streams its readings.
+class CbtleLogger : public qvtest::CtestLogger
+{
+public:
+    CbtleLogger()
+    {
+        m_marks = &m_own;
+        m_far.With([this](CemuXLogger& l) {
+            l.Config().sensorCode[0] = 2;
+            l.SetMarks(&m_own);
+        });
+    }
+    ~CbtleLogger() override { m_far.Peer().StopPacing(); }
+
+    void Attach(CxhwBoxes&) override { m_far.Peer().Pace(); }
+    int Hardware() const override { return BOX_TYPE_KESTILON; }
+
+private:
+    CemuMarks m_own;
+    CemuXLoggerFar m_far{false};
+    CzxUSBSimHost m_noUsb;
+    CzxUSBHostScope m_scope{m_noUsb};
+};
+
+// A newer logger in its USB boot loader: identified as one, it runs nothing.
+class CbootLoader : public qvtest::CtestLogger
+{
+public:
+    void Attach(CxhwBoxes&) override { m_host.Add(m_emu); }
+    int Hardware() const override { return BOX_TYPE_KESTILON_BOOT; }
+
+private:
+    CzxUSBSimHost m_host;
+    CzxUSBHostScope m_scope{m_host};
+    std::shared_ptr<CemuBootLoader> m_emu = std::make_shared<CemuBootLoader>(0x3A7C, 0x0011);
+};
+
+struct LinkRow
+{
+    const char* name;
+    std::function<std::unique_ptr<qvtest::CtestLogger>()> make;
+    // The options' port choice, as the options dialog sets it.
+    std::function<void(CappOptionsFile&)> choose;
+    // False for a logger that is only identified.
+    bool runs = true;
+};
+
+void PrintTo(const LinkRow& row, std::ostream* out) { *out << row.name; }
+
+void Automatic(CappOptionsFile& o) { o.PortType = 0; }
+
+const LinkRow kLinks[] = {
+    {"UsbSerialFamily", [] { return std::make_unique<qvtest::CtestSerialUSBLogger>(); }, Automatic},
+    {"UsbCommand", [] { return std::make_unique<qvtest::CtestXLoggerUSBLogger>(); }, Automatic},
+    {"UsbPacket", [] { return std::make_unique<qvtest::CtestPacketLogger>(); }, Automatic},
+    {"UsbBootLoader", [] { return std::make_unique<CbootLoader>(); }, Automatic, false},
+    {"SerialPort", [] { return std::make_unique<CptyLogger>(); },
+     [](CappOptionsFile& o) {
+         o.PortType = 2;
+         o.PortSerial = kSerialPort;
+     }},
+    {"BluetoothRfcomm", [] { return std::make_unique<CrfcommLogger>(); },
+     [](CappOptionsFile& o) {
+         o.PortType = 1;
+         o.BluetoothName = "Zembrow BT";
+         o.BluetoothAddress = kRfcommAddress;
+     }},
+    {"BluetoothLE", [] { return std::make_unique<CbtleLogger>(); },
+     [](CappOptionsFile& o) {
+         o.PortType = 0;
+         o.BluetoothSmart = true;
+         o.BluetoothSmartUUID = CemuXLoggerFar::kIdentifier;
+         o.BluetoothSmartName = CemuXLoggerFar::kName;
+     }},
+    {"Simulated", [] { return std::make_unique<qvtest::CtestSimulatedLogger>(); }, Automatic},
+};
+
+class Links : public qvtest::CtestLiveDoc<>, public testing::WithParamInterface<LinkRow>
+{
+protected:
+    void PrepareLogger() override
+    {
+        // The serial ports lead to a folder of the test's own.
+        m_folder = qvtest::MakeTempDir("links");
+        ::setenv("QUORVANTI_SERIAL_PREFIX", (m_folder + "/tty").c_str(), 1);
+        m_logger = GetParam().make();
+        m_logger->Attach(m_boxes);
+        CappOptionsFile options = m_options.GetCurrentCopy();
+        GetParam().choose(options);
+        m_options.Set(options, false);
+    }
+
+    int ExpectedHardware() const override { return m_logger->Hardware(); }
+
+    void TearDown() override
+    {
+        qvtest::CtestLiveDoc<>::TearDown();
+        ::unsetenv("QUORVANTI_SERIAL_PREFIX");
+    }
+
+    std::string m_folder;
+    std::unique_ptr<qvtest::CtestLogger> m_logger;
+};
+
+} // namespace
+
+TEST_P(Links, TheLoggerIsFoundAndItsReadingsReachTheDocument)
+{
+    CdocFieldKey key;
+    if (GetParam().runs) {
+        // Its sensor shown, as a user waits to see it.
+        ASSERT_TRUE(RunUntil([&] { return m_doc.m_data.m_fields.FindSensor(key, 0); }));
+        const int64_t before = m_logger->Marks().LastMark();
+        m_doc.SetActivity(ACTIVITY_AUTOLOG);
+        ASSERT_EQ(m_doc.Start(), DOC_RESULT_DONE);
+        ASSERT_TRUE(RunUntil([this] { return m_doc.m_data.m_records >= 5; }));
+        m_doc.Stop();
+        ASSERT_TRUE(m_doc.m_data.m_fields.FindSensor(key, 0));
+        // Every record holds a reading the logger gave after the start, in
+        // the order given.
+        const CdocField& field = *key.m_field;
+        qvtest::CtestMarkReader reader;
+        int64_t last = m_logger->Marks().LastMark() - 511;
+        for (int i = 0; i < m_doc.m_data.m_records; ++i) {
+            const int64_t mark = reader.MarkOf(field, field.m_samples[i], last);
+            ASSERT_GT(mark, before) << "record " << i << ": " << field.m_samples[i];
+            ASSERT_GE(mark, last) << "record " << i;
+            last = mark;
+        }
+    }
+    // Quitting while linked, as the program quits: the document closes,
+    // and at once the threads stop.
+    m_boxes.RequestIdleOnClose();
+    CzxStopWatch watch;
+    m_boxes.StopThreads();
+    EXPECT_LE(watch.Time(), kQuitBoundMs);
+    EXPECT_EQ(zxReapThreadsLetGo(), 0);
+    // An offer of newer system software may come; the run never broke.
+    for (const CzxBoxCall& call : m_boxesShown.m_calls)
+        EXPECT_NE(call.text, "Link to logger broken");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Links, testing::ValuesIn(kLinks),
+                         [](const testing::TestParamInfo<LinkRow>& info) { return info.param.name; });
