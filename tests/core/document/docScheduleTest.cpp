@@ -197,6 +197,7 @@ public:
 
     void Attach(CxhwBoxes&) override { m_host.Add(m_emu); }
     int Hardware() const override { return BOX_TYPE_MIVA; }
+    bool GivesData(int) const override { return true; }
     void Unplug() override { m_emu->Unplug(); }
     void Plug() override { m_emu->Plug(); }
 
@@ -235,6 +236,7 @@ struct CscheduleRun
     size_t messagesBefore = 0;
     bool stopped = false;    // by the test
     bool dataSeen = false;   // a fast, timing or scope run's, or its end
+    std::vector<int64_t> progress; // what its data moves, as it started
 };
 
 // The run the logger's side is in, as the emulators ask on the thread that
@@ -442,6 +444,7 @@ private:
             run.activity = m_doc->m_activity;
         run.period = m_doc->m_data.m_logPeriod;
         run.interval = m_doc->m_data.m_interval;
+        run.progress = Progress();
         m_run = run;
         m_runMarks.clear();
         std::ostringstream text;
@@ -506,16 +509,19 @@ private:
     // What must hold after every step.
     bool Check() { return CheckAcknowledged() && CheckRunData() && CheckReadings(); }
 
-    // Whether a fast, timing or oscilloscope run has taken data.
-    bool HasRunData() const
+    // What a run's data moves: the store, the timing events taken (not the
+    // running time, which moves without any), the trace's samples.
+    std::vector<int64_t> Progress() const
     {
-        switch (m_run.which) {
-        case 3: return m_doc->m_data.m_logNext > 0;
-        case 4: return !m_doc->m_timing.m_waitingForStart || m_doc->m_data.m_logNext > 0;
-        case 5: return m_doc->m_scope.m_dataNext > 0 || m_doc->m_scope.m_logNext > 0;
-        default: return true;
-        }
+        const CdocTiming& timing = m_doc->m_timing;
+        const CdocScope& scope = m_doc->m_scope;
+        return {m_doc->m_data.m_logNext, int64_t(timing.m_waitingForStart), int64_t(timing.m_eventTicks),
+                scope.m_dataNext, scope.m_logNext};
     }
+
+    // Whether a fast, timing or oscilloscope run has taken data since it
+    // started.
+    bool HasRunData() const { return Progress() != m_run.progress; }
 
     // A fast, timing or oscilloscope run takes data (a fast run's are checked
     // as the run's own with the others' readings), or ends with a message,
