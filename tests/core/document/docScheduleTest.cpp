@@ -84,7 +84,9 @@ public:
     // Whether its fast runs' readings carry marks.
     virtual bool MarksFast() const { return false; }
     // Whether it gives a run of this kind (3 fast, 4 timing, 5 scope) data
-    // with no trigger or gate of the test's.
+    // with no trigger or gate of the test's. Still thin: the serial and newer
+    // USB emulators give no capture, timing or trace data, so those runs of
+    // theirs are not waited for.
     virtual bool GivesData(int) const { return false; }
 
 protected:
@@ -823,8 +825,8 @@ TEST_P(Schedule, InvariantsHoldAfterEveryStep)
         ++seeds;
         if (!world.Run(report)) {
             ++failed;
-            ADD_FAILURE() << GetParam().name << ", " << report
-                          << (only || seconds > 0.0 ? "" : std::string("(this seed once found: ") + fixed[n].found + ")");
+            const std::string found = only || seconds > 0.0 ? "" : std::string("(once found: ") + fixed[n].found + ")";
+            ADD_FAILURE() << GetParam().name << ", " << report << found;
         }
     }
     std::printf("%s: %d seeds, %d failed\n", GetParam().name, seeds, failed);
