@@ -3,7 +3,9 @@
 // replies come late by random amounts is driven through random sequences of
 // what a user does, its own tick taking the readings, and after every step
 // what must always hold is checked. Each reading the logger gives carries a
-// mark (its number), so every stored value tells which reading it came from.
+// mark (its number), so every stored value tells which reading it came from,
+// and the logger notes which run each poll or start reached it in, so that
+// every stored reading must be its own run's.
 // A seed replays the same requests and the same delays, though the threads'
 // timing still differs from one run to the next. QV_SCHEDULE_SECONDS=N runs
 // random seeds for N seconds in all, QV_SCHEDULE_SEED=N that one seed, and
