@@ -39,10 +39,41 @@ int64_t CemuMarks::MarkOf(int raw, int64_t near)
     return mark >= 1 ? mark : -1;
 }
 
+void CemuMarks::SetRunHook(std::function<int64_t()> run)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_run = std::move(run);
+}
+
+int64_t CemuMarks::RunNow()
+{
+    std::function<int64_t()> run;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        run = m_run;
+    }
+    return run ? run() : 0;
+}
+
 int64_t CemuMarks::NextMark()
 {
     std::lock_guard<std::mutex> lock(m_lock);
     return ++m_mark;
+}
+
+int64_t CemuMarks::NextPolledMark()
+{
+    const int64_t run = RunNow();
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_polled[++m_mark] = run;
+    return m_mark;
+}
+
+int64_t CemuMarks::PolledRun(int64_t mark) const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    const auto at = m_polled.find(mark);
+    return at == m_polled.end() ? -1 : at->second;
 }
 
 int64_t CemuMarks::LastMark() const
@@ -53,8 +84,13 @@ int64_t CemuMarks::LastMark() const
 
 void CemuMarks::NoteStart(double period, int setup)
 {
+    NoteStartIn(period, setup, RunNow());
+}
+
+void CemuMarks::NoteStartIn(double period, int setup, int64_t run)
+{
     std::lock_guard<std::mutex> lock(m_lock);
-    m_starts.push_back({m_mark + 1, period, setup});
+    m_starts.push_back({m_mark + 1, period, setup, run});
 }
 
 std::vector<CemuMarks::Start> CemuMarks::Starts() const

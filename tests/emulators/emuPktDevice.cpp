@@ -5,11 +5,12 @@
 
 CemuPktDevice::CemuPktDevice(bool shortReport) : m_short(shortReport) {}
 
-void CemuPktDevice::Receive(const uint8_t* payload, size_t n)
+void CemuPktDevice::Receive(const uint8_t* payload, size_t n, int64_t run)
 {
     std::vector<uint8_t> frame(GetPayloadSize(), 0);
     std::copy(payload, payload + std::min(n, frame.size()), frame.begin());
     m_frames.push_back(frame);
+    m_frameRuns.push_back(run);
     m_written.push_back(std::move(frame));
 }
 
@@ -57,8 +58,18 @@ int CemuPktDevice::CountFrames(int command) const
 int CemuPktDevice::PacketReport(uint8_t* r)
 {
     if (!m_frames.empty()) {
+        const bool wasRunning = !m_current.empty() && (m_current[0] & 1);
         m_current = m_frames.front();
         m_frames.pop_front();
+        const int64_t run = m_frameRuns.front();
+        m_frameRuns.pop_front();
+        if (m_marks && !wasRunning && (m_current[0] & 1)) {
+            // The readings from here on are the run's: the next report
+            // carries a new mark. Their spacing follows the device's poll,
+            // so no period is noted.
+            m_marks->NoteStartIn(0.0, m_current[1], run);
+            m_liveReports = 0;
+        }
         m_fresh = true;
         for (int s = 0; s < 8 && m_current[1] >= 1 && m_current[1] <= 4; ++s)
             if (m_current[8 + s] != 0x80 && m_current[8 + s] != 0)
@@ -143,6 +154,7 @@ int CemuPktDevice::ShortReport(uint8_t* r)
         if (f[6] != 4)
             m_shortMode = f[6] & 3;
         m_frames.pop_front();
+        m_frameRuns.pop_front();
     }
     r[6] = uint8_t(m_shortMode);
     r[7] = m_shortDown ? 0 : 0x80;

@@ -21,8 +21,9 @@ public:
     size_t GetPayloadSize() const { return m_short ? 8 : 64; }
     void SetBlock(std::vector<unsigned char> block) { m_block = std::move(block); }
 
-    // One frame or settings report from the host (the payload, no report id).
-    void Receive(const uint8_t* payload, size_t n);
+    // One frame or settings report from the host (the payload, no report id);
+    // run is the marks' run hook's answer as it came.
+    void Receive(const uint8_t* payload, size_t n, int64_t run = 0);
     // The report of this poll into r (64 bytes room); its size, 0 for none.
     int NextReport(uint8_t* r);
 
@@ -42,7 +43,8 @@ public:
     void SetClaimedEvents(int n) { m_claimedEvents = n; }
 
     // Marked, slot 0's live value carries a mark, a new one every fifth
-    // packet report (10 ms at the packet device's poll).
+    // packet report (10 ms at the packet device's poll), and a frame that
+    // raises the run flag is noted as a start once the device takes it up.
     void SetMarks(CemuMarks* marks) { m_marks = marks; }
 
     // Frames (or settings reports) with this command; every report of a
@@ -63,6 +65,7 @@ private:
     const bool m_short;
     std::vector<unsigned char> m_block;
     std::deque<std::vector<uint8_t>> m_frames;
+    std::deque<int64_t> m_frameRuns;
     std::vector<std::vector<uint8_t>> m_written;
     std::vector<uint8_t> m_current;
     bool m_fresh = false;

@@ -45,8 +45,9 @@ void CemuPktUSBDevice::OnWrite(const std::vector<uint8_t>& report)
     if (report.size() < 2)
         return;
     m_marks.Delay();
+    const int64_t run = m_marks.RunNow();
     std::lock_guard<std::mutex> lock(m_deviceLock);
-    m_device.Receive(report.data() + 1, report.size() - 1);
+    m_device.Receive(report.data() + 1, report.size() - 1, run);
 }
 
 void CemuPktUSBDevice::Run()

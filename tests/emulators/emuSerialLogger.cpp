@@ -93,7 +93,7 @@ void CemuSerialLogger::PutData(std::vector<uint8_t>& out, const uint8_t* data, s
 
 int CemuSerialLogger::Reading0()
 {
-    return m_marks ? CemuMarks::Raw(m_marks->NextMark()) : m_config.reading[0];
+    return m_marks ? CemuMarks::Raw(m_marks->NextPolledMark()) : m_config.reading[0];
 }
 
 void CemuSerialLogger::Take(uint8_t byte, std::vector<uint8_t>& out, Clock::time_point now)

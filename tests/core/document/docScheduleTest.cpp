@@ -3,13 +3,25 @@
 // replies come late by random amounts is driven through random sequences of
 // what a user does, its own tick taking the readings, and after every step
 // what must always hold is checked. Each reading the logger gives carries a
-// mark (its number), so every stored value tells which reading it came from.
+// mark (its number), so every stored value tells which reading it came from,
+// and the logger notes which run each poll or start reached it in, so that
+// every stored reading must be its own run's.
 // A seed replays the same requests and the same delays, though the threads'
 // timing still differs from one run to the next. QV_SCHEDULE_SECONDS=N runs
-// random seeds for N seconds in all, QV_SCHEDULE_SEED=N that one seed.
-#include "core/document/testLoggers.h"
+// random seeds for N seconds in all, QV_SCHEDULE_SEED=N that one seed, and
+// QV_SCHEDULE_LOAD=N keeps N busy threads beside the test while it runs (its
+// faults show most on a busy machine).
+#include "core/document/testLiveDoc.h"
+#include "emulators/emuMarks.h"
+#include "core/devices/sensors/xutSmartBlock.h"
+#include "emulators/emuPktUSBDevice.h"
+#include "emulators/emuSerialUSB.h"
+#include "emulators/emuXLoggerUSB.h"
 #include "transport/zxThread.h"
+#include "transport/zxUSBSimHost.h"
 
+#include <atomic>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +30,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -53,28 +66,219 @@ private:
     std::mt19937 m_delays;
 };
 
-using CscheduleLogger = qvtest::CtestLogger;
-using CsimulatedLogger = qvtest::CtestSimulatedLogger;
-using CserialLogger = qvtest::CtestSerialUSBLogger;
-using CxloggerLogger = qvtest::CtestXLoggerUSBLogger;
-using CpacketLogger = qvtest::CtestPacketLogger;
+// A logger of the table: where it is, how its readings carry their marks.
+class CscheduleLogger
+{
+public:
+    virtual ~CscheduleLogger() = default;
+    // Made ready for the threads about to start.
+    virtual void Attach(CxhwBoxes& boxes) = 0;
+    virtual int Hardware() const = 0;
+    CemuMarks& Marks() { return *m_marks; }
+    // The logger leaves and comes back, as a cable pulled and put back.
+    virtual void Unplug() = 0;
+    virtual void Plug() = 0;
+    // What the logger notes as the start of a streamed run at this period;
+    // -1 when a run notes none it must have.
+    virtual int StartFor(double) const { return -1; }
+    // Whether the emulated logger answers oscilloscope runs.
+    virtual bool HasScope() const { return true; }
+    // Whether its fast runs' readings carry marks.
+    virtual bool MarksFast() const { return false; }
+    // Whether it gives a run of this kind (3 fast, 4 timing, 5 scope) data
+    // with no trigger or gate of the test's. Still thin: the serial and newer
+    // USB emulators give no capture, timing or trace data, so those runs of
+    // theirs are not waited for.
+    virtual bool GivesData(int) const { return false; }
+
+protected:
+    CemuMarks* m_marks = nullptr;
+};
+
+// The program's own simulated logger; its read hook marks input 0.
+class CsimulatedLogger : public CscheduleLogger
+{
+public:
+    CsimulatedLogger() { m_marks = &m_own; }
+    ~CsimulatedLogger() override
+    {
+        xhwSimulatedSetReadHook(nullptr);
+        xhwSimulatedSetLinkBroken(false);
+    }
+
+    void Attach(CxhwBoxes& boxes) override
+    {
+        boxes.SetSimulated(true);
+        xhwSimulatedSetReadHook([this](int values[6]) {
+            values[0] = CemuMarks::Raw(m_own.NextPolledMark());
+            m_own.Delay();
+        });
+    }
+    int Hardware() const override { return BOX_TYPE_SIMULATED; }
+    bool MarksFast() const override { return true; }
+    // Still thin: its fast run takes one reading and holds, neither storing
+    // nor ending, so that run is not waited for.
+    bool GivesData(int which) const override { return which != 3; }
+    void Unplug() override { xhwSimulatedSetLinkBroken(true); }
+    void Plug() override { xhwSimulatedSetLinkBroken(false); }
+
+private:
+    CemuMarks m_own;
+};
+
+// A serial-family logger (box type 8) on the simulated USB bus.
+class CserialLogger : public CscheduleLogger
+{
+public:
+    CserialLogger() { m_marks = &m_emu->Marks(); }
+
+    void Attach(CxhwBoxes&) override
+    {
+        m_emu->With([](CemuSerialLogger& l) {
+            l.Config().boxType = 8;
+            l.Identity().id = 40;
+            l.Identity().version = "1.02";
+            l.Identity().switchReply = 1; // no output accessory
+            l.Identity().sensorCode[0] = 2;
+            l.Identity().sensorType[0] = 2;
+        });
+        m_host.Add(m_emu);
+    }
+    int Hardware() const override { return 8; }
+    void Unplug() override { m_emu->Unplug(); }
+    void Plug() override { m_emu->Plug(); }
+
+private:
+    CzxUSBSimHost m_host;
+    CzxUSBHostScope m_scope{m_host};
+    std::shared_ptr<CemuSerialUSB> m_emu = std::make_shared<CemuSerialUSB>();
+};
+
+// A newer USB logger (box type 10, firmware above 1.02) that streams its
+// own readings.
+class CxloggerLogger : public CscheduleLogger
+{
+public:
+    CxloggerLogger() { m_marks = &m_emu->Marks(); }
+    ~CxloggerLogger() override { m_emu->Peer().StopPacing(); }
+
+    void Attach(CxhwBoxes&) override
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_emu->Peer().Mutex());
+            CemuXLoggerConfig& config = m_emu->Peer().Logger().Config();
+            config.version = "1.05";
+            config.sensorCode[0] = 2;
+        }
+        m_emu->Peer().Pace();
+        m_host.Add(m_emu);
+    }
+    int Hardware() const override { return BOX_TYPE_KESTILON; }
+    void Unplug() override { m_emu->Unplug(); }
+    void Plug() override { m_emu->Plug(); }
+    // The step of the logger's records: the period's own digits, in ms.
+    int StartFor(double period) const override
+    {
+        if (period >= 1.0)
+            return 100;
+        const long ms = long(std::floor(period * 1000.0));
+        return ms % 100 == 0 ? 100 : ms % 10 == 0 ? 10 : 1;
+    }
+    bool HasScope() const override { return false; }
+
+private:
+    CzxUSBSimHost m_host;
+    CzxUSBHostScope m_scope{m_host};
+    std::shared_ptr<CemuXLoggerUSB> m_emu = std::make_shared<CemuXLoggerUSB>(0x0010);
+};
+
+// The multi-device packet logger (box type 7): one packet device with a
+// smart sensor on its first slot.
+class CpacketLogger : public CscheduleLogger
+{
+public:
+    CpacketLogger() { m_marks = &m_emu->Marks(); }
+
+    void Attach(CxhwBoxes&) override { m_host.Add(m_emu); }
+    int Hardware() const override { return BOX_TYPE_MIVA; }
+    bool GivesData(int) const override { return true; }
+    void Unplug() override { m_emu->Unplug(); }
+    void Plug() override { m_emu->Plug(); }
+
+private:
+    CzxUSBSimHost m_host;
+    CzxUSBHostScope m_scope{m_host};
+    std::shared_ptr<CemuPktUSBDevice> m_emu = CemuPktUSBDevice::Packet(qvtest::OneSlotBlock(), 0x0200);
+};
+
+// A seed that found a fault, and what it found.
+struct CscheduleSeed
+{
+    uint32_t seed;
+    const char* found;
+};
 
 struct CscheduleCase
 {
     const char* name;
     std::function<std::unique_ptr<CscheduleLogger>()> make;
-    // The fixed seeds: ones that, with the logger slow to answer a poll,
-    // caught a stop and start close together running on the old run.
-    std::vector<uint32_t> seeds;
+    // The fixed seeds: every seed that found a fault. The first ones of
+    // each logger, with the logger slow to answer a poll, caught a stop and
+    // start close together running on the old run.
+    std::vector<CscheduleSeed> seeds;
 };
 
 // A run the test started, as the checks know it.
 struct CscheduleRun
 {
+    int64_t number = 0;      // the test's own count of the runs it asked for
+    int which = -1;          // the kind asked for, as StartRun numbers them
     int activity = 0;        // 0: none whose readings are checked
     double period = 0.0;     // the period asked of the logger, seconds
     double interval = 0.0;   // the store's interval, seconds (a whole number of periods)
     int64_t marksBefore = 0; // the newest mark when it was asked for
+    size_t messagesBefore = 0;
+    bool stopped = false;    // by the test
+    bool dataSeen = false;   // a fast, timing or scope run's, or its end
+    std::vector<int64_t> progress; // what its data moves, as it started
+};
+
+// The run the logger's side is in, as the emulators ask on the thread that
+// reaches the logger: the run asked for last, once the manager thread has
+// taken the request up and the box thread the state it passed on; 0 before
+// (the old run still going, or the request still on its way).
+class CscheduleRunHook
+{
+public:
+    void Ask(int64_t number, int managerState, int boxState)
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_number = number;
+        m_managerState = managerState;
+        m_boxState = boxState;
+    }
+
+    int64_t Now(CxhwBoxes& boxes)
+    {
+        int64_t number = 0;
+        int managerState = 0;
+        int boxState = 0;
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            number = m_number;
+            managerState = m_managerState;
+            boxState = m_boxState;
+        }
+        if (number == 0 || !boxes.IsTaken(managerState) || !boxes.m_box.IsTaken(boxState))
+            return 0;
+        return number;
+    }
+
+private:
+    std::mutex m_lock;
+    int64_t m_number = 0;
+    int m_managerState = 0;
+    int m_boxState = 0;
 };
 
 // One seed: the logger, its threads and a document, driven step by step.
@@ -89,6 +293,7 @@ public:
     bool Run(std::string& report)
     {
         m_logger->Marks().SetDelay([this] { return m_random.ReplyDelay(); });
+        m_logger->Marks().SetRunHook([this] { return m_runHook.Now(m_boxes); });
         m_logger->Attach(m_boxes);
         bool ok = Expect(m_boxes.StartThreads(), "the threads did not start") && NewDocument();
         for (int step = 0; ok && step < kSteps; ++step) {
@@ -97,11 +302,12 @@ public:
         }
         if (ok) {
             Log("stop at the end");
-            m_doc->Stop();
+            StopRun();
             ok = Check();
         }
         ok = StopThreads() && ok;
         m_logger->Marks().SetDelay(nullptr);
+        m_logger->Marks().SetRunHook(nullptr);
         if (std::getenv("QV_SCHEDULE_SHOW"))
             std::printf("%s", m_steps.str().c_str());
         if (!ok)
@@ -121,6 +327,12 @@ private:
 
     bool Running() const { return m_doc->m_state == DOC_STATE_RUNNING; }
 
+    void StopRun()
+    {
+        m_run.stopped = true;
+        m_doc->Stop();
+    }
+
     void Pause(int ms)
     {
         CzxStopWatch watch;
@@ -132,7 +344,7 @@ private:
     {
         Log("new document");
         if (m_doc) {
-            m_doc->Stop();
+            StopRun();
             m_boxes.RequestIdleOnClose();
         }
         auto doc = std::make_unique<CdocDoc>();
@@ -168,9 +380,9 @@ private:
                 Log("pause");
         } else if (choice < 6) {
             Log("stop");
-            m_doc->Stop();
+            StopRun();
         } else if (choice < 12) {
-            m_doc->Stop();
+            StopRun();
             StartRun(true);
         } else if (choice < 16) {
             AwaitReading();
@@ -216,14 +428,27 @@ private:
             break;
         default: m_doc->SetActivity(ACTIVITY_SCOPE); break;
         }
+        static const int kStates[][2] = {{BOXES_STATE_SAMPLING, BOX_STATE_SAMPLING},
+                                         {BOXES_STATE_SETUP_LOGGING, BOX_STATE_SETUP_LOGGING},
+                                         {BOXES_STATE_TIMING, BOX_STATE_TIMING},
+                                         {BOXES_STATE_SCOPE, BOX_STATE_SCOPE}};
+        const int* states = kStates[which <= 2 ? 0 : which - 2];
         CscheduleRun run;
+        run.number = ++m_runs;
+        run.which = which;
+        m_runHook.Ask(run.number, states[0], states[1]);
         run.marksBefore = m_logger->Marks().LastMark();
+        run.messagesBefore = m_boxesShown.m_calls.size();
         const int result = m_doc->Start();
-        // Only the readings of these runs carry marks to check.
-        if (which <= 2)
+        // Only the readings of these runs carry marks to check; a start
+        // refused leaves the store of the run before.
+        if (result != 0)
+            run.which = -1;
+        else if (which <= 2 || (which == 3 && m_logger->MarksFast()))
             run.activity = m_doc->m_activity;
         run.period = m_doc->m_data.m_logPeriod;
         run.interval = m_doc->m_data.m_interval;
+        run.progress = Progress();
         m_run = run;
         m_runMarks.clear();
         std::ostringstream text;
@@ -286,7 +511,42 @@ private:
     }
 
     // What must hold after every step.
-    bool Check() { return CheckAcknowledged() && CheckReadings(); }
+    bool Check() { return CheckAcknowledged() && CheckRunData() && CheckReadings(); }
+
+    // What a run's data moves: the store, the timing events taken (not the
+    // running time, which moves without any), the trace's samples.
+    std::vector<int64_t> Progress() const
+    {
+        const CdocTiming& timing = m_doc->m_timing;
+        const CdocScope& scope = m_doc->m_scope;
+        return {m_doc->m_data.m_logNext, int64_t(timing.m_waitingForStart), int64_t(timing.m_eventTicks),
+                scope.m_dataNext, scope.m_logNext};
+    }
+
+    // Whether a fast, timing or oscilloscope run has taken data since it
+    // started.
+    bool HasRunData() const { return Progress() != m_run.progress; }
+
+    // A fast, timing or oscilloscope run takes data (a fast run's are checked
+    // as the run's own with the others' readings), or ends with a message,
+    // within the bound; unless the test stops it first.
+    bool CheckRunData()
+    {
+        if (m_run.which < 3 || m_run.dataSeen || !m_logger->GivesData(m_run.which))
+            return true;
+        static const char* const kNames[] = {"fast", "timing", "oscilloscope"};
+        const std::string name = kNames[m_run.which - 3];
+        if (Running()) {
+            const bool came = m_loop.RunUntil([&] { return !Running() || HasRunData(); });
+            if (!Expect(came, "the " + name + " run took no data and gave no message"))
+                return false;
+        }
+        m_run.dataSeen = true;
+        if (Running() || HasRunData() || m_run.stopped)
+            return true;
+        return Expect(m_boxesShown.m_calls.size() > m_run.messagesBefore,
+                      "the " + name + " run ended with no data and no message");
+    }
 
     // Every request is acknowledged: the manager reaches the state asked of
     // it, or the run ended because the logger failed.
@@ -321,29 +581,62 @@ private:
         std::vector<int64_t>& marks = m_runMarks;
         for (int i = int(marks.size()); i < data.m_logNext && i < DOC_MAX_SAMPLES; ++i) {
             const int64_t near = marks.empty() ? newest - 511 : marks.back();
-            const int64_t mark = m_marks.MarkOf(field, field.m_samples[i], near);
+            const int64_t mark = MarkOf(field, field.m_samples[i], near);
             std::ostringstream text;
             text << "record " << i << " of " << data.m_logNext << ": value " << field.m_samples[i] << ", mark "
                  << mark << "; the run was asked for after mark " << m_run.marksBefore << ", the newest is "
                  << newest;
             if (!Expect(mark > 0, text.str() + ": not a reading the logger gave")
                 || !Expect(mark > m_run.marksBefore, text.str() + ": a reading from before the run")
-                || !Expect(marks.empty() || mark >= marks.back(), text.str() + ": older than the record before"))
+                || !Expect(marks.empty() || mark >= marks.back(), text.str() + ": older than the record before")
+                || !CheckOwn(mark, text.str()))
                 return false;
             marks.push_back(mark);
         }
         return CheckStream(marks);
     }
 
+    // The start a streamed reading came after; none for a polled one or
+    // one before any start.
+    const CemuMarks::Start* StartOf(const std::vector<CemuMarks::Start>& starts, int64_t mark)
+    {
+        if (m_logger->Marks().PolledRun(mark) >= 0)
+            return nullptr;
+        const CemuMarks::Start* start = nullptr;
+        for (const CemuMarks::Start& s : starts)
+            if (s.firstMark <= mark)
+                start = &s;
+        return start;
+    }
+
+    // A reading is the run's own when the host polled for it in the run, or
+    // the logger streamed it from a start that reached it in the run.
+    bool CheckOwn(int64_t mark, const std::string& text)
+    {
+        std::ostringstream why;
+        why << text << "; this is run " << m_run.number << ": ";
+        const int64_t polled = m_logger->Marks().PolledRun(mark);
+        if (polled >= 0) {
+            why << "a poll made in run " << polled << " (0: before the box began the run asked for last)";
+            return Expect(polled == m_run.number, why.str());
+        }
+        const std::vector<CemuMarks::Start> starts = m_logger->Marks().Starts();
+        const CemuMarks::Start* start = StartOf(starts, mark);
+        if (start && start->run == m_run.number && start->firstMark > m_run.marksBefore)
+            return true;
+        why << "its readings come from no start of its own";
+        if (start)
+            why << " (the logger's start before it, at mark " << start->firstMark << ", reached it in run "
+                << start->run << ")";
+        return Expect(false, why.str());
+    }
+
     bool CheckStream(const std::vector<int64_t>& marks)
     {
         // The start the first reading came after.
         const std::vector<CemuMarks::Start> starts = m_logger->Marks().Starts();
-        const CemuMarks::Start* start = nullptr;
-        for (const CemuMarks::Start& s : starts)
-            if (s.firstMark <= marks.front())
-                start = &s;
-        const bool own = start && start->firstMark > m_run.marksBefore;
+        const CemuMarks::Start* start = StartOf(starts, marks.front());
+        const bool own = start && start->run == m_run.number && start->firstMark > m_run.marksBefore;
         const int asked = m_logger->StartFor(m_run.period);
         std::ostringstream text;
         text << "the run at " << m_run.period << " s, first mark " << marks.front() << ": ";
@@ -354,7 +647,9 @@ private:
             if (!Expect(start->setup == asked, text.str() + ", not " + std::to_string(asked)))
                 return false;
         }
-        if (!own || m_run.activity == ACTIVITY_SNAPSHOT)
+        // A logger whose readings follow its poll of the device, not a period
+        // of its own, notes none.
+        if (!own || m_run.activity == ACTIVITY_SNAPSHOT || start->period <= 0.0)
             return true;
         // A whole number of the logger's readings to a stored record.
         const double ratio = m_run.interval / start->period;
@@ -382,6 +677,36 @@ private:
         return true;
     }
 
+    // The mark of a stored value through the channel's conversion; -1 none.
+    int64_t MarkOf(const CdocField& field, float value, int64_t near)
+    {
+        std::map<float, int>& raws = RawsOf(field);
+        const auto at = raws.find(value);
+        if (at == raws.end() || at->second < 0)
+            return -1;
+        return CemuMarks::MarkOf(at->second, near);
+    }
+
+    // Stored value to raw reading, for the raw readings that carry marks and
+    // the channel's conversion as it is now (-1 where two give one value).
+    std::map<float, int>& RawsOf(const CdocField& field)
+    {
+        const CxhwSensor& sensor = field.m_fieldSensor;
+        std::ostringstream key;
+        key << sensor.m_calib.m_index << " " << sensor.m_calType << " " << field.m_gain << " " << field.m_offset;
+        std::map<float, int>& raws = m_raws[key.str()];
+        if (raws.empty()) {
+            for (int64_t mark = 0; mark < 1024; ++mark) {
+                const int raw = CemuMarks::Raw(mark);
+                const float v = sensor.Convert(raw) * field.m_gain + field.m_offset;
+                const auto [at, added] = raws.emplace(v, raw);
+                if (!added)
+                    at->second = -1;
+            }
+        }
+        return raws;
+    }
+
     // The threads end within the manager's bound, none let go of.
     bool StopThreads()
     {
@@ -395,6 +720,8 @@ private:
     const uint32_t m_seed;
     CzxStopWatch m_watch;
     CscheduleRandom m_random;
+    CscheduleRunHook m_runHook;
+    int64_t m_runs = 0;
     std::unique_ptr<CscheduleLogger> m_logger;
     CappOptions m_options;
     qvtest::CtestBoxes m_boxesShown;
@@ -406,7 +733,7 @@ private:
     std::vector<int64_t> m_runMarks; // of the run's records checked so far
     std::ostringstream m_steps;
     std::string m_failure;
-    qvtest::CtestMarkReader m_marks;
+    std::map<std::string, std::map<float, int>> m_raws;
 };
 
 class Schedule : public testing::TestWithParam<CscheduleCase>
@@ -422,11 +749,18 @@ protected:
     CxhwSenFile m_db;
 };
 
+constexpr const char* kOldRun = "a stop and start close together ran on the old run";
+
 const CscheduleCase kLoggers[] = {
-    {"Simulated", [] { return std::make_unique<CsimulatedLogger>(); }, {1, 6}},
-    {"SerialUSB", [] { return std::make_unique<CserialLogger>(); }, {5, 7}},
-    {"XLoggerUSB", [] { return std::make_unique<CxloggerLogger>(); }, {14, 2}},
-    {"PacketUSB", [] { return std::make_unique<CpacketLogger>(); }, {6, 11}},
+    {"Simulated", [] { return std::make_unique<CsimulatedLogger>(); }, {{1, kOldRun}, {6, kOldRun}}},
+    {"SerialUSB", [] { return std::make_unique<CserialLogger>(); }, {{5, kOldRun}, {7, kOldRun}}},
+    {"XLoggerUSB",
+     [] { return std::make_unique<CxloggerLogger>(); },
+     {{14, kOldRun},
+      {2, kOldRun},
+      {3531937966u, "a superseded run's readings started the new run, and its failure ended the new run"},
+      {1615183447u, "a snapshot after a short unplug never stored a reading"}}},
+    {"PacketUSB", [] { return std::make_unique<CpacketLogger>(); }, {{6, kOldRun}, {11, kOldRun}}},
 };
 
 // Seconds of random seeds asked for, shared by the loggers; 0 for the fixed
@@ -438,6 +772,39 @@ double ScheduleSeconds()
     return seconds > 0.0 ? seconds / double(std::size(kLoggers)) : 0.0;
 }
 
+// Busy threads beside the test while it lives (QV_SCHEDULE_LOAD), as a
+// machine under other load.
+class CscheduleLoad
+{
+public:
+    CscheduleLoad()
+    {
+        const char* text = std::getenv("QV_SCHEDULE_LOAD");
+        const int n = text ? std::clamp(std::atoi(text), 0, 64) : 0;
+        for (int i = 0; i < n; ++i)
+            m_threads.emplace_back([this] {
+                uint64_t x = 1;
+                while (!m_stop.load(std::memory_order_relaxed))
+                    for (int k = 0; k < 10000; ++k)
+                        x = x * 6364136223846793005u + 1442695040888963407u;
+                m_sink.fetch_add(x, std::memory_order_relaxed);
+            });
+    }
+    ~CscheduleLoad()
+    {
+        m_stop = true;
+        for (std::thread& t : m_threads)
+            t.join();
+    }
+    CscheduleLoad(const CscheduleLoad&) = delete;
+    CscheduleLoad& operator=(const CscheduleLoad&) = delete;
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::atomic<uint64_t> m_sink{0};
+    std::vector<std::thread> m_threads;
+};
+
 } // namespace
 
 TEST_P(Schedule, InvariantsHoldAfterEveryStep)
@@ -445,20 +812,23 @@ TEST_P(Schedule, InvariantsHoldAfterEveryStep)
     const double seconds = ScheduleSeconds();
     const char* only = std::getenv("QV_SCHEDULE_SEED");
     std::random_device device;
+    const CscheduleLoad load;
     CzxStopWatch watch;
     int seeds = 0;
     int failed = 0;
-    const std::vector<uint32_t>& fixed = GetParam().seeds;
+    const std::vector<CscheduleSeed>& fixed = GetParam().seeds;
     for (size_t n = 0;; ++n) {
         if (only ? n >= 1 : seconds > 0.0 ? watch.Time() >= seconds * 1000.0 : n >= fixed.size())
             break;
-        const uint32_t seed = only ? uint32_t(std::strtoul(only, nullptr, 10)) : seconds > 0.0 ? device() : fixed[n];
+        const uint32_t seed =
+            only ? uint32_t(std::strtoul(only, nullptr, 10)) : seconds > 0.0 ? device() : fixed[n].seed;
         std::string report;
         CscheduleWorld world(GetParam(), seed);
         ++seeds;
         if (!world.Run(report)) {
             ++failed;
-            ADD_FAILURE() << GetParam().name << ", " << report;
+            const std::string found = only || seconds > 0.0 ? "" : std::string("(once found: ") + fixed[n].found + ")";
+            ADD_FAILURE() << GetParam().name << ", " << report << found;
         }
     }
     std::printf("%s: %d seeds, %d failed\n", GetParam().name, seeds, failed);
