@@ -546,7 +546,9 @@ bool CxutXLogger::ReadStream(int* values, int& count, int64_t t, int64_t s)
         if (!ReadBtleRecords())
             return false;
     } else if (IsUSBLink()) {
-        if (!IsOpen() || !ReadUSBPackets())
+        // A device that left keeps its handle open but sends nothing more:
+        // without this the run would wait for records for ever.
+        if (!IsReady() || !ReadUSBPackets())
             return false;
     } else {
         return false;

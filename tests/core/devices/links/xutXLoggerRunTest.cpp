@@ -201,6 +201,26 @@ TEST(XLoggerUsbPort, KeepsOnlyTheReplyOfEachReport)
     EXPECT_FALSE(none.PutRXReport(report, 64)) << "no device to tell the framing";
 }
 
+// Pulled out and put back before its stream sent a record: the handle opened
+// before is dead, so no record can come, and the read must say the link
+// broke rather than find nothing due for ever.
+TEST(XLoggerUsbPort, StreamOfALoggerThatLeftEnds)
+{
+    Far far(true);
+    CxutXLogger& link = far.m_link;
+    ASSERT_TRUE(link.Open());
+    ASSERT_TRUE(link.StartStream(0.1));
+    ASSERT_TRUE(far.WaitStreaming());
+    far.Device().Unplug();
+    far.Device().Plug();
+    int values[CxutXLogger::kMaxStreamReadings * 6];
+    int count = 0;
+    EXPECT_TRUE(qvtest::WaitUntil([&] { return !link.ReadStream(values, count, 0, 100); }))
+        << "the stream of a logger that left went on, empty";
+    EXPECT_EQ(count, 0);
+    link.StopStream();
+}
+
 TEST(XLoggerUsbPort, UnpluggedLoggerIsLetGo)
 {
     Far far(true);
