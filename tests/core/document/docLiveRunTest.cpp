@@ -3,6 +3,9 @@
 // logger threads, the document and a main loop of our own that delivers the
 // threads' events and calls the 100 ms tick.
 #include "core/document/testLiveDoc.h"
+#include "devices/manager/xhwLink.h"
+#include "emulators/emuXLoggerUSB.h"
+#include "transport/zxUSBSimHost.h"
 
 namespace {
 
@@ -33,6 +36,41 @@ protected:
             }
         }
     }
+};
+
+// The newer logger (box type 10, firmware above 1.02) on the simulated USB
+// bus, which streams its own readings. Unpaced, it sends none until asked.
+class XLoggerUsbLiveRun : public qvtest::CtestLiveDoc<>
+{
+protected:
+    void PrepareLogger() override
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_emu->Peer().Mutex());
+            m_emu->Peer().Logger().Config().version = "1.05";
+        }
+        m_host.Add(m_emu);
+    }
+    int ExpectedHardware() const override { return BOX_TYPE_KESTILON; }
+
+    void TearDown() override
+    {
+        qvtest::CtestLiveDoc<>::TearDown();
+        // The link lets go of its device while the bus is still there.
+        xhwResetLink(m_boxes.m_box);
+    }
+
+    bool WaitStreaming()
+    {
+        return RunUntil([this] {
+            std::lock_guard<std::mutex> lock(m_emu->Peer().Mutex());
+            return m_emu->Peer().Logger().IsStreaming();
+        });
+    }
+
+    CzxUSBSimHost m_host;
+    CzxUSBHostScope m_scope{m_host};
+    std::shared_ptr<CemuXLoggerUSB> m_emu = std::make_shared<CemuXLoggerUSB>(0x0010);
 };
 
 } // namespace
@@ -133,6 +171,25 @@ TEST_F(LiveRun, LinkLossKeepsTheReadings)
     // up to the stop.
     EXPECT_LE((m_doc.m_data.m_records - 1) * 50L, ms);
     ExpectValuesInRange();
+    ASSERT_EQ(m_boxesShown.m_calls.size(), 1u);
+    EXPECT_EQ(m_boxesShown.m_calls[0].text, "Link to logger broken");
+}
+
+// Pulled out and put back before its stream sent a reading: the run can take
+// no more readings, so it ends with the message rather than waiting on
+// without either.
+TEST_F(XLoggerUsbLiveRun, SnapshotOfALoggerThatLeftEndsWithTheMessage)
+{
+    // Found, it was offered newer system software.
+    m_boxesShown.m_calls.clear();
+    m_doc.SetActivity(ACTIVITY_SNAPSHOT);
+    ASSERT_EQ(m_doc.Start(), DOC_RESULT_DONE);
+    ASSERT_TRUE(WaitStreaming());
+    m_emu->Unplug();
+    m_emu->Plug();
+    EXPECT_TRUE(RunUntil([this] { return m_doc.m_state != DOC_STATE_RUNNING; })) << "the run went on, silent";
+    EXPECT_EQ(m_doc.m_state, DOC_STATE_STOPPED);
+    EXPECT_EQ(m_doc.m_data.m_records, 0);
     ASSERT_EQ(m_boxesShown.m_calls.size(), 1u);
     EXPECT_EQ(m_boxesShown.m_calls[0].text, "Link to logger broken");
 }

@@ -416,8 +416,10 @@ bool CxutXLogger::StartStream(double period)
     m_firstRecord = true;
     // Records of the last stream may still be on their way after its stop;
     // the logger answers the version request after all of them, so what comes
-    // before the answer is dropped, not read as the new run's.
-    if (IsOpen() && !WaitForVersion(-1.0))
+    // before the answer is dropped, not read as the new run's. A stop that
+    // never reached the logger (it was away as the run ended) would leave it
+    // sending after the answer too: it is stopped again first.
+    if (IsOpen() && (!SendByte(kCmdStreamStop) || !WaitForVersion(-1.0)))
         return false;
     if (IsBtleLink()) {
         m_queue.SetStep(10);
@@ -546,7 +548,9 @@ bool CxutXLogger::ReadStream(int* values, int& count, int64_t t, int64_t s)
         if (!ReadBtleRecords())
             return false;
     } else if (IsUSBLink()) {
-        if (!IsOpen() || !ReadUSBPackets())
+        // A device that left keeps its handle open but sends nothing more:
+        // without this the run would wait for records for ever.
+        if (!IsReady() || !ReadUSBPackets())
             return false;
     } else {
         return false;

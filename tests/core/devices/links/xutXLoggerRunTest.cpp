@@ -3,6 +3,7 @@
 // simulated USB HID device and as a simulated Bluetooth LE peripheral: a run
 // at 100 ms fed by the logger's stream on its own clock, read as the box
 // thread reads it, and the stream's counters.
+#include "emulators/emuMarks.h"
 #include "emulators/emuXLoggerFar.h"
 #include "devices/identity/xutBoxInfo.h"
 #include "devices/links/xutXLogger.h"
@@ -199,6 +200,56 @@ TEST(XLoggerUsbPort, KeepsOnlyTheReplyOfEachReport)
     }
     CxutXLoggerUSB none;
     EXPECT_FALSE(none.PutRXReport(report, 64)) << "no device to tell the framing";
+}
+
+// A start that follows no stop the logger received (it was away as the last
+// run ended, so it still streams): each command is held back, so the old
+// stream goes on between the version answer and the start, and none of its
+// records may be read as the new run's.
+TEST(XLoggerUsbPort, StartAfterAStopThatNeverCameReadsOnlyItsOwnRecords)
+{
+    Far far(true);
+    CxutXLogger& link = far.m_link;
+    CemuMarks& marks = far.Device().Marks();
+    ASSERT_TRUE(link.Open());
+    CzxStopWatch runClock;
+    link.SetRunClock(&runClock);
+    far.Peer().Pace();
+    ASSERT_TRUE(link.StartStream(0.01));
+    ASSERT_TRUE(qvtest::WaitUntil([&] { return marks.LastMark() >= 14; }));
+    marks.SetDelay([] { return 400; });
+    ASSERT_TRUE(link.StartStream(0.01));
+    marks.SetDelay(nullptr);
+    const int64_t own = marks.Starts().back().firstMark;
+    int values[CxutXLogger::kMaxStreamReadings * 6];
+    int count = 0;
+    int64_t t = zxWrapTime(zxWatchTime(runClock) + 1);
+    ASSERT_TRUE(qvtest::WaitUntil([&] { return !link.ReadStream(values, count, t, 10) || count > 0; }));
+    ASSERT_GT(count, 0) << "the stream broke";
+    const int64_t first = CemuMarks::MarkOf(values[0], marks.LastMark());
+    EXPECT_GE(first, own) << "a record of the stream before the start";
+    link.StopStream();
+    far.Peer().StopPacing();
+}
+
+// Pulled out and put back before its stream sent a record: the handle opened
+// before is dead, so no record can come, and the read must say the link
+// broke rather than find nothing due for ever.
+TEST(XLoggerUsbPort, StreamOfALoggerThatLeftEnds)
+{
+    Far far(true);
+    CxutXLogger& link = far.m_link;
+    ASSERT_TRUE(link.Open());
+    ASSERT_TRUE(link.StartStream(0.1));
+    ASSERT_TRUE(far.WaitStreaming());
+    far.Device().Unplug();
+    far.Device().Plug();
+    int values[CxutXLogger::kMaxStreamReadings * 6];
+    int count = 0;
+    EXPECT_TRUE(qvtest::WaitUntil([&] { return !link.ReadStream(values, count, 0, 100); }))
+        << "the stream of a logger that left went on, empty";
+    EXPECT_EQ(count, 0);
+    link.StopStream();
 }
 
 TEST(XLoggerUsbPort, UnpluggedLoggerIsLetGo)

@@ -207,12 +207,12 @@ TEST(XLoggerStream, UsbStepFromPeriod)
                          Case{1.0, 100}, Case{2.5, 100}}) {
         Link l(true);
         ASSERT_TRUE(l.link.StartStream(c.period));
-        EXPECT_EQ(l.Sent(), (std::vector<uint8_t>{'1', 'P', c.step})) << c.period;
+        EXPECT_EQ(l.Sent(), (std::vector<uint8_t>{27, '1', 'P', c.step})) << c.period;
         EXPECT_EQ(l.link.GetQueue().GetStep(), c.step);
     }
     Link b(false);
     ASSERT_TRUE(b.link.StartStream(0.1));
-    EXPECT_EQ(b.Sent(), (std::vector<uint8_t>{2, 0x06, 0x20, 0}));
+    EXPECT_EQ(b.Sent(), (std::vector<uint8_t>{27, 2, 0x06, 0x20, 0}));
     EXPECT_EQ(b.link.GetQueue().GetStep(), 10u);
     EXPECT_TRUE(b.link.StopStream());
     EXPECT_EQ(b.Sent(), std::vector<uint8_t>{27});
@@ -294,8 +294,8 @@ TEST(XLoggerStream, AStartDropsWhatTheLastStreamLeftOnItsWay)
     };
     // A packet holds seven records, a Bluetooth LE record one.
     const Case cases[] = {
-        {true, 0.1, 100, {27, '1', 'P', 100}, 21},
-        {false, 0.1, 49, {27, 2, 0x06, 0x20, 0}, 3},
+        {true, 0.1, 100, {27, 27, '1', 'P', 100}, 21},
+        {false, 0.1, 49, {27, 27, 2, 0x06, 0x20, 0}, 3},
     };
     for (const Case& c : cases) {
         Link l(c.usb);
