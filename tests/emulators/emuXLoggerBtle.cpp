@@ -23,9 +23,18 @@ CemuXLoggerBtle::CemuXLoggerBtle(CzxBtleAdapter& adapter, const wxString& identi
     });
     m_peer->Logger().Config().usb = false;
     std::shared_ptr<CemuXLoggerPeer> peer = m_peer;
-    adapter.SetWriteHandler(identifier, [peer](const std::vector<uint8_t>& value) {
+    std::shared_ptr<CemuMarks> marks = m_marks;
+    adapter.SetWriteHandler(identifier, [peer, marks](const std::vector<uint8_t>& value) {
+        marks->Delay();
         peer->Receive(value.data(), value.size());
     });
+}
+
+CemuMarks& CemuXLoggerBtle::Marks()
+{
+    std::lock_guard<std::mutex> lock(m_peer->Mutex());
+    m_peer->Logger().SetMarks(m_marks.get());
+    return *m_marks;
 }
 
 CemuXLoggerBtle::~CemuXLoggerBtle()

@@ -20,6 +20,9 @@ public:
     CemuXLoggerBtle& operator=(const CemuXLoggerBtle&) = delete;
 
     CemuXLoggerPeer& Peer() { return *m_peer; }
+    // Marks the logger's streamed readings and holds each written value
+    // back, and so its reply, as they say.
+    CemuMarks& Marks();
 
 private:
     CzxBtleAdapter& m_adapter;
@@ -27,4 +30,5 @@ private:
     // Shared with the write handler, which may still run on the adapter's
     // thread as this goes.
     std::shared_ptr<CemuXLoggerPeer> m_peer;
+    std::shared_ptr<CemuMarks> m_marks = std::make_shared<CemuMarks>();
 };

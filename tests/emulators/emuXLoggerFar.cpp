@@ -42,6 +42,11 @@ CemuXLoggerPeer& CemuXLoggerFar::Peer()
     return m_usb ? m_device->Peer() : m_peripheral->Peer();
 }
 
+CemuMarks& CemuXLoggerFar::Marks()
+{
+    return m_usb ? m_device->Marks() : m_peripheral->Marks();
+}
+
 void CemuXLoggerFar::With(const std::function<void(CemuXLogger&)>& use)
 {
     std::lock_guard<std::mutex> lock(Peer().Mutex());

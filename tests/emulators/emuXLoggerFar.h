@@ -23,6 +23,9 @@ public:
 
     bool IsUSB() const { return m_usb; }
     CemuXLoggerPeer& Peer();
+    // Marks the logger's streamed readings and holds each command back, and
+    // so its reply, as they say.
+    CemuMarks& Marks();
     // Runs a change or a look at the logger under the peer's lock.
     void With(const std::function<void(CemuXLogger&)>& use);
     // Waits, polling, until the logger streams (a Bluetooth LE peripheral has

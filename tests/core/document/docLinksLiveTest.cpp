@@ -8,7 +8,6 @@
 #include "emulators/emuBTRemote.h"
 #include "emulators/emuBootLoader.h"
 #include "emulators/emuSerialPty.h"
-#include "emulators/emuXLoggerFar.h"
 #include "support/testEnvironment.h"
 #include "transport/zxThread.h"
 
@@ -24,17 +23,6 @@ constexpr long kQuitBoundMs = 3000 + 5000;
 constexpr int kSerialPort = 3;
 const char* const kRfcommAddress = "00-1b-dc-0f-2a-41";
 
-// A serial-family logger's identity: box type 8 with one sensor.
-void SerialIdentity(CemuSerialLogger& l)
-{
-    l.Config().boxType = 8;
-    l.Identity().id = 40;
-    l.Identity().version = "1.02";
-    l.Identity().switchReply = 1; // no output accessory
-    l.Identity().sensorCode[0] = 2;
-    l.Identity().sensorType[0] = 2;
-}
-
 // The serial-family logger on the far side of a pseudo-terminal, reached as
 // the serial port that the program's serial ports lead to.
 class CptyLogger : public qvtest::CtestLogger
@@ -44,7 +32,7 @@ public:
     {
         m_marks = &m_own;
         m_emu.With([this](CemuSerialLogger& l) {
-            SerialIdentity(l);
+            qvtest::SerialIdentity(l);
             l.SetMarks(&m_own);
         });
     }
@@ -78,7 +66,7 @@ public:
     CrfcommLogger()
     {
         m_remote->Configure([](CemuBTRemote::Setup& s) { s.answering = true; });
-        m_remote->UseSerialLogger(SerialIdentity);
+        m_remote->UseSerialLogger(qvtest::SerialIdentity);
         m_marks = &m_remote->Marks();
         CemuBTPeer::Install(m_remote);
     }
@@ -89,31 +77,6 @@ public:
 
 private:
     std::shared_ptr<CemuBTRemote> m_remote = std::make_shared<CemuBTRemote>();
-    CzxUSBSimHost m_noUsb;
-    CzxUSBHostScope m_scope{m_noUsb};
-};
-
-// The newer logger (box type 10) in range of the simulated Bluetooth LE
-// adapter, found by the scan dialog and chosen; it streams its readings.
-class CbtleLogger : public qvtest::CtestLogger
-{
-public:
-    CbtleLogger()
-    {
-        m_marks = &m_own;
-        m_far.With([this](CemuXLogger& l) {
-            l.Config().sensorCode[0] = 2;
-            l.SetMarks(&m_own);
-        });
-    }
-    ~CbtleLogger() override { m_far.Peer().StopPacing(); }
-
-    void Attach(CxhwBoxes&) override { m_far.Peer().Pace(); }
-    int Hardware() const override { return BOX_TYPE_KESTILON; }
-
-private:
-    CemuMarks m_own;
-    CemuXLoggerFar m_far{false};
     CzxUSBSimHost m_noUsb;
     CzxUSBHostScope m_scope{m_noUsb};
 };
@@ -161,13 +124,7 @@ const LinkRow kLinks[] = {
          o.BluetoothName = "Zembrow BT";
          o.BluetoothAddress = kRfcommAddress;
      }},
-    {"BluetoothLE", [] { return std::make_unique<CbtleLogger>(); },
-     [](CappOptionsFile& o) {
-         o.PortType = 0;
-         o.BluetoothSmart = true;
-         o.BluetoothSmartUUID = CemuXLoggerFar::kIdentifier;
-         o.BluetoothSmartName = CemuXLoggerFar::kName;
-     }},
+    {"BluetoothLE", [] { return std::make_unique<qvtest::CtestBtleLogger>(); }, qvtest::CtestBtleLogger::Choose},
     {"Simulated", [] { return std::make_unique<qvtest::CtestSimulatedLogger>(); }, Automatic},
 };
 

@@ -11,14 +11,8 @@
 // random seeds for N seconds in all, QV_SCHEDULE_SEED=N that one seed, and
 // QV_SCHEDULE_LOAD=N keeps N busy threads beside the test while it runs (its
 // faults show most on a busy machine).
-#include "core/document/testLiveDoc.h"
-#include "emulators/emuMarks.h"
-#include "core/devices/sensors/xutSmartBlock.h"
-#include "emulators/emuPktUSBDevice.h"
-#include "emulators/emuSerialUSB.h"
-#include "emulators/emuXLoggerUSB.h"
+#include "core/document/testLoggers.h"
 #include "transport/zxThread.h"
-#include "transport/zxUSBSimHost.h"
 
 #include <atomic>
 #include <algorithm>
@@ -66,151 +60,6 @@ private:
     std::mt19937 m_delays;
 };
 
-// A logger of the table: where it is, how its readings carry their marks.
-class CscheduleLogger
-{
-public:
-    virtual ~CscheduleLogger() = default;
-    // Made ready for the threads about to start.
-    virtual void Attach(CxhwBoxes& boxes) = 0;
-    virtual int Hardware() const = 0;
-    CemuMarks& Marks() { return *m_marks; }
-    // The logger leaves and comes back, as a cable pulled and put back.
-    virtual void Unplug() = 0;
-    virtual void Plug() = 0;
-    // What the logger notes as the start of a streamed run at this period;
-    // -1 when a run notes none it must have.
-    virtual int StartFor(double) const { return -1; }
-    // Whether the emulated logger answers oscilloscope runs.
-    virtual bool HasScope() const { return true; }
-    // Whether its fast runs' readings carry marks.
-    virtual bool MarksFast() const { return false; }
-    // Whether it gives a run of this kind (3 fast, 4 timing, 5 scope) data
-    // with no trigger or gate of the test's. Still thin: the serial and newer
-    // USB emulators give no capture, timing or trace data, so those runs of
-    // theirs are not waited for.
-    virtual bool GivesData(int) const { return false; }
-
-protected:
-    CemuMarks* m_marks = nullptr;
-};
-
-// The program's own simulated logger; its read hook marks input 0.
-class CsimulatedLogger : public CscheduleLogger
-{
-public:
-    CsimulatedLogger() { m_marks = &m_own; }
-    ~CsimulatedLogger() override
-    {
-        xhwSimulatedSetReadHook(nullptr);
-        xhwSimulatedSetLinkBroken(false);
-    }
-
-    void Attach(CxhwBoxes& boxes) override
-    {
-        boxes.SetSimulated(true);
-        xhwSimulatedSetReadHook([this](int values[6]) {
-            values[0] = CemuMarks::Raw(m_own.NextPolledMark());
-            m_own.Delay();
-        });
-    }
-    int Hardware() const override { return BOX_TYPE_SIMULATED; }
-    bool MarksFast() const override { return true; }
-    // Still thin: its fast run takes one reading and holds, neither storing
-    // nor ending, so that run is not waited for.
-    bool GivesData(int which) const override { return which != 3; }
-    void Unplug() override { xhwSimulatedSetLinkBroken(true); }
-    void Plug() override { xhwSimulatedSetLinkBroken(false); }
-
-private:
-    CemuMarks m_own;
-};
-
-// A serial-family logger (box type 8) on the simulated USB bus.
-class CserialLogger : public CscheduleLogger
-{
-public:
-    CserialLogger() { m_marks = &m_emu->Marks(); }
-
-    void Attach(CxhwBoxes&) override
-    {
-        m_emu->With([](CemuSerialLogger& l) {
-            l.Config().boxType = 8;
-            l.Identity().id = 40;
-            l.Identity().version = "1.02";
-            l.Identity().switchReply = 1; // no output accessory
-            l.Identity().sensorCode[0] = 2;
-            l.Identity().sensorType[0] = 2;
-        });
-        m_host.Add(m_emu);
-    }
-    int Hardware() const override { return 8; }
-    void Unplug() override { m_emu->Unplug(); }
-    void Plug() override { m_emu->Plug(); }
-
-private:
-    CzxUSBSimHost m_host;
-    CzxUSBHostScope m_scope{m_host};
-    std::shared_ptr<CemuSerialUSB> m_emu = std::make_shared<CemuSerialUSB>();
-};
-
-// A newer USB logger (box type 10, firmware above 1.02) that streams its
-// own readings.
-class CxloggerLogger : public CscheduleLogger
-{
-public:
-    CxloggerLogger() { m_marks = &m_emu->Marks(); }
-    ~CxloggerLogger() override { m_emu->Peer().StopPacing(); }
-
-    void Attach(CxhwBoxes&) override
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_emu->Peer().Mutex());
-            CemuXLoggerConfig& config = m_emu->Peer().Logger().Config();
-            config.version = "1.05";
-            config.sensorCode[0] = 2;
-        }
-        m_emu->Peer().Pace();
-        m_host.Add(m_emu);
-    }
-    int Hardware() const override { return BOX_TYPE_KESTILON; }
-    void Unplug() override { m_emu->Unplug(); }
-    void Plug() override { m_emu->Plug(); }
-    // The step of the logger's records: the period's own digits, in ms.
-    int StartFor(double period) const override
-    {
-        if (period >= 1.0)
-            return 100;
-        const long ms = long(std::floor(period * 1000.0));
-        return ms % 100 == 0 ? 100 : ms % 10 == 0 ? 10 : 1;
-    }
-    bool HasScope() const override { return false; }
-
-private:
-    CzxUSBSimHost m_host;
-    CzxUSBHostScope m_scope{m_host};
-    std::shared_ptr<CemuXLoggerUSB> m_emu = std::make_shared<CemuXLoggerUSB>(0x0010);
-};
-
-// The multi-device packet logger (box type 7): one packet device with a
-// smart sensor on its first slot.
-class CpacketLogger : public CscheduleLogger
-{
-public:
-    CpacketLogger() { m_marks = &m_emu->Marks(); }
-
-    void Attach(CxhwBoxes&) override { m_host.Add(m_emu); }
-    int Hardware() const override { return BOX_TYPE_MIVA; }
-    bool GivesData(int) const override { return true; }
-    void Unplug() override { m_emu->Unplug(); }
-    void Plug() override { m_emu->Plug(); }
-
-private:
-    CzxUSBSimHost m_host;
-    CzxUSBHostScope m_scope{m_host};
-    std::shared_ptr<CemuPktUSBDevice> m_emu = CemuPktUSBDevice::Packet(qvtest::OneSlotBlock(), 0x0200);
-};
-
 // A seed that found a fault, and what it found.
 struct CscheduleSeed
 {
@@ -221,7 +70,7 @@ struct CscheduleSeed
 struct CscheduleCase
 {
     const char* name;
-    std::function<std::unique_ptr<CscheduleLogger>()> make;
+    std::function<std::unique_ptr<qvtest::CtestLogger>()> make;
     // The fixed seeds: every seed that found a fault. The first ones of
     // each logger, with the logger slow to answer a poll, caught a stop and
     // start close together running on the old run.
@@ -581,7 +430,7 @@ private:
         std::vector<int64_t>& marks = m_runMarks;
         for (int i = int(marks.size()); i < data.m_logNext && i < DOC_MAX_SAMPLES; ++i) {
             const int64_t near = marks.empty() ? newest - 511 : marks.back();
-            const int64_t mark = MarkOf(field, field.m_samples[i], near);
+            const int64_t mark = m_reader.MarkOf(field, field.m_samples[i], near);
             std::ostringstream text;
             text << "record " << i << " of " << data.m_logNext << ": value " << field.m_samples[i] << ", mark "
                  << mark << "; the run was asked for after mark " << m_run.marksBefore << ", the newest is "
@@ -677,36 +526,6 @@ private:
         return true;
     }
 
-    // The mark of a stored value through the channel's conversion; -1 none.
-    int64_t MarkOf(const CdocField& field, float value, int64_t near)
-    {
-        std::map<float, int>& raws = RawsOf(field);
-        const auto at = raws.find(value);
-        if (at == raws.end() || at->second < 0)
-            return -1;
-        return CemuMarks::MarkOf(at->second, near);
-    }
-
-    // Stored value to raw reading, for the raw readings that carry marks and
-    // the channel's conversion as it is now (-1 where two give one value).
-    std::map<float, int>& RawsOf(const CdocField& field)
-    {
-        const CxhwSensor& sensor = field.m_fieldSensor;
-        std::ostringstream key;
-        key << sensor.m_calib.m_index << " " << sensor.m_calType << " " << field.m_gain << " " << field.m_offset;
-        std::map<float, int>& raws = m_raws[key.str()];
-        if (raws.empty()) {
-            for (int64_t mark = 0; mark < 1024; ++mark) {
-                const int raw = CemuMarks::Raw(mark);
-                const float v = sensor.Convert(raw) * field.m_gain + field.m_offset;
-                const auto [at, added] = raws.emplace(v, raw);
-                if (!added)
-                    at->second = -1;
-            }
-        }
-        return raws;
-    }
-
     // The threads end within the manager's bound, none let go of.
     bool StopThreads()
     {
@@ -722,7 +541,7 @@ private:
     CscheduleRandom m_random;
     CscheduleRunHook m_runHook;
     int64_t m_runs = 0;
-    std::unique_ptr<CscheduleLogger> m_logger;
+    std::unique_ptr<qvtest::CtestLogger> m_logger;
     CappOptions m_options;
     qvtest::CtestBoxes m_boxesShown;
     CxhwBoxes m_boxes;
@@ -733,7 +552,7 @@ private:
     std::vector<int64_t> m_runMarks; // of the run's records checked so far
     std::ostringstream m_steps;
     std::string m_failure;
-    std::map<std::string, std::map<float, int>> m_raws;
+    qvtest::CtestMarkReader m_reader;
 };
 
 class Schedule : public testing::TestWithParam<CscheduleCase>
@@ -752,15 +571,15 @@ protected:
 constexpr const char* kOldRun = "a stop and start close together ran on the old run";
 
 const CscheduleCase kLoggers[] = {
-    {"Simulated", [] { return std::make_unique<CsimulatedLogger>(); }, {{1, kOldRun}, {6, kOldRun}}},
-    {"SerialUSB", [] { return std::make_unique<CserialLogger>(); }, {{5, kOldRun}, {7, kOldRun}}},
+    {"Simulated", [] { return std::make_unique<qvtest::CtestSimulatedLogger>(); }, {{1, kOldRun}, {6, kOldRun}}},
+    {"SerialUSB", [] { return std::make_unique<qvtest::CtestSerialUSBLogger>(); }, {{5, kOldRun}, {7, kOldRun}}},
     {"XLoggerUSB",
-     [] { return std::make_unique<CxloggerLogger>(); },
+     [] { return std::make_unique<qvtest::CtestXLoggerUSBLogger>(); },
      {{14, kOldRun},
       {2, kOldRun},
       {3531937966u, "a superseded run's readings started the new run, and its failure ended the new run"},
       {1615183447u, "a snapshot after a short unplug never stored a reading"}}},
-    {"PacketUSB", [] { return std::make_unique<CpacketLogger>(); }, {{6, kOldRun}, {11, kOldRun}}},
+    {"PacketUSB", [] { return std::make_unique<qvtest::CtestPacketLogger>(); }, {{6, kOldRun}, {11, kOldRun}}},
 };
 
 // Seconds of random seeds asked for, shared by the loggers; 0 for the fixed

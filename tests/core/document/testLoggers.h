@@ -7,7 +7,10 @@
 #include "emulators/emuMarks.h"
 #include "emulators/emuPktUSBDevice.h"
 #include "emulators/emuSerialUSB.h"
+#include "emulators/emuXLoggerFar.h"
 #include "emulators/emuXLoggerUSB.h"
+#include "transport/zxBtleAdapter.h"
+#include "transport/zxBtleManager.h"
 #include "transport/zxUSBSimHost.h"
 
 #include <cmath>
@@ -35,12 +38,20 @@ public:
     virtual int StartFor(double) const { return -1; }
     // Whether the emulated logger answers oscilloscope runs.
     virtual bool HasScope() const { return true; }
+    // Whether its fast runs' readings carry marks.
+    virtual bool MarksFast() const { return false; }
+    // Whether it gives a run of this kind (3 fast, 4 timing, 5 scope) data
+    // with no trigger or gate of the test's. Still thin: the serial and newer
+    // USB emulators give no capture, timing or trace data, so those runs of
+    // theirs are not waited for.
+    virtual bool GivesData(int) const { return false; }
 
 protected:
     CemuMarks* m_marks = nullptr;
 };
 
-// The program's own simulated logger; its read hook marks input 0.
+// The program's own simulated logger; its read hook marks input 0, each
+// reading one the host polled for.
 class CtestSimulatedLogger : public CtestLogger
 {
 public:
@@ -55,17 +66,32 @@ public:
     {
         boxes.SetSimulated(true);
         xhwSimulatedSetReadHook([this](int values[6]) {
-            values[0] = CemuMarks::Raw(m_own.NextMark());
+            values[0] = CemuMarks::Raw(m_own.NextPolledMark());
             m_own.Delay();
         });
     }
     int Hardware() const override { return BOX_TYPE_SIMULATED; }
+    bool MarksFast() const override { return true; }
+    // Still thin: its fast run takes one reading and holds, neither storing
+    // nor ending, so that run is not waited for.
+    bool GivesData(int which) const override { return which != 3; }
     void Unplug() override { xhwSimulatedSetLinkBroken(true); }
     void Plug() override { xhwSimulatedSetLinkBroken(false); }
 
 private:
     CemuMarks m_own;
 };
+
+// A serial-family logger's identity: box type 8 with one sensor.
+inline void SerialIdentity(CemuSerialLogger& l)
+{
+    l.Config().boxType = 8;
+    l.Identity().id = 40;
+    l.Identity().version = "1.02";
+    l.Identity().switchReply = 1; // no output accessory
+    l.Identity().sensorCode[0] = 2;
+    l.Identity().sensorType[0] = 2;
+}
 
 // A serial-family logger (box type 8) on the simulated USB bus.
 class CtestSerialUSBLogger : public CtestLogger
@@ -75,14 +101,7 @@ public:
 
     void Attach(CxhwBoxes&) override
     {
-        m_emu->With([](CemuSerialLogger& l) {
-            l.Config().boxType = 8;
-            l.Identity().id = 40;
-            l.Identity().version = "1.02";
-            l.Identity().switchReply = 1; // no output accessory
-            l.Identity().sensorCode[0] = 2;
-            l.Identity().sensorType[0] = 2;
-        });
+        m_emu->With(SerialIdentity);
         m_host.Add(m_emu);
     }
     int Hardware() const override { return 8; }
@@ -117,20 +136,64 @@ public:
     int Hardware() const override { return BOX_TYPE_KESTILON; }
     void Unplug() override { m_emu->Unplug(); }
     void Plug() override { m_emu->Plug(); }
-    // The step of the logger's records: the period's own digits, in ms.
-    int StartFor(double period) const override
+    int StartFor(double period) const override { return Step(period); }
+    bool HasScope() const override { return false; }
+
+    // The step of the newer logger's records: the period's own digits, in ms.
+    static int Step(double period)
     {
         if (period >= 1.0)
             return 100;
         const long ms = long(std::floor(period * 1000.0));
         return ms % 100 == 0 ? 100 : ms % 10 == 0 ? 10 : 1;
     }
-    bool HasScope() const override { return false; }
 
 private:
     CzxUSBSimHost m_host;
     CzxUSBHostScope m_scope{m_host};
     std::shared_ptr<CemuXLoggerUSB> m_emu = std::make_shared<CemuXLoggerUSB>(0x0010);
+};
+
+// The newer logger (box type 10) in range of the simulated Bluetooth LE
+// adapter, found by the scan dialog and chosen (as Choose sets the options);
+// it streams its readings. Unplugged, the adapter goes off and every link
+// with it, with no word to the program, as a logger carried out of range.
+class CtestBtleLogger : public CtestLogger
+{
+public:
+    CtestBtleLogger()
+    {
+        m_marks = &m_far.Marks();
+        m_far.With([](CemuXLogger& l) { l.Config().sensorCode[0] = 2; });
+    }
+    ~CtestBtleLogger() override { m_far.Peer().StopPacing(); }
+
+    // The options' port choice, as the options dialog sets it.
+    static void Choose(CappOptionsFile& o)
+    {
+        o.PortType = 0;
+        o.BluetoothSmart = true;
+        o.BluetoothSmartUUID = CemuXLoggerFar::kIdentifier;
+        o.BluetoothSmartName = CemuXLoggerFar::kName;
+    }
+
+    void Attach(CxhwBoxes&) override
+    {
+        CappOptionsFile options = appGetOptions()->GetCurrentCopy();
+        Choose(options);
+        appGetOptions()->Set(options, false);
+        m_far.Peer().Pace();
+    }
+    int Hardware() const override { return BOX_TYPE_KESTILON; }
+    void Unplug() override { CzxBtleManager::Shared().UseSimulated().SetState(BTLE_STATE_POWERED_OFF); }
+    void Plug() override { CzxBtleManager::Shared().UseSimulated().SetState(BTLE_STATE_POWERED_ON); }
+    int StartFor(double period) const override { return CtestXLoggerUSBLogger::Step(period); }
+    bool HasScope() const override { return false; }
+
+private:
+    CemuXLoggerFar m_far{false};
+    CzxUSBSimHost m_noUsb;
+    CzxUSBHostScope m_scope{m_noUsb};
 };
 
 // The multi-device packet logger (box type 7): one packet device with a
@@ -142,6 +205,7 @@ public:
 
     void Attach(CxhwBoxes&) override { m_host.Add(m_emu); }
     int Hardware() const override { return BOX_TYPE_MIVA; }
+    bool GivesData(int) const override { return true; }
     void Unplug() override { m_emu->Unplug(); }
     void Plug() override { m_emu->Plug(); }
 
