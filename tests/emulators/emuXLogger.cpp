@@ -173,6 +173,9 @@ void CemuXLogger::Command(std::vector<uint8_t>& out)
             return;
         const uint8_t sub = c[1];
         if (sub == 0x20) {
+            // This stream's start says no period.
+            if (m_marks)
+                m_marks->NoteStart(0.0, sub);
             m_streaming = true;
             m_sequence = 0;
         } else if (sub >= 0x31 && sub <= 0x38) {

@@ -93,32 +93,30 @@ struct CscheduleRun
 };
 
 // The run the logger's side is in, as the emulators ask on the thread that
-// reaches the logger: the run asked for last, once the manager thread has
-// taken the request up and the box thread the state it passed on; 0 before
-// (the old run still going, or the request still on its way).
+// reaches the logger: the run asked for last, once the box thread has taken
+// a request carrying its number; 0 before (the old run still going, or the
+// request still on its way).
 class CscheduleRunHook
 {
 public:
-    void Ask(int64_t number, int managerState, int boxState)
+    // number: the test's own; run: the number the threads carry for it.
+    void Ask(int64_t number, uint32_t run)
     {
         std::lock_guard<std::mutex> lock(m_lock);
         m_number = number;
-        m_managerState = managerState;
-        m_boxState = boxState;
+        m_run = run;
     }
 
     int64_t Now(CxhwBoxes& boxes)
     {
         int64_t number = 0;
-        int managerState = 0;
-        int boxState = 0;
+        uint32_t run = 0;
         {
             std::lock_guard<std::mutex> lock(m_lock);
             number = m_number;
-            managerState = m_managerState;
-            boxState = m_boxState;
+            run = m_run;
         }
-        if (number == 0 || !boxes.IsTaken(managerState) || !boxes.m_box.IsTaken(boxState))
+        if (number == 0 || boxes.m_box.GetTakenTag() != run)
             return 0;
         return number;
     }
@@ -126,8 +124,7 @@ public:
 private:
     std::mutex m_lock;
     int64_t m_number = 0;
-    int m_managerState = 0;
-    int m_boxState = 0;
+    uint32_t m_run = 0;
 };
 
 // One seed: the logger, its threads and a document, driven step by step.
@@ -147,7 +144,9 @@ public:
         bool ok = Expect(m_boxes.StartThreads(), "the threads did not start") && NewDocument();
         for (int step = 0; ok && step < kSteps; ++step) {
             Step();
-            ok = Check();
+            // A step's own failure (a reading that never came, a logger not
+            // found again) counts as much as a check's.
+            ok = m_failure.empty() && Check();
         }
         if (ok) {
             Log("stop at the end");
@@ -277,18 +276,19 @@ private:
             break;
         default: m_doc->SetActivity(ACTIVITY_SCOPE); break;
         }
-        static const int kStates[][2] = {{BOXES_STATE_SAMPLING, BOX_STATE_SAMPLING},
-                                         {BOXES_STATE_SETUP_LOGGING, BOX_STATE_SETUP_LOGGING},
-                                         {BOXES_STATE_TIMING, BOX_STATE_TIMING},
-                                         {BOXES_STATE_SCOPE, BOX_STATE_SCOPE}};
-        const int* states = kStates[which <= 2 ? 0 : which - 2];
         CscheduleRun run;
         run.number = ++m_runs;
         run.which = which;
-        m_runHook.Ask(run.number, states[0], states[1]);
+        // The threads number each run asked for one more than the last, and
+        // the logger may be reached before Start returns.
+        const uint32_t numbered = m_boxes.GetRequestedRun() + 1;
+        m_runHook.Ask(run.number, numbered);
         run.marksBefore = m_logger->Marks().LastMark();
         run.messagesBefore = m_boxesShown.m_calls.size();
         const int result = m_doc->Start();
+        Expect(result != 0 || m_boxes.GetRequestedRun() == numbered,
+               "the run was numbered " + std::to_string(m_boxes.GetRequestedRun()) + ", not "
+                   + std::to_string(numbered));
         // Only the readings of these runs carry marks to check; a start
         // refused leaves the store of the run before.
         if (result != 0)
@@ -569,6 +569,7 @@ protected:
 };
 
 constexpr const char* kOldRun = "a stop and start close together ran on the old run";
+constexpr const char* kShort = "none yet: a short replay of runs started at once after a stop";
 
 const CscheduleCase kLoggers[] = {
     {"Simulated", [] { return std::make_unique<qvtest::CtestSimulatedLogger>(); }, {{1, kOldRun}, {6, kOldRun}}},
@@ -580,6 +581,7 @@ const CscheduleCase kLoggers[] = {
       {3531937966u, "a superseded run's readings started the new run, and its failure ended the new run"},
       {1615183447u, "a snapshot after a short unplug never stored a reading"}}},
     {"PacketUSB", [] { return std::make_unique<qvtest::CtestPacketLogger>(); }, {{6, kOldRun}, {11, kOldRun}}},
+    {"BluetoothLE", [] { return std::make_unique<qvtest::CtestBtleLogger>(); }, {{3, kShort}, {7, kShort}}},
 };
 
 // Seconds of random seeds asked for, shared by the loggers; 0 for the fixed

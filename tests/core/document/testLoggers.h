@@ -187,7 +187,8 @@ public:
     int Hardware() const override { return BOX_TYPE_KESTILON; }
     void Unplug() override { CzxBtleManager::Shared().UseSimulated().SetState(BTLE_STATE_POWERED_OFF); }
     void Plug() override { CzxBtleManager::Shared().UseSimulated().SetState(BTLE_STATE_POWERED_ON); }
-    int StartFor(double period) const override { return CtestXLoggerUSBLogger::Step(period); }
+    // The stream's start, which over this link gives no period.
+    int StartFor(double) const override { return 0x20; }
     bool HasScope() const override { return false; }
 
 private:

@@ -29,14 +29,7 @@ protected:
     void SetUp() override
     {
         m_remote->Configure([](CemuBTRemote::Setup& s) { s.answering = true; });
-        m_remote->UseSerialLogger([](CemuSerialLogger& l) {
-            l.Config().boxType = 8;
-            l.Identity().id = 40;
-            l.Identity().version = "1.02";
-            l.Identity().switchReply = 1; // no output accessory
-            l.Identity().sensorCode[0] = 2;
-            l.Identity().sensorType[0] = 2;
-        });
+        m_remote->UseSerialLogger(qvtest::SerialIdentity);
         CemuBTPeer::Install(m_remote);
         m_app = &qvtest::CreateApp();
         ASSERT_TRUE(m_app->CallOnInit());
