@@ -42,8 +42,8 @@ public:
     virtual bool MarksFast() const { return false; }
     // Whether it gives a run of this kind (3 fast, 4 timing, 5 scope) data
     // with no trigger or gate of the test's. Still thin: the serial and newer
-    // USB emulators give no capture, timing or trace data, so those runs of
-    // theirs are not waited for.
+    // (USB and Bluetooth LE) emulators give no capture, timing or trace data,
+    // so those runs of theirs are not waited for.
     virtual bool GivesData(int) const { return false; }
 
 protected:
@@ -136,17 +136,15 @@ public:
     int Hardware() const override { return BOX_TYPE_KESTILON; }
     void Unplug() override { m_emu->Unplug(); }
     void Plug() override { m_emu->Plug(); }
-    int StartFor(double period) const override { return Step(period); }
-    bool HasScope() const override { return false; }
-
-    // The step of the newer logger's records: the period's own digits, in ms.
-    static int Step(double period)
+    // The step of the logger's records: the period's own digits, in ms.
+    int StartFor(double period) const override
     {
         if (period >= 1.0)
             return 100;
         const long ms = long(std::floor(period * 1000.0));
         return ms % 100 == 0 ? 100 : ms % 10 == 0 ? 10 : 1;
     }
+    bool HasScope() const override { return false; }
 
 private:
     CzxUSBSimHost m_host;
