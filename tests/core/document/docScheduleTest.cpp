@@ -579,9 +579,14 @@ const CscheduleCase kLoggers[] = {
      {{14, kOldRun},
       {2, kOldRun},
       {3531937966u, "a superseded run's readings started the new run, and its failure ended the new run"},
-      {1615183447u, "a snapshot after a short unplug never stored a reading"}}},
+      {1615183447u, "a snapshot after a short unplug never stored a reading"},
+      {2467486265u, "a start after a stop the logger never got ran on the old stream"}}},
     {"PacketUSB", [] { return std::make_unique<qvtest::CtestPacketLogger>(); }, {{6, kOldRun}, {11, kOldRun}}},
-    {"BluetoothLE", [] { return std::make_unique<qvtest::CtestBtleLogger>(); }, {{3, kShort}, {7, kShort}}},
+    {"BluetoothLE",
+     [] { return std::make_unique<qvtest::CtestBtleLogger>(); },
+     {{3, kShort},
+      {7, kShort},
+      {2583253962u, "after an unplug, a new run's first record was no reading the logger gave"}}},
 };
 
 // Seconds of random seeds asked for, shared by the loggers; 0 for the fixed
