@@ -94,6 +94,15 @@ void HandlePending()
     }
 }
 
+bool PressKey(CgumApp& app, int code)
+{
+    wxKeyEvent key(wxEVT_KEY_DOWN);
+    key.m_keyCode = code;
+    const bool taken = app.FilterEvent(key) == 1;
+    HandlePending();
+    return taken;
+}
+
 bool PumpUntil(const std::function<bool()>& done)
 {
     wxStopWatch watch;

@@ -26,6 +26,10 @@ void HandlePending();
 // wait bound (support/testWait.h).
 bool PumpUntil(const std::function<bool()>& done);
 
+// A key pressed in the program, as the application's filter sees it before
+// any window, and what it queued handled; whether the filter took it.
+bool PressKey(CgumApp& app, int code);
+
 // Whether the window is on the display: the toolkit has mapped it and the X
 // server has shown its top-level window. (IsShownOnScreen tells only that it
 // and its parents are to be shown.)

@@ -96,14 +96,7 @@ protected:
     }
 
     // A key as the main window's key filter takes it.
-    bool Key(int code)
-    {
-        wxKeyEvent key(wxEVT_KEY_DOWN);
-        key.m_keyCode = code;
-        const bool taken = m_app->FilterEvent(key) == 1;
-        HandlePending();
-        return taken;
-    }
+    bool Key(int code) { return PressKey(*m_app, code); }
 
     // An AutoLog run started with the L key, until it holds the records.
     void StartRun(int records)

@@ -62,14 +62,7 @@ protected:
 
     CdocDoc& Run() { return m_app->GetCurrentDocument()->m_doc; }
 
-    bool Key(int code)
-    {
-        wxKeyEvent key(wxEVT_KEY_DOWN);
-        key.m_keyCode = code;
-        const bool taken = m_app->FilterEvent(key) == 1;
-        qvtest::HandlePending();
-        return taken;
-    }
+    bool Key(int code) { return qvtest::PressKey(*m_app, code); }
 
     std::shared_ptr<CemuBTRemote> m_remote = std::make_shared<CemuBTRemote>();
     CzxUSBSimHost m_noUsb;

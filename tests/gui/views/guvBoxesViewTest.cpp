@@ -184,14 +184,7 @@ protected:
 
     CdocDoc& Run() { return m_app->GetCurrentDocument()->m_doc; }
 
-    bool Key(int code)
-    {
-        wxKeyEvent key(wxEVT_KEY_DOWN);
-        key.m_keyCode = code;
-        const bool taken = m_app->FilterEvent(key) == 1;
-        qvtest::HandlePending();
-        return taken;
-    }
+    bool Key(int code) { return qvtest::PressKey(*m_app, code); }
 };
 
 TEST_F(BoxesInProgram, ShowTheReadingsOfAnAutoLogRun)
