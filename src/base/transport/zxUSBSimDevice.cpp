@@ -16,40 +16,42 @@ CzxUSBSimDevice::~CzxUSBSimDevice() = default;
 
 bool CzxUSBSimDevice::SendReport(const uint8_t* payload, size_t n)
 {
-    std::vector<uint8_t> report(m_payload, 0);
-    std::copy(payload, payload + std::min(n, m_payload), report.begin());
     std::lock_guard<std::mutex> lock(m_lock);
+    return QueueReport(payload, n);
+}
+
+bool CzxUSBSimDevice::QueueReport(const uint8_t* payload, size_t n)
+{
     if (!m_plugged)
         return false;
+    std::vector<uint8_t> report(m_payload, 0);
+    std::copy(payload, payload + std::min(n, m_payload), report.begin());
     m_input.push_back(std::move(report));
     return true;
 }
 
 void CzxUSBSimDevice::SendStream(const uint8_t* bytes, size_t n, bool deliver)
 {
+    // Each report is counted and queued in one hold of the lock: with a
+    // second sender (replies beside the repeats) a report counted first and
+    // queued after a newer one would step the count back.
+    std::lock_guard<std::mutex> lock(m_lock);
+    uint8_t report[8];
     if (n == 0 && deliver) {
-        uint8_t report[8];
-        {
-            std::lock_guard<std::mutex> lock(m_lock);
-            std::copy(m_streamLast, m_streamLast + 7, report);
-            report[7] = m_streamCount;
-        }
-        SendReport(report, sizeof report);
+        std::copy(m_streamLast, m_streamLast + 7, report);
+        report[7] = m_streamCount;
+        QueueReport(report, sizeof report);
         return;
     }
     while (n > 0) {
         const size_t k = std::min<size_t>(n, 7);
-        uint8_t report[8];
-        {
-            std::lock_guard<std::mutex> lock(m_lock);
-            std::copy(m_streamLast + k, m_streamLast + 7, m_streamLast);
-            std::copy(bytes, bytes + k, m_streamLast + 7 - k);
-            m_streamCount = uint8_t(m_streamCount + k);
-            std::copy(m_streamLast, m_streamLast + 7, report);
-            report[7] = m_streamCount;
-        }
+        std::copy(m_streamLast + k, m_streamLast + 7, m_streamLast);
+        std::copy(bytes, bytes + k, m_streamLast + 7 - k);
+        m_streamCount = uint8_t(m_streamCount + k);
+        std::copy(m_streamLast, m_streamLast + 7, report);
+        report[7] = m_streamCount;
         if (deliver)
-            SendReport(report, sizeof report);
+            QueueReport(report, sizeof report);
         bytes += k;
         n -= k;
     }

@@ -71,6 +71,8 @@ private:
         double m_lagMs;
     };
 
+    // SendReport with the lock held.
+    bool QueueReport(const uint8_t* payload, size_t n);
     // For the host: a generation to open with, or -1 when it cannot open.
     int HostOpen();
     int HostWrite(int generation, const uint8_t* report, size_t n);

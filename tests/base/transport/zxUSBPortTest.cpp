@@ -13,6 +13,7 @@
 #include <memory>
 #include <numeric>
 #include <pthread.h>
+#include <thread>
 #include <vector>
 #include <wx/utils.h>
 
@@ -246,6 +247,32 @@ TEST_F(UsbPortTest, AStreamSurvivesLostReports)
     expected.insert(expected.end(), {'H', 'I', 'J', 'V', 'W'});
     expected.insert(expected.end(), 9, 0xFF);
     expected.insert(expected.end(), {'Q', 'R', 'S', 'T', 'U', 'V', 'W'});
+    ASSERT_TRUE(qvtest::WaitUntil([&] { return device->GetPendingCount() == 0; }));
+    EXPECT_EQ(ReadAll(port, uint32_t(expected.size())), expected);
+    EXPECT_EQ(port.GetRXCount(), 0u);
+}
+
+// A logger's replies and its repeats at each poll come from two threads:
+// the stream still arrives whole, as a device's reports never step back.
+TEST_F(UsbPortTest, AStreamFromTwoSendersArrivesWhole)
+{
+    auto device = Plug(0x2F1A, 0x0100);
+    CzxUSBPort port(true, true);
+    ASSERT_TRUE(Attach(port, device));
+    device->SendStream(nullptr, 0); // sets the count
+    constexpr int kReplies = 20000;
+    Bytes expected;
+    for (int i = 0; i < kReplies; ++i)
+        expected.insert(expected.end(), {uint8_t(i % 200), uint8_t(i / 200)});
+    std::atomic<bool> done{false};
+    std::thread repeats([&] {
+        while (!done)
+            device->SendStream(nullptr, 0);
+    });
+    for (size_t i = 0; i < expected.size(); i += 2)
+        device->SendStream(&expected[i], 2);
+    done = true;
+    repeats.join();
     ASSERT_TRUE(qvtest::WaitUntil([&] { return device->GetPendingCount() == 0; }));
     EXPECT_EQ(ReadAll(port, uint32_t(expected.size())), expected);
     EXPECT_EQ(port.GetRXCount(), 0u);

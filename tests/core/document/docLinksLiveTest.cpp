@@ -170,14 +170,17 @@ TEST_P(Links, TheLoggerIsFoundAndItsReadingsReachTheDocument)
         m_doc.Stop();
         ASSERT_TRUE(m_doc.m_data.m_fields.FindSensor(key, 0));
         // Every record holds a reading the logger gave after the start, in
-        // the order given.
+        // the order given. Marks wrap, and the live view's readings between
+        // records may be many: each record is read just after the one before.
         const CdocField& field = *key.m_field;
         qvtest::CtestMarkReader reader;
-        int64_t last = m_logger->Marks().LastMark() - 511;
+        const int64_t newest = m_logger->Marks().LastMark();
+        int64_t last = before + 1;
         for (int i = 0; i < m_doc.m_data.m_records; ++i) {
-            const int64_t mark = reader.MarkOf(field, field.m_samples[i], last);
+            const int64_t mark = reader.MarkOf(field, field.m_samples[i], last + 511);
             ASSERT_GT(mark, before) << "record " << i << ": " << field.m_samples[i];
             ASSERT_GE(mark, last) << "record " << i;
+            ASSERT_LE(mark, newest) << "record " << i;
             last = mark;
         }
     }
