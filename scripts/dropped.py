@@ -211,7 +211,8 @@ def main():
             if member:
                 loaded.add(member)
 
-    # Archive members never loaded: all their functions are missing.
+    # Archive members never loaded: all their functions are missing. The
+    # program's main is linked as an object of its own, never as a member.
     for member, paths in objects.items():
         if member in loaded or member == "gumMain.cpp.o":
             continue

@@ -37,7 +37,8 @@ public:
     // before it or 511 after); -1 none.
     static int64_t MarkOf(int raw, int64_t near);
 
-    // The test's number of the run the host is in now, 0 none; none: 0.
+    // The test's number of the run the host is in now, 0 for none; with no
+    // hook, 0.
     // Called on the thread that reaches the logger, outside this lock.
     void SetRunHook(std::function<int64_t()> run);
     int64_t RunNow();

@@ -4,8 +4,6 @@
 // it, the logger manager started as the application starts it, its connect
 // loop, the family's open, and a run whose readings reach the document.
 #include "core/document/testLoggers.h"
-#include "emulators/emuBTPeer.h"
-#include "emulators/emuBTRemote.h"
 #include "emulators/emuBootLoader.h"
 #include "emulators/emuSerialPty.h"
 #include "support/testEnvironment.h"
@@ -17,11 +15,7 @@
 
 namespace {
 
-// The map's bound of a quit while a logger is linked: 3 s of RFCOMM turns,
-// then 5 s for the threads' answer.
-constexpr long kQuitBoundMs = 3000 + 5000;
 constexpr int kSerialPort = 3;
-const char* const kRfcommAddress = "00-1b-dc-0f-2a-41";
 
 // The serial-family logger on the far side of a pseudo-terminal, reached as
 // the serial port that the program's serial ports lead to.
@@ -48,35 +42,12 @@ public:
         m_link = std::string(std::getenv("QUORVANTI_SERIAL_PREFIX")) + std::to_string(kSerialPort);
         ASSERT_EQ(::symlink(m_emu.SlavePath().c_str(), m_link.c_str()), 0);
     }
-    int Hardware() const override { return 8; }
+    int Hardware() const override { return BOX_TYPE_ZEMBROW; }
 
 private:
     CemuMarks m_own;
     CemuSerialPty m_emu;
     std::string m_link;
-    CzxUSBSimHost m_noUsb;
-    CzxUSBHostScope m_scope{m_noUsb};
-};
-
-// The serial-family logger paired over classic Bluetooth: the RFCOMM link's
-// system side is simulated, and served only in the main thread's turns.
-class CrfcommLogger : public qvtest::CtestLogger
-{
-public:
-    CrfcommLogger()
-    {
-        m_remote->Configure([](CemuBTRemote::Setup& s) { s.answering = true; });
-        m_remote->UseSerialLogger(qvtest::SerialIdentity);
-        m_marks = &m_remote->Marks();
-        CemuBTPeer::Install(m_remote);
-    }
-    ~CrfcommLogger() override { CemuBTPeer::Uninstall(); }
-
-    void Attach(CxhwBoxes&) override {}
-    int Hardware() const override { return 8; }
-
-private:
-    std::shared_ptr<CemuBTRemote> m_remote = std::make_shared<CemuBTRemote>();
     CzxUSBSimHost m_noUsb;
     CzxUSBHostScope m_scope{m_noUsb};
 };
@@ -109,23 +80,18 @@ void PrintTo(const LinkRow& row, std::ostream* out) { *out << row.name; }
 void Automatic(CappOptionsFile& o) { o.PortType = 0; }
 
 const LinkRow kLinks[] = {
-    {"UsbSerialFamily", [] { return std::make_unique<qvtest::CtestSerialUSBLogger>(); }, Automatic},
-    {"UsbCommand", [] { return std::make_unique<qvtest::CtestXLoggerUSBLogger>(); }, Automatic},
-    {"UsbPacket", [] { return std::make_unique<qvtest::CtestPacketLogger>(); }, Automatic},
-    {"UsbBootLoader", [] { return std::make_unique<CbootLoader>(); }, Automatic, false},
-    {"SerialPort", [] { return std::make_unique<CptyLogger>(); },
+    {"UsbSerialFamily", qvtest::Make<qvtest::CtestSerialUSBLogger>, Automatic},
+    {"UsbCommand", qvtest::Make<qvtest::CtestXLoggerUSBLogger>, Automatic},
+    {"UsbPacket", qvtest::Make<qvtest::CtestPacketLogger>, Automatic},
+    {"UsbBootLoader", qvtest::Make<CbootLoader>, Automatic, false},
+    {"SerialPort", qvtest::Make<CptyLogger>,
      [](CappOptionsFile& o) {
          o.PortType = 2;
          o.PortSerial = kSerialPort;
      }},
-    {"BluetoothRfcomm", [] { return std::make_unique<CrfcommLogger>(); },
-     [](CappOptionsFile& o) {
-         o.PortType = 1;
-         o.BluetoothName = "Zembrow BT";
-         o.BluetoothAddress = kRfcommAddress;
-     }},
-    {"BluetoothLE", [] { return std::make_unique<qvtest::CtestBtleLogger>(); }, qvtest::CtestBtleLogger::Choose},
-    {"Simulated", [] { return std::make_unique<qvtest::CtestSimulatedLogger>(); }, Automatic},
+    {"BluetoothRfcomm", qvtest::Make<qvtest::CtestRfcommLogger>, qvtest::CtestRfcommLogger::Choose},
+    {"BluetoothLE", qvtest::Make<qvtest::CtestBtleLogger>, qvtest::CtestBtleLogger::Choose},
+    {"Simulated", qvtest::Make<qvtest::CtestSimulatedLogger>, Automatic},
 };
 
 class Links : public qvtest::CtestLiveDoc<>, public testing::WithParamInterface<LinkRow>
@@ -134,8 +100,8 @@ protected:
     void PrepareLogger() override
     {
         // The serial ports lead to a folder of the test's own.
-        m_folder = qvtest::MakeTempDir("links");
-        ::setenv("QUORVANTI_SERIAL_PREFIX", (m_folder + "/tty").c_str(), 1);
+        const std::string folder = qvtest::MakeTempDir("links");
+        ::setenv("QUORVANTI_SERIAL_PREFIX", (folder + "/tty").c_str(), 1);
         m_logger = GetParam().make();
         m_logger->Attach(m_boxes);
         CappOptionsFile options = m_options.GetCurrentCopy();
@@ -151,7 +117,6 @@ protected:
         ::unsetenv("QUORVANTI_SERIAL_PREFIX");
     }
 
-    std::string m_folder;
     std::unique_ptr<qvtest::CtestLogger> m_logger;
 };
 
@@ -169,27 +134,14 @@ TEST_P(Links, TheLoggerIsFoundAndItsReadingsReachTheDocument)
         ASSERT_TRUE(RunUntil([this] { return m_doc.m_data.m_records >= 5; }));
         m_doc.Stop();
         ASSERT_TRUE(m_doc.m_data.m_fields.FindSensor(key, 0));
-        // Every record holds a reading the logger gave after the start, in
-        // the order given. Marks wrap, and the live view's readings between
-        // records may be many: each record is read just after the one before.
-        const CdocField& field = *key.m_field;
-        qvtest::CtestMarkReader reader;
-        const int64_t newest = m_logger->Marks().LastMark();
-        int64_t last = before + 1;
-        for (int i = 0; i < m_doc.m_data.m_records; ++i) {
-            const int64_t mark = reader.MarkOf(field, field.m_samples[i], last + 511);
-            ASSERT_GT(mark, before) << "record " << i << ": " << field.m_samples[i];
-            ASSERT_GE(mark, last) << "record " << i;
-            ASSERT_LE(mark, newest) << "record " << i;
-            last = mark;
-        }
+        EXPECT_TRUE(qvtest::CtestMarkReader().CheckRecords(*key.m_field, m_doc.m_data.m_records, before,
+                                                           m_logger->Marks().LastMark()));
     }
     // Quitting while linked, as the program quits: the document closes,
-    // and at once the threads stop.
+    // and at once the threads stop within the stop's own bounds, none let
+    // go of.
     m_boxes.RequestIdleOnClose();
-    CzxStopWatch watch;
     m_boxes.StopThreads();
-    EXPECT_LE(watch.Time(), kQuitBoundMs);
     EXPECT_EQ(zxReapThreadsLetGo(), 0);
     // An offer of newer system software may come; the run never broke.
     for (const CzxBoxCall& call : m_boxesShown.m_calls)

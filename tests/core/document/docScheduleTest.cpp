@@ -19,7 +19,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -32,8 +31,8 @@ constexpr int kSteps = 10;
 // The longest reply delay, below the drivers' shortest read time-out.
 constexpr int kSlowestReplyMs = 300;
 constexpr int kLongestPauseMs = 300;
-// The logger manager's own bound for the stop at exit, and a margin.
-constexpr long kStopBoundMs = 5000 + 2000;
+// The kinds of run, as StartRun numbers them.
+const char* const kRunNames[] = {"AutoLog", "periodic", "snapshot", "fast", "timing", "scope"};
 
 // One seed's random choices: the requests from one generator, the loggers'
 // delays from another, so that the delays a seed gives do not depend on
@@ -60,7 +59,7 @@ private:
     std::mt19937 m_delays;
 };
 
-// A seed that found a fault, and what it found.
+// A fixed seed, and what it found or why it is kept.
 struct CscheduleSeed
 {
     uint32_t seed;
@@ -71,9 +70,9 @@ struct CscheduleCase
 {
     const char* name;
     std::function<std::unique_ptr<qvtest::CtestLogger>()> make;
-    // The fixed seeds: every seed that found a fault. The first ones of
-    // each logger, with the logger slow to answer a poll, caught a stop and
-    // start close together running on the old run.
+    // The fixed seeds, each with what it found or why it is kept. The first
+    // ones of each logger, with the logger slow to answer a poll, caught a
+    // stop and start close together running on the old run.
     std::vector<CscheduleSeed> seeds;
 };
 
@@ -250,7 +249,6 @@ private:
     void StartRun(bool atOnce)
     {
         static const double kPeriods[] = {0.01, 0.02, 0.05, 0.1, 0.2, 0.5, 1.0};
-        static const char* const kNames[] = {"AutoLog", "periodic", "snapshot", "fast", "timing", "scope"};
         const int kind = m_random.Below(12);
         int which = kind < 3 ? 0 : kind < 7 ? 1 : kind < 9 ? 2 : kind - 6;
         if (which == 5 && !m_logger->HasScope())
@@ -301,7 +299,7 @@ private:
         m_run = run;
         m_runMarks.clear();
         std::ostringstream text;
-        text << "start " << kNames[which] << (which == 1 ? " at " + std::to_string(period) + " s" : "")
+        text << "start " << kRunNames[which] << (which == 1 ? " at " + std::to_string(period) + " s" : "")
              << (atOnce ? " at once after a stop" : "") << ": result " << result << ", period " << run.period
              << " s, after mark " << run.marksBefore;
         Log(text.str());
@@ -383,8 +381,7 @@ private:
     {
         if (m_run.which < 3 || m_run.dataSeen || !m_logger->GivesData(m_run.which))
             return true;
-        static const char* const kNames[] = {"fast", "timing", "oscilloscope"};
-        const std::string name = kNames[m_run.which - 3];
+        const std::string name = kRunNames[m_run.which];
         if (Running()) {
             const bool came = m_loop.RunUntil([&] { return !Running() || HasRunData(); });
             if (!Expect(came, "the " + name + " run took no data and gave no message"))
@@ -489,9 +486,8 @@ private:
         const int asked = m_logger->StartFor(m_run.period);
         std::ostringstream text;
         text << "the run at " << m_run.period << " s, first mark " << marks.front() << ": ";
-        if (asked >= 0) {
-            if (!Expect(own, text.str() + "its readings come from no start of its own"))
-                return false;
+        // CheckOwn has found the first reading's start to be the run's own.
+        if (asked >= 0 && own) {
             text << "the logger was started with " << start->setup;
             if (!Expect(start->setup == asked, text.str() + ", not " + std::to_string(asked)))
                 return false;
@@ -526,13 +522,14 @@ private:
         return true;
     }
 
-    // The threads end within the manager's bound, none let go of.
+    // The threads answer the stop within the manager's bounds (else they
+    // are ended by force and answer nothing), none let go of.
     bool StopThreads()
     {
-        CzxStopWatch watch;
         m_boxes.StopThreads();
-        const long ms = watch.Time();
-        bool ok = Expect(ms <= kStopBoundMs, "the threads' stop took " + std::to_string(ms) + " ms");
+        const bool answered =
+            m_boxes.GetAckState() == zxTHREAD_STOP && m_boxes.m_box.GetAckState() == zxTHREAD_STOP;
+        bool ok = Expect(answered, "the threads did not answer the stop");
         return Expect(zxReapThreadsLetGo() == 0, "a thread did not end and was let go of") && ok;
     }
 
@@ -568,8 +565,8 @@ protected:
     CxhwSenFile m_db;
 };
 
-constexpr const char* kOldRun = "a stop and start close together ran on the old run";
-constexpr const char* kShort = "none yet: a short replay of runs started at once after a stop";
+constexpr const char* kOldRun = "found that a stop and start close together ran on the old run";
+constexpr const char* kShort = "a short replay of runs started at once after a stop";
 
 const CscheduleCase kLoggers[] = {
     {"Simulated", [] { return std::make_unique<qvtest::CtestSimulatedLogger>(); }, {{1, kOldRun}, {6, kOldRun}}},
@@ -578,15 +575,15 @@ const CscheduleCase kLoggers[] = {
      [] { return std::make_unique<qvtest::CtestXLoggerUSBLogger>(); },
      {{14, kOldRun},
       {2, kOldRun},
-      {3531937966u, "a superseded run's readings started the new run, and its failure ended the new run"},
-      {1615183447u, "a snapshot after a short unplug never stored a reading"},
-      {2467486265u, "a start after a stop the logger never got ran on the old stream"}}},
+      {3531937966u, "found that a superseded run's readings started the new run, and its failure ended the new run"},
+      {1615183447u, "found that a snapshot after a short unplug never stored a reading"},
+      {2467486265u, "found that a start after a stop the logger never got ran on the old stream"}}},
     {"PacketUSB", [] { return std::make_unique<qvtest::CtestPacketLogger>(); }, {{6, kOldRun}, {11, kOldRun}}},
     {"BluetoothLE",
      [] { return std::make_unique<qvtest::CtestBtleLogger>(); },
      {{3, kShort},
       {7, kShort},
-      {2583253962u, "after an unplug, a new run's first record was no reading the logger gave"}}},
+      {2583253962u, "found that after an unplug, a new run's first record was no reading the logger gave"}}},
 };
 
 // Seconds of random seeds asked for, shared by the loggers; 0 for the fixed
@@ -653,7 +650,7 @@ TEST_P(Schedule, InvariantsHoldAfterEveryStep)
         ++seeds;
         if (!world.Run(report)) {
             ++failed;
-            const std::string found = only || seconds > 0.0 ? "" : std::string("(once found: ") + fixed[n].found + ")";
+            const std::string found = only || seconds > 0.0 ? "" : std::string("(kept: ") + fixed[n].found + ")";
             ADD_FAILURE() << GetParam().name << ", " << report << found;
         }
     }

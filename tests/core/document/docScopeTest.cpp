@@ -181,7 +181,6 @@ TEST_F(Scope, TickTakesTheNewestOfTheWaitingTraces)
         EXPECT_EQ(S().m_drawStart, 0);
         EXPECT_EQ(S().m_drawNext, 101);
         m_doc.StopRun();
-        m_boxes.m_box.OpenQueuesForRun();
     }
 }
 

@@ -66,14 +66,10 @@ std::vector<float> Rows(const CdocField& field, int rows)
     return std::vector<float>(field.m_samples, field.m_samples + rows);
 }
 
-CdocField* ResultChannel(const CdocData& data, int result)
+CdocField* ResultChannel(CdocData& data, int result)
 {
-    for (int i = 0; i < data.m_fields.GetCount(); ++i) {
-        CdocField* field = data.m_fields.GetAt(i);
-        if (field->m_content == CONTENT_TIMING && field->m_socket == result)
-            return field;
-    }
-    return nullptr;
+    CdocFieldKey key;
+    return data.m_fields.FindTiming(key, result) ? key.m_field : nullptr;
 }
 
 } // namespace
@@ -117,12 +113,12 @@ TEST_F(TimingLiveRun, TimesTheRunDoesNotMeasureHoldNoValue)
     m_doc.Stop();
 
     const CdocField* times[3] = {ResultChannel(data, 0), ResultChannel(data, 1), ResultChannel(data, 2)};
-    ASSERT_NE(times[0], nullptr);
+    for (const CdocField* time : times)
+        ASSERT_NE(time, nullptr);
     for (int row = 0; row < data.m_logNext; ++row) {
         EXPECT_GT(times[0]->m_samples[row], 0.0f) << row;
         for (int result = 1; result < 3; ++result)
-            if (times[result])
-                EXPECT_EQ(times[result]->m_samples[row], DOC_NO_VALUE) << result << " " << row;
+            EXPECT_EQ(times[result]->m_samples[row], DOC_NO_VALUE) << result << " " << row;
     }
     std::vector<std::vector<float>> copies;
     for (int i = 0; i < data.m_fields.GetCount(); ++i) {

@@ -4,6 +4,8 @@
 // from the values a document stored.
 #include "core/devices/sensors/xutSmartBlock.h"
 #include "core/document/testLiveDoc.h"
+#include "emulators/emuBTPeer.h"
+#include "emulators/emuBTRemote.h"
 #include "emulators/emuMarks.h"
 #include "emulators/emuPktUSBDevice.h"
 #include "emulators/emuSerialUSB.h"
@@ -14,6 +16,7 @@
 #include "transport/zxUSBSimHost.h"
 
 #include <cmath>
+#include <gtest/gtest.h>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -50,6 +53,13 @@ protected:
     CemuMarks* m_marks = nullptr;
 };
 
+// One of the loggers below, for the tables of cases.
+template <class Logger>
+std::unique_ptr<CtestLogger> Make()
+{
+    return std::make_unique<Logger>();
+}
+
 // The program's own simulated logger; its read hook marks input 0, each
 // reading one the host polled for.
 class CtestSimulatedLogger : public CtestLogger
@@ -85,7 +95,7 @@ private:
 // A serial-family logger's identity: box type 8 with one sensor.
 inline void SerialIdentity(CemuSerialLogger& l)
 {
-    l.Config().boxType = 8;
+    l.Config().boxType = BOX_TYPE_ZEMBROW;
     l.Identity().id = 40;
     l.Identity().version = "1.02";
     l.Identity().switchReply = 1; // no output accessory
@@ -104,7 +114,7 @@ public:
         m_emu->With(SerialIdentity);
         m_host.Add(m_emu);
     }
-    int Hardware() const override { return 8; }
+    int Hardware() const override { return BOX_TYPE_ZEMBROW; }
     void Unplug() override { m_emu->Unplug(); }
     void Plug() override { m_emu->Plug(); }
 
@@ -112,6 +122,38 @@ private:
     CzxUSBSimHost m_host;
     CzxUSBHostScope m_scope{m_host};
     std::shared_ptr<CemuSerialUSB> m_emu = std::make_shared<CemuSerialUSB>();
+};
+
+// The serial-family logger paired over classic Bluetooth: the RFCOMM link's
+// system side is simulated, and served only in the main thread's turns.
+class CtestRfcommLogger : public CtestLogger
+{
+public:
+    CtestRfcommLogger()
+    {
+        m_remote->Configure([](CemuBTRemote::Setup& s) { s.answering = true; });
+        m_remote->UseSerialLogger(SerialIdentity);
+        m_marks = &m_remote->Marks();
+        CemuBTPeer::Install(m_remote);
+    }
+    ~CtestRfcommLogger() override { CemuBTPeer::Uninstall(); }
+
+    // The options' port choice, as the options dialog applies the paired
+    // device.
+    static void Choose(CappOptionsFile& o)
+    {
+        o.PortType = 1;
+        o.BluetoothName = "Zembrow BT";
+        o.BluetoothAddress = "00-1b-dc-0f-2a-41";
+    }
+
+    void Attach(CxhwBoxes&) override {}
+    int Hardware() const override { return BOX_TYPE_ZEMBROW; }
+
+private:
+    std::shared_ptr<CemuBTRemote> m_remote = std::make_shared<CemuBTRemote>();
+    CzxUSBSimHost m_noUsb;
+    CzxUSBHostScope m_scope{m_noUsb};
 };
 
 // A newer USB logger (box type 10, firmware above 1.02) that streams its
@@ -227,6 +269,25 @@ public:
         if (at == raws.end() || at->second < 0)
             return -1;
         return CemuMarks::MarkOf(at->second, near);
+    }
+
+    // Every record holds a reading the logger gave after the mark before,
+    // in the order given, none newer than newest. Marks wrap, and the live
+    // view's readings between records may be many: each record is read just
+    // after the one before.
+    testing::AssertionResult CheckRecords(const CdocField& field, int records, int64_t before, int64_t newest)
+    {
+        int64_t last = before + 1;
+        for (int i = 0; i < records; ++i) {
+            const int64_t mark = MarkOf(field, field.m_samples[i], last + 511);
+            if (mark <= before || mark < last || mark > newest)
+                return testing::AssertionFailure() << "record " << i << " (" << field.m_samples[i] << ") has mark "
+                                                   << mark << ": the run began after mark " << before
+                                                   << ", the record before has " << last << ", the newest is "
+                                                   << newest;
+            last = mark;
+        }
+        return testing::AssertionSuccess();
     }
 
 private:

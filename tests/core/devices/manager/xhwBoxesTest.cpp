@@ -158,8 +158,7 @@ TEST(LoggerManager, RunRequestsEmptyTheQueuesFirst)
         {"fetch", [&] { boxes.StartFetch(); }, BOXES_STATE_FETCH},
     };
     for (const Start& s : starts) {
-        qvtest::BeginBoxRun(boxes); // the run before, started
-        boxes.m_box.OpenQueuesForRun();
+        boxes.m_box.OpenQueuesForRun(); // the run before, started
         boxes.m_box.PutSamples(five, 5);
         boxes.m_box.PutStoredData(row, 6);
         boxes.m_box.PutTiming({0, 1}, &event, 1);
