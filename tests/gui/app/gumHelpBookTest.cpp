@@ -225,6 +225,20 @@ static void PrintTo(const wxRect& rect, std::ostream* out)
     *out << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height;
 }
 
+// Where the window is and over what, for a failure's message.
+std::string Where(wxWindow* window, wxWindow* over)
+{
+    std::ostringstream text;
+    text << "at ";
+    PrintTo(window->GetScreenRect(), &text);
+    text << " (the server's ";
+    PrintTo(qvtest::ServerRect(window), &text);
+    text << ") over ";
+    PrintTo(over->GetScreenRect(), &text);
+    text << (qvtest::IsOnDisplay(window) ? "" : ", not on the display");
+    return text.str();
+}
+
 // Whether the window is on the display with its middle over the middle of
 // the other, within the window manager's decorations.
 bool CentredOver(wxWindow* window, wxWindow* over)
@@ -269,38 +283,29 @@ TEST_F(Help, AHelpWindowThatWaitsOpensOverTheMiddleOfItsParent)
         centred = qvtest::PumpUntil([&] { return CentredOver(&help, over); });
         EXPECT_GE(help.GetSize().x, over->GetSize().x * 3 / 4 - 1);
         EXPECT_GE(help.GetSize().y, over->GetSize().y * 3 / 4 - 1);
-        const wxRect rect = help.GetScreenRect();
+        const std::string where = Where(&help, over);
         help.EndModal(wxID_OK);
-        return rect;
+        return where;
     };
-    auto said = [](const wxRect& help, wxWindow* over) {
-        const wxRect rect = over->GetScreenRect();
-        std::ostringstream text;
-        text << "at " << help.x << "," << help.y << " " << help.width << "x" << help.height << " over "
-             << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height;
-        return text.str();
-    };
-
     bool centred = false;
-    wxRect where;
+    std::string where;
     DialogDriver<wxHtmlHelpDialog> intro([&](wxHtmlHelpDialog& help) { where = placed(help, m_frame, centred); });
     Command(ID_HELP_INTRO);
     ASSERT_TRUE(intro.m_done);
-    EXPECT_TRUE(centred) << "the introduction " << said(where, m_frame);
+    EXPECT_TRUE(centred) << "the introduction " << where;
 
-    std::string over;
     DialogDriver<CgudOptions> options([&](CgudOptions& dialog) {
-        DialogDriver<wxHtmlHelpDialog> help([&](wxHtmlHelpDialog& window) {
-            where = placed(window, &dialog, centred);
-            over = said(where, &dialog);
-        });
+        DialogDriver<wxHtmlHelpDialog> help(
+            [&](wxHtmlHelpDialog& window) { where = placed(window, &dialog, centred); });
+        // The user presses Help in the dialog as it shows, laid out and placed.
+        EXPECT_TRUE(qvtest::WaitForFrame(&dialog));
         Press(dialog, wxID_HELP);
         EXPECT_TRUE(help.m_done);
         Press(dialog, wxID_CANCEL);
     });
     Command(ID_TOOL_OPTIONS);
     ASSERT_TRUE(options.m_done);
-    EXPECT_TRUE(centred) << "the options' help " << over;
+    EXPECT_TRUE(centred) << "the options' help " << where;
 }
 
 // The help window is placed once, as it opens: from then on it stays where
@@ -311,7 +316,8 @@ TEST_F(Help, TheWindowStaysWhereTheUserMovesAndSizesIt)
     // Lets the window settle over the middle of the window that asked for
     // it, then drags its title bar and then its corner as the user does.
     auto drag = [](wxTopLevelWindow& help, wxWindow* over, const std::string& name) {
-        ASSERT_TRUE(qvtest::PumpUntil([&] { return CentredOver(&help, over); })) << name;
+        ASSERT_TRUE(qvtest::PumpUntil([&] { return CentredOver(&help, over); }))
+            << name << " " << Where(&help, over);
         ASSERT_TRUE(qvtest::WaitForFrame(&help)) << name;
         qvtest::SaveDisplayScreenshot(&help, name + "-opened");
         struct Step
@@ -356,6 +362,7 @@ TEST_F(Help, TheWindowStaysWhereTheUserMovesAndSizesIt)
             drag(window, &dialog, "help-options");
             window.EndModal(wxID_OK);
         });
+        EXPECT_TRUE(qvtest::WaitForFrame(&dialog));
         Press(dialog, wxID_HELP);
         EXPECT_TRUE(help.m_done);
         Press(dialog, wxID_CANCEL);
