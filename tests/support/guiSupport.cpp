@@ -137,7 +137,8 @@ bool IsWidgetOnDisplay(void* widget)
         return false;
     if (!mapped(widget))
         return false;
-    // Withdrawn until the server tells that it has mapped the window.
+    // Withdrawn until the toolkit asks for the window, and again once the
+    // server has unmapped it.
     constexpr int kWithdrawn = 1;
     void* top = gdkWindow(toplevel(widget));
     return top && !(state(top) & kWithdrawn);

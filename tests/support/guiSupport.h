@@ -30,9 +30,11 @@ bool PumpUntil(const std::function<bool()>& done);
 // any window, and what it queued handled; whether the filter took it.
 bool PressKey(CgumApp& app, int code);
 
-// Whether the window is on the display: the toolkit has mapped it and the X
-// server has shown its top-level window. (IsShownOnScreen tells only that it
-// and its parents are to be shown.)
+// Whether the toolkit shows the window: it has mapped it and its top-level
+// window is not withdrawn. (IsShownOnScreen tells only that it and its parents
+// are to be shown.) The toolkit counts a top-level window shown as soon as it
+// asks the server for it, before the window manager has put it on the screen:
+// WaitForFrame waits for that.
 bool IsOnDisplay(wxWindow* window);
 // The same for a widget of the toolkit (a GtkWidget), such as a menu's.
 bool IsWidgetOnDisplay(void* widget);
@@ -47,8 +49,9 @@ wxRect ServerRect(wxWindow* window);
 bool DragAsUser(wxWindow* window, const wxPoint& by, const wxSize& grow);
 
 // Handles events until the toolkit has laid out and painted the window's
-// top-level window once more (a frame of its frame clock); false when the
-// window is not on the display.
+// top-level window once more (a frame of its frame clock, which a new window
+// gets only once the server has mapped it); false when the window is not on
+// the display.
 bool WaitForFrame(wxWindow* window);
 
 // Destroys the window and handles events until the toolkit has deleted it
