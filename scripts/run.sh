@@ -3,5 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
-scripts/build.sh build
+# The program alone: the tests, benchmarks and fuzz targets are the test
+# command's to build.
+QV_BUILD_TARGET=quorvanti scripts/build.sh build
 exec scripts/with-display.sh build/bin/quorvanti --simulate "$@"
