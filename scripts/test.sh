@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the whole test suite; then runs
-# it again under the address, leak and undefined-behaviour sanitizers, and the
-# threaded tests of the logger manager under the thread sanitizer. Each GUI
+# it again under the address, leak and undefined-behaviour sanitizers, and
+# every test labelled threads (but BlueZ's) under the thread sanitizer. Each GUI
 # test process starts an X server of its own: no display is needed here.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -5,8 +5,11 @@ if(NOT DEFINED QV_FUZZ_SECONDS)
 endif()
 math(EXPR QV_FUZZ_TEST_TIMEOUT "${QV_FUZZ_SECONDS} + 120")
 
-# The libFuzzer target of the sensor file reader, built with clang when it and
-# its fuzzer runtime are there, and run for a bounded time as a test. Not with
+# The libFuzzer targets of the readers (the sensor database, data files, smart
+# sensors' definitions, a serial-family logger's stored files, identification
+# and frames, the newer loggers' replies, packet reports and firmware files),
+# built with clang when it and its fuzzer runtime are there, and each run for
+# a bounded time as a test. Not with
 # the gcc sanitizer builds, whose runtime cannot share a program with clang's.
 find_program(QV_CLANGXX NAMES clang++ clang++-14)
 set(QV_FUZZER_RUNTIME "")

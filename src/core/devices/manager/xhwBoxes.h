@@ -26,8 +26,8 @@ enum
 // The application's single logger manager: every request of the user
 // interface to the connected logger goes through it. It owns the logger
 // record and the two worker threads; its own operations run on the main
-// thread. Lock order: manager mutex, box mutex, then a queue's or the sample
-// mutex.
+// thread. Lock order: manager mutex, box mutex, then the queues' gate, then
+// a queue's; or the sample mutex.
 class CxhwBoxes : public CzxThreadMgr, public CxhwBoxOwner
 {
 public:
