@@ -118,6 +118,10 @@ void CdocField::ApplyGainOffset(const wxString* name, const wxString* units, flo
             for (int i = 0; i < DOC_MAX_SAMPLES; ++i)
                 if (!docIsNoValue(samples[i]))
                     samples[i] = docFiniteOrNoValue(samples[i] * g + o);
+        // The gauges, digits and meters show the current value: rescaled
+        // with the samples, they agree with the table until the next reading.
+        if (!docIsNoValue(m_current))
+            m_current = docFiniteOrNoValue(m_current * g + o);
         for (CxhwMinMax* range : {&m_cal, &m_def, &m_now, &m_dataRange}) {
             range->Scale(g, o);
             range->Normalise();

@@ -353,7 +353,10 @@ bool CdocFile::ReadControlLine(CdocDoc& doc, const wxString& key, wxString value
 
 bool CdocFile::ReadCalculateLine(CdocDoc& doc, const wxString& value)
 {
+    // Built apart but of this document: copied in whole, a formula without
+    // it would find none of its channels and calculate no value.
     CdocCalc calc;
+    calc.m_doc = &doc;
     int order = 0;
     int column = 0;
     double last = 0.0;
