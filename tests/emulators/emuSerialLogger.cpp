@@ -256,9 +256,20 @@ void CemuSerialLogger::Run(std::vector<uint8_t>& out, Clock::time_point now)
             out.push_back(0x15);
         break;
     case 0x18:
-        out.push_back(m_memory[size_t(m_pointer++) & 0xFFFF]);
+        if (m_config.lateClock && m_pointer == kClock + 5)
+            m_yearHeld = true;
+        else
+            out.push_back(m_memory[size_t(m_pointer) & 0xFFFF]);
+        ++m_pointer;
         break;
     case 0x19:
+        if (m_config.lateClock && m_pointer == kClock + 5) {
+            ++m_pointer; // the year written, the clock is set; it does not run
+            if (m_yearHeld)
+                out.push_back(0);
+            m_yearHeld = false;
+            break;
+        }
         m_memory[size_t(m_pointer++) & 0xFFFF] = c[1];
         if (type == 2)
             out.push_back(c[1]);

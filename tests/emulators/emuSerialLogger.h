@@ -46,6 +46,10 @@ struct CemuSerialConfig
     // A logger that stops answering inside a transfer after this many data
     // bytes; -1 never.
     int breakAfter = -1;
+    // A busy logger whose clock has stopped (box types 4, 5 and 8): its year
+    // reads 0 however it is set, and the answer to a read of it comes only
+    // once the host has set the clock, long after the host gave it up.
+    bool lateClock = false;
 };
 
 // The logger's side of the serial family's byte commands. Identification
@@ -116,5 +120,6 @@ private:
     std::string m_stampWritten;
     size_t m_timingState = 0;
     size_t m_sent = 0;
+    bool m_yearHeld = false;
     CemuMarks* m_marks = nullptr;
 };

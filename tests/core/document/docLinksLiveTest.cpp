@@ -22,11 +22,11 @@ constexpr int kSerialPort = 3;
 class CptyLogger : public qvtest::CtestLogger
 {
 public:
-    CptyLogger()
+    explicit CptyLogger(void (*identity)(CemuSerialLogger&) = qvtest::SerialIdentity)
     {
         m_marks = &m_own;
-        m_emu.With([this](CemuSerialLogger& l) {
-            qvtest::SerialIdentity(l);
+        m_emu.With([this, identity](CemuSerialLogger& l) {
+            identity(l);
             l.SetMarks(&m_own);
         });
     }
@@ -79,16 +79,28 @@ void PrintTo(const LinkRow& row, std::ostream* out) { *out << row.name; }
 
 void Automatic(CappOptionsFile& o) { o.PortType = 0; }
 
+void SerialPort(CappOptionsFile& o)
+{
+    o.PortType = 2;
+    o.PortSerial = kSerialPort;
+}
+
+// The serial-family logger whose answer to each clock check comes late,
+// waiting when the next command is asked.
+template <class Logger>
+std::unique_ptr<qvtest::CtestLogger> LateClock()
+{
+    return std::make_unique<Logger>(qvtest::LateClockIdentity);
+}
+
 const LinkRow kLinks[] = {
     {"UsbSerialFamily", qvtest::Make<qvtest::CtestSerialUSBLogger>, Automatic},
+    {"UsbSerialFamilyLateClock", LateClock<qvtest::CtestSerialUSBLogger>, Automatic},
     {"UsbCommand", qvtest::Make<qvtest::CtestXLoggerUSBLogger>, Automatic},
     {"UsbPacket", qvtest::Make<qvtest::CtestPacketLogger>, Automatic},
     {"UsbBootLoader", qvtest::Make<CbootLoader>, Automatic, false},
-    {"SerialPort", qvtest::Make<CptyLogger>,
-     [](CappOptionsFile& o) {
-         o.PortType = 2;
-         o.PortSerial = kSerialPort;
-     }},
+    {"SerialPort", qvtest::Make<CptyLogger>, SerialPort},
+    {"SerialPortLateClock", LateClock<CptyLogger>, SerialPort},
     {"BluetoothRfcomm", qvtest::Make<qvtest::CtestRfcommLogger>, qvtest::CtestRfcommLogger::Choose},
     {"BluetoothLE", qvtest::Make<qvtest::CtestBtleLogger>, qvtest::CtestBtleLogger::Choose},
     {"Simulated", qvtest::Make<qvtest::CtestSimulatedLogger>, Automatic},

@@ -103,15 +103,27 @@ inline void SerialIdentity(CemuSerialLogger& l)
     l.Identity().sensorType[0] = 2;
 }
 
+// The same logger, busy, with its clock stopped: each identification finds
+// the clock unset, gives up waiting for the year and sets the clock, and
+// the year comes after that.
+inline void LateClockIdentity(CemuSerialLogger& l)
+{
+    SerialIdentity(l);
+    l.Config().lateClock = true;
+}
+
 // A serial-family logger (box type 8) on the simulated USB bus.
 class CtestSerialUSBLogger : public CtestLogger
 {
 public:
-    CtestSerialUSBLogger() { m_marks = &m_emu->Marks(); }
+    explicit CtestSerialUSBLogger(void (*identity)(CemuSerialLogger&) = SerialIdentity) : m_identity(identity)
+    {
+        m_marks = &m_emu->Marks();
+    }
 
     void Attach(CxhwBoxes&) override
     {
-        m_emu->With(SerialIdentity);
+        m_emu->With(m_identity);
         m_host.Add(m_emu);
     }
     int Hardware() const override { return BOX_TYPE_ZEMBROW; }
@@ -119,6 +131,7 @@ public:
     void Plug() override { m_emu->Plug(); }
 
 private:
+    void (*m_identity)(CemuSerialLogger&);
     CzxUSBSimHost m_host;
     CzxUSBHostScope m_scope{m_host};
     std::shared_ptr<CemuSerialUSB> m_emu = std::make_shared<CemuSerialUSB>();

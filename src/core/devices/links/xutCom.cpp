@@ -5,6 +5,7 @@
 #include "devices/identity/xutBoxInfo.h"
 #include "transport/zxStopWatch.h"
 
+#include <algorithm>
 #include <wx/utils.h>
 
 namespace {
@@ -123,6 +124,15 @@ bool CxutCom::DrainInput(bool slow)
             return true;
         if (watch.TimeInMicro().GetValue() > kDrainLimitUs)
             return false;
+    }
+}
+
+void CxutCom::DropInput()
+{
+    uint8_t bytes[256];
+    for (uint32_t n = GetRXCount(); n > 0; n = GetRXCount()) {
+        if (!ReadStrict(int(std::min<uint32_t>(n, sizeof bytes)), bytes, 0.0f))
+            break;
     }
 }
 

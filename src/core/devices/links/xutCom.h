@@ -46,6 +46,9 @@ public:
     bool ReadStatusReply(int* status);
     // Discards what the logger still sends; false when it would not stop.
     bool DrainInput(bool slow);
+    // Drops what has come in and not been read, at once; what waits to go
+    // out stays. A flush would also discard a command not yet sent.
+    void DropInput();
     bool ReadBusyFlag(int boxType, bool& busy, float version);
     // Inputs 0 to min(count, 6) - 1; every entry not read is 0.
     bool ReadSensorIds(int count, int32_t idCode[6], int32_t idType[6]);

@@ -273,6 +273,11 @@ bool CxutPktPort::SendFrame(int command, const uint8_t* params, int paramBytes,
     } else if (command == 10 && data) {
         std::memcpy(frame + 8, data, size_t(std::min(dataBytes, kPacketPayload - 8)));
     }
+    // Timing records are taken six bytes at a time from the first: samples a
+    // capture left unread would put every one of them out of line. Packets
+    // of the old command no longer match once this frame is the last sent.
+    if (command == 4 && m_sent.m_command != 4)
+        m_rx.Clear();
     m_sensorChanged = false;
     m_sent = m_settings;
     m_settings.m_full = false;

@@ -43,10 +43,26 @@ uint8_t CalCode(int calType)
     return uint8_t(calType % 32);
 }
 
+// A command whose reply is read next. Whatever is waiting came before it (a
+// late answer the logger gave to an earlier command) and is no part of its
+// reply: read as one, it would put every later reply out of step.
+void Ask(CxhwBox& box, int n, const uint8_t* command)
+{
+    box.m_com.DropInput();
+    box.m_com.Write(n, command);
+}
+
+// The n bytes of a reply. One more byte already behind them means the bytes
+// read were not this reply: the exchange counts as broken.
+bool ReadReply(CxhwBox& box, int n, uint8_t* reply, float seconds)
+{
+    return box.m_com.Read(n, reply, seconds) && box.m_com.GetRXCount() == 0;
+}
+
 bool ReadWord(CxhwBox& box, float seconds, int& value)
 {
     uint8_t reply[2];
-    if (!box.m_com.Read(2, reply, seconds))
+    if (!ReadReply(box, 2, reply, seconds))
         return false;
     value = reply[0] * 256 + reply[1];
     return true;
@@ -55,7 +71,7 @@ bool ReadWord(CxhwBox& box, float seconds, int& value)
 bool ReadSix(CxhwBox& box, int* values)
 {
     uint8_t reply[6];
-    if (!box.m_com.Read(6, reply, 1.0f))
+    if (!ReadReply(box, 6, reply, 1.0f))
         return false;
     for (int i = 0; i < 3; ++i)
         values[i] = reply[2 * i] * 256 + reply[2 * i + 1];
@@ -85,18 +101,6 @@ void StopStreaming(CxhwBox& box)
         box.m_com.DrainInput(true);
 }
 
-// Drops what has come in. Unlike a flush it leaves the way out alone: a
-// flush of the terminal also discards what the driver has not passed on yet,
-// which may be the 0x0D just sent.
-void DiscardInput(CxhwBox& box)
-{
-    uint8_t bytes[256];
-    for (uint32_t n = box.m_com.GetRXCount(); n > 0; n = box.m_com.GetRXCount()) {
-        if (!box.m_com.ReadStrict(int(std::min<uint32_t>(n, sizeof bytes)), bytes, 0.0f))
-            break;
-    }
-}
-
 // Passes of 0x0D until the logger stops sending; returns the last byte read
 // (-1 none).
 int LeaveScopeMode(CxhwBox& box)
@@ -107,7 +111,8 @@ int LeaveScopeMode(CxhwBox& box)
         box.m_com.WaitTXEmpty();
         last = -1;
         for (int i = 0; i < 10; ++i) {
-            DiscardInput(box);
+            // Not a flush: that would also drop the 0x0D not yet sent.
+            box.m_com.DropInput();
             last = box.m_com.ReadByte(0.1f);
             if (last < 0)
                 break;
@@ -230,8 +235,11 @@ bool xhwComMonitor(CxhwBox& box, bool first, wxString& stamp, int& power, int va
     bool ok = xhwComIdentify(box, first, first);
     const bool skip = box.m_info.m_bootstrapFlag || box.m_info.m_loggerBusy;
     CxhwSensorV ids;
-    if (ok && !skip)
+    if (ok && !skip) {
+        // A late answer to the identification's clock check may be waiting.
+        box.m_com.DropInput();
         ok = xhwComReadSensorIds(box, ids);
+    }
     {
         wxMutexLocker lock(box.m_sampleMutex);
         box.m_sensors.UpdateIds(ids);
@@ -249,7 +257,7 @@ bool xhwComMonitor(CxhwBox& box, bool first, wxString& stamp, int& power, int va
         for (int i = 0; ok && i < inputs; ++i) {
             const int calType = box.m_sensors[i].m_calType;
             const uint8_t command[3] = {0x10, uint8_t(calType < 128 ? i : i + 8), CalCode(calType)};
-            box.m_com.Write(3, command);
+            Ask(box, 3, command);
             ok = ReadWord(box, 0.5f, values[i]);
         }
     }
@@ -307,7 +315,7 @@ bool xhwComSetupInputs(CxhwBox& box)
             box.m_run.m_lastInput = i;
             if ((s.m_calType & 31) != (s.m_idType & 31)) {
                 const uint8_t command[3] = {0x10, uint8_t(i), uint8_t(s.m_calType & 0xFF)};
-                box.m_com.Write(3, command);
+                Ask(box, 3, command);
                 int ignored = 0;
                 if (!ReadWord(box, 1.0f, ignored))
                     return false;
@@ -365,6 +373,9 @@ bool xhwComStartPolling(CxhwBox& box, int values[6])
             box.m_run.m_readingsToTake = 0;
             box.m_run.m_multiInput = false;
             box.m_run.m_fastPolling = true;
+            // The frames are read in fives from the first byte on: nothing
+            // from before may lead them.
+            box.m_com.DropInput();
             const uint8_t message[4] = {0x06, 0x86, 0x00, 0x27};
             box.m_com.WriteMessage(4, message);
             xhwComStartHeartbeat(box);
@@ -384,11 +395,13 @@ bool xhwComPoll(CxhwBox& box, int values[6])
         return true;
     }
     if (box.m_run.m_multiInput) {
-        box.m_com.WriteByte(0x1C);
+        const uint8_t first = 0x1C;
+        Ask(box, 1, &first);
         if (!ReadSix(box, values))
             return false;
         if (box.m_run.m_lastInput >= 3) {
-            box.m_com.WriteByte(0x1F);
+            const uint8_t second = 0x1F;
+            Ask(box, 1, &second);
             if (!ReadSix(box, values + 3))
                 return false;
         }
@@ -399,7 +412,7 @@ bool xhwComPoll(CxhwBox& box, int values[6])
             if (!IsPresent(s))
                 continue;
             const uint8_t command[3] = {0x10, uint8_t((s.m_calType > 127 ? 8 : 0) + i), CalCode(s.m_calType)};
-            box.m_com.Write(3, command);
+            Ask(box, 3, command);
             if (!ReadWord(box, 0.5f, values[i]))
                 return false;
         }
@@ -535,7 +548,7 @@ bool xhwComStopScope(CxhwBox& box)
 bool xhwComGetTimingMask(CxhwBox& box, int& mask)
 {
     const uint8_t command[2] = {0x06, 0x84};
-    box.m_com.Write(2, command);
+    Ask(box, 2, command);
     const int reply = box.m_com.ReadByte(0.5f);
     if (reply < 0)
         return false;
@@ -554,6 +567,9 @@ bool xhwComStartTiming(CxhwBox& box)
         if (!box.m_com.ReadSensorId(i, inputs, code, type))
             return false;
     }
+    // The records are read in twos from the first byte on: nothing from
+    // before may lead them.
+    box.m_com.DropInput();
     const uint8_t message[2] = {0x06, 0x85};
     box.m_com.WriteMessage(2, message);
     xhwComStartHeartbeat(box);

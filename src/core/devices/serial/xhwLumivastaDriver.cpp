@@ -110,9 +110,13 @@ bool xhwLumivastaStartTiming(CxhwBox& box)
 
 bool xhwLumivastaReadTiming(CxhwBox& box)
 {
+    // Each state is asked for: what waits came before the asking (a late
+    // answer to the clock check) and is no part of the reply, and a reply
+    // with a byte behind it is out of step.
+    box.m_com.DropInput();
     Send(box, {6, 130});
     uint8_t reply[6];
-    if (!box.m_com.Read(6, reply, 1.0f))
+    if (!box.m_com.Read(6, reply, 1.0f) || box.m_com.GetRXCount() > 0)
         return false;
     const int state = reply[0] & 0x3F;
     const uint64_t ticks = uint64_t(reply[2]) | (uint64_t(reply[3]) << 8) | (uint64_t(reply[4]) << 16)

@@ -9,11 +9,13 @@
 #include "devices/links/xutPktCombo.h"
 #include "core/devices/links/xutPktSimDevice.h"
 #include "emulators/emuPktUSBDevice.h"
+#include "support/testWait.h"
 #include "transport/zxUSBSimHost.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -168,6 +170,58 @@ TEST_F(MivaDriverTest, TimingRunGoesOnThroughQuietSpells)
     EXPECT_EQ(got[1].Ticks, 700u);
     EXPECT_EQ(status.States, 0);
     EXPECT_TRUE(xhwMivaStopTiming(m_box));
+}
+
+// A fast capture stopped with samples still unread, then a timing run on
+// the same device: what the capture left is no part of the timing records,
+// whether it fills whole records (a wrong state at the start) or not (every
+// record out of line).
+TEST(MivaDriver, TimingAfterAnUnreadCaptureReadsOnlyItsOwnEvents)
+{
+    for (int left : {3, 4}) {
+        CzxUSBSimHost host;
+        CzxUSBHostScope scope(host);
+        auto device = CemuPktUSBDevice::Packet(OneSlotBlock(), 0x0200);
+        host.Add(device);
+        auto defs = std::make_unique<CxutSmartSenDefs>();
+        CxhwBoxes boxes;
+        CxhwBox& box = boxes.m_box;
+        box.GetPktCombo().SetDefinitions(defs.get());
+        ASSERT_TRUE(xhwOpenLink(box, BOX_LINK_USB, "", nullptr));
+        CxutPktCombo& combo = box.GetPktCombo();
+        ASSERT_TRUE(combo.StartFastSampling(0, left + 1, 100, 1));
+        int values[6] = {};
+        bool got = false;
+        ASSERT_TRUE(qvtest::WaitUntil([&] { return !combo.ReadFastSample(0, values, got) || got; }));
+        ASSERT_TRUE(got) << left;
+        ASSERT_TRUE(xhwMivaStopSetupLogging(box));
+
+        box.m_timing.Clear();
+        ASSERT_TRUE(xhwMivaStartTiming(box)) << left;
+        ASSERT_TRUE(xhwMivaReadTiming(box));
+        CxutTimerStatus status;
+        CxutTimerEvent events[4];
+        ASSERT_EQ(box.m_timing.Take(status, events, 4), 1u) << left;
+        EXPECT_EQ(events[0].States, 0) << left;
+        device->With([](CemuPktDevice& d) {
+            d.AddEvent(3 * 2500, 1, 1);
+            d.AddEvent(3 * 700, 0, 2);
+        });
+        std::vector<CxutTimerEvent> seen;
+        ASSERT_TRUE(qvtest::WaitUntil([&] {
+            if (!xhwMivaReadTiming(box))
+                return true;
+            const uint32_t n = box.m_timing.Take(status, events, 4);
+            seen.insert(seen.end(), events, events + n);
+            return seen.size() >= 2;
+        }));
+        ASSERT_EQ(seen.size(), 2u) << left;
+        EXPECT_EQ(seen[0].States, 1) << left;
+        EXPECT_EQ(seen[1].States, 0) << left;
+        EXPECT_EQ(seen[1].Ticks, 700u) << left;
+        EXPECT_TRUE(xhwMivaStopTiming(box));
+        xhwMivaClose(box);
+    }
 }
 
 } // namespace

@@ -1,0 +1,148 @@
+// The serial family's request and reply exchanges against a logger played
+// from chunks: a byte the logger sent late, after the reply it belonged to
+// was given up (a clock check), waits in the receive buffer or comes with a
+// reply.
+#include "common/gumResCore.h"
+#include "devices/identity/xhwBoxTypes.h"
+#include "devices/identity/xutBoxInfo.h"
+#include "devices/manager/xhwBoxes.h"
+#include "devices/sensors/xhwSenFile.h"
+#include "support/testComLink.h"
+
+#include <gtest/gtest.h>
+#include <ostream>
+#include <vector>
+
+namespace {
+
+constexpr uint8_t kLate = 0x5A;
+constexpr int kFailed = -1;
+
+enum Form
+{
+    FORM_MULTI_INPUT, // 0x1C, six bytes
+    FORM_PER_INPUT,   // 0x10 for input 0, two bytes
+    FORM_STREAM,      // 0x06 0x86, then 5-byte frames
+    FORM_TIMING,      // 0x06 0x84 for the mask, 0x06 0x85, then 2-byte records
+    FORM_STATES,      // box type 6: 6 130, six bytes a state
+};
+
+struct Row
+{
+    const char* name;
+    Form form;
+    qvtest::ChunkLink::Chunks chunks;
+    // Chunks that come before each read, unasked (time passing).
+    std::vector<int> arrivals;
+    // Each read's input-0 reading, the first timing event's ticks, or the
+    // state read; kFailed for a read that fails (the box thread's lost link).
+    std::vector<int> expected;
+};
+
+void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
+
+const std::vector<uint8_t> kReply1 = {0x12, 0x34, 0x20, 0x00, 0x30, 0x00};
+const std::vector<uint8_t> kReply2 = {0x56, 0x78, 0x20, 0x00, 0x30, 0x00};
+
+std::vector<uint8_t> Joined(std::vector<uint8_t> a, const std::vector<uint8_t>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+const Row kRows[] = {
+    {"LateByteBeforeThePoll", FORM_MULTI_INPUT, {{kLate}, kReply1, kReply2}, {1, 0}, {0x1234, 0x5678}},
+    {"LateByteBetweenPolls", FORM_MULTI_INPUT, {kReply1, {kLate}, kReply2}, {0, 1}, {0x1234, 0x5678}},
+    {"LateByteAheadOfTheReply", FORM_MULTI_INPUT, {Joined({kLate}, kReply1), kReply2}, {0}, {kFailed}},
+    {"LateByteBehindTheReply", FORM_MULTI_INPUT, {Joined(kReply1, {kLate}), kReply2}, {0}, {kFailed}},
+    {"LateByteBeforeAnInputPoll", FORM_PER_INPUT, {{kLate}, {0x12, 0x34}, {0x56, 0x78}}, {1, 0},
+     {0x1234, 0x5678}},
+    {"LateByteBeforeTheStream", FORM_STREAM, {{kLate}, {0x00, 0x80, 0x40, 0xFF, 0x1B}, {0x00, 0x40, 0, 0, 0}},
+     {1, 0}, {0x80C0, 0x4000}},
+    {"LateByteBeforeTheTimingMask", FORM_TIMING, {{kLate}, {7}, {0x35, 0x00}}, {1}, {6}},
+    {"LateByteBehindTheTimingMask", FORM_TIMING, {{7, kLate}, {0x35, 0x00}}, {0}, {6}},
+    {"LateByteBeforeAStateRead", FORM_STATES, {{kLate}, {1, 0, 0x10, 0, 0, 0}, {2, 0, 0x20, 0, 0, 0}}, {1, 0},
+     {1, 2}},
+};
+
+class ComExchange : public testing::TestWithParam<Row>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_res.LoadStrings());
+        ASSERT_TRUE(m_db.Load());
+        CxutBoxInfo info;
+        info.m_hardware = GetParam().form == FORM_STATES ? BOX_TYPE_LUMIVASTA : BOX_TYPE_ZEMBROW;
+        info.m_firmware = 1.5f;
+        info.m_maxSensors = xutGetMaxSensors(info.m_hardware);
+        Box().SetIdentity(info);
+        Box().m_com.SetLink(&m_link);
+        if (GetParam().form == FORM_MULTI_INPUT || GetParam().form == FORM_PER_INPUT) {
+            Box().m_sensors[0].m_idCode = 2;
+            Box().m_sensors[0].m_enable = true;
+            Box().m_run.m_multiInput = GetParam().form == FORM_MULTI_INPUT;
+            Box().m_run.m_lastInput = 0;
+        }
+        Box().Publish();
+    }
+
+    void TearDown() override { Box().m_com.SetLink(nullptr); }
+
+    CxhwBox& Box() { return m_boxes.m_box; }
+
+    // Read k of the row's form, as the box thread reads it.
+    int Read(size_t k)
+    {
+        int values[CxhwBox::kInputs] = {};
+        switch (GetParam().form) {
+        case FORM_STREAM:
+            if (k == 0) {
+                m_boxes.StartSampling(0.02);
+                return Box().StartPolling(values) && Box().m_run.m_fastPolling ? values[0] : kFailed;
+            }
+            return Box().Poll(values) ? values[0] : kFailed;
+        case FORM_TIMING:
+        case FORM_STATES: {
+            if (k == 0 && !Box().StartTiming())
+                return kFailed;
+            if (!Box().ReadTiming())
+                return kFailed;
+            CxutTimerStatus status;
+            CxutTimerEvent events[4];
+            if (Box().m_timing.Take(status, events, 4) == 0)
+                return 0;
+            return GetParam().form == FORM_TIMING ? int(events[0].Ticks) : events[0].States;
+        }
+        default:
+            return Box().Poll(values) ? values[0] : kFailed;
+        }
+    }
+
+    CgumResCore m_res;
+    CxhwSenFile m_db;
+    CxhwBoxes m_boxes;
+    qvtest::ChunkLink m_link{GetParam().chunks};
+};
+
+} // namespace
+
+// What the logger answers late never becomes part of a later reply: it goes
+// before the next request, and a reply found with a byte behind it is no
+// reply.
+TEST_P(ComExchange, EveryReadingIsItsOwnRequestsReply)
+{
+    const Row& row = GetParam();
+    std::vector<int> got;
+    for (size_t k = 0; k < row.expected.size(); ++k) {
+        for (int i = 0; i < row.arrivals[k]; ++i)
+            ASSERT_TRUE(m_link.Arrive());
+        got.push_back(Read(k));
+        if (got.back() == kFailed)
+            break;
+    }
+    EXPECT_EQ(got, row.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ComExchange, testing::ValuesIn(kRows),
+                         [](const testing::TestParamInfo<Row>& info) { return info.param.name; });
