@@ -45,6 +45,10 @@ public:
     virtual void ClearProcessing();
     // No best straight line: slope 1, intercept 0, no label.
     void ClearFit();
+    // Whether the best straight line is one that was fitted. The fit writes
+    // its label exactly when it found a line, and files keep the label; the
+    // slope and intercept of a fit with nothing to fit are no line.
+    bool HasFitLine() const { return !m_fitLabel.empty(); }
     virtual void InitTiming(int result);
     virtual void RefreshSensor(int input, const CxhwSensor& sensor, bool special, bool keep);
     // Makes an elapsed-time channel a time axis in a suitable unit; returns

@@ -8,6 +8,8 @@
 #include "transport/zxMessageBox.h"
 #include "views/gucChannel.h"
 
+#include <cfloat>
+#include <cmath>
 #include <utility>
 #include <wx/button.h>
 #include <wx/gbsizer.h>
@@ -26,6 +28,11 @@ wxTextValidator NumberValidator(wxString* text)
     wxTextValidator validator(wxFILTER_INCLUDE_CHAR_LIST, text);
     validator.SetCharIncludes("0123456789-+.");
     return validator;
+}
+
+bool FitsFloat(double value)
+{
+    return std::isfinite(value) && std::fabs(value) <= double(FLT_MAX);
 }
 
 } // namespace
@@ -195,8 +202,23 @@ bool CgudCustomScale::GetGainOffset(float& gain, float& offset)
         zxMessageBox(_("Point 1 and Point 2 new values must be different"));
         return false;
     }
-    gain = float((n2 - n1) / (p2 - p1));
-    offset = float(n1 - p1 * double(gain));
+    // The channel keeps its values, gain and offset in single precision: a
+    // scale beyond it would turn every value into no value, and a gain that
+    // rounds to zero there would make them all one.
+    const wxString outOfRange = _("These points give a scale too large or too small for the channel's values");
+    const double g = (n2 - n1) / (p2 - p1);
+    if (!FitsFloat(g) || float(g) == 0.0f) {
+        zxMessageBox(outOfRange);
+        return false;
+    }
+    const float newGain = float(g);
+    const double o = n1 - p1 * double(newGain);
+    if (!FitsFloat(o)) {
+        zxMessageBox(outOfRange);
+        return false;
+    }
+    gain = newGain;
+    offset = float(o);
     return true;
 }
 

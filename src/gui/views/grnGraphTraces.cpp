@@ -497,7 +497,7 @@ void CgrnGraph::DrawBestFits()
         double bx = toX(x2);
         double by = toY(channel->m_fitM * x2 + channel->m_fitC);
         const wxRect box = wxRect(m_rect).Inflate(m_rect.width + 16, m_rect.height + 16);
-        if (ClipToBox(ax, ay, bx, by, box))
+        if (channel->HasFitLine() && ClipToBox(ax, ay, bx, by, box))
             dc.DrawLine(grnToPixel(ax), grnToPixel(ay), grnToPixel(bx), grnToPixel(by));
         dc.DrawText(channel->m_fitLabel, m_plotLeft + m_textHeight,
                     int(float(c) * float(m_textHeight) * 1.2f + float(m_gap) + float(m_plotTop)));

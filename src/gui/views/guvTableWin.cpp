@@ -1,6 +1,7 @@
 #include "views/guvTableWin.h"
 
 #include "data/grnPalette.h"
+#include "views/guvTableCellEditor.h"
 #include "views/guvTableView.h"
 
 #include <algorithm>
@@ -17,6 +18,8 @@ CguvTableWin::CguvTableWin(wxWindow* parent)
     // An empty table of its own until a view binds the document's, so that
     // the grid paints.
     CreateGrid(0, 0);
+    // The float cells of every width and precision take this editor.
+    RegisterDataType(wxGRID_VALUE_FLOAT, new wxGridCellFloatRenderer, new CguvTableCellEditor);
     // The grid's best size grows with its rows; the content panel shares
     // its space out by its own proportions.
     SetMinSize(wxSize(0, 0));

@@ -4,6 +4,7 @@
 #include "gui/docview/docCommandFixture.h"
 #include "views/gucChannel.h"
 
+#include <cmath>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -81,6 +82,57 @@ TEST_F(CustomScale, OnlyTheFirstFailingCheckIsReported)
         EXPECT_FALSE(dialog.GetGainOffset(gain, offset));
         ASSERT_EQ(m_boxes.m_calls.size(), 1u);
         EXPECT_EQ(m_boxes.m_calls[0].text, c.message);
+        EXPECT_EQ(m_boxes.m_calls[0].kind, zxBOX_ERROR);
+    }
+}
+
+// The scale is kept in single precision, as the channel's values are: two
+// points whose scale it cannot hold fail as the other checks do.
+TEST_F(CustomScale, AScaleMustFitASingleFloat)
+{
+    // Numbers as the field's filter lets them be typed, digit by digit.
+    const wxString wide = "1" + wxString('0', 30);               // 1e30
+    const wxString huge = "1" + wxString('0', 42);               // 1e42
+    const wxString beyond = "1" + wxString('0', 39);             // 1e39
+    const wxString beyondToo = "1000000001" + wxString('0', 30); // 1e39 + 1e30
+    const wxString tiny = "0." + wxString('0', 39) + "1";        // 1e-40
+    const wxString tinier = "0." + wxString('0', 49) + "1";      // 1e-50
+    struct Case
+    {
+        const char* what;
+        wxString p1;
+        wxString n1;
+        wxString p2;
+        wxString n2;
+        bool holds;
+    };
+    const Case cases[] = {
+        {"a large scale that a float holds", "0", "0", "1", wide, true},
+        {"a scale too large", "0", huge, "1", "0", false},
+        {"present values too close", "0", "0", tiny, "1", false},
+        {"an offset too large", "0", beyond, "1", beyondToo, false},
+        {"a gain too small to be told from zero", "0", "0", "1", tinier, false},
+    };
+    CgudCustomScale dialog(nullptr, ID_CUSTOM_SCALE_DIALOG, "Custom Scale");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_boxes.m_calls.clear();
+        dialog.m_present1 = c.p1;
+        dialog.m_new1 = c.n1;
+        dialog.m_present2 = c.p2;
+        dialog.m_new2 = c.n2;
+        float gain = 7.0f;
+        float offset = 7.0f;
+        EXPECT_EQ(dialog.GetGainOffset(gain, offset), c.holds);
+        if (c.holds) {
+            EXPECT_TRUE(m_boxes.m_calls.empty());
+            EXPECT_TRUE(std::isfinite(gain) && std::isfinite(offset)) << gain << " " << offset;
+            continue;
+        }
+        EXPECT_EQ(m_boxes.m_calls.size(), 1u);
+        if (m_boxes.m_calls.empty())
+            continue;
+        EXPECT_EQ(m_boxes.m_calls[0].text, "These points give a scale too large or too small for the channel's values");
         EXPECT_EQ(m_boxes.m_calls[0].kind, zxBOX_ERROR);
     }
 }
@@ -163,6 +215,33 @@ TEST_F(CustomScale, TheCommandRescalesOnOkOnly)
         EXPECT_EQ(At(1)->m_unit, answer == wxID_OK ? "mm" : "cm");
     }
     EXPECT_TRUE(m_boxes.m_calls.empty());
+}
+
+// A scale too large for the channel is refused with its message and the
+// dialog stays open with what was typed; nothing is applied.
+TEST_F(CustomScale, TheCommandRefusesAScaleTooLarge)
+{
+    Make("TM");
+    const float before = At(1)->m_samples[3];
+    const wxString huge = "1" + wxString('0', 42);
+    bool stayed = false;
+    DialogDriver<CgudCustomScale> driver([&](CgudCustomScale& dialog) {
+        dialog.m_present1Ctrl->SetValue("0");
+        dialog.m_new1Ctrl->SetValue(huge);
+        dialog.m_present2Ctrl->SetValue("1");
+        dialog.m_new2Ctrl->SetValue("0");
+        Press(dialog, wxID_OK);
+        stayed = dialog.IsModal() && dialog.m_new1Ctrl->GetValue() == huge;
+        if (stayed)
+            dialog.EndModal(wxID_CANCEL);
+    });
+    m_gumDoc->CustomScaleChannel();
+    ASSERT_TRUE(driver.m_done);
+    EXPECT_TRUE(stayed);
+    ASSERT_EQ(m_boxes.m_calls.size(), 1u);
+    EXPECT_EQ(m_boxes.m_calls[0].text, "These points give a scale too large or too small for the channel's values");
+    EXPECT_EQ(At(1)->m_samples[3], before);
+    EXPECT_EQ(At(1)->m_unit, "cm");
 }
 
 } // namespace

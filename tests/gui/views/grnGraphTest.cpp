@@ -618,6 +618,42 @@ TEST_F(GraphRenderer, BestFitLinesRunBeyondThePlot)
         << "the label";
 }
 
+// A channel whose fit had nothing to fit (no values, or a single one) has no
+// line and no label; the others keep theirs where they were.
+TEST_F(GraphRenderer, NoBestFitLineForAChannelWithNothingToFit)
+{
+    CdocField& x = AddReading(10.0f);
+    CdocField& empty = AddChannel(BLUE, "Empty");
+    CdocField& single = AddChannel(GREEN, "Single");
+    CdocField& y = AddChannel(RED);
+    m_doc->m_graph.SetAxes(&x, &y, nullptr);
+    Fill(x, y, {10.0f, 20.0f, 30.0f, 40.0f, 50.0f});
+    single.m_samples[2] = 40.0f;
+    // Ranges that would set the two lines apart, were they drawn.
+    empty.m_now.Set(20.0f, 0.0f);
+    single.m_now.Set(40.0f, 0.0f);
+    m_doc->m_state = DOC_STATE_STOPPED;
+    m_doc->m_graph.m_lines = false;
+    m_doc->m_graph.m_best = true;
+    m_doc->m_data.UpdateFits();
+    ASSERT_FALSE(y.m_fitLabel.empty());
+
+    CgrnGraph graph;
+    graph.SetDoc(m_doc.get());
+    DrawOnWhite(graph, wxRect(0, 0, 600, 400), "graph-best-fit-nothing-to-fit");
+    const wxImage image = Render(graph, wxRect(0, 0, 600, 400));
+    const wxRect everywhere(0, 0, image.GetWidth(), image.GetHeight());
+    EXPECT_EQ(Count(image, BLUE, everywhere), 0) << "no line for a channel without values";
+    EXPECT_EQ(Count(image, GREEN, everywhere), 0) << "no line for a channel of one value";
+    const wxPoint start = SamplePixel(graph, y, 0.0f, 10.0f);
+    const wxPoint end = SamplePixel(graph, y, 4.0f, 50.0f);
+    const wxPoint middle((start.x + end.x) / 2, (start.y + end.y) / 2);
+    EXPECT_GT(Count(image, RED, wxRect(middle.x - 2, middle.y - 2, 5, 5)), 0) << "the fitted line";
+    const int third = int(2.0f * float(graph.m_textHeight) * 1.2f + float(graph.m_gap) + float(graph.m_plotTop));
+    EXPECT_GT(Count(image, RED, wxRect(graph.m_plotLeft + graph.m_textHeight, third, 60, graph.m_textHeight)), 0)
+        << "its label in its own place in the list";
+}
+
 TEST_F(GraphRenderer, ToolCursorsReplaceEachOtherOnTheOverlay)
 {
     CdocField& x = AddReading(10.0f);

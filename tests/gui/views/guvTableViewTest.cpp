@@ -332,6 +332,73 @@ TEST_F(TableView, ManualColumnsTakeTypedValuesAndOthersAreReadOnly)
     EXPECT_EQ(edited, 4);
 }
 
+// The grid's own editor on a new manual channel, opened and left with a key
+// as the user does: only a number confirmed is stored, an empty text
+// confirmed leaves no value, and Escape changes nothing.
+TEST_F(TableView, TheCellEditorStoresOnlyWhatTheUserConfirms)
+{
+    RecordAndStop(6);
+    CdocFieldKey key;
+    ASSERT_TRUE(Run().m_data.AddManualField(&key));
+    Run().UpdateViews(HINT_CHANNEL_ADDED, nullptr);
+    CdocField* manual = Run().m_data.m_fields.Find(key);
+    ASSERT_NE(manual, nullptr);
+    const int col = ColumnOf(*manual);
+    ASSERT_GE(col, 0);
+    int edited = 0;
+    Tap([&](int code) { edited += code == HINT_VALUE_EDITED; });
+
+    const float none = DOC_NO_VALUE;
+    struct Case
+    {
+        float before;
+        const char* typed; // none: the editor is left as it opened
+        int key;
+        float after;
+        int edits;
+    };
+    const Case cases[] = {
+        {none, nullptr, WXK_ESCAPE, none, 0}, {none, nullptr, WXK_RETURN, none, 0},
+        {none, "2.5", WXK_ESCAPE, none, 0},   {none, "2.5", WXK_RETURN, 2.5f, 1},
+        {1.25f, nullptr, WXK_ESCAPE, 1.25f, 0}, {1.25f, nullptr, WXK_RETURN, 1.25f, 0},
+        {1.25f, "", WXK_RETURN, none, 1},
+    };
+    for (const Case& c : cases) {
+        const wxString name = wxString::Format("%g, %s, key %d", double(c.before), c.typed ? c.typed : "as opened", c.key);
+        manual->SetSample(2, c.before);
+        Run().UpdateViews(HINT_VALUE_EDITED, nullptr);
+        edited = 0;
+        Doc()->Modify(false);
+
+        m_grid->SetFocus();
+        m_grid->SetGridCursor(2, col);
+        ASSERT_TRUE(m_grid->CanEnableCellControl());
+        m_grid->EnableCellEditControl();
+        ASSERT_TRUE(m_grid->IsCellEditControlShown());
+        const wxGridCellEditorPtr editor(m_grid->GetCellEditor(2, col));
+        auto* text = dynamic_cast<wxTextCtrl*>(editor->GetControl());
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->GetValue(), manual->GetDisplayText(manual->m_places, c.before)) << name;
+        if (c.typed)
+            text->SetValue(c.typed);
+        // The key as the toolkit hands it to the editor's text field.
+        wxKeyEvent press(wxEVT_KEY_DOWN);
+        press.m_keyCode = c.key;
+        press.SetEventObject(text);
+        text->GetEventHandler()->ProcessEvent(press);
+        ASSERT_TRUE(qvtest::PumpUntil([this] { return !m_grid->IsCellEditControlShown(); })) << name;
+
+        if (docIsNoValue(c.after)) {
+            EXPECT_TRUE(docIsNoValue(manual->m_samples[2])) << name << ": " << manual->m_samples[2];
+            EXPECT_EQ(m_grid->GetCellValue(2, col), "") << name;
+        } else {
+            EXPECT_FLOAT_EQ(manual->m_samples[2], c.after) << name;
+        }
+        EXPECT_EQ(edited, c.edits) << name;
+        EXPECT_EQ(Doc()->IsModified(), c.edits > 0) << name;
+    }
+}
+
 TEST_F(TableView, ClicksOnCellsAndLabelsFollowTheUserLevel)
 {
     RecordAndStop(6);

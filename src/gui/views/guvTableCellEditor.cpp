@@ -1,0 +1,40 @@
+#include "views/guvTableCellEditor.h"
+
+#include <wx/textctrl.h>
+#include <wx/valtext.h>
+
+void CguvTableCellEditor::Create(wxWindow* parent, wxWindowID id, wxEvtHandler* evtHandler)
+{
+    // The float editor's own validator rounds the text to the column's
+    // places when the field loses the focus.
+    wxGridCellTextEditor::Create(parent, id, evtHandler);
+    wxTextValidator filter(wxFILTER_INCLUDE_CHAR_LIST);
+    filter.SetCharIncludes("0123456789+-.eE");
+    Text()->SetValidator(filter);
+}
+
+void CguvTableCellEditor::BeginEdit(int row, int col, wxGrid* grid)
+{
+    m_start = grid->GetTable()->GetValue(row, col);
+    DoBeginEdit(m_start);
+}
+
+bool CguvTableCellEditor::EndEdit(int, int, const wxGrid*, const wxString&, wxString* newval)
+{
+    const wxString text = Text()->GetValue();
+    if (text == m_start)
+        return false;
+    if (newval)
+        *newval = text;
+    return true;
+}
+
+void CguvTableCellEditor::ApplyEdit(int row, int col, wxGrid* grid)
+{
+    grid->GetTable()->SetValue(row, col, Text()->GetValue());
+}
+
+void CguvTableCellEditor::Reset()
+{
+    DoReset(m_start);
+}

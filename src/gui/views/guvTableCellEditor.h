@@ -1,0 +1,25 @@
+#pragma once
+#include <wx/grid.h>
+
+// The editor of a typed channel's cell. It starts from the cell's text, so
+// an empty cell opens empty, and hands the table the text as typed, which
+// stores a number or, for any other text, no value. A text left as it
+// opened (Escape puts it back) stores nothing. Typing is not held to the
+// column's decimal places: the value keeps what was typed.
+class CguvTableCellEditor : public wxGridCellFloatEditor
+{
+public:
+    CguvTableCellEditor() = default;
+    CguvTableCellEditor(const CguvTableCellEditor& other) = default;
+
+    void Create(wxWindow* parent, wxWindowID id, wxEvtHandler* evtHandler) override;
+    void BeginEdit(int row, int col, wxGrid* grid) override;
+    bool EndEdit(int row, int col, const wxGrid* grid, const wxString& oldval, wxString* newval) override;
+    void ApplyEdit(int row, int col, wxGrid* grid) override;
+    void Reset() override;
+    wxGridCellEditor* Clone() const override { return new CguvTableCellEditor(*this); }
+
+private:
+    // The cell's text when the editor opened.
+    wxString m_start;
+};
