@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cfloat>
+#include <cmath>
 #include <charconv>
 #include <clocale>
 #include <cstring>
@@ -28,6 +30,11 @@ void ToPoint(wxString& text)
 }
 
 } // namespace
+
+bool gumFitsFloat(double value)
+{
+    return std::isfinite(value) && std::fabs(value) <= double(FLT_MAX);
+}
 
 bool gumStringToDouble(const wxString& text, double* out)
 {

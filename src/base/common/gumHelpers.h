@@ -4,6 +4,8 @@
 // Numbers in files, formulas and text fields use "." whatever the locale.
 bool gumStringToDouble(const wxString& text, double* out);
 void gumFormatDouble(wxString& out, double value);
+// Whether a single-precision float holds the value (finite, in range).
+bool gumFitsFloat(double value);
 void gumFormatDoubleG(wxString& out, int precision, double value);
 void gumFormatFixed(wxString& out, int decimals, double value);
 

@@ -8,8 +8,6 @@
 #include "transport/zxMessageBox.h"
 #include "views/gucChannel.h"
 
-#include <cfloat>
-#include <cmath>
 #include <utility>
 #include <wx/button.h>
 #include <wx/gbsizer.h>
@@ -28,11 +26,6 @@ wxTextValidator NumberValidator(wxString* text)
     wxTextValidator validator(wxFILTER_INCLUDE_CHAR_LIST, text);
     validator.SetCharIncludes("0123456789-+.");
     return validator;
-}
-
-bool FitsFloat(double value)
-{
-    return std::isfinite(value) && std::fabs(value) <= double(FLT_MAX);
 }
 
 } // namespace
@@ -207,13 +200,13 @@ bool CgudCustomScale::GetGainOffset(float& gain, float& offset)
     // rounds to zero there would make them all one.
     const wxString outOfRange = _("These points give a scale too large or too small for the channel's values");
     const double g = (n2 - n1) / (p2 - p1);
-    if (!FitsFloat(g) || float(g) == 0.0f) {
+    if (!gumFitsFloat(g) || float(g) == 0.0f) {
         zxMessageBox(outOfRange);
         return false;
     }
     const float newGain = float(g);
     const double o = n1 - p1 * double(newGain);
-    if (!FitsFloat(o)) {
+    if (!gumFitsFloat(o)) {
         zxMessageBox(outOfRange);
         return false;
     }

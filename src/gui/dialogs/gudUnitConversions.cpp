@@ -159,11 +159,12 @@ bool CgudUnitConversions::GetGainOffset(float& gain, float& offset)
 {
     double g = 0.0;
     double o = 0.0;
-    if (!gumStringToDouble(m_gain, &g)) {
+    // A value a float cannot hold would turn every sample into no value.
+    if (!gumStringToDouble(m_gain, &g) || !gumFitsFloat(g)) {
         zxMessageBox(_("Gain in not valid"));
         return false;
     }
-    if (!gumStringToDouble(m_offset, &o)) {
+    if (!gumStringToDouble(m_offset, &o) || !gumFitsFloat(o)) {
         zxMessageBox(_("Offset is not valid"));
         return false;
     }

@@ -144,6 +144,8 @@ TEST_F(UnitConversions, OkChecksGainAndOffset)
         {"0", "1", "Gain cannot be zero"},
         {"-0", "1", "Gain cannot be zero"},
         {"1e-50", "1", "Gain cannot be zero"}, // 0 in single precision
+        {"1e42", "0", "Gain in not valid"},    // beyond single precision
+        {"2", "-1e42", "Offset is not valid"},
         {"-2.5", "0.5", nullptr},
     };
     for (const Case& c : cases) {

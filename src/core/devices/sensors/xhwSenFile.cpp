@@ -295,7 +295,7 @@ float CxhwSenFile::NextFloat()
 {
     NextField();
     double value = 0.0;
-    if (!gumStringToDouble(m_token, &value) || !std::isfinite(value) || std::fabs(value) > FLT_MAX)
+    if (!gumStringToDouble(m_token, &value) || !gumFitsFloat(value))
         return 0.0f;
     return float(value);
 }
