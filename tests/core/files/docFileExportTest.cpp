@@ -1,5 +1,6 @@
 #include "core/data/dataTestSupport.h"
 #include "common/docNormaliseUnit.h"
+#include "core/files/docFileMemory.h"
 #include "files/gumFile.h"
 #include "files/gumUtf8.h"
 #include "support/testEnvironment.h"
@@ -11,6 +12,9 @@
 #include <wx/mstream.h>
 
 namespace {
+
+using qvtest::ReadDocBytes;
+using qvtest::WriteDocBytes;
 
 class FileExport : public testing::Test
 {
@@ -40,22 +44,6 @@ protected:
         doc.m_title = wxString::FromUTF8("Cooling €");
     }
 
-    static std::string Write(CdocDoc& doc, int format)
-    {
-        wxMemoryOutputStream memory;
-        CgumFile file;
-        file.WriteStream(memory, doc, format);
-        const wxStreamBuffer* buffer = memory.GetOutputStreamBuffer();
-        return std::string(static_cast<const char*>(buffer->GetBufferStart()), size_t(memory.GetLength()));
-    }
-
-    static bool Read(CdocDoc& doc, const std::string& bytes)
-    {
-        wxMemoryInputStream input(bytes.data(), bytes.size());
-        CgumFile file;
-        return file.ReadStream(input, doc);
-    }
-
     CgumResCore m_res;
     CappOptions m_options;
 };
@@ -66,21 +54,21 @@ TEST_F(FileExport, TextFormatsHaveTheirTitlesSeparatorsAndLineEnds)
 {
     CdocDoc doc;
     Fill(doc);
-    EXPECT_EQ(Write(doc, DOC_FORMAT_CSV), "\"Time\",\"Temp \"\"in\"\"\",\"Marker\"\n"
+    EXPECT_EQ(WriteDocBytes(doc, DOC_FORMAT_CSV), "\"Time\",\"Temp \"\"in\"\"\",\"Marker\"\n"
                                           "\"s\",\"\xb0"
                                           "C\",\"Mark\"\n"
                                           "0.00,10.00,0\n1.00,11.00,1\n2.00,,0\n");
-    EXPECT_EQ(Write(doc, DOC_FORMAT_TSV), "\"Time\"\t\"Temp \"\"in\"\"\"\t\"Marker\"\n"
+    EXPECT_EQ(WriteDocBytes(doc, DOC_FORMAT_TSV), "\"Time\"\t\"Temp \"\"in\"\"\"\t\"Marker\"\n"
                                           "\"s\"\t\"\xb0"
                                           "C\"\t\"Mark\"\n"
                                           "0.00\t10.00\t0\n1.00\t11.00\t1\n2.00\t\t0\n");
-    EXPECT_EQ(Write(doc, DOC_FORMAT_TEXT), "Time\tTemp \"in\"\tMarker\ns\t\xb0"
+    EXPECT_EQ(WriteDocBytes(doc, DOC_FORMAT_TEXT), "Time\tTemp \"in\"\tMarker\ns\t\xb0"
                                            "C\tMark\n0.00\t10.00\t0\n1.00\t11.00\t1\n2.00\t\t0\n");
-    EXPECT_EQ(Write(doc, DOC_FORMAT_MARKER_TEXT), "Time (s)\tTemp \"in\" (\xb0"
+    EXPECT_EQ(WriteDocBytes(doc, DOC_FORMAT_MARKER_TEXT), "Time (s)\tTemp \"in\" (\xb0"
                                                   "C)\tMarker\n0.00\t10.00\t0\n1.00\t11.00\t1\n2.00\t\t0\n");
     // SID: ISO-8859-1 with CR LF; the euro sign has no byte there and is
     // replaced, the line kept.
-    const std::string sid = Write(doc, DOC_FORMAT_SID);
+    const std::string sid = WriteDocBytes(doc, DOC_FORMAT_SID);
     EXPECT_EQ(sid.rfind("%%Identifier,SID\r\n%%DataSize,3,3\r\n%%Title,Cooling ?\r\n%%FieldName,1,Time\r\n", 0), 0u);
     EXPECT_NE(sid.find("%%FieldUnits,2,\xb0"
                        "C\r\n"),
@@ -89,7 +77,7 @@ TEST_F(FileExport, TextFormatsHaveTheirTitlesSeparatorsAndLineEnds)
     EXPECT_EQ(sid.find("%%Quorvanti"), std::string::npos);
     EXPECT_NE(sid.find("\r\n0.00,10.00,0\r\n1.00,11.00,1\r\n2.00,,0\r\n"), std::string::npos);
     // The own file is UTF-8.
-    EXPECT_NE(Write(doc, DOC_FORMAT_OWN).find("%%Title,Cooling \xe2\x82\xac\r\n"), std::string::npos);
+    EXPECT_NE(WriteDocBytes(doc, DOC_FORMAT_OWN).find("%%Title,Cooling \xe2\x82\xac\r\n"), std::string::npos);
 }
 
 // An independent reader: Python's csv module sees the numbers and units.
@@ -134,17 +122,17 @@ TEST_F(FileExport, ExportsTakeTheLocalesEncoding)
         doc.m_data.m_fields.GetAt(0)->m_unit = wchar_t(0xD800); // no form in either encoding
         const std::string degree = c.utf8 ? "\xc2\xb0" : "\xb0";
         const std::string titles = "\"Time\",\"Temp \"\"in\"\"\",\"Marker\"\n\"?\",\"" + degree + "C\",\"Mark\"\n";
-        EXPECT_EQ(Write(doc, DOC_FORMAT_CSV).substr(0, titles.size()), titles);
+        EXPECT_EQ(WriteDocBytes(doc, DOC_FORMAT_CSV).substr(0, titles.size()), titles);
         for (int format : {DOC_FORMAT_TSV, DOC_FORMAT_TEXT, DOC_FORMAT_MARKER_TEXT, DOC_FORMAT_OBD})
-            EXPECT_NE(Write(doc, format).find(degree + "C"), std::string::npos) << format;
-        const std::string sid = Write(doc, DOC_FORMAT_SID);
+            EXPECT_NE(WriteDocBytes(doc, format).find(degree + "C"), std::string::npos) << format;
+        const std::string sid = WriteDocBytes(doc, DOC_FORMAT_SID);
         EXPECT_NE(sid.find(c.utf8 ? "%%Title,Cooling \xe2\x82\xac\r\n" : "%%Title,Cooling ?\r\n"), std::string::npos);
         CdocDoc back;
-        ASSERT_TRUE(Read(back, sid));
+        ASSERT_TRUE(ReadDocBytes(back, sid));
         EXPECT_EQ(back.m_title, c.utf8 ? wxString::FromUTF8("Cooling €") : wxString("Cooling ?"));
         EXPECT_EQ(back.m_data.m_fields.GetAt(1)->m_unit, wxString::FromUTF8("°C"));
         doc.m_data.m_fields.GetAt(0)->m_unit = "s";
-        EXPECT_NE(Write(doc, DOC_FORMAT_OWN).find("%%Title,Cooling \xe2\x82\xac\r\n"), std::string::npos);
+        EXPECT_NE(WriteDocBytes(doc, DOC_FORMAT_OWN).find("%%Title,Cooling \xe2\x82\xac\r\n"), std::string::npos);
     }
 }
 
@@ -237,7 +225,7 @@ TEST_F(FileExport, ImportsReadAlikeWhateverTheLineEndsAndEncoding)
                 if (latin)
                     bytes.replace(bytes.find("\xc2\xb0"), 2, "\xb0");
                 CdocDoc doc;
-                ASSERT_TRUE(Read(doc, bytes)) << end << finalEnd << latin;
+                ASSERT_TRUE(ReadDocBytes(doc, bytes)) << end << finalEnd << latin;
                 EXPECT_EQ(doc.m_title, wxString::FromUTF8("T°"));
                 ASSERT_EQ(doc.m_data.m_fields.GetCount(), 2);
                 const CdocField& time = *doc.m_data.m_fields.GetAt(0);
@@ -270,7 +258,7 @@ TEST_F(FileExport, ReadingNumberColumnsAreFoundAndPutFirst)
     };
     for (const Case& c : cases) {
         CdocDoc doc;
-        ASSERT_TRUE(Read(doc, c.file)) << c.file;
+        ASSERT_TRUE(ReadDocBytes(doc, c.file)) << c.file;
         ASSERT_EQ(doc.m_data.m_fields.GetCount(), c.channels) << c.file;
         EXPECT_EQ(doc.m_data.m_fields.GetAt(c.readingAt)->m_content, CONTENT_READING) << c.file;
         if (*c.first) {
@@ -279,8 +267,8 @@ TEST_F(FileExport, ReadingNumberColumnsAreFoundAndPutFirst)
     }
     // Saved again, the header and the rows agree on the moved column.
     CdocDoc doc;
-    ASSERT_TRUE(Read(doc, cases[0].file));
-    const std::string own = Write(doc, DOC_FORMAT_OWN);
+    ASSERT_TRUE(ReadDocBytes(doc, cases[0].file));
+    const std::string own = WriteDocBytes(doc, DOC_FORMAT_OWN);
     EXPECT_NE(own.find("%%FieldName,1,N\r\n"), std::string::npos);
     EXPECT_NE(own.find("\r\n1.00,5.00\r\n"), std::string::npos) << own.substr(own.size() - 40);
 }
@@ -299,12 +287,12 @@ TEST_F(FileExport, TimeColumnsByNameUnitsOrInterval)
         const std::string file = std::string("%%Identifier,SID\n%%DataSize,1,2\n%%FieldName,1,Elapsed Time\n"
                                              "%%FieldUnits,1,") +
                                  c.units + "\n%%FieldName,2,Temp\n1,2\n";
-        ASSERT_TRUE(Read(doc, file));
+        ASSERT_TRUE(ReadDocBytes(doc, file));
         EXPECT_EQ(doc.m_data.m_fields.GetAt(0)->m_gain, c.gain) << c.units;
         EXPECT_EQ(doc.m_data.m_fields.GetCount(), 2);
     }
     CdocDoc doc;
-    ASSERT_TRUE(Read(doc, "%%Identifier,SID\n%%DataSize,3,2\n%%FieldName,1,Temp\n%%FieldName,2,Time\n"
+    ASSERT_TRUE(ReadDocBytes(doc, "%%Identifier,SID\n%%DataSize,3,2\n%%FieldName,1,Temp\n%%FieldName,2,Time\n"
                           "%%Interval,0.5\n1,0\n2,1\n3,2\n"));
     ASSERT_EQ(doc.m_data.m_fields.GetCount(), 3);
     const CdocField& time = *doc.m_data.m_fields.GetAt(0);
@@ -324,11 +312,11 @@ TEST_F(FileExport, BadImportsAreRefusedOrHeldToTheStore)
     };
     for (const char* text : refused) {
         CdocDoc doc;
-        EXPECT_FALSE(Read(doc, text)) << text;
+        EXPECT_FALSE(ReadDocBytes(doc, text)) << text;
         EXPECT_EQ(doc.m_data.m_records, 0);
     }
     CdocDoc doc;
-    ASSERT_TRUE(Read(doc, "\xef\xbb\xbf%%Identifier,SID\n%%DataSize,2,1\n%%FieldName,1,Reading\n1,99,98\nnan\n"));
+    ASSERT_TRUE(ReadDocBytes(doc, "\xef\xbb\xbf%%Identifier,SID\n%%DataSize,2,1\n%%FieldName,1,Reading\n1,99,98\nnan\n"));
     EXPECT_EQ(doc.m_data.m_fields.GetCount(), 1);
     EXPECT_EQ(doc.m_data.m_fields.GetAt(0)->m_samples[1], DOC_NO_VALUE);
 }

@@ -1,4 +1,5 @@
 #include "core/data/dataTestSupport.h"
+#include "core/files/docFileMemory.h"
 #include "files/gumFile.h"
 #include "support/testBoxRun.h"
 #include "support/testRunDoc.h"
@@ -10,6 +11,9 @@
 #include <wx/mstream.h>
 
 namespace {
+
+using qvtest::ReadDocBytes;
+using qvtest::WriteDocBytes;
 
 constexpr int kReadings = 12;
 
@@ -83,21 +87,6 @@ protected:
         EXPECT_EQ(std::vector<float>(sum->m_samples, sum->m_samples + kReadings), expected) << when;
     }
 
-    std::string Write(CdocDoc& doc)
-    {
-        wxMemoryOutputStream memory;
-        CgumFile file;
-        file.WriteStream(memory, doc, DOC_FORMAT_OWN);
-        const wxStreamBuffer* buffer = memory.GetOutputStreamBuffer();
-        return std::string(static_cast<const char*>(buffer->GetBufferStart()), size_t(memory.GetLength()));
-    }
-
-    bool Read(CdocDoc& doc, const std::string& bytes)
-    {
-        wxMemoryInputStream input(bytes.data(), bytes.size());
-        CgumFile file;
-        return file.ReadStream(input, doc);
-    }
 };
 
 } // namespace
@@ -108,7 +97,7 @@ protected:
 TEST_F(FormulaFile, RunningSumRecalculatesAfterTheFileIsOpenedAgain)
 {
     RunWithSum();
-    const std::string bytes = Write(m_doc);
+    const std::string bytes = WriteDocBytes(m_doc);
 
     struct Case
     {
@@ -137,7 +126,7 @@ TEST_F(FormulaFile, RunningSumRecalculatesAfterTheFileIsOpenedAgain)
         qvtest::CtestDocOwner owner;
         auto back = std::make_unique<CdocDoc>();
         back->m_owner = &owner;
-        ASSERT_TRUE(Read(*back, bytes)) << c.recalculation;
+        ASSERT_TRUE(ReadDocBytes(*back, bytes)) << c.recalculation;
         ExpectRunningSum(*back, "read back");
         CdocField* sum = Sum(*back);
         ASSERT_NE(sum, nullptr);

@@ -1,4 +1,5 @@
 #include "core/data/dataTestSupport.h"
+#include "core/files/docFileMemory.h"
 #include "files/gumFile.h"
 #include "files/gumFileStreams.h"
 #include "devices/sensors/xhwSenFile.h"
@@ -8,6 +9,9 @@
 #include <wx/mstream.h>
 
 namespace {
+
+using qvtest::ReadDocBytes;
+using qvtest::WriteDocBytes;
 
 class FileState : public testing::Test
 {
@@ -100,22 +104,6 @@ protected:
         doc.m_predict.m_fieldX = CdocFieldKey(data.m_fields.GetAt(1)->m_key, 1, data.m_fields.GetAt(1));
     }
 
-    static std::string Write(CdocDoc& doc, int format = DOC_FORMAT_OWN)
-    {
-        wxMemoryOutputStream memory;
-        CgumFile file;
-        file.WriteStream(memory, doc, format);
-        const wxStreamBuffer* buffer = memory.GetOutputStreamBuffer();
-        return std::string(static_cast<const char*>(buffer->GetBufferStart()), size_t(memory.GetLength()));
-    }
-
-    static bool Read(CdocDoc& doc, const std::string& bytes)
-    {
-        wxMemoryInputStream input(bytes.data(), bytes.size());
-        CgumFile file;
-        return file.ReadStream(input, doc);
-    }
-
     // A minimal own file with the given state lines.
     static std::string Own(const std::string& state, int columns = 2)
     {
@@ -163,15 +151,15 @@ TEST_F(FileState, OwnFileAndTemplateRoundTripToTheSameBytes)
     for (int format : {DOC_FORMAT_OWN, DOC_FORMAT_TEMPLATE}) {
         CdocDoc doc;
         Fill(doc);
-        const std::string first = Write(doc, format);
+        const std::string first = WriteDocBytes(doc, format);
         CdocDoc back;
-        ASSERT_TRUE(Read(back, first));
-        const std::string second = Write(back, format);
+        ASSERT_TRUE(ReadDocBytes(back, first));
+        const std::string second = WriteDocBytes(back, format);
         EXPECT_TRUE(SameBut(first, second));
         // Saved once more, the file read again is the same but for the keys.
         CdocDoc third;
-        ASSERT_TRUE(Read(third, second));
-        EXPECT_TRUE(SameBut(second, Write(third, format)));
+        ASSERT_TRUE(ReadDocBytes(third, second));
+        EXPECT_TRUE(SameBut(second, WriteDocBytes(third, format)));
 
         const CdocData& data = back.m_data;
         ASSERT_EQ(data.m_fields.GetCount(), 5); // "Marker" stays a channel
@@ -232,7 +220,7 @@ TEST_F(FileState, StateLinesHaveTheirFormsAndOrder)
 {
     CdocDoc doc;
     Fill(doc);
-    const std::string bytes = Write(doc);
+    const std::string bytes = WriteDocBytes(doc);
     const char* inOrder[] = {
         "%%Quorvanti,Doc,Platform,2\r\n",
         "%%Quorvanti,Doc,Title,Cooling with a lid\r\n",
@@ -323,7 +311,7 @@ TEST_F(FileState, BadStateLinesChangeNothing)
                               "%%Quorvanti,Timing,Delta,2,-5\r\n";
     CdocDoc doc;
     const CxhwSetup fresh = doc.m_setup;
-    ASSERT_TRUE(Read(doc, Own(state)));
+    ASSERT_TRUE(ReadDocBytes(doc, Own(state)));
     EXPECT_EQ(doc.m_title, "a, b");
     EXPECT_EQ(doc.m_activity, ACTIVITY_AUTOLOG);
     ASSERT_EQ(doc.m_data.m_fields.GetCount(), 2);
@@ -351,12 +339,12 @@ TEST_F(FileState, ColourSchemeKeepsItsNumber)
         CdocDoc doc;
         Fill(doc);
         doc.m_colours = scheme;
-        const std::string bytes = Write(doc);
+        const std::string bytes = WriteDocBytes(doc);
         EXPECT_NE(bytes.find("%%Quorvanti,Doc,Colours," + std::to_string(scheme) + "\r\n"), std::string::npos);
         CdocDoc back;
-        ASSERT_TRUE(Read(back, bytes));
+        ASSERT_TRUE(ReadDocBytes(back, bytes));
         EXPECT_EQ(back.m_colours, scheme);
-        EXPECT_TRUE(SameBut(bytes, Write(back)));
+        EXPECT_TRUE(SameBut(bytes, WriteDocBytes(back)));
     }
 }
 
@@ -372,7 +360,7 @@ TEST_F(FileState, OldVersionsAreBroughtUpToDate)
                              "%%Quorvanti,Data,Interval,0\r\n"
                              "1\r\n";
     CdocDoc doc;
-    ASSERT_TRUE(Read(doc, text));
+    ASSERT_TRUE(ReadDocBytes(doc, text));
     EXPECT_EQ(doc.m_fileVersion, 0);
     EXPECT_EQ(doc.m_colours, 0);
     const CdocField& field = *doc.m_data.m_fields.GetAt(0);
@@ -389,7 +377,7 @@ TEST_F(FileState, EveryPieceOfAWholeFileIsReadOnce)
     CdocDoc doc;
     Fill(doc);
     doc.m_notes = wxString::FromUTF8("20 °C, calm");
-    const std::string utf8 = Write(doc);
+    const std::string utf8 = WriteDocBytes(doc);
     // The same file in ISO-8859-1: one byte for the degree sign.
     const wxString text = wxString::FromUTF8(utf8.data(), utf8.size());
     const wxCharBuffer latin = text.mb_str(wxConvISO8859_1);
@@ -397,7 +385,7 @@ TEST_F(FileState, EveryPieceOfAWholeFileIsReadOnce)
     ASSERT_NE(eightBit, utf8);
     for (const std::string& bytes : {utf8, eightBit}) {
         CdocDoc back;
-        ASSERT_TRUE(Read(back, bytes));
+        ASSERT_TRUE(ReadDocBytes(back, bytes));
         EXPECT_EQ(back.m_notes, wxString::FromUTF8("20 °C, calm\n"));
         EXPECT_EQ(back.m_annotations.m_count, 2);
         EXPECT_EQ(back.m_calcs.m_count, 1);
@@ -425,13 +413,13 @@ TEST_F(FileState, RecordedLoggerStaysAndOverlongLinesAreRefused)
     CdocDoc doc;
     Fill(doc);
     CdocDoc back;
-    ASSERT_TRUE(Read(back, Write(doc)));
+    ASSERT_TRUE(ReadDocBytes(back, WriteDocBytes(doc)));
     back.m_boxInfo.m_boxStamp = "Connected now";
-    const std::string again = Write(back);
+    const std::string again = WriteDocBytes(back);
     EXPECT_NE(again.find("%%Quorvanti,BoxPublicInfo,BoxStamp,Lab 4\r\n"), std::string::npos);
 
     const std::string longLine = "%%Identifier,QVD\r\n%%DataSize,1,1\r\n%%Title," + std::string(2000000, 'x') + "\r\n1\r\n";
-    EXPECT_FALSE(Read(back, longLine));
+    EXPECT_FALSE(ReadDocBytes(back, longLine));
     EXPECT_EQ(back.m_data.m_records, 7);
     EXPECT_EQ(back.m_title, "Cooling with a lid");
 }
@@ -448,7 +436,7 @@ TEST_F(FileState, SensorIdentsMustBeInTheDatabase)
     while (senFile.FindNext(unknown, -1, true, false, false, false) >= 0)
         ++unknown;
     CdocDoc doc;
-    ASSERT_TRUE(Read(doc, Own("%%Quorvanti,Sensor,IdCode,1," + std::to_string(known) + "\r\n"
+    ASSERT_TRUE(ReadDocBytes(doc, Own("%%Quorvanti,Sensor,IdCode,1," + std::to_string(known) + "\r\n"
                               "%%Quorvanti,Sensor,IdCode,2," + std::to_string(unknown) + "\r\n")));
     EXPECT_EQ(doc.m_boxInfo.m_sensors[1].m_idCode, known);
     EXPECT_EQ(doc.m_boxInfo.m_sensors[2].m_idCode, 0);

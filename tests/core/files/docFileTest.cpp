@@ -2,6 +2,7 @@
 #include "common/gumHelpers.h"
 #include "core/data/dataTestSupport.h"
 #include "core/files/docFileLongLines.h"
+#include "core/files/docFileMemory.h"
 #include "files/gumFile.h"
 #include "files/gumFileStreams.h"
 #include "files/zxTextInputStream.h"
@@ -29,6 +30,9 @@ bool Replace(const wxString& path, const std::string& bytes)
 } // namespace qvtest
 
 namespace {
+
+using qvtest::ReadDocBytes;
+using qvtest::WriteDocBytes;
 
 class SavedOwner : public qvtest::CtestDocOwner
 {
@@ -69,22 +73,6 @@ protected:
         doc.m_viewDigits = true;
     }
 
-    std::string Write(CdocDoc& doc, int format = DOC_FORMAT_OWN)
-    {
-        wxMemoryOutputStream memory;
-        CgumFile file;
-        file.WriteStream(memory, doc, format);
-        const wxStreamBuffer* buffer = memory.GetOutputStreamBuffer();
-        return std::string(static_cast<const char*>(buffer->GetBufferStart()), size_t(memory.GetLength()));
-    }
-
-    bool Read(CdocDoc& doc, const std::string& bytes)
-    {
-        wxMemoryInputStream input(bytes.data(), bytes.size());
-        CgumFile file;
-        return file.ReadStream(input, doc);
-    }
-
     // Reads the bytes in a child process, which is stopped when it outlasts
     // the tests' bound; false then. ok receives the read's result.
     bool ReadsWithinTheBound(const std::string& bytes, bool& ok)
@@ -95,7 +83,7 @@ protected:
         if (child == 0) {
             prctl(PR_SET_PDEATHSIG, SIGKILL);
             auto doc = std::make_unique<CdocDoc>();
-            _exit(Read(*doc, bytes) ? 0 : 1);
+            _exit(ReadDocBytes(*doc, bytes) ? 0 : 1);
         }
         int status = 0;
         if (!qvtest::WaitUntil([&] { return waitpid(child, &status, WNOHANG) == child; })) {
@@ -117,7 +105,7 @@ TEST_F(DataFile, OwnFileRoundTrip)
 {
     CdocDoc doc;
     Fill(doc);
-    const std::string bytes = Write(doc);
+    const std::string bytes = WriteDocBytes(doc);
     EXPECT_EQ(bytes.rfind("%%Identifier,QVD\r\n%%DataSize,5,4\r\n%%Title,Cooling, with a lid\r\n", 0), 0u);
     for (const char* line : {"%%FieldName,4,Marker\r\n", "%%FieldUnits,4,Mark\r\n", "%%MaxMin,4,1,0\r\n",
                              "%%StartTime,093000\r\n", "%%StartDate,20240305\r\n", "%%Interval,0.10000\r\n",
@@ -129,7 +117,7 @@ TEST_F(DataFile, OwnFileRoundTrip)
     CdocDoc back;
     back.m_owner = &owner;
     back.m_unsavedData = true;
-    ASSERT_TRUE(Read(back, bytes));
+    ASSERT_TRUE(ReadDocBytes(back, bytes));
     EXPECT_EQ(back.m_state, DOC_STATE_STOPPED);
     EXPECT_EQ(back.m_data.m_dataSource, DATA_SOURCE_FILE);
     EXPECT_EQ(back.m_data.m_records, 5);
@@ -160,7 +148,7 @@ TEST_F(DataFile, EightBitFileReadsThroughTheSecondAttempt)
     const std::string bytes = "%%Identifier,SID\r\n%%Ombex_Notes,\"n\"\r\n%%DataSize,1,1\r\n%%Title,T\xb0\r\n"
                               "%%FieldName,1,Temp\r\n1.5\r\n";
     CdocDoc doc;
-    ASSERT_TRUE(Read(doc, bytes));
+    ASSERT_TRUE(ReadDocBytes(doc, bytes));
     EXPECT_EQ(doc.m_title, wxString::FromUTF8("T°"));
     EXPECT_EQ(doc.m_notes, "n\n");
     EXPECT_EQ(doc.m_data.m_dataSource, DATA_SOURCE_IMPORTED);
@@ -200,16 +188,16 @@ TEST_F(DataFile, OnlyStrictUtf8IsReadAsUtf8)
             c.utf8 ? wxString::FromUTF8(bad.data(), bad.size()) : wxString(bad.data(), wxConvISO8859_1, bad.size());
         ASSERT_FALSE(expected.empty());
         CdocDoc doc;
-        ASSERT_TRUE(Read(doc, file)) << bad;
+        ASSERT_TRUE(ReadDocBytes(doc, file)) << bad;
         EXPECT_EQ(doc.m_title, "a" + expected + "b") << bad;
         EXPECT_EQ(doc.m_data.m_fields.GetAt(0)->m_name, "m" + expected) << bad;
 
-        const std::string saved = Write(doc);
+        const std::string saved = WriteDocBytes(doc);
         const wxCharBuffer utf8 = expected.utf8_str();
         const std::string title = "%%Title,a" + std::string(utf8.data(), utf8.length()) + "b\r\n";
         EXPECT_NE(saved.find(title), std::string::npos) << bad;
         CdocDoc back;
-        ASSERT_TRUE(Read(back, saved)) << bad;
+        ASSERT_TRUE(ReadDocBytes(back, saved)) << bad;
         EXPECT_EQ(back.m_title, doc.m_title) << bad;
         EXPECT_EQ(back.m_data.m_fields.GetAt(0)->m_name, "m" + expected) << bad;
     }
@@ -257,7 +245,7 @@ TEST_F(DataFile, BadFilesFailAndLeaveTheDocumentEmpty)
     for (const char* text : files) {
         CdocDoc doc;
         doc.m_title = "kept?";
-        EXPECT_FALSE(Read(doc, text)) << text;
+        EXPECT_FALSE(ReadDocBytes(doc, text)) << text;
         EXPECT_EQ(doc.m_data.m_records, 0) << text;
         EXPECT_EQ(doc.m_data.m_fields.GetCount(), 0) << text;
         EXPECT_EQ(doc.m_title, doc.m_defaultTitle) << text;
@@ -267,7 +255,7 @@ TEST_F(DataFile, BadFilesFailAndLeaveTheDocumentEmpty)
 TEST_F(DataFile, CountsFromTheFileAreHeldToTheStore)
 {
     CdocDoc doc;
-    ASSERT_TRUE(Read(doc, "%%Identifier,QVD\r\n%%DataSize,-4,99\r\n"));
+    ASSERT_TRUE(ReadDocBytes(doc, "%%Identifier,QVD\r\n%%DataSize,-4,99\r\n"));
     EXPECT_EQ(doc.m_data.m_records, 0);
     EXPECT_EQ(doc.m_data.m_fields.GetCount(), DOC_MAX_FIELDS);
 }
@@ -293,7 +281,7 @@ TEST_F(DataFile, TakenOverChannelsReadAsNewOnes)
     const std::string next = "%%Identifier,QVD\r\n%%DataSize,2,2\r\n%%Quorvanti,Doc,Version,12\r\n"
                              "%%Quorvanti,Field,Content,1,3\r\n%%Quorvanti,Field,Socket,1,2\r\n1.5,2\r\n3,\r\n";
     CdocDoc before;
-    ASSERT_TRUE(Read(before, first));
+    ASSERT_TRUE(ReadDocBytes(before, first));
     const CdocField* sensorChannel = before.m_data.m_fields.GetAt(0);
     ASSERT_EQ(sensorChannel->m_fieldSensor.m_idCode, 17);
 
@@ -304,15 +292,15 @@ TEST_F(DataFile, TakenOverChannelsReadAsNewOnes)
     ASSERT_EQ(renewed.m_data.m_fields.GetAllocated(), 4);
     EXPECT_EQ(renewed.m_data.m_fields.GetCount(), 0);
     const int key = docPeekFieldKey();
-    ASSERT_TRUE(Read(renewed, next));
+    ASSERT_TRUE(ReadDocBytes(renewed, next));
     EXPECT_EQ(renewed.m_data.m_fields.GetAt(0), sensorChannel); // the same memory, used again
     EXPECT_EQ(renewed.m_data.m_fields.GetAt(0)->m_doc, &renewed);
 
     docSetFieldKeyCounter(key);
     CdocDoc fresh;
-    ASSERT_TRUE(Read(fresh, next));
-    EXPECT_EQ(Write(renewed), Write(fresh));
-    EXPECT_EQ(Write(renewed, DOC_FORMAT_CSV), Write(fresh, DOC_FORMAT_CSV));
+    ASSERT_TRUE(ReadDocBytes(fresh, next));
+    EXPECT_EQ(WriteDocBytes(renewed), WriteDocBytes(fresh));
+    EXPECT_EQ(WriteDocBytes(renewed, DOC_FORMAT_CSV), WriteDocBytes(fresh, DOC_FORMAT_CSV));
 }
 
 // Only the first size line counts. A repeated one neither adds channels nor
@@ -331,7 +319,7 @@ TEST_F(DataFile, ARepeatedSizeLineChangesNothing)
             file += c.repeated;
         file += "1,2,3\r\n4,5,6\r\n";
         CdocDoc doc;
-        ASSERT_TRUE(Read(doc, file)) << c.repeats;
+        ASSERT_TRUE(ReadDocBytes(doc, file)) << c.repeats;
         const CdocData& data = doc.m_data;
         EXPECT_EQ(data.m_records, 2) << c.repeats;
         EXPECT_EQ(data.m_fields.GetCount(), 3) << c.repeats;
@@ -342,7 +330,7 @@ TEST_F(DataFile, ARepeatedSizeLineChangesNothing)
     }
     // A repeated size line must still be whole numbers.
     CdocDoc doc;
-    EXPECT_FALSE(Read(doc, "%%Identifier,QVD\r\n%%DataSize,1,1\r\n%%DataSize,x,1\r\n1\r\n"));
+    EXPECT_FALSE(ReadDocBytes(doc, "%%Identifier,QVD\r\n%%DataSize,1,1\r\n%%DataSize,x,1\r\n1\r\n"));
 }
 
 TEST_F(DataFile, LinesEndAtLfCrLfOrCr)

@@ -16,6 +16,19 @@ class CustomScale : public qvtest::DocCommandTest
 {
 protected:
     static wxString Label(wxStaticText* label) { return label->GetLabel(); }
+
+    // The dialog's check of two points as typed, with the messages it shows
+    // counted afresh.
+    bool Check(CgudCustomScale& dialog, const wxString& p1, const wxString& n1, const wxString& p2,
+               const wxString& n2, float& gain, float& offset)
+    {
+        m_boxes.m_calls.clear();
+        dialog.m_present1 = p1;
+        dialog.m_new1 = n1;
+        dialog.m_present2 = p2;
+        dialog.m_new2 = n2;
+        return dialog.GetGainOffset(gain, offset);
+    }
 };
 
 TEST_F(CustomScale, TwoPointsGiveGainAndOffset)
@@ -38,17 +51,13 @@ TEST_F(CustomScale, TwoPointsGiveGainAndOffset)
     CgudCustomScale dialog(nullptr, ID_CUSTOM_SCALE_DIALOG, "Custom Scale");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.n2);
-        dialog.m_present1 = c.p1;
-        dialog.m_new1 = c.n1;
-        dialog.m_present2 = c.p2;
-        dialog.m_new2 = c.n2;
         float gain = 0.0f;
         float offset = 0.0f;
-        ASSERT_TRUE(dialog.GetGainOffset(gain, offset));
+        ASSERT_TRUE(Check(dialog, c.p1, c.n1, c.p2, c.n2, gain, offset));
         EXPECT_FLOAT_EQ(gain, c.gain);
         EXPECT_FLOAT_EQ(offset, c.offset);
+        EXPECT_TRUE(m_boxes.m_calls.empty());
     }
-    EXPECT_TRUE(m_boxes.m_calls.empty());
 }
 
 TEST_F(CustomScale, OnlyTheFirstFailingCheckIsReported)
@@ -72,14 +81,9 @@ TEST_F(CustomScale, OnlyTheFirstFailingCheckIsReported)
     CgudCustomScale dialog(nullptr, ID_CUSTOM_SCALE_DIALOG, "Custom Scale");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
-        m_boxes.m_calls.clear();
-        dialog.m_present1 = c.p1;
-        dialog.m_new1 = c.n1;
-        dialog.m_present2 = c.p2;
-        dialog.m_new2 = c.n2;
         float gain = 7.0f;
         float offset = 7.0f;
-        EXPECT_FALSE(dialog.GetGainOffset(gain, offset));
+        EXPECT_FALSE(Check(dialog, c.p1, c.n1, c.p2, c.n2, gain, offset));
         ASSERT_EQ(m_boxes.m_calls.size(), 1u);
         EXPECT_EQ(m_boxes.m_calls[0].text, c.message);
         EXPECT_EQ(m_boxes.m_calls[0].kind, zxBOX_ERROR);
@@ -116,14 +120,9 @@ TEST_F(CustomScale, AScaleMustFitASingleFloat)
     CgudCustomScale dialog(nullptr, ID_CUSTOM_SCALE_DIALOG, "Custom Scale");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        m_boxes.m_calls.clear();
-        dialog.m_present1 = c.p1;
-        dialog.m_new1 = c.n1;
-        dialog.m_present2 = c.p2;
-        dialog.m_new2 = c.n2;
         float gain = 7.0f;
         float offset = 7.0f;
-        EXPECT_EQ(dialog.GetGainOffset(gain, offset), c.holds);
+        EXPECT_EQ(Check(dialog, c.p1, c.n1, c.p2, c.n2, gain, offset), c.holds);
         if (c.holds) {
             EXPECT_TRUE(m_boxes.m_calls.empty());
             EXPECT_TRUE(std::isfinite(gain) && std::isfinite(offset)) << gain << " " << offset;

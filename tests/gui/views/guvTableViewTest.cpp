@@ -131,6 +131,21 @@ protected:
         return -1;
     }
 
+    // The grid's own editor opened on a cell as the user does; its text
+    // field, or null when it did not open.
+    wxTextCtrl* OpenEditor(int row, int col)
+    {
+        m_grid->SetFocus();
+        m_grid->SetGridCursor(row, col);
+        if (!m_grid->CanEnableCellControl())
+            return nullptr;
+        m_grid->EnableCellEditControl();
+        if (!m_grid->IsCellEditControlShown())
+            return nullptr;
+        const wxGridCellEditorPtr editor(m_grid->GetCellEditor(row, col));
+        return dynamic_cast<wxTextCtrl*>(editor->GetControl());
+    }
+
     // The first channel of the kind.
     CdocField* FirstOf(int content)
     {
@@ -298,13 +313,7 @@ TEST_F(TableView, ManualColumnsTakeTypedValuesAndOthersAreReadOnly)
     Doc()->Modify(false);
 
     // Typed into the cell's editor as the user does.
-    m_grid->SetFocus();
-    m_grid->SetGridCursor(3, col);
-    ASSERT_TRUE(m_grid->CanEnableCellControl());
-    m_grid->EnableCellEditControl();
-    ASSERT_TRUE(m_grid->IsCellEditControlShown());
-    const wxGridCellEditorPtr editor(m_grid->GetCellEditor(3, col));
-    auto* text = dynamic_cast<wxTextCtrl*>(editor->GetControl());
+    wxTextCtrl* text = OpenEditor(3, col);
     ASSERT_NE(text, nullptr);
     text->SetValue("4.25");
     m_grid->DisableCellEditControl();
@@ -370,14 +379,8 @@ TEST_F(TableView, TheCellEditorStoresOnlyWhatTheUserConfirms)
         edited = 0;
         Doc()->Modify(false);
 
-        m_grid->SetFocus();
-        m_grid->SetGridCursor(2, col);
-        ASSERT_TRUE(m_grid->CanEnableCellControl());
-        m_grid->EnableCellEditControl();
-        ASSERT_TRUE(m_grid->IsCellEditControlShown());
-        const wxGridCellEditorPtr editor(m_grid->GetCellEditor(2, col));
-        auto* text = dynamic_cast<wxTextCtrl*>(editor->GetControl());
-        ASSERT_NE(text, nullptr);
+        wxTextCtrl* text = OpenEditor(2, col);
+        ASSERT_NE(text, nullptr) << name;
         EXPECT_EQ(text->GetValue(), manual->GetDisplayText(manual->m_places, c.before)) << name;
         if (c.typed)
             text->SetValue(c.typed);
