@@ -100,6 +100,9 @@ private:
     // Asks for a new run: its number goes with the request, and the queues
     // take only its readings.
     void StartRun(int state);
+    // Serves the RFCOMM link's turns, sleeping 1 ms between polls, until done
+    // holds or micro microseconds have passed; whether it held.
+    bool ServeBluetoothUntil(const std::function<bool()>& done, long micro);
 
     std::atomic<double> m_samplePeriod{0.1};
     std::atomic<bool> m_slowPolling{false};
