@@ -105,6 +105,12 @@ bool CxhwBoxes::ServeBluetoothUntil(const std::function<bool()>& done, long micr
     }
 }
 
+bool CxhwBoxes::WaitAckStateServing(int state, float seconds)
+{
+    return ServeBluetoothUntil([this, state] { return GetAckState() == state; },
+                               long(seconds * 1e6f));
+}
+
 // ---- State requests ------------------------------------------------------
 
 bool CxhwBoxes::Connect()

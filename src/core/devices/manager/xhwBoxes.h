@@ -40,6 +40,10 @@ public:
     bool StopAll(int resetFlag);
     bool ThreadsStarted() const { return m_threadsStarted; }
     void PumpBluetooth();
+    // The manager thread's acknowledgement of state, waited for up to seconds
+    // on the main thread while serving the RFCOMM link's turns: going idle
+    // closes that link, and the close waits for them.
+    bool WaitAckStateServing(int state, float seconds);
 
     // State requests: they return at once, except Connect (up to 0.1 s).
     bool Connect();
