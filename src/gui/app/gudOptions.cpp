@@ -273,7 +273,7 @@ void CgudOptions::OnSmartSearch(wxCommandEvent& event)
     case BOXES_STATE_SEARCH:
         // The search for a logger pauses while the user scans.
         boxes.SetState(BOXES_STATE_IDLE);
-        busy = !boxes.WaitAckState(BOXES_STATE_IDLE, 3.0f);
+        busy = !boxes.WaitAckStateServing(BOXES_STATE_IDLE, 3.0f);
         if (!busy)
             RunScanDialog();
         boxes.SetState(state);

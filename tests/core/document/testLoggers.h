@@ -162,6 +162,8 @@ public:
 
     void Attach(CxhwBoxes&) override {}
     int Hardware() const override { return BOX_TYPE_ZEMBROW; }
+    // How many times the program has opened the channel.
+    int Opens() { return m_remote->CountOpens(); }
 
 private:
     std::shared_ptr<CemuBTRemote> m_remote = std::make_shared<CemuBTRemote>();

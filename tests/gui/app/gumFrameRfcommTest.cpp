@@ -1,11 +1,17 @@
 // The whole program with a serial-family logger paired over classic
 // Bluetooth: the options choose the Bluetooth port, the connect loop opens
 // it, and the main frame serves the RFCOMM link's requests as their commands
-// arrive. A run stores the logger's readings, and the program quits with no
-// logger thread let go of.
+// arrive. A run stores the logger's readings, the Bluetooth LE scan pauses
+// the link without freezing, and the program quits with no logger thread let
+// go of.
+#include "app/gudOptions.h"
 #include "app/gumApp.h"
+#include "app/gumFrame.h"
+#include "common/gumIds.h"
 #include "core/document/testLoggers.h"
+#include "dialogs/gudBLEScan.h"
 #include "docview/gumDoc.h"
+#include "support/dialogDriver.h"
 #include "support/guiSupport.h"
 #include "support/testBoxes.h"
 #include "transport/zxThread.h"
@@ -50,6 +56,19 @@ protected:
 
     bool Key(int code) { return qvtest::PressKey(*m_app, code); }
 
+    bool Linked()
+    {
+        CgumDoc* doc = m_app->GetCurrentDocument();
+        return doc && doc->m_doc.m_boxInfo.m_info.m_hardware == BOX_TYPE_ZEMBROW;
+    }
+
+    static void Press(wxDialog& dialog, int id)
+    {
+        wxCommandEvent click(wxEVT_BUTTON, id);
+        click.SetEventObject(dialog.FindWindow(id));
+        dialog.GetEventHandler()->ProcessEvent(click);
+    }
+
     qvtest::CtestRfcommLogger m_logger;
     std::unique_ptr<qvtest::CtestBoxes> m_boxes;
     CgumApp* m_app = nullptr;
@@ -78,4 +97,36 @@ TEST_F(RfcommApp, TheLoggerConnectsRunsAndTheProgramQuits)
     // The threads end within the stop's own bounds, none let go of.
     Quit();
     EXPECT_EQ(zxReapThreadsLetGo(), 0);
+}
+
+// Going idle closes the link, and the close waits for the main thread's turn:
+// the scan's wait for idle must serve it, or it runs out and Bluetooth is
+// called busy.
+TEST_F(RfcommApp, TheBluetoothLEScanPausesTheLinkedLogger)
+{
+    ASSERT_TRUE(qvtest::PumpUntil([this] { return Linked(); }));
+    CxhwBoxes& boxes = *m_app->m_boxes;
+    ASSERT_EQ(boxes.GetState(), BOXES_STATE_CONNECT);
+    const int opens = m_logger.Opens();
+    int ackWhileScanning = -1;
+    bool scanned = false;
+    qvtest::DialogDriver<CgudOptions> options([&](CgudOptions& dialog) {
+        qvtest::DialogDriver<CgudBLEScan> scan([&](CgudBLEScan& scanDialog) {
+            ackWhileScanning = boxes.GetAckState();
+            scanDialog.EndModal(wxID_CANCEL);
+        });
+        Press(dialog, ID_OPTIONS_SMART_SEARCH);
+        scanned = scan.m_done;
+        dialog.EndModal(wxID_CANCEL);
+    });
+    wxCommandEvent command(wxEVT_MENU, ID_TOOL_OPTIONS);
+    m_app->m_frame->GetEventHandler()->ProcessEvent(command);
+    ASSERT_TRUE(options.m_done);
+    for (const CzxBoxCall& call : m_boxes->m_calls)
+        EXPECT_NE(call.text.ToStdString(), "Cannot search while bluetooth is busy");
+    EXPECT_TRUE(scanned);
+    EXPECT_EQ(ackWhileScanning, BOXES_STATE_IDLE);
+    // The search goes on afterwards and opens the link again.
+    EXPECT_EQ(boxes.GetState(), BOXES_STATE_CONNECT);
+    EXPECT_TRUE(qvtest::PumpUntil([&] { return m_logger.Opens() > opens; }));
 }

@@ -61,13 +61,7 @@ bool CxhwBoxes::StopAll(int resetFlag)
         // threads end.
         SetState(zxTHREAD_STOP);
         m_box.SetState(zxTHREAD_STOP);
-        CzxStopWatch watch;
-        while (watch.TimeInMicro() <= 2999999) {
-            if (!HasThread() && !m_box.HasThread())
-                break;
-            PumpBluetooth();
-            wxMilliSleep(1);
-        }
+        ServeBluetoothUntil([this] { return !HasThread() && !m_box.HasThread(); }, 2999999);
     }
     // Threads that have already ended cannot acknowledge the reset: they are
     // only joined, without waiting 5 s for an answer that cannot come.
@@ -95,6 +89,26 @@ void CxhwBoxes::PumpBluetooth()
     m_pumpGuard = true;
     m_box.PumpBluetooth();
     m_pumpGuard = false;
+}
+
+bool CxhwBoxes::ServeBluetoothUntil(const std::function<bool()>& done, long micro)
+{
+    CzxStopWatch watch;
+    for (;;) {
+        PumpBluetooth();
+        if (done())
+            return true;
+        if (watch.TimeInMicro() > micro)
+            return false;
+        // Not a spin: the threads need the locks to answer.
+        wxMilliSleep(1);
+    }
+}
+
+bool CxhwBoxes::WaitAckStateServing(int state, float seconds)
+{
+    return ServeBluetoothUntil([this, state] { return GetAckState() == state; },
+                               long(seconds * 1e6f));
 }
 
 // ---- State requests ------------------------------------------------------
@@ -294,23 +308,19 @@ void CxhwBoxes::PostRequest(CxutBoxRequest& request)
 {
     request.m_answer = BOX_ANSWER_PENDING;
     const uint64_t serial = m_box.SetRequest(request);
-    CzxStopWatch watch;
-    for (;;) {
-        if (watch.TimeInMicro() > 1999999) {
-            // Whatever the user is now told failed must not happen later:
-            // a request the box thread has not begun is taken back.
-            m_box.WithdrawRequest(serial);
-            request.m_answer = BOX_ANSWER_FAILED;
-            return;
-        }
-        PumpBluetooth();
-        CxutBoxRequest slot;
-        m_box.GetRequest(slot);
-        if (slot.m_answer >= BOX_ANSWER_DONE) {
-            request = slot;
-            return;
-        }
-        // Not a spin: the box thread needs the box mutex to answer.
-        wxMilliSleep(1);
+    CxutBoxRequest slot;
+    const bool answered = ServeBluetoothUntil(
+        [this, &slot] {
+            m_box.GetRequest(slot);
+            return slot.m_answer >= BOX_ANSWER_DONE;
+        },
+        1999999);
+    if (answered) {
+        request = slot;
+        return;
     }
+    // Whatever the user is now told failed must not happen later: a request
+    // the box thread has not begun is taken back.
+    m_box.WithdrawRequest(serial);
+    request.m_answer = BOX_ANSWER_FAILED;
 }

@@ -40,6 +40,10 @@ public:
     bool StopAll(int resetFlag);
     bool ThreadsStarted() const { return m_threadsStarted; }
     void PumpBluetooth();
+    // The manager thread's acknowledgement of state, waited for up to seconds
+    // on the main thread while serving the RFCOMM link's turns: going idle
+    // closes that link, and the close waits for them.
+    bool WaitAckStateServing(int state, float seconds);
 
     // State requests: they return at once, except Connect (up to 0.1 s).
     bool Connect();
@@ -100,6 +104,9 @@ private:
     // Asks for a new run: its number goes with the request, and the queues
     // take only its readings.
     void StartRun(int state);
+    // Serves the RFCOMM link's turns, sleeping 1 ms between polls, until done
+    // holds or micro microseconds have passed; whether it held.
+    bool ServeBluetoothUntil(const std::function<bool()>& done, long micro);
 
     std::atomic<double> m_samplePeriod{0.1};
     std::atomic<bool> m_slowPolling{false};
