@@ -131,6 +131,17 @@ protected:
         return -1;
     }
 
+    // A new manual channel, as Data > Add Channel makes it; null when none
+    // was made.
+    CdocField* AddManual()
+    {
+        CdocFieldKey key;
+        if (!Run().m_data.AddManualField(&key))
+            return nullptr;
+        Run().UpdateViews(HINT_CHANNEL_ADDED, nullptr);
+        return Run().m_data.m_fields.Find(key);
+    }
+
     // The grid's own editor opened on a cell as the user does; its text
     // field, or null when it did not open.
     wxTextCtrl* OpenEditor(int row, int col)
@@ -291,10 +302,7 @@ TEST_F(TableView, LabelsMarkRecordsAndNameTheChannels)
 TEST_F(TableView, ManualColumnsTakeTypedValuesAndOthersAreReadOnly)
 {
     RecordAndStop(6);
-    CdocFieldKey key;
-    ASSERT_TRUE(Run().m_data.AddManualField(&key));
-    Run().UpdateViews(HINT_CHANNEL_ADDED, nullptr);
-    CdocField* manual = Run().m_data.m_fields.Find(key);
+    CdocField* manual = AddManual();
     ASSERT_NE(manual, nullptr);
     manual->m_places = 2;
     Run().UpdateViews(HINT_CHANNEL_CHANGED, nullptr);
@@ -347,10 +355,7 @@ TEST_F(TableView, ManualColumnsTakeTypedValuesAndOthersAreReadOnly)
 TEST_F(TableView, TheCellEditorStoresOnlyWhatTheUserConfirms)
 {
     RecordAndStop(6);
-    CdocFieldKey key;
-    ASSERT_TRUE(Run().m_data.AddManualField(&key));
-    Run().UpdateViews(HINT_CHANNEL_ADDED, nullptr);
-    CdocField* manual = Run().m_data.m_fields.Find(key);
+    CdocField* manual = AddManual();
     ASSERT_NE(manual, nullptr);
     const int col = ColumnOf(*manual);
     ASSERT_GE(col, 0);
@@ -406,10 +411,9 @@ TEST_F(TableView, ClicksOnCellsAndLabelsFollowTheUserLevel)
 {
     RecordAndStop(6);
     CdocField* time = FirstOf(CONTENT_ELAPSED_TIME);
-    CdocFieldKey key;
-    ASSERT_TRUE(Run().m_data.AddManualField(&key));
-    Run().UpdateViews(HINT_CHANNEL_ADDED, nullptr);
-    const int manualCol = ColumnOf(*key.m_field);
+    CdocField* manualField = AddManual();
+    ASSERT_NE(manualField, nullptr);
+    const int manualCol = ColumnOf(*manualField);
     const int timeCol = ColumnOf(*time);
 
     // A click on a logger's column explains why it cannot be typed into.
@@ -450,7 +454,7 @@ TEST_F(TableView, ClicksOnCellsAndLabelsFollowTheUserLevel)
         std::string calls;
         for (const auto& call : recording.m_calls) {
             calls += call.first;
-            EXPECT_EQ(call.second, c.col == manualCol ? key.m_key : time->m_key);
+            EXPECT_EQ(call.second, c.col == manualCol ? manualField->m_key : time->m_key);
         }
         EXPECT_EQ(calls, c.calls) << "level " << c.level << ", column " << c.col;
     }
@@ -464,10 +468,9 @@ TEST_F(TableView, ClicksOnCellsAndLabelsFollowTheUserLevel)
 TEST_F(TableView, ArrowKeysOnlyMoveTheCursor)
 {
     RecordAndStop(6);
-    CdocFieldKey key;
-    ASSERT_TRUE(Run().m_data.AddManualField(&key));
-    Run().UpdateViews(HINT_CHANNEL_ADDED, nullptr);
-    const int manual = ColumnOf(*key.m_field);
+    CdocField* manualField = AddManual();
+    ASSERT_NE(manualField, nullptr);
+    const int manual = ColumnOf(*manualField);
     ASSERT_GE(manual, 2);
     m_grid->SetGridCursor(2, manual);
     const size_t boxes = m_boxes->m_calls.size();
