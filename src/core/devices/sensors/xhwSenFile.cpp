@@ -8,7 +8,6 @@
 #include "devices/sensors/xutSmartIdent.h"
 #include "transport/zxMessageBox.h"
 
-#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <wx/filename.h>

@@ -82,18 +82,31 @@ TEST_F(MivaDriverTest, NoDeviceNoLogger)
     EXPECT_FALSE(xhwMivaConnect(m_box, list));
 }
 
-TEST(MivaDriver, FindsItsDevicesOnTheUSBBus)
+// An emulated packet device on a simulated USB bus, and the box that finds it.
+struct CpacketOnBus
 {
+    CpacketOnBus() { box.GetPktCombo().SetDefinitions(defs.get()); }
+    bool Open()
+    {
+        host.Add(device);
+        return xhwOpenLink(box, BOX_LINK_USB, "", nullptr);
+    }
+
     CzxUSBSimHost host;
-    CzxUSBHostScope scope(host);
-    host.Add(std::make_shared<CzxUSBSimDevice>(0x3A7C, 0x0010)); // another logger kind
-    auto device = CemuPktUSBDevice::Packet(OneSlotBlock(), 0x0200);
-    host.Add(device);
-    auto defs = std::make_unique<CxutSmartSenDefs>();
+    CzxUSBHostScope scope{host};
+    std::shared_ptr<CemuPktUSBDevice> device = CemuPktUSBDevice::Packet(OneSlotBlock(), 0x0200);
+    std::unique_ptr<CxutSmartSenDefs> defs = std::make_unique<CxutSmartSenDefs>();
     CxhwBoxes boxes;
     CxhwBox& box = boxes.m_box;
-    box.GetPktCombo().SetDefinitions(defs.get());
-    ASSERT_TRUE(xhwOpenLink(box, BOX_LINK_USB, "", nullptr));
+};
+
+TEST(MivaDriver, FindsItsDevicesOnTheUSBBus)
+{
+    CpacketOnBus bus;
+    bus.host.Add(std::make_shared<CzxUSBSimDevice>(0x3A7C, 0x0010)); // another logger kind
+    ASSERT_TRUE(bus.Open());
+    CxhwBox& box = bus.box;
+    const auto& device = bus.device;
     EXPECT_EQ(box.m_info.m_hardware, BOX_TYPE_MIVA);
     EXPECT_FLOAT_EQ(box.m_info.m_firmware, 2.0f);
     EXPECT_EQ(box.m_info.m_maxSensors, 1);
@@ -179,15 +192,10 @@ TEST_F(MivaDriverTest, TimingRunGoesOnThroughQuietSpells)
 TEST(MivaDriver, TimingAfterAnUnreadCaptureReadsOnlyItsOwnEvents)
 {
     for (int left : {3, 4}) {
-        CzxUSBSimHost host;
-        CzxUSBHostScope scope(host);
-        auto device = CemuPktUSBDevice::Packet(OneSlotBlock(), 0x0200);
-        host.Add(device);
-        auto defs = std::make_unique<CxutSmartSenDefs>();
-        CxhwBoxes boxes;
-        CxhwBox& box = boxes.m_box;
-        box.GetPktCombo().SetDefinitions(defs.get());
-        ASSERT_TRUE(xhwOpenLink(box, BOX_LINK_USB, "", nullptr));
+        CpacketOnBus bus;
+        ASSERT_TRUE(bus.Open());
+        CxhwBox& box = bus.box;
+        const auto& device = bus.device;
         CxutPktCombo& combo = box.GetPktCombo();
         ASSERT_TRUE(combo.StartFastSampling(0, left + 1, 100, 1));
         int values[6] = {};
