@@ -63,21 +63,12 @@ if(QV_FUZZER_RUNTIME AND NOT QV_SANITIZE AND NOT QV_TSAN)
                    -rss_limit_mb=2048 -print_final_stats=1 -max_len=16200
                    ${QV_FUZZ_SMART_CORPUS} ${CMAKE_CURRENT_LIST_DIR}/corpus-smartdef)
   set_tests_properties(SmartSenDefFuzz PROPERTIES LABELS fuzz TIMEOUT ${QV_FUZZ_TEST_TIMEOUT})
-else()
-  message(STATUS "No clang with libFuzzer (or a sanitizer build): the sensor file fuzz target is left out")
-endif()
 
-# The readers of logger output and firmware files: the serial family's stored
-# files, identification and description records, streamed frames and timing
-# records (a logger's replies cut into chunks, through the port's link seam);
-# the newer loggers' link and stored files, the multi-device logger's reports
-# and the firmware files. Each is fed from its seeds and runs QV_FUZZ_SECONDS
-# (a longer run: -DQV_FUZZ_SECONDS=300).
-if(QV_FUZZER_RUNTIME AND NOT QV_SANITIZE AND NOT QV_TSAN)
-  if(NOT DEFINED QV_FUZZ_SECONDS)
-    set(QV_FUZZ_SECONDS 5 CACHE STRING "Seconds each fuzz target runs in the test command")
-  endif()
-  math(EXPR QV_LOGGER_FUZZ_TIMEOUT "${QV_FUZZ_SECONDS} + 120")
+  # The readers of logger output and firmware files: the serial family's
+  # stored files, identification and description records, streamed frames and
+  # timing records (a logger's replies cut into chunks, through the port's
+  # link seam); the newer loggers' link and stored files, the multi-device
+  # logger's reports and the firmware files. Each is fed from its seeds.
   foreach(entry serialfiles:SerialFilesFuzz:4096 comident:ComIdentFuzz:512 comframes:ComFramesFuzz:2048
                 xlogger:XLoggerFuzz:20000 packet:PacketFuzz:20000 firmware:FirmwareFuzz:26000)
     string(REPLACE ":" ";" parts ${entry})
@@ -90,8 +81,10 @@ if(QV_FUZZER_RUNTIME AND NOT QV_SANITIZE AND NOT QV_TSAN)
              COMMAND ${CMAKE_BINARY_DIR}/bin/qv_fuzz_${name} -max_total_time=${QV_FUZZ_SECONDS} -timeout=10
                      -rss_limit_mb=2048 -print_final_stats=1 -max_len=${maxlen}
                      ${corpus} ${CMAKE_CURRENT_LIST_DIR}/corpus-${name})
-    set_tests_properties(${test} PROPERTIES LABELS fuzz TIMEOUT ${QV_LOGGER_FUZZ_TIMEOUT})
+    set_tests_properties(${test} PROPERTIES LABELS fuzz TIMEOUT ${QV_FUZZ_TEST_TIMEOUT})
   endforeach()
+else()
+  message(STATUS "No clang with libFuzzer (or a sanitizer build): the nine fuzz targets are left out")
 endif()
 # Their seeds are written from the tests' emulated devices and builders:
 #   cmake --build build --target qv_fuzz_seeds_usb && build/bin/qv_fuzz_seeds_usb tests/fuzz
