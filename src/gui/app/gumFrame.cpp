@@ -20,7 +20,8 @@
 
 #include <algorithm>
 #include <vector>
-#include <wx/textctrl.h>
+#include <wx/dialog.h>
+#include <wx/textentry.h>
 
 wxBEGIN_EVENT_TABLE(CgumFrame, wxDocParentFrame)
     EVT_MENU(ID_USER_LEVEL, CgumFrame::OnCycleUserLevel)
@@ -85,6 +86,30 @@ const PlainKey kPlainKeys[] = {
     {'O', ID_START_OVERLAY, -1},      {'P', ID_STOP, -1},              {'R', ID_RESTART, -1},
     {'S', ID_STORE, -1},              {'T', ID_VIEW_TABLE, FEATURE_VIEW_TABLE},
 };
+
+bool AnyDialogShown()
+{
+    for (const wxWindow* window : wxTopLevelWindows) {
+        if (dynamic_cast<const wxDialog*>(window) && window->IsShown())
+            return true;
+    }
+    return false;
+}
+
+// Whether the key is another window's to handle: a text field's, another
+// top-level window's, or anything's while a dialog is shown or the frame is
+// not the active window. The window the key came to is asked as well as the
+// focus, which the toolkit may leave unnamed or stale after a pop-up menu.
+bool KeyIsElsewhere(const wxKeyEvent& event, wxTopLevelWindow& frame)
+{
+    if (AnyDialogShown() || !frame.IsActive())
+        return true;
+    for (wxWindow* window : {wxDynamicCast(event.GetEventObject(), wxWindow), wxWindow::FindFocus()}) {
+        if (window && (dynamic_cast<wxTextEntry*>(window) || wxGetTopLevelParent(window) != &frame))
+            return true;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -221,10 +246,8 @@ bool CgumFrame::Layout()
 
 int CgumFrame::FilterKey(wxKeyEvent& event)
 {
-    if (wxWindow* focus = wxWindow::FindFocus()) {
-        if (dynamic_cast<wxTextCtrl*>(focus) || wxGetTopLevelParent(focus) != this)
-            return -1;
-    }
+    if (KeyIsElsewhere(event, *this))
+        return -1;
     const int code = event.GetKeyCode();
     const bool command = event.ControlDown(); // the Command key of a Mac is Ctrl here
     const bool shift = event.ShiftDown();

@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/dialog.h>
 #include <wx/menu.h>
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
@@ -294,6 +295,21 @@ TEST_F(Frame, KeyMapPostsOnlyWhatUpdateUIAllows)
     text->Destroy();
     m_frame->SetFocus();
     ASSERT_TRUE(qvtest::PumpUntil([] { return !dynamic_cast<wxTextCtrl*>(wxWindow::FindFocus()); }));
+
+    // A dialog shown, modal or not, keeps the keys from the frame's commands,
+    // also while the frame is the active window.
+    auto* dialog = new wxDialog(m_frame, wxID_ANY, "modeless");
+    dialog->Show();
+    ASSERT_TRUE(qvtest::PumpUntil([&] {
+        if (m_frame->IsActive())
+            return true;
+        m_frame->Raise();
+        return false;
+    }));
+    s.SetEventObject(m_content);
+    EXPECT_EQ(m_app->FilterEvent(s), -1);
+    EXPECT_EQ(asked, askedBefore);
+    dialog->Destroy();
 
     // Gated keys are refused without asking anyone; Ctrl with a letter is not a key of the map.
     m_app->m_options.SetUserLevel(1);

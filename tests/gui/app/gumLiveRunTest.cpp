@@ -6,21 +6,28 @@
 #include "app/gumDocManager.h"
 #include "app/gumFrame.h"
 #include "app/gumWin.h"
+#include "app/gumWindowHelpers.h"
 #include "common/gumIds.h"
+#include "dialogs/gudFieldDetails.h"
 #include "docview/gumDoc.h"
 #include "docview/gumFileDialogs.h"
 #include "devices/identity/xhwBoxTypes.h"
+#include "support/dialogDriver.h"
 #include "support/simAppTest.h"
 #include "support/testEnvironment.h"
 #include "views/guvMeterPanel.h"
+#include "views/guvTablePanel.h"
+#include "views/guvTableView.h"
 
 #include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <wx/filename.h>
+#include <wx/grid.h>
 #include <wx/menu.h>
 #include <wx/stopwatch.h>
+#include <wx/timer.h>
 #include <wx/uiaction.h>
 
 namespace {
@@ -41,6 +48,7 @@ protected:
     void TearDown() override
     {
         gumSetSaveFileHook(nullptr);
+        gumSetPopupMenuHook(nullptr);
         CsimAppTest::TearDown();
     }
 
@@ -57,6 +65,20 @@ protected:
         m_app->m_frame->GetEventHandler()->ProcessEvent(event);
         qvtest::HandlePending();
         return true;
+    }
+
+    // A key typed on the keyboard into the main window, once it is the active
+    // window, which the window manager may make it late.
+    void TypeInFrame(char key)
+    {
+        CgumFrame* frame = m_app->m_frame;
+        ASSERT_TRUE(qvtest::PumpUntil([&] {
+            if (frame->IsActive())
+                return true;
+            frame->Raise();
+            return false;
+        }));
+        wxUIActionSimulator().Char(key);
     }
 
     // A side button or tool: the command goes to the frame.
@@ -183,22 +205,10 @@ TEST_F(LiveApp, RunsOfEachActivityFromTheLoggingMenu)
 TEST_F(LiveApp, SingleKeysTypedInTheMainWindow)
 {
     CgumFrame* frame = m_app->m_frame;
-    wxUIActionSimulator keyboard;
-    // Typed keys go to the active window, which the window manager may give the frame late.
-    auto type = [&](char key) {
-        ASSERT_TRUE(qvtest::PumpUntil([&] {
-            if (frame->IsActive())
-                return true;
-            frame->Raise();
-            return false;
-        }));
-        keyboard.Char(key);
-    };
-
     ASSERT_TRUE(frame->m_content->m_meterPanel->IsShown());
-    type('l');
+    TypeInFrame('l');
     ASSERT_TRUE(qvtest::PumpUntil([this] { return Run().m_state == DOC_STATE_RUNNING; }));
-    type('p');
+    TypeInFrame('p');
     ASSERT_TRUE(qvtest::PumpUntil([this] { return Run().m_state == DOC_STATE_STOPPED; }));
 
     // Started from the side bar, stopped from the keyboard.
@@ -211,6 +221,76 @@ TEST_F(LiveApp, SingleKeysTypedInTheMainWindow)
     start.SetEventObject(side);
     side->GetEventHandler()->ProcessEvent(start);
     ASSERT_EQ(Run().m_state, DOC_STATE_RUNNING);
-    type('p');
+    TypeInFrame('p');
     EXPECT_TRUE(qvtest::PumpUntil([this] { return Run().m_state == DOC_STATE_STOPPED; }));
+}
+
+// A key typed into a dialog that a pop-up menu opened belongs to the dialog,
+// however the toolkit names the focus after the menu: it reaches the field
+// and runs no command of the main window, which takes its keys again once the
+// dialog is closed.
+TEST_F(LiveApp, KeysTypedInADialogOpenedFromAPopUpMenu)
+{
+    TypeInFrame('l');
+    ASSERT_TRUE(qvtest::PumpUntil([this] { return Run().m_data.m_records >= 3; }));
+    TypeInFrame('p');
+    ASSERT_TRUE(qvtest::PumpUntil([this] { return Run().m_state == DOC_STATE_STOPPED; }));
+    if (!Run().m_viewTable)
+        TypeInFrame('t');
+    CguvTablePanel* panel = m_app->m_frame->m_content->m_tablePanel;
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return panel->IsShownOnScreen(); }));
+    auto* view = FindView<CguvTableView>();
+    ASSERT_NE(view, nullptr);
+    auto* grid = dynamic_cast<wxGrid*>(view->GetWindow());
+    ASSERT_NE(grid, nullptr);
+    auto channel = [view](int col) { return view->m_table.GetColumnField(col); };
+    int col = 0;
+    while (col < grid->GetNumberCols() && !(channel(col) && channel(col)->m_content == CONTENT_SENSOR))
+        ++col;
+    ASSERT_LT(col, grid->GetNumberCols());
+    const wxString name = channel(col)->m_name;
+    const int records = Run().m_data.m_records;
+
+    // The toolkit's own menu, its first item (Edit Details) chosen with the keyboard.
+    wxTimer chooser;
+    chooser.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
+        wxUIActionSimulator keyboard;
+        keyboard.Char(WXK_DOWN);
+        keyboard.Char(WXK_RETURN);
+    });
+    gumSetPopupMenuHook([&](wxWindow* window, wxMenu& menu) {
+        EXPECT_EQ(menu.FindItemByPosition(0)->GetId(), ID_CHANNEL_DETAILS);
+        chooser.StartOnce(50); // runs inside the menu's own loop
+        window->PopupMenu(&menu);
+        return wxID_NONE;
+    });
+    wxString typed;
+    qvtest::DialogDriver<wxDialog> driver([&](wxDialog& dialog) {
+        auto* details = dynamic_cast<CgudFieldDetails*>(&dialog);
+        EXPECT_NE(details, nullptr);
+        if (details && qvtest::PumpUntil([&] { return dialog.IsActive(); })) {
+            details->m_nameCtrl->SelectAll(); // what is typed replaces the name
+            wxUIActionSimulator().Text("l-a");
+            qvtest::PumpUntil([&] { return details->m_nameCtrl->GetValue() == "l-a"; });
+            typed = details->m_nameCtrl->GetValue();
+        }
+        dialog.EndModal(wxID_CANCEL);
+    });
+    wxWindow* labels = grid->GetGridColLabelWindow();
+    const wxRect cell = grid->CellToRect(0, col);
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(labels->ClientToScreen(wxPoint(cell.x + cell.width / 2, grid->GetColLabelSize() / 2)));
+    mouse.MouseClick(wxMOUSE_BTN_RIGHT);
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return driver.m_done; }));
+    qvtest::HandlePending(); // a command a key posted would have run
+    EXPECT_EQ(typed, "l-a");
+    EXPECT_EQ(Run().m_state, DOC_STATE_STOPPED);
+    EXPECT_EQ(Run().m_data.m_records, records);
+    EXPECT_EQ(channel(col)->m_name, name);
+    EXPECT_TRUE(Run().m_viewTable);
+    EXPECT_TRUE(m_boxes->m_calls.empty());
+
+    // The main window's keys act again.
+    TypeInFrame('t');
+    EXPECT_TRUE(qvtest::PumpUntil([this] { return !Run().m_viewTable; }));
 }
