@@ -123,7 +123,8 @@ public:
     bool AddFetchedReading(const float values[DOC_RAW_VALUES]);
 
     // Operations on whole channels. They answer false, changing nothing, when
-    // a channel does not resolve or no channel is free.
+    // a channel does not resolve or no channel is free, and a rescale when a
+    // value of the channel would leave single precision.
     bool DuplicateField(CdocFieldKey a, CdocFieldKey* out);
     bool CreateFunctionField(CdocFieldKey a, CdocFieldKey b, int mode, CdocFieldKey* out);
     bool InvertField(CdocFieldKey key);

@@ -195,7 +195,8 @@ bool CdocData::InvertField(CdocFieldKey key)
     CdocField* field = m_fields.Find(key);
     if (!field)
         return false;
-    field->ApplyGainOffset(nullptr, nullptr, -1.0f, 0.0f);
+    if (!field->ApplyGainOffset(nullptr, nullptr, -1.0f, 0.0f))
+        return false;
     RefreshAfterChange(*field, HINT_CHANNEL_VALUES);
     return true;
 }
@@ -205,7 +206,8 @@ bool CdocData::TareField(CdocFieldKey key, float offset)
     CdocField* field = m_fields.Find(key);
     if (!field)
         return false;
-    field->ApplyGainOffset(nullptr, nullptr, 1.0f, offset);
+    if (!field->ApplyGainOffset(nullptr, nullptr, 1.0f, offset))
+        return false;
     RefreshAfterChange(*field, HINT_CHANNEL_VALUES);
     return true;
 }
@@ -215,7 +217,8 @@ bool CdocData::ConvertField(CdocFieldKey key, wxString name, wxString units, flo
     CdocField* field = m_fields.Find(key);
     if (!field)
         return false;
-    field->ApplyGainOffset(&name, &units, gain, offset);
+    if (!field->ApplyGainOffset(&name, &units, gain, offset))
+        return false;
     RefreshAfterChange(*field, HINT_CHANNEL_CHANGED);
     return true;
 }

@@ -68,7 +68,11 @@ public:
     void SmoothMovingAverage(int w);
     void SaveUnprocessed();
     void RestoreUnprocessed();
-    void ApplyGainOffset(const wxString* name, const wxString* units, float g, float o);
+    // Whether every value the channel holds (samples, current value, ranges,
+    // gain and offset) stays a finite single float under value x g + o; the
+    // rescale is refused, false and nothing changed, when one would not.
+    bool CanApplyGainOffset(float g, float o) const;
+    bool ApplyGainOffset(const wxString* name, const wxString* units, float g, float o);
     void HalveSamples(int n);
 
     // Appends the channel's lines of the document's information text.

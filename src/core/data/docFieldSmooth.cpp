@@ -27,6 +27,12 @@ void ThreePointPass(float* samples, int n)
     }
 }
 
+// A value rescaled as the samples, the current value and the ranges are.
+float ScaleValue(float x, float g, float o)
+{
+    return docFiniteOrNoValue(x * g + o);
+}
+
 } // namespace
 
 int32_t docGetPlacesForStep(float step)
@@ -108,20 +114,35 @@ void CdocField::RestoreUnprocessed()
     std::copy(std::begin(m_unsmoothed), std::end(m_unsmoothed), std::begin(m_samples));
 }
 
-void CdocField::ApplyGainOffset(const wxString* name, const wxString* units, float g, float o)
+bool CdocField::CanApplyGainOffset(float g, float o) const
 {
-    // A gain or offset that is not a number would turn every sample into no value.
     if (!std::isfinite(g) || !std::isfinite(o))
-        return;
+        return false;
+    // A value that would leave single precision would become no value.
+    const auto fits = [g, o](float x) { return docIsNoValue(x) || !docIsNoValue(ScaleValue(x, g, o)); };
+    for (const float* samples : {m_samples, m_unsmoothed})
+        if (!std::all_of(samples, samples + DOC_MAX_SAMPLES, fits))
+            return false;
+    for (const CxhwMinMax* range : {&m_cal, &m_def, &m_now, &m_dataRange})
+        if (!fits(range->m_max) || !fits(range->m_min))
+            return false;
+    return fits(m_current) && std::isfinite(m_gain * g) && std::isfinite(m_offset * g + o);
+}
+
+bool CdocField::ApplyGainOffset(const wxString* name, const wxString* units, float g, float o)
+{
+    // Refused whole: a value beyond single precision would empty its cell.
+    if (!CanApplyGainOffset(g, o))
+        return false;
     if (g != 1.0f || o != 0.0f) {
         for (float* samples : {m_samples, m_unsmoothed})
             for (int i = 0; i < DOC_MAX_SAMPLES; ++i)
                 if (!docIsNoValue(samples[i]))
-                    samples[i] = docFiniteOrNoValue(samples[i] * g + o);
+                    samples[i] = ScaleValue(samples[i], g, o);
         // The gauges, digits and meters show the current value: rescaled
         // with the samples, they agree with the table until the next reading.
         if (!docIsNoValue(m_current))
-            m_current = docFiniteOrNoValue(m_current * g + o);
+            m_current = ScaleValue(m_current, g, o);
         for (CxhwMinMax* range : {&m_cal, &m_def, &m_now, &m_dataRange}) {
             range->Scale(g, o);
             range->Normalise();
@@ -134,6 +155,7 @@ void CdocField::ApplyGainOffset(const wxString* name, const wxString* units, flo
     if (units)
         m_unit = *units;
     m_places = std::clamp(m_places + docGetPlacesForStep(g), 0, 5);
+    return true;
 }
 
 void CdocField::HalveSamples(int n)

@@ -210,6 +210,12 @@ bool CgudCustomScale::GetGainOffset(float& gain, float& offset)
         zxMessageBox(outOfRange);
         return false;
     }
+    // Nor may it take a value of the channel beyond.
+    const CdocField* field = m_channelCtrl->GetSelectedChannel();
+    if (field && !field->CanApplyGainOffset(newGain, float(o))) {
+        zxMessageBox(outOfRange);
+        return false;
+    }
     gain = newGain;
     offset = float(o);
     return true;

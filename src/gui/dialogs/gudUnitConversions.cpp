@@ -174,6 +174,17 @@ bool CgudUnitConversions::GetGainOffset(float& gain, float& offset)
         zxMessageBox(_("Gain cannot be zero"));
         return false;
     }
+    // The channel's values must hold the result: the gain alone, then with
+    // the offset, so that the message names the field to change.
+    const CdocField* field = m_channelCtrl->GetSelectedChannel();
+    if (field && !field->CanApplyGainOffset(gain, 0.0f)) {
+        zxMessageBox(_("Gain in not valid"));
+        return false;
+    }
+    if (field && !field->CanApplyGainOffset(gain, offset)) {
+        zxMessageBox(_("Offset is not valid"));
+        return false;
+    }
     return true;
 }
 

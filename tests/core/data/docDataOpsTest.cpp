@@ -435,6 +435,47 @@ TEST_F(DataOps, TareAndConvertPostTheirHints)
     EXPECT_GE(m_owner.m_modified, 2);
 }
 
+// A rescale that would take a value of the channel beyond single precision
+// is refused whole: no cell is emptied and the channel keeps its values,
+// current value, ranges and units.
+TEST_F(DataOps, ARescaleTheValuesCannotTakeChangesNothing)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(CdocField&)> plant;
+        float gain;
+        bool holds;
+    };
+    const auto none = [](CdocField&) {};
+    const Case cases[] = {
+        {"15, 2, 1, 7 scaled by 1e30", none, 1e30f, true},
+        {"15, 2, 1, 7 scaled by 1e38", none, 1e38f, false},
+        {"a range limit the scale cannot take", [](CdocField& f) { f.m_def.m_max = 1e30f; }, 1e10f, false},
+        {"a current value the scale cannot take", [](CdocField& f) { f.m_current = 1e30f; }, 1e10f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CdocField& field = AddManual({15, 2, 1, 7}, "Mass", "g");
+        c.plant(field);
+        const std::vector<float> before = Head(field, 4);
+        const float current = field.m_current;
+        const CxhwMinMax def = field.m_def;
+        m_owner.m_hints.clear();
+        EXPECT_EQ(Data().ConvertField(KeyOf(field), "Mass", "kg", c.gain, 0.0f), c.holds);
+        if (c.holds) {
+            EXPECT_EQ(field.m_samples[0], 15.0f * c.gain);
+            continue;
+        }
+        EXPECT_EQ(Head(field, 4), before);
+        EXPECT_EQ(field.m_current, current);
+        EXPECT_EQ(field.m_def, def);
+        EXPECT_EQ(field.m_unit, "g");
+        EXPECT_EQ(field.m_gain, 1.0f);
+        EXPECT_TRUE(m_owner.m_hints.empty());
+    }
+}
+
 TEST_F(DataOps, DeleteRecalculatesFormulasThatReadTheChannel)
 {
     MakeChannels();

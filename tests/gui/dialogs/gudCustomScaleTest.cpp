@@ -5,6 +5,7 @@
 #include "views/gucChannel.h"
 
 #include <cmath>
+#include <vector>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -91,9 +92,18 @@ TEST_F(CustomScale, OnlyTheFirstFailingCheckIsReported)
 }
 
 // The scale is kept in single precision, as the channel's values are: two
-// points whose scale it cannot hold fail as the other checks do.
+// points whose scale it, or a value of the channel, cannot hold fail as the
+// other checks do.
 TEST_F(CustomScale, AScaleMustFitASingleFloat)
 {
+    // A manual channel of 15, 2, 1, 7 whose Def range reaches 100 and whose
+    // current value is 1000.
+    Make("TM", 4);
+    const float values[] = {15.0f, 2.0f, 1.0f, 7.0f};
+    for (int i = 0; i < 4; ++i)
+        At(1)->SetSample(i, values[i]);
+    At(1)->m_def.Set(100.0f, 0.0f);
+    At(1)->m_current = 1000.0f;
     // Numbers as the field's filter lets them be typed, digit by digit.
     const wxString wide = "1" + wxString('0', 30);               // 1e30
     const wxString huge = "1" + wxString('0', 42);               // 1e42
@@ -101,6 +111,9 @@ TEST_F(CustomScale, AScaleMustFitASingleFloat)
     const wxString beyondToo = "1000000001" + wxString('0', 30); // 1e39 + 1e30
     const wxString tiny = "0." + wxString('0', 39) + "1";        // 1e-40
     const wxString tinier = "0." + wxString('0', 49) + "1";      // 1e-50
+    const wxString past15 = "1" + wxString('0', 38);             // 1e38: 15 and 7 go beyond a float
+    const wxString past100 = "1" + wxString('0', 37);            // 1e37: the values fit, 100 not
+    const wxString past1000 = "1" + wxString('0', 36);           // 1e36: only 1000 goes beyond
     struct Case
     {
         const char* what;
@@ -116,8 +129,13 @@ TEST_F(CustomScale, AScaleMustFitASingleFloat)
         {"present values too close", "0", "0", tiny, "1", false},
         {"an offset too large", "0", beyond, "1", beyondToo, false},
         {"a gain too small to be told from zero", "0", "0", "1", tinier, false},
+        {"values the scale takes beyond a float", "0", "0", "1", past15, false},
+        {"a range the scale takes beyond a float", "0", "0", "1", past100, false},
+        {"a current value the scale takes beyond a float", "0", "0", "1", past1000, false},
     };
     CgudCustomScale dialog(nullptr, ID_CUSTOM_SCALE_DIALOG, "Custom Scale");
+    dialog.m_channelCtrl->AddChannels(&Doc());
+    dialog.SetChannel(At(1));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         float gain = 7.0f;
@@ -216,31 +234,50 @@ TEST_F(CustomScale, TheCommandRescalesOnOkOnly)
     EXPECT_TRUE(m_boxes.m_calls.empty());
 }
 
-// A scale too large for the channel is refused with its message and the
-// dialog stays open with what was typed; nothing is applied.
+// A scale too large for the channel, or for its values, is refused with its
+// message and the dialog stays open with what was typed; nothing is applied.
 TEST_F(CustomScale, TheCommandRefusesAScaleTooLarge)
 {
-    Make("TM");
-    const float before = At(1)->m_samples[3];
-    const wxString huge = "1" + wxString('0', 42);
-    bool stayed = false;
-    DialogDriver<CgudCustomScale> driver([&](CgudCustomScale& dialog) {
-        dialog.m_present1Ctrl->SetValue("0");
-        dialog.m_new1Ctrl->SetValue(huge);
-        dialog.m_present2Ctrl->SetValue("1");
-        dialog.m_new2Ctrl->SetValue("0");
-        Press(dialog, wxID_OK);
-        stayed = dialog.IsModal() && dialog.m_new1Ctrl->GetValue() == huge;
-        if (stayed)
-            dialog.EndModal(wxID_CANCEL);
-    });
-    m_gumDoc->CustomScaleChannel();
-    ASSERT_TRUE(driver.m_done);
-    EXPECT_TRUE(stayed);
-    ASSERT_EQ(m_boxes.m_calls.size(), 1u);
-    EXPECT_EQ(m_boxes.m_calls[0].text, "These points give a scale too large or too small for the channel's values");
-    EXPECT_EQ(At(1)->m_samples[3], before);
-    EXPECT_EQ(At(1)->m_unit, "cm");
+    // A manual channel of 15, 2, 1, 7.
+    Make("TM", 4);
+    const float values[] = {15.0f, 2.0f, 1.0f, 7.0f};
+    for (int i = 0; i < 4; ++i)
+        At(1)->SetSample(i, values[i]);
+    const std::vector<float> before(At(1)->m_samples, At(1)->m_samples + 4);
+    struct Case
+    {
+        const char* what;
+        wxString new1; // point 1: 0 becomes this
+        wxString new2; // point 2: 1 becomes this
+    };
+    const Case cases[] = {
+        {"a gain beyond a float", "1" + wxString('0', 42), "0"},
+        {"1e38, which takes 15 and 7 beyond a float", "0", "1" + wxString('0', 38)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_boxes.m_calls.clear();
+        bool stayed = false;
+        DialogDriver<CgudCustomScale> driver([&](CgudCustomScale& dialog) {
+            dialog.m_present1Ctrl->SetValue("0");
+            dialog.m_new1Ctrl->SetValue(c.new1);
+            dialog.m_present2Ctrl->SetValue("1");
+            dialog.m_new2Ctrl->SetValue(c.new2);
+            Press(dialog, wxID_OK);
+            stayed = dialog.IsModal() && dialog.m_new1Ctrl->GetValue() == c.new1 &&
+                     dialog.m_new2Ctrl->GetValue() == c.new2;
+            if (dialog.IsModal())
+                dialog.EndModal(wxID_CANCEL);
+        });
+        m_gumDoc->CustomScaleChannel();
+        ASSERT_TRUE(driver.m_done);
+        EXPECT_TRUE(stayed);
+        ASSERT_EQ(m_boxes.m_calls.size(), 1u);
+        EXPECT_EQ(m_boxes.m_calls[0].text,
+                  "These points give a scale too large or too small for the channel's values");
+        EXPECT_EQ(std::vector<float>(At(1)->m_samples, At(1)->m_samples + 4), before);
+        EXPECT_EQ(At(1)->m_unit, "cm");
+    }
 }
 
 } // namespace

@@ -146,6 +146,8 @@ TEST_F(UnitConversions, OkChecksGainAndOffset)
         {"1e-50", "1", "Gain cannot be zero"}, // 0 in single precision
         {"1e42", "0", "Gain in not valid"},    // beyond single precision
         {"2", "-1e42", "Offset is not valid"},
+        {"1e38", "0", "Gain in not valid"},    // the channel's 6 beyond single precision
+        {"1e37", "3e38", "Offset is not valid"}, // 6e37 holds, 6e37 + 3e38 not
         {"-2.5", "0.5", nullptr},
     };
     for (const Case& c : cases) {
