@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <dlfcn.h>
 #include <filesystem>
+#include <ostream>
 #include <wx/dcclient.h>
 #include <wx/dcgraph.h>
 #include <wx/evtloop.h>
@@ -530,3 +531,8 @@ int RunProgram(const std::map<std::string, std::string>& env, int timeoutSeconds
 }
 
 } // namespace qvtest
+
+void PrintTo(const wxRect& rect, std::ostream* out)
+{
+    *out << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height;
+}

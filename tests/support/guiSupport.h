@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <iosfwd>
 #include <map>
 #include <string>
 #include <wx/gdicmn.h>
@@ -93,3 +94,6 @@ bool PrintToPdf(wxPrintout& printout, const std::string& path);
 int RunProgram(const std::map<std::string, std::string>& env, int timeoutSeconds);
 
 } // namespace qvtest
+
+// A rectangle as a failed check tells it.
+void PrintTo(const wxRect& rect, std::ostream* out);

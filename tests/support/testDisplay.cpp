@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -17,6 +18,8 @@
 namespace qvtest {
 
 namespace {
+
+const char* const kScreenVariable = "QV_TEST_SCREEN";
 
 // Starts the program as a child that dies with this process (a crashed or
 // killed test leaves no server behind); its output goes nowhere, except the
@@ -97,6 +100,43 @@ bool HasWindowManager(const std::string& display)
     return found;
 }
 
+bool ScreenOfSize(int width, int height)
+{
+    const char* name = std::getenv("DISPLAY");
+    Display* x = name ? XOpenDisplay(name) : nullptr;
+    if (!x) {
+        ADD_FAILURE() << "no display";
+        return false;
+    }
+    const bool fits = DisplayWidth(x, DefaultScreen(x)) == width && DisplayHeight(x, DefaultScreen(x)) == height;
+    XCloseDisplay(x);
+    if (fits)
+        return true;
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    if (std::getenv(kScreenVariable)) {
+        ADD_FAILURE() << "the display was not made " << size;
+        return false;
+    }
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    const std::string filter = std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        ::setenv(kScreenVariable, size.c_str(), 1);
+        ::unsetenv("GTEST_TOTAL_SHARDS");
+        ::unsetenv("GTEST_SHARD_INDEX");
+        ::execl("/proc/self/exe", "qv_gui_tests", filter.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = -1;
+    // The child's own waits are bounded; the test's time limit bounds this one.
+    if (child < 0 || ::waitpid(child, &status, 0) != child)
+        ADD_FAILURE() << "the test did not run again on a " << size << " screen";
+    else
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "on a " << size << " screen, status " << status;
+    return false;
+}
+
 PrivateDisplay::~PrivateDisplay() { Stop(); }
 
 bool PrivateDisplay::Start(std::string& error)
@@ -109,7 +149,9 @@ bool PrivateDisplay::Start(std::string& error)
     // The server picks a free display itself and says which: no number is
     // guessed, so servers started at once never collide.
     const int write = ::dup(pipe[1]);
-    m_server = Spawn({"Xvfb", "-displayfd", std::to_string(write), "-screen", "0", "1600x1000x24",
+    const char* size = std::getenv(kScreenVariable);
+    m_server = Spawn({"Xvfb", "-displayfd", std::to_string(write), "-screen", "0",
+                      std::string(size && *size ? size : "1600x1000") + "x24",
                       "-nolisten", "tcp", "-noreset"},
                      write);
     ::close(write);

@@ -18,6 +18,8 @@ public:
     PrivateDisplay& operator=(const PrivateDisplay&) = delete;
 
     // Whether the server and its window manager are up; error says why not.
+    // The screen is 1600 × 1000 unless QV_TEST_SCREEN asks for another size
+    // ("WIDTHxHEIGHT", as ScreenOfSize sets it for a child).
     bool Start(std::string& error);
     void Stop();
 
@@ -32,5 +34,10 @@ private:
 
 // Whether a window manager has announced itself on the display.
 bool HasWindowManager(const std::string& display);
+
+// Whether the test running now has a screen of the size. When it has not, it
+// is run again, alone, in a child process whose display has that size, and
+// the child's failure becomes its own: the caller then does nothing more.
+bool ScreenOfSize(int width, int height);
 
 } // namespace qvtest

@@ -22,6 +22,7 @@
     X(STR_RUN_SNAPSHOT, 35, "Snapshot") \
     X(STR_RUN_TIMING, 39, "Timing") \
     X(STR_MONTH_ABBREVIATIONS, 96, "JanFebMarAprMayJunJulAugSepOctNovDec") \
+    X(STR_WEEKDAY_ABBREVIATIONS, 97, "SunMonTueWedThuFriSat") \
     X(STR_POWER, 230, "Power") \
     X(STR_POWER_BATTERY_LOW, 231, "battery low") \
     X(STR_POWER_BATTERY_HALF, 232, "battery half full") \

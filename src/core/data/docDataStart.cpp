@@ -77,8 +77,12 @@ wxString docFormatDateWithDay(int yyyymmdd)
     const int day = yyyymmdd % 100;
     const int month = yyyymmdd % 10000 / 100;
     const int year = yyyymmdd / 10000;
-    if (!text.empty() && IsValidDate(day, month, year))
-        text += wxDateTime(wxDateTime::wxDateTime_t(day), wxDateTime::Month(month - 1), year).Format(", %a");
+    if (!text.empty() && IsValidDate(day, month, year)) {
+        // From the table that names the month, not the locale's, so that the
+        // date reads in one language.
+        const wxDateTime date(wxDateTime::wxDateTime_t(day), wxDateTime::Month(month - 1), year);
+        text += ", " + gumGetString(STR_WEEKDAY_ABBREVIATIONS).Mid(size_t(date.GetWeekDay()) * 3, 3);
+    }
     return text;
 }
 

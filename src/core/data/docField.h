@@ -46,6 +46,9 @@ public:
     void EraseSamples();
     void ClearRunSamples();
     void ClearUnusedSamples();
+    // The current value of stored data: the last record's sample, no value
+    // when there is no record.
+    void TakeLastRecordAsCurrent();
     void SetSample(int i, float x);
     void FitPlacesToInterval();
     void FitPlacesToData();

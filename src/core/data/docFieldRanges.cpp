@@ -107,6 +107,12 @@ void CdocField::ClearUnusedSamples()
     RescanDataRange(1.0f, 0.0f);
 }
 
+void CdocField::TakeLastRecordAsCurrent()
+{
+    const int records = GetRecordCount();
+    m_current = records > 0 ? m_samples[records - 1] : DOC_NO_VALUE;
+}
+
 void CdocField::SetSample(int i, float x)
 {
     // An index from outside the arrays stores nothing.

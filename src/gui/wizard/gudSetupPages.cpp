@@ -10,6 +10,7 @@
 #include <wx/statline.h>
 #include <wx/stattext.h>
 #include <wx/radiobut.h>
+#include <wx/scrolwin.h>
 #include <wx/wizard.h>
 
 CgudSetupWizard& gudWizardOf(const wxWindow* page)
@@ -25,6 +26,40 @@ CxhwSetup& gudSetupOf(const wxWindow* page)
 CdocDoc& gudDocOf(const wxWindow* page)
 {
     return *gudWizardOf(page).m_doc;
+}
+
+void gudMakeScrollable(wxWizardPage* page)
+{
+    const wxWindowList controls = page->GetChildren();
+    auto* contents = new wxScrolledWindow(page, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                          wxHSCROLL | wxVSCROLL | wxTAB_TRAVERSAL, "contents");
+    for (wxWindow* control : controls)
+        control->Reparent(contents);
+    wxSizer* layout = page->GetSizer();
+    page->SetSizer(nullptr, false);
+    contents->SetSizer(layout);
+    contents->SetScrollRate(10, 10);
+    // The wizard gives the page its size; the contents only fill it.
+    contents->SetMinSize(wxSize(0, 0));
+    auto* frame = new wxBoxSizer(wxVERTICAL);
+    frame->Add(contents, 1, wxEXPAND, 0);
+    page->SetSizer(frame);
+    // The validated controls are the page's grandchildren now.
+    page->SetExtraStyle(page->GetExtraStyle() | wxWS_EX_VALIDATE_RECURSIVELY);
+}
+
+wxScrolledWindow* gudContentsOf(const wxWindow* page)
+{
+    return wxDynamicCast(page->FindWindow("contents"), wxScrolledWindow);
+}
+
+void gudLayOutPage(wxWindow* page)
+{
+    page->Layout();
+    if (wxScrolledWindow* contents = gudContentsOf(page)) {
+        contents->FitInside();
+        contents->Layout();
+    }
 }
 
 wxStaticBoxSizer* gudBeginPage(wxWizardPage* page, const wxString& title, wxBoxSizer*& texts)
@@ -121,8 +156,7 @@ bool gudFinishTransferToWindow(wxWizardPage* page)
     if (wxWindow* start = page->FindWindow(ID_SETUP_START))
         start->Enable(gudSetupOf(page).IsLogTypeSupported(gudDocOf(page)));
     const bool result = page->wxWindow::TransferDataToWindow();
-    page->Layout();
-    gudWizardOf(page).Fit();
+    gudWizardOf(page).FitPage(page);
     return result;
 }
 

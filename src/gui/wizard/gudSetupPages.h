@@ -1,7 +1,7 @@
 #pragma once
-// What the set-up wizard's pages share: their frame, the Start row, the
-// removal of choices the user level does not allow and the common end of
-// filling a page.
+// What the set-up wizard's pages share: their frame, the window their
+// contents scroll in, the Start row, the removal of choices the user level
+// does not allow and the common end of filling a page.
 // The wizard, with the pages, which name each other as neighbours.
 #include "wizard/gudSetupWizard.h"
 
@@ -12,6 +12,7 @@ class CdocDoc;
 class CgudSetupWizard;
 class CxhwSetup;
 class wxBoxSizer;
+class wxScrolledWindow;
 class wxSizer;
 class wxStaticBoxSizer;
 class wxStaticText;
@@ -27,6 +28,14 @@ enum
 CgudSetupWizard& gudWizardOf(const wxWindow* page);
 CxhwSetup& gudSetupOf(const wxWindow* page);
 CdocDoc& gudDocOf(const wxWindow* page);
+
+// Moves the page's controls and layout onto a window that fills the page and
+// scrolls them when the page is smaller than they are.
+void gudMakeScrollable(wxWizardPage* page);
+// That window, holding the page's layout.
+wxScrolledWindow* gudContentsOf(const wxWindow* page);
+// Lays out the page and its contents, as after a change of their sizes.
+void gudLayOutPage(wxWindow* page);
 
 // Lays the page out: the group box of its choices on the left, a line, and
 // the column of explanations on the right; returns the group box's sizer and

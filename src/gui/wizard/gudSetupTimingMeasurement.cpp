@@ -58,8 +58,11 @@ void CgudSetupTimingMeasurement::CreateControls()
 {
     wxBoxSizer* texts = nullptr;
     wxStaticBoxSizer* group = gudBeginPage(this, _("Measurement"), texts);
+    // The column stretches as its eight spacers, so that the one under it is
+    // one of nine equal parts: at equal parts the box would ask twice the
+    // column's height.
     auto* column = new wxBoxSizer(wxVERTICAL);
-    group->Add(column, 1, wxEXPAND, 0);
+    group->Add(column, 8, wxEXPAND, 0);
     const char* labels[] = {"Time Difference", "Speed",    "Velocity",
                             "Acceleration",    "Kinetic Energy", "Momentum",
                             "Simple Harmonic Motion Period"};

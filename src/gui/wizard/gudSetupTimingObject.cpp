@@ -186,8 +186,7 @@ void CgudSetupTimingObject::UpdateSummary()
     if (!summary || summary->GetLabel() == text)
         return;
     summary->SetLabel(text);
-    Layout();
-    gudWizardOf(this).Fit();
+    gudWizardOf(this).FitPage(this);
 }
 
 void CgudSetupTimingObject::OnUpdateBarWidth(wxUpdateUIEvent& event)
@@ -235,7 +234,7 @@ void CgudSetupTimingObject::OnUpdateGapNote(wxUpdateUIEvent&)
         return;
     if (wanted && note->GetLabel().empty()) {
         note->SetLabel(m_gapNote);
-        Layout();
+        gudLayOutPage(this);
     } else if (!wanted && !note->GetLabel().empty()) {
         note->SetLabel(wxString());
     }

@@ -15,7 +15,11 @@
 #include "wizard/gudSetupTimingSensors.h"
 #include "wizard/gudSetupType.h"
 
+#include <algorithm>
 #include <wx/button.h>
+#include <wx/display.h>
+#include <wx/scrolwin.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 
 wxIMPLEMENT_DYNAMIC_CLASS(CgudSetupWizard, wxWizard);
@@ -27,6 +31,7 @@ wxBEGIN_EVENT_TABLE(CgudSetupWizard, wxWizard)
     EVT_BUTTON(ID_SETUP_START, CgudSetupWizard::OnStart)
     EVT_UPDATE_UI(ID_SETUP_START, CgudSetupWizard::OnUpdateStart)
     EVT_TIMER(ID_SETUP_WIZARD_TIMER, CgudSetupWizard::OnTimer)
+    EVT_SIZE(CgudSetupWizard::OnSize)
 wxEND_EVENT_TABLE()
 
 CgudSetupWizard::CgudSetupWizard(wxWindow* parent, wxWindowID id, const wxPoint& position)
@@ -57,11 +62,89 @@ void CgudSetupWizard::CreatePages()
     m_pageReadings = new CgudSetupReadings(this);
     m_pageDuration = new CgudSetupDuration(this);
     m_pageReady = new CgudSetupReady(this);
-    const wxWizardPage* pages[] = {m_pageType,     m_pageTimingMeasurement, m_pageTimingSensors,
-                                   m_pageTimingObject, m_pageTimingMass, m_pageRange,
-                                   m_pageReadings, m_pageDuration,          m_pageReady};
-    for (const wxWizardPage* page : pages)
-        GetPageAreaSizer()->Add(const_cast<wxWizardPage*>(page));
+    for (wxWizardPage* page : Pages()) {
+        gudMakeScrollable(page);
+        GetPageAreaSizer()->Add(page);
+    }
+    // A layout holding only hidden pages would count for nothing while the
+    // page to be shown is being filled, and the wizard fitted then.
+    GetPageAreaSizer()->Add(0, 0);
+}
+
+std::array<wxWizardPage*, 9> CgudSetupWizard::Pages() const
+{
+    return {m_pageType,     m_pageTimingMeasurement, m_pageTimingSensors, m_pageTimingObject, m_pageTimingMass,
+            m_pageRange,    m_pageReadings,          m_pageDuration,      m_pageReady};
+}
+
+void CgudSetupWizard::FitPage(wxWindow* page)
+{
+    gudLayOutPage(page);
+    const wxRect area = WorkArea();
+    FitPages(area.GetSize() - (GetSize() - GetClientSize()));
+    GetSizer()->SetSizeHints(this);
+    // Grown, it is moved back onto the work area.
+    if (!IsShown())
+        return;
+    wxRect rect = GetRect();
+    rect.x = std::max(area.x, std::min(rect.x, area.GetRight() + 1 - rect.width));
+    rect.y = std::max(area.y, std::min(rect.y, area.GetBottom() + 1 - rect.height));
+    if (rect.GetPosition() != GetPosition())
+        Move(rect.GetPosition());
+}
+
+wxRect CgudSetupWizard::WorkArea() const
+{
+    const int display = wxDisplay::GetFromWindow(this);
+    return wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea();
+}
+
+void CgudSetupWizard::FitPages(const wxSize& room)
+{
+    for (wxWizardPage* page : Pages())
+        if (page)
+            page->SetMinSize(gudContentsOf(page)->GetSizer()->GetMinSize());
+    const wxSize excess = GetSizer()->GetMinSize() - room;
+    if (excess.x <= 0 && excess.y <= 0)
+        return;
+    // What the page area can have, at least enough to scroll in.
+    wxSize allowed = GetPageAreaSizer()->GetMinSize() - excess;
+    allowed.IncTo(wxSize(100, 100));
+    const int bar = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this);
+    for (wxWizardPage* page : Pages()) {
+        if (!page)
+            continue;
+        wxSize fit = page->GetMinSize();
+        if (fit.y > allowed.y) {
+            fit.y = allowed.y;
+            fit.x += bar;
+        }
+        if (fit.x > allowed.x) {
+            fit.x = allowed.x;
+            fit.y = std::min(fit.y + bar, allowed.y);
+        }
+        page->SetMinSize(fit);
+    }
+}
+
+void CgudSetupWizard::OnSize(wxSizeEvent& event)
+{
+    event.Skip();
+    wxSizer* sizer = GetSizer();
+    if (!sizer)
+        return;
+    // Given less room than asked for, the pages give way, not the buttons.
+    const wxSize client = GetClientSize();
+    const wxSize wanted = sizer->GetMinSize();
+    if (client.x < wanted.x || client.y < wanted.y)
+        FitPages(client);
+    // The window manager's frame is known only once the wizard is shown.
+    const wxSize room = WorkArea().GetSize();
+    if (IsShown() && (GetSize().x > room.x || GetSize().y > room.y))
+        CallAfter([this] {
+            if (wxWizardPage* page = GetCurrentPage())
+                FitPage(page);
+        });
 }
 
 bool CgudSetupWizard::RunWizard(wxWizardPage* firstPage)

@@ -11,6 +11,7 @@
 #include "wizard/gudSetupTimingSensors.h"
 #include "wizard/gudSetupType.h"
 
+#include <array>
 #include <wx/timer.h>
 #include <wx/wizard.h>
 
@@ -37,6 +38,9 @@ public:
     // Watches the logger while the wizard runs; true when it was finished.
     bool RunWizard(wxWizardPage* firstPage) override;
     void RefreshFromLogger();
+    // Lays the page out and sizes the wizard for its largest page, within
+    // the work area of its screen: a page larger than the room left scrolls.
+    void FitPage(wxWindow* page);
     // The help book's page for the page shown.
     wxString GetHelpPage() const;
     // Whether the page is ready, in the sense of the page flow: the document
@@ -49,6 +53,7 @@ public:
     void OnStart(wxCommandEvent& event);
     void OnUpdateStart(wxUpdateUIEvent& event);
     void OnTimer(wxTimerEvent& event);
+    void OnSize(wxSizeEvent& event);
 
     CgudSetupType* m_pageType = nullptr;
     CgudSetupTimingMeasurement* m_pageTimingMeasurement = nullptr;
@@ -66,6 +71,13 @@ public:
     wxTimer m_timer;
 
 private:
+    std::array<wxWizardPage*, 9> Pages() const;
+    // The work area of the wizard's screen.
+    wxRect WorkArea() const;
+    // Gives each page the size of its contents, less where the client area
+    // would be larger than room.
+    void FitPages(const wxSize& room);
+
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(CgudSetupWizard);
     wxDECLARE_EVENT_TABLE();
 };

@@ -1,5 +1,6 @@
 // The start time and date of the stored data and their texts.
 #include "core/data/dataTestSupport.h"
+#include "support/testEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +42,33 @@ TEST_F(StartTexts, TimeAndDateTexts)
     for (const auto& c : cases) {
         EXPECT_EQ(docFormatDate(c.date), c.text) << c.date;
         EXPECT_EQ(docFormatDateWithDay(c.date), c.withDay) << c.date;
+    }
+}
+
+// The date reads in the program's own words in every locale: the weekday's
+// name as well as the month's.
+TEST_F(StartTexts, OneLanguageInEveryLocale)
+{
+    for (const char* name : {"C", "de_DE.UTF-8"}) {
+        SCOPED_TRACE(name);
+        qvtest::ScopedLocale locale(name);
+        ASSERT_TRUE(locale.Ok()) << "the test command installs de_DE.UTF-8";
+        const struct
+        {
+            int date;
+            const char* withDay;
+        } week[] = {
+            {20261213, "Dec 13, 2026, Sun"}, {20261214, "Dec 14, 2026, Mon"}, {20261215, "Dec 15, 2026, Tue"},
+            {20261216, "Dec 16, 2026, Wed"}, {20261217, "Dec 17, 2026, Thu"}, {20261218, "Dec 18, 2026, Fri"},
+            {20261219, "Dec 19, 2026, Sat"},
+        };
+        for (const auto& day : week)
+            EXPECT_EQ(docFormatDateWithDay(day.date), day.withDay) << day.date;
+        Start(20261213, 200548);
+        EXPECT_EQ(Data().GetStartText(), "Dec 13, 2026, Sun 20:05:48");
+        wxString time, date;
+        Data().GetSampleTimeTexts(14400.0f, time, date);
+        EXPECT_EQ(date + " " + time, "Dec 14, 2026, Mon 00:05:48");
     }
 }
 

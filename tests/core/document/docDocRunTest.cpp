@@ -1,4 +1,5 @@
 #include "core/data/dataTestSupport.h"
+#include "core/files/docFileMemory.h"
 #include "devices/identity/xhwBoxTypes.h"
 #include "devices/manager/xhwBoxes.h"
 #include "devices/identity/xhwSystemImage.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -225,6 +227,39 @@ TEST_F(DocumentRun, SnapshotStoresOneRecordPerStore)
 
     m_doc.Stop();
     EXPECT_EQ(m_doc.Store(), DOC_RESULT_NOT_ALLOWED);
+}
+
+// After Delete Last on a stopped run every channel shows its new last
+// reading, and the saved file carries it; with no reading left, none.
+TEST_F(DocumentRun, DeleteLastLeavesTheLastReadingAsTheCurrentValue)
+{
+    m_doc.SetActivity(ACTIVITY_PERIODIC);
+    ASSERT_EQ(m_doc.Start(), DOC_RESULT_DONE);
+    Queue(4, 10);
+    m_doc.Stop();
+    ASSERT_EQ(m_doc.m_state, DOC_STATE_STOPPED);
+    ASSERT_EQ(m_doc.m_data.m_records, 4);
+    const auto expectLastReadings = [](const CdocDoc& doc, const char* when) {
+        const CdocData& data = doc.m_data;
+        ASSERT_EQ(data.m_fields.GetCount(), 3) << when; // time and the two inputs
+        for (int i = 0; i < data.m_fields.GetCount(); ++i) {
+            const CdocField& field = *data.m_fields.GetAt(i);
+            const float last = data.m_records > 0 ? field.m_samples[data.m_records - 1] : DOC_NO_VALUE;
+            EXPECT_EQ(field.m_current, last) << field.m_name.utf8_string() << ", " << when;
+        }
+    };
+    for (int left : {3, 2, 0}) {
+        SCOPED_TRACE(left);
+        while (m_doc.m_data.m_records > left)
+            m_doc.DeleteLast();
+        expectLastReadings(m_doc, "after Delete Last");
+        qvtest::CtestDocOwner owner;
+        auto back = std::make_unique<CdocDoc>();
+        back->m_owner = &owner;
+        ASSERT_TRUE(qvtest::ReadDocBytes(*back, qvtest::WriteDocBytes(m_doc)));
+        ASSERT_EQ(back->m_data.m_records, left);
+        expectLastReadings(*back, "opened again");
+    }
 }
 
 // A broken link stops the run and keeps every reading taken, also those

@@ -219,12 +219,6 @@ TEST_F(Help, ContentsOpensTheBookAndBelowItsLevelTheIntroduction)
     frame->Close(true);
 }
 
-// A rectangle as a failed check tells it.
-static void PrintTo(const wxRect& rect, std::ostream* out)
-{
-    *out << rect.x << "," << rect.y << " " << rect.width << "x" << rect.height;
-}
-
 // Where the window is and over what, for a failure's message.
 std::string Where(wxWindow* window, wxWindow* over)
 {

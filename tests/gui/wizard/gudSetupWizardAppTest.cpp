@@ -1,10 +1,12 @@
 // The set-up wizard in the whole program on the simulated logger: each kind
-// of run walked from the first page to Start, and every page pictured.
+// of run walked from the first page to Start, and every page pictured; and
+// the pages walked with the pointer on a small screen.
 #include "common/gumIds.h"
 #include "document/docDoc.h"
 #include "devices/identity/xhwBoxTypes.h"
 #include "support/appTest.h"
 #include "support/dialogDriver.h"
+#include "support/testDisplay.h"
 #include "wizard/gudSetupDuration.h"
 #include "wizard/gudSetupPages.h"
 #include "wizard/gudSetupRange.h"
@@ -22,6 +24,8 @@
 #include <vector>
 #include <wx/combobox.h>
 #include <wx/radiobut.h>
+#include <wx/scrolwin.h>
+#include <wx/uiaction.h>
 
 namespace {
 
@@ -74,6 +78,12 @@ protected:
         EXPECT_FALSE(qvtest::SaveScreenshot(&wizard, "setup-wizard-" + name).empty());
     }
 
+    static bool Checked(CgudSetupWizard& wizard, int id)
+    {
+        auto* button = dynamic_cast<wxRadioButton*>(wizard.GetCurrentPage()->FindWindow(id));
+        return button && button->GetValue();
+    }
+
     static void Click(CgudSetupWizard& wizard, int id)
     {
         wxWindow* page = wizard.GetCurrentPage();
@@ -121,6 +131,128 @@ protected:
 
     CdocDoc* m_doc = nullptr;
     std::vector<std::string> m_walk;
+};
+
+// A small screen; on the smallest the wizard's pages scroll.
+struct SmallScreen
+{
+    int width;
+    int height;
+    bool scrolls;
+};
+
+void PrintTo(const SmallScreen& screen, std::ostream* out)
+{
+    *out << screen.width << "x" << screen.height;
+}
+
+// The wizard at the highest user level, whose pages are the tallest, on a
+// small screen; the test runs in a process of its own with a screen that size.
+class SetupWizardSmallScreen : public SetupWizardApp, public testing::WithParamInterface<SmallScreen>
+{
+protected:
+    void SetUp() override
+    {
+        m_here = qvtest::ScreenOfSize(GetParam().width, GetParam().height);
+        if (!m_here)
+            return;
+        SetupWizardApp::SetUp();
+        m_app->m_options.SetUserLevel(4);
+    }
+
+    void TearDown() override
+    {
+        if (m_here)
+            SetupWizardApp::TearDown();
+    }
+
+    // The window's rectangle on the screen clipped by its parents' client
+    // areas up to its top-level window: what of it the user sees.
+    wxRect Seen(wxWindow* window) const
+    {
+        wxRect seen = window->GetScreenRect();
+        for (wxWindow* parent = window->GetParent(); parent; parent = parent->GetParent()) {
+            seen.Intersect(wxRect(parent->ClientToScreen(wxPoint()), parent->GetClientSize()));
+            if (parent->IsTopLevel())
+                break;
+        }
+        return seen.Intersect(wxRect(0, 0, GetParam().width, GetParam().height));
+    }
+
+    // The window that holds the page's layout: the page, or one that
+    // scrolls inside it.
+    static const wxWindow* Contents(const wxWindow* page)
+    {
+        for (const wxWindow* child : page->GetChildren())
+            if (dynamic_cast<const wxScrolledWindow*>(child))
+                return child;
+        return page;
+    }
+
+    // Waits until the toolkit has the wizard where the server has it, laid
+    // out and painted; then every button is seen whole, and so is the page's
+    // Start, at once or, where the page scrolls, once it has the focus.
+    void ExpectButtonsSeen(CgudSetupWizard& wizard)
+    {
+        EXPECT_TRUE(qvtest::PumpUntil([&] {
+            return qvtest::ServerRect(&wizard) == wxRect(wizard.ClientToScreen(wxPoint()), wizard.GetClientSize());
+        })) << "the server has the wizard at " << testing::PrintToString(qvtest::ServerRect(&wizard));
+        EXPECT_TRUE(qvtest::WaitForFrame(&wizard));
+        const std::string page = Name(wizard);
+        const std::string shot = "setup-wizard-" + testing::PrintToString(GetParam()) + "-" + page;
+        EXPECT_FALSE(qvtest::SaveDisplayScreenshot(&wizard, shot).empty());
+        for (int id : {int(wxID_HELP), int(wxID_BACKWARD), int(wxID_FORWARD), int(wxID_CANCEL)}) {
+            wxWindow* button = wizard.FindWindow(id);
+            ASSERT_NE(button, nullptr) << id;
+            EXPECT_EQ(Seen(button), button->GetScreenRect()) << page << " " << button->GetLabel();
+        }
+        wxWindow* start = wizard.GetCurrentPage()->FindWindow(ID_SETUP_START);
+        ASSERT_NE(start, nullptr);
+        const wxWindow* contents = Contents(wizard.GetCurrentPage());
+        const wxSize whole = contents->GetSizer()->GetMinSize();
+        const wxSize shown = contents->GetClientSize();
+        if (whole.x > shown.x || whole.y > shown.y) {
+            EXPECT_TRUE(GetParam().scrolls) << page << " shows " << shown.y << " of " << whole.y;
+            m_scrolled = true;
+            start->SetFocus();
+            EXPECT_TRUE(qvtest::WaitForFrame(&wizard));
+        }
+        EXPECT_EQ(Seen(start), start->GetScreenRect()) << page << " Start";
+    }
+
+    // A click with the pointer in the middle of the window.
+    static void ClickOn(wxWindow* window)
+    {
+        ASSERT_NE(window, nullptr);
+        const wxRect rect = window->GetScreenRect();
+        wxUIActionSimulator user;
+        user.MouseMove(rect.GetPosition() + rect.GetSize() / 2);
+        user.MouseClick();
+    }
+
+    // Clicks the wizard's button; whether it moved to the page.
+    bool Move(CgudSetupWizard& wizard, int id, const std::string& page)
+    {
+        const std::string from = Name(wizard);
+        ClickOn(wizard.FindWindow(id));
+        const bool moved = qvtest::PumpUntil([&] { return Name(wizard) == page; });
+        EXPECT_TRUE(moved) << (id == wxID_FORWARD ? "Next" : "Back") << " from " << from << " stays on "
+                           << Name(wizard);
+        ExpectButtonsSeen(wizard);
+        return moved && !HasFailure();
+    }
+
+    // A radio button clicked; whether it is now chosen.
+    static bool Choose(CgudSetupWizard& wizard, int id)
+    {
+        ClickOn(wizard.GetCurrentPage()->FindWindow(id));
+        const bool chosen = qvtest::PumpUntil([&] { return Checked(wizard, id); });
+        EXPECT_TRUE(chosen) << id;
+        return chosen;
+    }
+
+    bool m_here = false;
+    bool m_scrolled = false;
 };
 
 } // namespace
@@ -247,3 +379,63 @@ TEST_F(SetupWizardApp, ThePageShownFollowsTheLoggersSensors)
         wizard.EndModal(wxID_CANCEL);
     });
 }
+
+// Next and Back clicked through every page of a walk and back again, each
+// click moving the page, with every button on the screen; the walk ends
+// with a click on Cancel or on the page's Start.
+TEST_P(SetupWizardSmallScreen, EveryPageWorksWithThePointer)
+{
+    if (!m_here)
+        return;
+    struct Case
+    {
+        int type;
+        int choice; // on the second page
+        std::vector<std::string> pages;
+        int end; // on the second page
+    };
+    const Case cases[] = {
+        {ID_SETUP_TYPE_TIMING, ID_SETUP_MEASURE_KINETIC_ENERGY, {"measurement", "sensors", "object", "mass", "ready"},
+         wxID_CANCEL},
+        {ID_SETUP_TYPE_ADVANCED, ID_SETUP_READINGS_200, {"readings", "duration", "ready"}, ID_SETUP_START},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pages.front());
+        const auto walk = [&](CgudSetupWizard& wizard) {
+            ExpectButtonsSeen(wizard);
+            if (HasFailure() || !Choose(wizard, c.type))
+                return false;
+            for (const std::string& page : c.pages)
+                if (!Move(wizard, wxID_FORWARD, page) || (page == c.pages.front() && !Choose(wizard, c.choice)))
+                    return false;
+            for (size_t i = c.pages.size() - 1; i > 0; --i)
+                if (!Move(wizard, wxID_BACKWARD, c.pages[i - 1]))
+                    return false;
+            if (!Move(wizard, wxID_BACKWARD, "type") || !Move(wizard, wxID_FORWARD, c.pages.front()))
+                return false;
+            ClickOn(c.end == ID_SETUP_START ? wizard.GetCurrentPage()->FindWindow(c.end) : wizard.FindWindow(c.end));
+            return qvtest::PumpUntil([&] { return !wizard.IsModal(); });
+        };
+        RunWizard([&](CgudSetupWizard& wizard) {
+            if (!walk(wizard) && wizard.IsModal()) {
+                ADD_FAILURE() << "the walk ended on " << Name(wizard);
+                wizard.EndModal(wxID_CANCEL);
+            }
+        });
+        if (HasFailure())
+            return;
+        if (c.end == wxID_CANCEL) {
+            EXPECT_NE(m_doc->m_setup.m_setup, SETUP_LOG_TIMING);
+            EXPECT_EQ(m_doc->m_state, DOC_STATE_READY);
+        }
+    }
+    // Cancelled, then started.
+    EXPECT_EQ(m_doc->m_setup.m_setup, SETUP_LOG_PERIODIC_ADVANCED);
+    EXPECT_EQ(m_doc->m_setup.m_readings, 201);
+    EXPECT_TRUE(qvtest::PumpUntil([&] { return m_doc->m_state == DOC_STATE_RUNNING; }));
+    EXPECT_EQ(m_scrolled, GetParam().scrolls);
+}
+
+// A netbook's screen, and a small touch screen.
+INSTANTIATE_TEST_SUITE_P(Screens, SetupWizardSmallScreen,
+                         testing::Values(SmallScreen{1024, 600, false}, SmallScreen{800, 480, true}));
