@@ -122,8 +122,10 @@ void CemuSerialLogger::Take(uint8_t byte, std::vector<uint8_t>& out, Clock::time
         } else {
             out.push_back(byte);
             m_stampWritten.push_back(char(byte));
-            if (m_stampWritten.size() >= kStampLength)
+            if (m_stampWritten.size() >= kStampLength) {
+                m_config.stamp = m_stampWritten; // shown from now on
                 m_mode = kIdle;
+            }
         }
         return;
     default:

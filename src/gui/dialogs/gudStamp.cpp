@@ -219,6 +219,7 @@ bool CgudStamp::SetLoggerStamp()
 {
     CxutBoxRequest request;
     request.m_code = BOX_REQUEST_SET_NAME;
+    request.m_value = BOX_STAMP_CODE_LIMIT;
     if (xhwUsesNameStamp(m_boxInfo.m_info.m_hardware)) {
         if (m_line1.empty()) {
             zxMessageBox(gumGetString(STR_TEXT_NOT_WRITTEN));

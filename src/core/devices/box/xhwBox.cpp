@@ -493,6 +493,10 @@ void CxhwBox::ServeNameRequest()
     const int result = WriteName(ToLoggerText(request.m_text), request.m_value, kind);
     request.m_answer = xhwNameRequestAnswer(result);
     ReadName(request.m_text, kind);
+    // What the logger now shows is its text from here on, not the one it
+    // showed when it was found.
+    if (request.m_answer == BOX_ANSWER_DONE)
+        m_stamp = request.m_text;
     EndRequest(request);
 }
 

@@ -23,6 +23,12 @@ enum
     BOX_ANSWER_UNSUPPORTED = 5,
 };
 
+// A name request's value: the limit a serial-family logger's stamp code is
+// held to. The logger answers its stamp command with the code of the stamp
+// it keeps (0 none); 255 marks a stamp locked for good, and a text for it is
+// passed by unwritten. Every lower code takes the text.
+constexpr int32_t BOX_STAMP_CODE_LIMIT = 255;
+
 // A one-off request posted by the user interface to the box thread, and its
 // answer. Plain record, copied whole under the box mutex.
 class CxutBoxRequest

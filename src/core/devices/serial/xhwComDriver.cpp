@@ -271,8 +271,10 @@ bool xhwComMonitor(CxhwBox& box, bool first, wxString& stamp, int& power, int va
     box.GetRequest(request);
     switch (request.m_code) {
     case 1:
-        if (ok && !skip)
+        if (ok && !skip) {
             box.ServeNameRequest();
+            stamp = box.m_stamp;
+        }
         break;
     case 2:
         if (ok && !skip)
