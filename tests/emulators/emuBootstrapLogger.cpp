@@ -20,7 +20,8 @@ std::vector<uint8_t> CemuBootstrapLogger::Receive(const uint8_t* bytes, size_t n
         m_received.push_back(byte);
         if (m_config.chunks) {
             m_chunked.push_back(byte);
-            if (m_chunked.size() % 7 == 0)
+            const size_t chunks = m_chunked.size() / 7;
+            if (m_chunked.size() % 7 == 0 && (m_config.silentAfter < 0 || chunks <= size_t(m_config.silentAfter)))
                 out.push_back('*');
             continue;
         }

@@ -18,7 +18,8 @@ struct CemuBootstrapConfig
     bool triples = false;
     // The step whose echo comes back wrong, -1 none.
     int wrongEchoAt = -1;
-    // Steps after which the loader falls silent (a broken link), -1 never.
+    // Steps (or chunks) after which the loader falls silent (a broken
+    // link), -1 never.
     int silentAfter = -1;
     // After the transfer the new system runs; else the loader stays.
     bool restarts = true;

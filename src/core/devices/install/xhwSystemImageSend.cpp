@@ -5,6 +5,7 @@
 #include "devices/box/xhwBoxLink.h"
 #include "devices/install/xhwSystemImageFiles.h"
 #include "devices/install/xhwSystemInstall.h"
+#include "transport/zxStopWatch.h"
 
 #include <algorithm>
 #include <vector>
@@ -12,6 +13,12 @@
 namespace {
 
 constexpr float kBootstrapSeconds = 5.0f;
+// The longest the line before a type 6 transfer may keep sending: as long as
+// entering the loader may take.
+constexpr long kQuietLimitMs = long(kBootstrapSeconds * 1000.0f);
+// How long a type 4 logger may take to answer a chunk before it counts as
+// gone. It answers at once; the bound only tells a lost link.
+constexpr float kChunkAnswerSeconds = 0.5f;
 constexpr float kRestartSeconds = 60.0f;
 constexpr int kBox6First = 8192;
 constexpr uint8_t kTransferReady = '>';
@@ -188,7 +195,12 @@ bool xutSendFirmwareWords(CxhwBox& box, const int32_t* words, int count, int pad
 
 bool xutSendFirmwareTriples(CxhwBox& box, const int32_t* words, int n)
 {
+    CzxStopWatch quiet;
     while (box.m_com.ReadByte(0.1f) >= 0) {
+        if (xhwIsInstallCancelled(box))
+            return Fail(box, SYSTEM_RESULT_CANCELLED);
+        if (quiet.Time() > kQuietLimitMs)
+            return Fail(box, SYSTEM_RESULT_NO_ANSWER);
     }
     box.m_com.WriteByte(LOGGER_CMD_GET_VERSION);
     if (box.m_com.ReadByte(0.5f) != kTransferReady)
@@ -222,8 +234,10 @@ bool xhwSendSystemBox4(CxhwBox& box, const uint8_t* bytes, int size)
         std::fill(std::begin(chunk), std::end(chunk), kBox4Filler);
         for (int i = 0; i < 7 && offset + i < size; ++i)
             chunk[i] = bytes[offset + i];
-        box.m_com.Write(7, chunk);
-        box.m_com.ReadByte(0.06f);
+        // Whatever the answer says, a chunk that cannot be written or gets
+        // none has not reached the logger.
+        if (!box.m_com.Write(7, chunk) || box.m_com.ReadByte(kChunkAnswerSeconds) < 0)
+            return Fail(box, SYSTEM_RESULT_NO_ANSWER);
         xhwSetInstallProgress(box, float(offset) / float(size + 7));
         if (xhwIsInstallCancelled(box)) {
             box.m_com.ReadByte(0.1f);

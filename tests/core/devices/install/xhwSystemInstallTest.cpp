@@ -4,13 +4,16 @@
 // called as the box thread calls it.
 #include "common/gumCommands.h"
 #include "common/gumIds.h"
+#include "support/testComLink.h"
 #include "support/testConnect.h"
 #include "support/testWait.h"
 #include "emulators/emuBootstrapPty.h"
+#include "emulators/emuPtyLogger.h"
 #include "devices/identity/xhwBoxTypes.h"
 #include "devices/manager/xhwBoxes.h"
 #include "devices/manager/xhwLink.h"
 #include "devices/sensors/xhwSenFile.h"
+#include "devices/install/xhwSystemImageFiles.h"
 #include "devices/install/xhwSystemImageSend.h"
 #include "devices/install/xhwSystemInstall.h"
 #include "core/devices/install/xhwSystemTestFiles.h"
@@ -21,6 +24,7 @@
 #include <gtest/gtest.h>
 #include <numeric>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -305,6 +309,82 @@ TEST_F(SystemInstall, Type4SendingStopsWhenCancelled)
     expected.insert(expected.end(), {0x5D, 0x3C, 0x3C, 0x3C});
     ASSERT_TRUE(m_emu.WaitFor([&](CemuBootstrapLogger& l) { return l.Chunked().size() >= expected.size(); }));
     EXPECT_EQ(From<std::vector<uint8_t>>([](CemuBootstrapLogger& l) { return l.Chunked(); }), expected);
+}
+
+// A port whose logger is gone takes no byte, though every chunk seems to be
+// answered.
+class CunwritableLink : public qvtest::ChunkLink
+{
+public:
+    using ChunkLink::ChunkLink;
+    bool Write(const void*, uint32_t) override
+    {
+        ++m_writes;
+        return false;
+    }
+    int m_writes = 0;
+};
+
+TEST_F(SystemInstall, Type4SendingEndsWhenAWriteFails)
+{
+    Box().SetState(BOX_STATE_CONNECT);
+    CunwritableLink link(qvtest::ChunkLink::Chunks(10, {'*'}));
+    Box().m_com.SetLink(&link);
+    const std::vector<uint8_t> file(70, 0x42);
+    EXPECT_FALSE(xhwSendSystemBox4(Box(), file.data(), int(file.size())));
+    Box().m_com.SetLink(nullptr);
+    EXPECT_EQ(Box().m_install.m_result, SYSTEM_RESULT_NO_ANSWER);
+    EXPECT_EQ(link.m_writes, 1);
+}
+
+TEST_F(SystemInstall, Type4SendingEndsWhenTheLoggerFallsSilent)
+{
+    Become(4);
+    ASSERT_TRUE(Connect());
+    Box().SetState(BOX_STATE_CONNECT);
+    Configure([](CemuBootstrapConfig& c) {
+        c.chunks = true;
+        c.silentAfter = 2;
+    });
+    const std::vector<uint8_t> file(70, 0x42);
+    EXPECT_FALSE(xhwSendSystemBox4(Box(), file.data(), int(file.size())));
+    EXPECT_EQ(Box().m_install.m_result, SYSTEM_RESULT_NO_ANSWER);
+    // Nothing goes after the chunk that had no answer.
+    ASSERT_TRUE(m_emu.WaitFor([](CemuBootstrapLogger& l) { return l.Chunked().size() >= 21; }));
+    EXPECT_EQ(From<size_t>([](CemuBootstrapLogger& l) { return l.Chunked().size(); }), 21u);
+}
+
+// Before its transfer a type 6 logger's line must go quiet; one that keeps
+// sending is given up on, within a bound, and a cancel ends the wait.
+TEST_F(SystemInstall, Type6TransferStartGivesUpOnALineThatKeepsSending)
+{
+    constexpr int kLinePort = 4;
+    CemuPtyLogger line;
+    ASSERT_TRUE(line.IsOpen());
+    const std::string link = m_ttyFolder + "/tty" + std::to_string(kLinePort);
+    ASSERT_EQ(::symlink(line.SlavePath().c_str(), link.c_str()), 0);
+    ASSERT_TRUE(xhwOpenLink(Box(), kLinePort, wxString(), nullptr));
+    const std::vector<int32_t> words(kSystemWordsBox6, 0);
+    for (const auto& [state, result] : {std::pair{BOX_STATE_CONNECT, SYSTEM_RESULT_NO_ANSWER},
+                                        std::pair{BOX_STATE_READY, SYSTEM_RESULT_CANCELLED}}) {
+        SCOPED_TRACE(state);
+        line.SetChattering(true);
+        ASSERT_TRUE(qvtest::WaitUntil([&] { return Box().m_com.GetRXCount() > 0; }));
+        Box().SetState(state);
+        Box().m_install.Reset();
+        std::atomic<bool> ended{false};
+        std::thread send([&] {
+            EXPECT_FALSE(xutSendFirmwareTriples(Box(), words.data(), 3));
+            ended = true;
+        });
+        EXPECT_TRUE(qvtest::WaitUntil([&] { return ended.load(); }));
+        // A send still held by the line ends once the line goes quiet.
+        line.SetChattering(false);
+        send.join();
+        EXPECT_EQ(Box().m_install.m_result, result);
+    }
+    xhwCloseLink(Box());
+    ::unlink(link.c_str());
 }
 
 TEST_F(SystemInstall, RequestForALoggerWithoutSystemFilesIsUnsupported)

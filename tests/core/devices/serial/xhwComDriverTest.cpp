@@ -1,12 +1,13 @@
 // The serial family's request and reply exchanges against a logger played
 // from chunks: a byte the logger sent late, after the reply it belonged to
-// was given up (a clock check), waits in the receive buffer or comes with a
-// reply.
+// was given up (a clock check), waits in the receive buffer, comes with a
+// reply or between the two requests of one read.
 #include "common/gumResCore.h"
 #include "devices/identity/xhwBoxTypes.h"
 #include "devices/identity/xutBoxInfo.h"
 #include "devices/manager/xhwBoxes.h"
 #include "devices/sensors/xhwSenFile.h"
+#include "devices/serial/xhwComDriver.h"
 #include "support/testComLink.h"
 
 #include <gtest/gtest.h>
@@ -20,8 +21,10 @@ constexpr int kFailed = -1;
 
 enum Form
 {
-    FORM_MULTI_INPUT, // 0x1C, six bytes
+    FORM_MULTI_INPUT, // 0x1C, six bytes; 0x1F, six more, from input 3 on
     FORM_PER_INPUT,   // 0x10 for input 0, two bytes
+    FORM_SET_UP,      // the inputs set up (0x10 for input 0), then 0x1C
+    FORM_MONITOR,     // the monitor step, which reads each input with 0x10
     FORM_STREAM,      // 0x06 0x86, then 5-byte frames
     FORM_TIMING,      // 0x06 0x84 for the mask, 0x06 0x85, then 2-byte records
     FORM_STATES,      // box type 6: 6 130, six bytes a state
@@ -34,9 +37,15 @@ struct Row
     qvtest::ChunkLink::Chunks chunks;
     // Chunks that come before each read, unasked (time passing).
     std::vector<int> arrivals;
-    // Each read's input-0 reading, the first timing event's ticks, or the
-    // state read; kFailed for a read that fails (the box thread's lost link).
+    // Each read's reading of the input, the first timing event's ticks, or
+    // the state read; kFailed for a read that fails (the box thread's lost
+    // link).
     std::vector<int> expected;
+    int input = 0;
+    // A chunk that comes unasked just as the host looks, for the n-th time
+    // in the row, at what has come (0: none): between two requests of one
+    // read.
+    int arrivalAtLook = 0;
 };
 
 void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
@@ -48,6 +57,15 @@ std::vector<uint8_t> Joined(std::vector<uint8_t> a, const std::vector<uint8_t>& 
 {
     a.insert(a.end(), b.begin(), b.end());
     return a;
+}
+
+// The replies of a monitor step of box type 8 (three inputs): the
+// identification, clock check, sensor ids, timing mask, battery and the
+// readings 0x1234, 0 and 0.
+qvtest::ChunkLink::Chunks MonitorReplies(const std::vector<uint8_t>& battery)
+{
+    return {{36}, {40}, {'1', '.', '0', '2'}, {0}, {26}, {2, 2}, {0, 0}, {0, 0}, {7}, battery,
+            {0x12, 0x34}, {0, 0}, {0, 0}};
 }
 
 const Row kRows[] = {
@@ -63,6 +81,11 @@ const Row kRows[] = {
     {"LateByteBehindTheTimingMask", FORM_TIMING, {{7, kLate}, {0x35, 0x00}}, {0}, {6}},
     {"LateByteBeforeAStateRead", FORM_STATES, {{kLate}, {1, 0, 0x10, 0, 0, 0}, {2, 0, 0x20, 0, 0, 0}}, {1, 0},
      {1, 2}},
+    {"LateByteBehindAStateReply", FORM_STATES, {Joined({1, 0, 0x10, 0, 0, 0}, {kLate}), {2, 0, 0x20, 0, 0, 0}}, {0},
+     {kFailed}},
+    {"LateByteBeforeTheSecondRequest", FORM_MULTI_INPUT, {kReply1, {kLate}, kReply2}, {0}, {0x5678}, 3, 3},
+    {"LateByteBeforeAnInputSetUp", FORM_SET_UP, {{kLate}, {0x00, 0x00}, kReply1}, {1}, {0x1234}},
+    {"LateByteBeforeAMonitorRead", FORM_MONITOR, MonitorReplies({8, kLate}), {0}, {0x1234}},
 };
 
 class ComExchange : public testing::TestWithParam<Row>
@@ -78,11 +101,17 @@ protected:
         info.m_maxSensors = xutGetMaxSensors(info.m_hardware);
         Box().SetIdentity(info);
         Box().m_com.SetLink(&m_link);
-        if (GetParam().form == FORM_MULTI_INPUT || GetParam().form == FORM_PER_INPUT) {
+        const Form form = GetParam().form;
+        if (form == FORM_MULTI_INPUT || form == FORM_PER_INPUT || form == FORM_SET_UP) {
             Box().m_sensors[0].m_idCode = 2;
             Box().m_sensors[0].m_enable = true;
-            Box().m_run.m_multiInput = GetParam().form == FORM_MULTI_INPUT;
-            Box().m_run.m_lastInput = 0;
+            Box().m_run.m_multiInput = form == FORM_MULTI_INPUT;
+            Box().m_run.m_lastInput = GetParam().input;
+        }
+        // Read in a calibration other than its own, the input is set up.
+        if (form == FORM_SET_UP) {
+            Box().m_sensors[0].m_idType = 2;
+            Box().m_sensors[0].m_calType = 3;
         }
         Box().Publish();
     }
@@ -102,6 +131,13 @@ protected:
                 return Box().StartPolling(values) && Box().m_run.m_fastPolling ? values[0] : kFailed;
             }
             return Box().Poll(values) ? values[0] : kFailed;
+        case FORM_SET_UP:
+            return (k == 0 ? Box().StartPolling(values) : Box().Poll(values)) ? values[0] : kFailed;
+        case FORM_MONITOR: {
+            wxString stamp;
+            int power = 0;
+            return xhwComMonitor(Box(), false, stamp, power, values) ? values[0] : kFailed;
+        }
         case FORM_TIMING:
         case FORM_STATES: {
             if (k == 0 && !Box().StartTiming())
@@ -115,14 +151,33 @@ protected:
             return GetParam().form == FORM_TIMING ? int(events[0].Ticks) : events[0].States;
         }
         default:
-            return Box().Poll(values) ? values[0] : kFailed;
+            return Box().Poll(values) ? values[GetParam().input] : kFailed;
         }
     }
+
+    // The row's link, which lets a chunk come as the host looks at the count
+    // of what has come.
+    class CtimedLink : public qvtest::ChunkLink
+    {
+    public:
+        explicit CtimedLink(const Row& row) : ChunkLink(row.chunks), m_arrivalAtLook(row.arrivalAtLook) {}
+
+        uint32_t GetRXCount() override
+        {
+            if (++m_looks == m_arrivalAtLook)
+                Arrive();
+            return ChunkLink::GetRXCount();
+        }
+
+    private:
+        int m_arrivalAtLook;
+        int m_looks = 0;
+    };
 
     CgumResCore m_res;
     CxhwSenFile m_db;
     CxhwBoxes m_boxes;
-    qvtest::ChunkLink m_link{GetParam().chunks};
+    CtimedLink m_link{GetParam()};
 };
 
 } // namespace
