@@ -30,6 +30,16 @@ protected:
         dialog.m_new2 = n2;
         return dialog.GetGainOffset(gain, offset);
     }
+
+    // Beside the time, a manual channel of 15, 2, 1, 7.
+    CdocField* MakeFifteenTwoOneSeven()
+    {
+        Make("TM", 4);
+        const float values[] = {15.0f, 2.0f, 1.0f, 7.0f};
+        for (int i = 0; i < 4; ++i)
+            At(1)->SetSample(i, values[i]);
+        return At(1);
+    }
 };
 
 TEST_F(CustomScale, TwoPointsGiveGainAndOffset)
@@ -96,14 +106,10 @@ TEST_F(CustomScale, OnlyTheFirstFailingCheckIsReported)
 // other checks do.
 TEST_F(CustomScale, AScaleMustFitASingleFloat)
 {
-    // A manual channel of 15, 2, 1, 7 whose Def range reaches 100 and whose
-    // current value is 1000.
-    Make("TM", 4);
-    const float values[] = {15.0f, 2.0f, 1.0f, 7.0f};
-    for (int i = 0; i < 4; ++i)
-        At(1)->SetSample(i, values[i]);
-    At(1)->m_def.Set(100.0f, 0.0f);
-    At(1)->m_current = 1000.0f;
+    // The channel's Def range reaches 100 and its current value is 1000.
+    CdocField* channel = MakeFifteenTwoOneSeven();
+    channel->m_def.Set(100.0f, 0.0f);
+    channel->m_current = 1000.0f;
     // Numbers as the field's filter lets them be typed, digit by digit.
     const wxString wide = "1" + wxString('0', 30);               // 1e30
     const wxString huge = "1" + wxString('0', 42);               // 1e42
@@ -135,7 +141,7 @@ TEST_F(CustomScale, AScaleMustFitASingleFloat)
     };
     CgudCustomScale dialog(nullptr, ID_CUSTOM_SCALE_DIALOG, "Custom Scale");
     dialog.m_channelCtrl->AddChannels(&Doc());
-    dialog.SetChannel(At(1));
+    dialog.SetChannel(channel);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         float gain = 7.0f;
@@ -238,12 +244,8 @@ TEST_F(CustomScale, TheCommandRescalesOnOkOnly)
 // message and the dialog stays open with what was typed; nothing is applied.
 TEST_F(CustomScale, TheCommandRefusesAScaleTooLarge)
 {
-    // A manual channel of 15, 2, 1, 7.
-    Make("TM", 4);
-    const float values[] = {15.0f, 2.0f, 1.0f, 7.0f};
-    for (int i = 0; i < 4; ++i)
-        At(1)->SetSample(i, values[i]);
-    const std::vector<float> before(At(1)->m_samples, At(1)->m_samples + 4);
+    CdocField* channel = MakeFifteenTwoOneSeven();
+    const std::vector<float> before(channel->m_samples, channel->m_samples + 4);
     struct Case
     {
         const char* what;
@@ -275,8 +277,8 @@ TEST_F(CustomScale, TheCommandRefusesAScaleTooLarge)
         ASSERT_EQ(m_boxes.m_calls.size(), 1u);
         EXPECT_EQ(m_boxes.m_calls[0].text,
                   "These points give a scale too large or too small for the channel's values");
-        EXPECT_EQ(std::vector<float>(At(1)->m_samples, At(1)->m_samples + 4), before);
-        EXPECT_EQ(At(1)->m_unit, "cm");
+        EXPECT_EQ(std::vector<float>(channel->m_samples, channel->m_samples + 4), before);
+        EXPECT_EQ(channel->m_unit, "cm");
     }
 }
 
