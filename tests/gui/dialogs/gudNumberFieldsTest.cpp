@@ -54,16 +54,9 @@ struct FieldCase
     int button = wxID_OK;
 };
 
-class NumberFields : public qvtest::DocCommandTest
+class NumberFields : public qvtest::DocCommandTableTest
 {
 public:
-    using DocCommandTest::At;
-    using DocCommandTest::Doc;
-    using DocCommandTest::Fields;
-    using DocCommandTest::KeyOf;
-    using DocCommandTest::Make;
-    using DocCommandTest::m_gumDoc;
-
     // A new document for each typed text.
     void Fresh()
     {
@@ -71,26 +64,49 @@ public:
             EXPECT_TRUE(qvtest::DestroyWindow(m_wizard));
             m_wizard = nullptr;
         }
-        m_gumDoc.reset();
-        qvtest::HandlePending();
-        m_gumDoc = std::make_unique<CgumDoc>();
-        Doc().m_data.m_fields.Reserve(DOC_MAX_FIELDS);
-        Doc().m_calcs.Reserve(DOC_MAX_CALCS);
+        NewDocument();
         m_boxes.m_calls.clear();
         m_key = CdocFieldKey();
     }
 
-    // Runs the channel details dialog in the mode on the channel of m_key.
-    void RunDetails(int mode, const std::function<void(wxDialog&)>& act)
+    // Runs the command, calling act while the dialog it opens is shown.
+    static void Run(const std::function<void(wxDialog&)>& act, const std::function<void()>& command)
     {
         DialogDriver<wxDialog> driver(act);
-        gudEditChannelDetails(&Doc(), m_key, false, mode);
+        command();
         EXPECT_TRUE(driver.m_done);
     }
 
-    // Runs the set-up wizard from the page over a logger with three gates.
-    void RunWizard(wxWizardPage* (*page)(CgudSetupWizard&), const std::function<void(wxDialog&)>& act)
+    // The channel details of a channel whose range is 100 to -10.
+    void RunRange(const std::function<void(wxDialog&)>& act)
     {
+        Make("TM");
+        At(1)->m_def = CxhwMinMax(100.0f, -10.0f);
+        m_key = KeyOf(At(1));
+        Run(act, [this] { gudEditChannelDetails(&Doc(), m_key, false, DETAILS_MODE_PLAIN); });
+    }
+
+    // The channel details of a new manual channel (Add Channel) or formula
+    // channel (Calculate) whose value is 7.
+    void RunValue(int mode, const std::function<void(wxDialog&)>& act)
+    {
+        Make("TM");
+        CdocData& data = Doc().m_data;
+        ASSERT_TRUE(mode == DETAILS_MODE_NEW ? data.AddManualField(&m_key) : data.AddFormulaField(&m_key));
+        Value().m_manualS = "7";
+        Value().m_manual = 7.0f;
+        Run(act, [this, mode] { gudEditChannelDetails(&Doc(), m_key, false, mode); });
+    }
+
+    CdocField& Value() { return *Fields().Find(m_key); }
+
+    // Runs the set-up wizard for timing from the page over a logger with
+    // three gates.
+    void RunWizard(const std::function<wxWizardPage*(CgudSetupWizard&)>& page, int measurement, int sensors,
+                   const std::function<void(wxDialog&)>& act)
+    {
+        Doc().m_setup.m_measurement = measurement;
+        Doc().m_setup.m_timingSensor = sensors;
         CxutBoxPublicInfo& box = Doc().m_boxInfo;
         box.m_info.m_hardware = BOX_TYPE_SIMULATED;
         box.m_info.m_maxSensors = xutGetMaxSensors(BOX_TYPE_SIMULATED);
@@ -105,9 +121,7 @@ public:
         m_wizard->m_doc = &Doc();
         m_wizard->m_setup = Doc().m_setup;
         ASSERT_TRUE(m_wizard->Create(nullptr, ID_SETUP_WIZARD));
-        DialogDriver<wxDialog> driver(act);
-        m_wizard->RunWizard(page(*m_wizard));
-        EXPECT_TRUE(driver.m_done);
+        Run(act, [this, &page] { m_wizard->RunWizard(page(*m_wizard)); });
     }
 
     CxhwSetup& Work() { return m_wizard->m_setup; }
@@ -148,44 +162,18 @@ double Sample(NumberFields& t, int field, int i)
 }
 
 const FieldCase kFields[] = {
-    {"Channel Details, Maximum",
-     [](NumberFields& t, const auto& act) {
-         t.Make("TM");
-         t.At(1)->m_def = CxhwMinMax(100.0f, -10.0f);
-         t.m_key = NumberFields::KeyOf(t.At(1));
-         t.RunDetails(DETAILS_MODE_PLAIN, act);
-     },
+    {"Channel Details, Maximum", [](NumberFields& t, const auto& act) { t.RunRange(act); },
      ById(ID_FIELD_DETAILS_MAX), [](NumberFields& t) { return double(t.At(1)->m_def.m_max); }, 100.0, KEEPS,
      nullptr},
-    {"Channel Details, Minimum",
-     [](NumberFields& t, const auto& act) {
-         t.Make("TM");
-         t.At(1)->m_def = CxhwMinMax(100.0f, -10.0f);
-         t.m_key = NumberFields::KeyOf(t.At(1));
-         t.RunDetails(DETAILS_MODE_PLAIN, act);
-     },
+    {"Channel Details, Minimum", [](NumberFields& t, const auto& act) { t.RunRange(act); },
      ById(ID_FIELD_DETAILS_MIN), [](NumberFields& t) { return double(t.At(1)->m_def.m_min); }, -10.0, KEEPS,
      nullptr},
-    {"Add Channel, Value",
-     [](NumberFields& t, const auto& act) {
-         t.Make("T");
-         ASSERT_TRUE(t.Doc().m_data.AddManualField(&t.m_key));
-         t.Doc().m_data.m_fields.Find(t.m_key)->m_manualS = "7";
-         t.Doc().m_data.m_fields.Find(t.m_key)->m_manual = 7.0f;
-         t.RunDetails(DETAILS_MODE_NEW, act);
-     },
-     ById(ID_FIELD_DETAILS_VALUE), [](NumberFields& t) { return double(t.Fields().Find(t.m_key)->m_manual); }, 7.0,
-     EMPTIES, nullptr},
-    {"Calculate, initial value",
-     [](NumberFields& t, const auto& act) {
-         t.Make("TM");
-         ASSERT_TRUE(t.Doc().m_data.AddFormulaField(&t.m_key));
-         t.Doc().m_data.m_fields.Find(t.m_key)->m_manualS = "7";
-         t.Doc().m_data.m_fields.Find(t.m_key)->m_manual = 7.0f;
-         t.RunDetails(DETAILS_MODE_CALC, act);
-     },
-     ById(ID_FIELD_DETAILS_VALUE), [](NumberFields& t) { return double(t.Fields().Find(t.m_key)->m_manual); }, 7.0,
-     EMPTIES, nullptr},
+    {"Add Channel, Value", [](NumberFields& t, const auto& act) { t.RunValue(DETAILS_MODE_NEW, act); },
+     ById(ID_FIELD_DETAILS_VALUE), [](NumberFields& t) { return double(t.Value().m_manual); }, 7.0, EMPTIES,
+     nullptr},
+    {"Calculate, initial value", [](NumberFields& t, const auto& act) { t.RunValue(DETAILS_MODE_CALC, act); },
+     ById(ID_FIELD_DETAILS_VALUE), [](NumberFields& t) { return double(t.Value().m_manual); }, 7.0, EMPTIES,
+     nullptr},
     // Point 1 (10.0 becomes 10.0) and point 2 (0.0 becomes 0.0) as the dialog
     // fills them: point 1 becoming x scales every value by x / 10.
     {"Custom Scale, Point 1 becomes",
@@ -194,9 +182,7 @@ const FieldCase kFields[] = {
          t.At(1)->m_places = 1;
          t.At(1)->m_cal = CxhwMinMax(10.0f, 0.0f);
          t.m_sample = t.At(1)->m_samples[3];
-         DialogDriver<wxDialog> driver(act);
-         t.m_gumDoc->CustomScaleChannel();
-         EXPECT_TRUE(driver.m_done);
+         NumberFields::Run(act, [&t] { t.m_gumDoc->CustomScaleChannel(); });
      },
      ById(ID_CUSTOM_SCALE_NEW_1), [](NumberFields& t) { return Sample(t, 1, 3) / double(t.m_sample) * 10.0; }, 10.0,
      MESSAGE, "Point 1 new value is not valid"},
@@ -204,9 +190,7 @@ const FieldCase kFields[] = {
      [](NumberFields& t, const auto& act) {
          t.Make("TM");
          t.m_sample = t.At(1)->m_samples[2];
-         DialogDriver<wxDialog> driver(act);
-         t.m_gumDoc->ConvertChannelUnits();
-         EXPECT_TRUE(driver.m_done);
+         NumberFields::Run(act, [&t] { t.m_gumDoc->ConvertChannelUnits(); });
      },
      ById(ID_UNIT_CONVERSIONS_GAIN), [](NumberFields& t) { return Sample(t, 1, 2) / double(t.m_sample); }, 1.0,
      MESSAGE, "Gain in not valid"},
@@ -217,9 +201,7 @@ const FieldCase kFields[] = {
          rule.m_field = NumberFields::KeyOf(t.At(1));
          rule.m_threshold = 3.0f;
          rule.m_thresholdText = "3";
-         DialogDriver<wxDialog> driver(act);
-         t.m_gumDoc->EditControlOutputs(0);
-         EXPECT_TRUE(driver.m_done);
+         NumberFields::Run(act, [&t] { t.m_gumDoc->EditControlOutputs(0); });
      },
      ById(ID_CONTROL_THRESHOLD), [](NumberFields& t) { return double(t.Doc().m_control.m_rules[0].m_threshold); },
      3.0, KEEPS, nullptr},
@@ -230,31 +212,24 @@ const FieldCase kFields[] = {
          t.At(1)->m_places = 1;
          t.m_sample = t.At(1)->m_samples[2];
          CdocFieldKey key = NumberFields::KeyOf(t.At(1));
-         DialogDriver<wxDialog> driver(act);
-         gudTareChannel(&t.Doc(), key, true);
-         EXPECT_TRUE(driver.m_done);
+         NumberFields::Run(act, [&t, &key] { gudTareChannel(&t.Doc(), key, true); });
      },
      ById(ID_TARE_TO), [](NumberFields& t) { return Sample(t, 1, 2) - double(t.m_sample); }, 0.0, KEEPS, nullptr},
     {"Wizard, distance between sensors",
      [](NumberFields& t, const auto& act) {
-         t.Doc().m_setup.m_measurement = MEASUREMENT_SPEED;
-         t.Doc().m_setup.m_timingSensor = TIMING_SENSOR_FROM_TO;
-         t.RunWizard([](CgudSetupWizard& w) -> wxWizardPage* { return w.m_pageTimingSensors; }, act);
+         t.RunWizard(&CgudSetupWizard::m_pageTimingSensors, MEASUREMENT_SPEED, TIMING_SENSOR_FROM_TO, act);
      },
      ById(ID_SETUP_SENSORS_DISTANCE), [](NumberFields& t) { return double(t.Work().m_sensorGap); }, 100.0, KEEPS,
      nullptr, wxID_FORWARD},
     {"Wizard, width of a bar",
      [](NumberFields& t, const auto& act) {
-         t.Doc().m_setup.m_measurement = MEASUREMENT_SPEED;
-         t.Doc().m_setup.m_timingSensor = TIMING_SENSOR_ANY;
-         t.RunWizard([](CgudSetupWizard& w) -> wxWizardPage* { return w.m_pageTimingObject; }, act);
+         t.RunWizard(&CgudSetupWizard::m_pageTimingObject, MEASUREMENT_SPEED, TIMING_SENSOR_ANY, act);
      },
      ById(ID_SETUP_OBJECT_BAR_WIDTH), [](NumberFields& t) { return double(t.Work().m_barWidth); }, 5.0, KEEPS,
      nullptr, wxID_FORWARD},
     {"Wizard, mass at sensor 1",
      [](NumberFields& t, const auto& act) {
-         t.Doc().m_setup.m_measurement = MEASUREMENT_KINETIC_ENERGY;
-         t.RunWizard([](CgudSetupWizard& w) -> wxWizardPage* { return w.m_pageTimingMass; }, act);
+         t.RunWizard(&CgudSetupWizard::m_pageTimingMass, MEASUREMENT_KINETIC_ENERGY, TIMING_SENSOR_ANY, act);
      },
      ById(ID_SETUP_MASS_1), [](NumberFields& t) { return double(t.Work().m_mass1); }, 1.0, KEEPS, nullptr,
      wxID_FORWARD},

@@ -143,6 +143,21 @@ protected:
         return Run().m_data.m_fields.Find(key);
     }
 
+    // After a short stopped run, a new manual channel showing two decimals;
+    // its column in col.
+    CdocField* AddTypedColumn(int& col)
+    {
+        RecordAndStop(6);
+        CdocField* field = AddManual();
+        col = -1;
+        if (!field)
+            return nullptr;
+        field->m_places = 2;
+        Run().UpdateViews(HINT_CHANNEL_CHANGED, nullptr);
+        col = ColumnOf(*field);
+        return field;
+    }
+
     // The grid's own editor opened on a cell as the user does; its text
     // field, or null when it did not open.
     wxTextCtrl* OpenEditor(int row, int col)
@@ -302,12 +317,9 @@ TEST_F(TableView, LabelsMarkRecordsAndNameTheChannels)
 
 TEST_F(TableView, ManualColumnsTakeTypedValuesAndOthersAreReadOnly)
 {
-    RecordAndStop(6);
-    CdocField* manual = AddManual();
+    int col = -1;
+    CdocField* manual = AddTypedColumn(col);
     ASSERT_NE(manual, nullptr);
-    manual->m_places = 2;
-    Run().UpdateViews(HINT_CHANNEL_CHANGED, nullptr);
-    const int col = ColumnOf(*manual);
     ASSERT_GE(col, 0);
     ASSERT_EQ(m_grid->GetNumberCols(), Table().m_count);
     EXPECT_FALSE(m_grid->IsReadOnly(3, col));
@@ -414,12 +426,9 @@ TEST_F(TableView, TheCellEditorStoresOnlyWhatTheUserConfirms)
 // value, never its leading number; a refused key leaves the text as it was.
 TEST_F(TableView, TheCellEditorReadsNumbersAsTheTableShowsThem)
 {
-    RecordAndStop(6);
-    CdocField* manual = AddManual();
+    int col = -1;
+    CdocField* manual = AddTypedColumn(col);
     ASSERT_NE(manual, nullptr);
-    manual->m_places = 2;
-    Run().UpdateViews(HINT_CHANNEL_CHANGED, nullptr);
-    const int col = ColumnOf(*manual);
     ASSERT_GE(col, 0);
 
     enum How
