@@ -1,7 +1,7 @@
 #pragma once
 #include <wx/string.h>
 
-// Numbers in files, formulas and text fields use "." whatever the locale.
+// Numbers in files and formulas use "." whatever the locale.
 bool gumStringToDouble(const wxString& text, double* out);
 // A number as the user types it in a field: the locale's decimal mark or "."
 // (one of them, once), digits, a sign and an exponent, blanks around, and
