@@ -17,12 +17,17 @@
 #include <ostream>
 #include <wx/dcclient.h>
 #include <wx/dcgraph.h>
+#include <wx/event.h>
+#include <wx/eventfilter.h>
 #include <wx/evtloop.h>
 #include <wx/image.h>
 #include <wx/graphics.h>
 #include <wx/print.h>
 #include <wx/stopwatch.h>
 #include <wx/timer.h>
+#include <wx/toplevel.h>
+#include <wx/uiaction.h>
+#include <wx/window.h>
 #include <wx/utils.h>
 // After the toolkit's headers, which its macros would change.
 #include <X11/Xlib.h>
@@ -115,6 +120,49 @@ bool PumpUntil(const std::function<bool()>& done)
         wxMilliSleep(2);
     }
     return true;
+}
+
+bool TypeKeys(wxWindow* field, const wxString& text)
+{
+    auto* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(field));
+    // The window manager may give the window the focus late, and the toolkit
+    // tells of a change of focus after it was asked for: the field has it
+    // when it still has it once what was pending is handled.
+    auto has = [&] { return top && top->IsActive() && wxWindow::FindFocus() == field; };
+    const bool focused = PumpUntil([&] {
+        if (has()) {
+            HandlePending();
+            if (has())
+                return true;
+        }
+        if (top && !top->IsActive())
+            top->Raise();
+        field->SetFocus();
+        return false;
+    });
+    if (!focused)
+        return false;
+    // Each character is one key besides its modifiers, released once its
+    // character was handled; a key may move the focus (the grid opens its
+    // editor), so the releases are counted wherever they go.
+    class KeyUps : public wxEventFilter
+    {
+    public:
+        int FilterEvent(wxEvent& event) override
+        {
+            if (event.GetEventType() == wxEVT_KEY_UP) {
+                const int code = static_cast<wxKeyEvent&>(event).GetKeyCode();
+                m_count += code != WXK_SHIFT && code != WXK_CONTROL && code != WXK_RAW_CONTROL && code != WXK_ALT;
+            }
+            return Event_Skip;
+        }
+        size_t m_count = 0;
+    } released;
+    wxEvtHandler::AddFilter(&released);
+    wxUIActionSimulator().Text(text.utf8_str());
+    const bool typed = PumpUntil([&] { return released.m_count >= text.length(); });
+    wxEvtHandler::RemoveFilter(&released);
+    return typed;
 }
 
 bool IsOnDisplay(wxWindow* window)

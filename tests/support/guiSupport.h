@@ -8,6 +8,7 @@
 class CgumApp;
 class wxEvtHandler;
 class wxPrintout;
+class wxString;
 class wxWindow;
 
 namespace qvtest {
@@ -30,6 +31,12 @@ bool PumpUntil(const std::function<bool()>& done);
 // A key pressed in the program, as the application's filter sees it before
 // any window, and what it queued handled; whether the filter took it.
 bool PressKey(CgumApp& app, int code);
+
+// Gives the field the keyboard focus (its top-level window raised as the
+// window manager lets it) and types the text into it with real key presses,
+// as the user does; whether the field got the focus and the program the
+// release of each key, taken or refused.
+bool TypeKeys(wxWindow* field, const wxString& text);
 
 // Whether the toolkit shows the window: it has mapped it and its top-level
 // window is not withdrawn. (IsShownOnScreen tells only that it and its parents

@@ -53,6 +53,68 @@ bool gumStringToDouble(const wxString& text, double* out)
     return *end == L'\0';
 }
 
+bool gumReadTypedNumber(const wxString& text, double* value, wxString* pointText)
+{
+    wxString typed = text;
+    typed.Trim(true).Trim(false);
+    const wxString mark = LocaleDecimalPoint();
+    wxString plain;
+    size_t at = 0;
+    auto take = [&](const wxString& what) {
+        if (what.empty() || typed.compare(at, what.length(), what) != 0)
+            return false;
+        at += what.length();
+        return true;
+    };
+    auto digits = [&] {
+        size_t count = 0;
+        while (at < typed.length() && typed[at] >= '0' && typed[at] <= '9') {
+            plain += typed[at++];
+            ++count;
+        }
+        return count;
+    };
+    auto sign = [&] {
+        if (take("+") || take("-"))
+            plain += typed[at - 1];
+    };
+    sign();
+    size_t count = digits();
+    if (take(".") || take(mark)) {
+        plain += '.';
+        count += digits();
+    }
+    if (count == 0)
+        return false;
+    if (take("e") || take("E")) {
+        plain += typed[at - 1];
+        sign();
+        if (digits() == 0)
+            return false;
+    }
+    double number = 0.0;
+    if (at != typed.length() || !gumStringToDouble(plain, &number))
+        return false;
+    *value = number;
+    if (pointText)
+        *pointText = plain;
+    return true;
+}
+
+bool gumTypedNumberTakes(wxUniChar c, bool whole)
+{
+    if (c >= '0' && c <= '9')
+        return true;
+    if (whole)
+        return false;
+    // A comma is taken in every locale: a number typed in the other
+    // convention is then refused whole, not read without its mark.
+    if (wxString("+-eE.,").Find(c) != wxNOT_FOUND)
+        return true;
+    const wxString mark = LocaleDecimalPoint();
+    return mark.length() == 1 && mark[0] == c;
+}
+
 void gumFormatDouble(wxString& out, double value)
 {
     // What "%g" gives in the C locale, without the toolkit's formatting

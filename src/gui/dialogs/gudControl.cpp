@@ -7,6 +7,7 @@
 #include "document/docDoc.h"
 #include "devices/manager/xhwBoxes.h"
 #include "views/gucChannel.h"
+#include "views/gucNumberValidator.h"
 
 #include <cmath>
 #include <wx/button.h>
@@ -17,7 +18,6 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/valgen.h>
-#include <wx/valtext.h>
 
 namespace {
 
@@ -85,10 +85,8 @@ void CgudControl::CreateControls()
 
     auto* thresholdRow = new wxBoxSizer(wxHORIZONTAL);
     column->Add(thresholdRow, 0, wxEXPAND);
-    wxTextValidator number(wxFILTER_INCLUDE_CHAR_LIST, &m_thresholdText);
-    number.SetCharIncludes("0123456789-+.");
     auto* threshold = new wxTextCtrl(this, ID_CONTROL_THRESHOLD, wxString(), wxDefaultPosition, wxDefaultSize, 0,
-                                     number, "text");
+                                     CgucNumberValidator(&m_thresholdText), "text");
     thresholdRow->Add(threshold, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT | wxTOP | wxBOTTOM, 5);
     auto* units = new wxStaticText(this, ID_CONTROL_UNITS, "123456789012345", wxDefaultPosition, wxDefaultSize, 0,
                                    "staticText");
@@ -119,7 +117,8 @@ void CgudControl::LoadOutput(int output)
     m_selected = output;
     m_enabled = rule.m_enabled;
     m_direction = rule.m_above ? 0 : 1;
-    m_thresholdText = rule.m_thresholdText;
+    m_thresholdText = m_loadedThresholdText = rule.m_thresholdText;
+    m_loadedThreshold = rule.m_threshold;
     m_unitsText = field ? field->m_unit : wxString();
     m_headingText = wxString::Format(_("Turn output %d ON when:"), output + 1);
 
@@ -156,11 +155,16 @@ bool CgudControl::TransferDataFromWindow()
     rule.m_enabled = m_enabled;
     rule.m_above = m_direction == 0;
     double value = 0.0;
+    wxString pointText;
     // A text that is not wholly a number (a lone sign, say) keeps the old
-    // threshold; so does one beyond the range of the stored float.
-    if (gumStringToDouble(m_thresholdText, &value) && std::isfinite(float(value))) {
-        rule.m_thresholdText = m_thresholdText;
+    // threshold; so does one beyond the range of the stored float. Each key
+    // stores, so the keys that began the text may have stored its start.
+    if (gumReadTypedNumber(m_thresholdText, &value, &pointText) && std::isfinite(float(value))) {
+        rule.m_thresholdText = pointText;
         rule.m_threshold = float(value);
+    } else {
+        rule.m_thresholdText = m_loadedThresholdText;
+        rule.m_threshold = m_loadedThreshold;
     }
     return true;
 }

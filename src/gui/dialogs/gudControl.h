@@ -60,6 +60,10 @@ public:
     // 0 "is above", 1 "is below".
     int m_direction = 0;
     wxString m_thresholdText;
+    // The shown rule's threshold as the form was filled: what a text that
+    // is not a number leaves, whatever its first keys stored.
+    float m_loadedThreshold = 0.0f;
+    wxString m_loadedThresholdText;
     wxString m_unitsText;
     bool m_enabled = false;
     wxString m_headingText;

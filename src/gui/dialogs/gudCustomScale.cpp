@@ -7,6 +7,7 @@
 #include "dialogs/gudFitPickers.h"
 #include "transport/zxMessageBox.h"
 #include "views/gucChannel.h"
+#include "views/gucNumberValidator.h"
 
 #include <utility>
 #include <wx/button.h>
@@ -18,17 +19,6 @@
 #include <wx/textctrl.h>
 #include <wx/valgen.h>
 #include <wx/valtext.h>
-
-namespace {
-
-wxTextValidator NumberValidator(wxString* text)
-{
-    wxTextValidator validator(wxFILTER_INCLUDE_CHAR_LIST, text);
-    validator.SetCharIncludes("0123456789-+.");
-    return validator;
-}
-
-} // namespace
 
 wxIMPLEMENT_DYNAMIC_CLASS(CgudCustomScale, wxDialog);
 
@@ -113,14 +103,14 @@ void CgudCustomScale::CreateControls()
         rows->AddGrowableCol(1);
         rows->AddGrowableCol(2);
     };
-    m_present1Ctrl = text(ID_CUSTOM_SCALE_PRESENT_1, NumberValidator(&m_present1));
+    m_present1Ctrl = text(ID_CUSTOM_SCALE_PRESENT_1, CgucNumberValidator(&m_present1));
     m_present1Label = unitLabel(&m_presentUnits);
-    m_new1Ctrl = text(ID_CUSTOM_SCALE_NEW_1, NumberValidator(&m_new1));
+    m_new1Ctrl = text(ID_CUSTOM_SCALE_NEW_1, CgucNumberValidator(&m_new1));
     m_new1Label = unitLabel(&m_newUnitsLabel);
     point(_("Point 1"), m_present1Ctrl, m_present1Label, m_new1Ctrl, m_new1Label);
-    m_present2Ctrl = text(ID_CUSTOM_SCALE_PRESENT_2, NumberValidator(&m_present2));
+    m_present2Ctrl = text(ID_CUSTOM_SCALE_PRESENT_2, CgucNumberValidator(&m_present2));
     m_present2Label = unitLabel(&m_presentUnits);
-    m_new2Ctrl = text(ID_CUSTOM_SCALE_NEW_2, NumberValidator(&m_new2));
+    m_new2Ctrl = text(ID_CUSTOM_SCALE_NEW_2, CgucNumberValidator(&m_new2));
     m_new2Label = unitLabel(&m_newUnitsLabel);
     point(_("Point 2"), m_present2Ctrl, m_present2Label, m_new2Ctrl, m_new2Label);
 
@@ -182,7 +172,7 @@ bool CgudCustomScale::GetGainOffset(float& gain, float& offset)
         {m_new2, &n2, "Point 2 new value is not valid"},
     };
     for (const auto& check : checks) {
-        if (!gumStringToDouble(check.text, check.value)) {
+        if (!gumReadTypedNumber(check.text, check.value)) {
             zxMessageBox(wxGetTranslation(check.message));
             return false;
         }

@@ -11,6 +11,7 @@
 #include "document/docDoc.h"
 #include "transport/zxMessageBox.h"
 #include "views/gucChannel.h"
+#include "views/gucNumberValidator.h"
 
 #include <algorithm>
 #include <wx/bmpbuttn.h>
@@ -37,13 +38,6 @@ constexpr size_t kDescriptionLength = 200;
 wxStaticText* MakeLabel(wxWindow* parent, int id, const wxString& text)
 {
     return new wxStaticText(parent, id, text, wxDefaultPosition, wxDefaultSize, 0, "staticText");
-}
-
-wxTextValidator NumberValidator(wxString* text)
-{
-    wxTextValidator validator(wxFILTER_INCLUDE_CHAR_LIST, text);
-    validator.SetCharIncludes(_("0123456789-+."));
-    return validator;
 }
 
 // The graph is zoomed while its zoom state is odd.
@@ -139,7 +133,7 @@ void CgudFieldDetails::CreateControls()
     m_valueLabel = MakeLabel(this, ID_FIELD_DETAILS_VALUE_LABEL, _("Initial value"));
     grid->Add(m_valueLabel, wxGBPosition(2, 2), wxDefaultSpan, cell, 5);
     m_valueCtrl = new wxTextCtrl(this, ID_FIELD_DETAILS_VALUE, wxString(), wxDefaultPosition, wxDefaultSize, 0,
-                                 NumberValidator(&m_value), "text");
+                                 CgucNumberValidator(&m_value), "text");
     m_valueCtrl->SetToolTip(gumGetString(STR_TIP_CHANNEL_VALUE));
     grid->Add(m_valueCtrl, wxGBPosition(2, 3), wxDefaultSpan, wxEXPAND | cell, 5);
 
@@ -173,12 +167,12 @@ void CgudFieldDetails::CreateControls()
     lower->Add(range, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     range->Add(MakeLabel(this, wxID_STATIC, _("Maximum")), 0, cell, 5);
     m_maxCtrl = new wxTextCtrl(this, ID_FIELD_DETAILS_MAX, wxString(), wxDefaultPosition, wxDefaultSize, 0,
-                               NumberValidator(&m_max), "text");
+                               CgucNumberValidator(&m_max), "text");
     m_maxCtrl->SetToolTip(gumGetString(STR_TIP_SCALE_MAXIMUM));
     range->Add(m_maxCtrl, 0, cell, 5);
     range->Add(MakeLabel(this, wxID_STATIC, _("Minimum")), 0, cell, 5);
     m_minCtrl = new wxTextCtrl(this, ID_FIELD_DETAILS_MIN, wxString(), wxDefaultPosition, wxDefaultSize, 0,
-                               NumberValidator(&m_min), "text");
+                               CgucNumberValidator(&m_min), "text");
     m_minCtrl->SetToolTip(gumGetString(STR_TIP_SCALE_MINIMUM));
     range->Add(m_minCtrl, 0, cell, 5);
 
@@ -253,15 +247,16 @@ void CgudFieldDetails::StoreDetails(CdocFieldHdr& field) const
 
     CxhwMinMax range = field.m_def;
     double number = 0.0;
-    if (gumStringToDouble(m_min, &number))
+    if (gumReadTypedNumber(m_min, &number))
         range.m_min = float(number);
-    if (gumStringToDouble(m_max, &number))
+    if (gumReadTypedNumber(m_max, &number))
         range.m_max = float(number);
     range.Normalise();
     field.SetDefaultRange(!(m_doc && IsZoomed(*m_doc)), range.m_min, range.m_max);
 
-    if (gumStringToDouble(m_value, &number)) {
-        field.m_manualS = m_value;
+    wxString pointText;
+    if (gumReadTypedNumber(m_value, &number, &pointText)) {
+        field.m_manualS = pointText;
         field.m_manual = float(number);
     } else {
         field.m_manualS.clear();

@@ -8,6 +8,7 @@
 #include "devices/identity/xhwBoxTypes.h"
 #include "devices/manager/xhwBoxes.h"
 #include "transport/zxMessageBox.h"
+#include "views/gucNumberValidator.h"
 
 #include <cmath>
 #include <wx/button.h>
@@ -128,10 +129,8 @@ void CgudSensorPH::CreateControls()
     auto* customRow = new wxBoxSizer(wxHORIZONTAL);
     second->Add(customRow, 0, wxEXPAND);
     customRow->Add(radio(ID_SENSOR_PH_CUSTOM, _("pH"), &m_bufferCustom), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    wxTextValidator number(wxFILTER_INCLUDE_CHAR_LIST, &m_buffer);
-    number.SetCharIncludes("0123456789-+.");
-    m_bufferCtrl =
-        new wxTextCtrl(this, ID_SENSOR_PH_BUFFER, wxString(), wxDefaultPosition, wxDefaultSize, 0, number, "text");
+    m_bufferCtrl = new wxTextCtrl(this, ID_SENSOR_PH_BUFFER, wxString(), wxDefaultPosition, wxDefaultSize, 0,
+                                  CgucNumberValidator(&m_buffer), "text");
     customRow->Add(m_bufferCtrl, 1, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     second->Add(button(ID_SENSOR_PH_SECOND, _("Press this button when the probe is in the solution above")), 0,
                 wxEXPAND | wxALL, 5);
@@ -159,7 +158,7 @@ int CgudSensorPH::ShowModal()
     Fit();
     gumBeforeShowModal();
     double value = 0.0;
-    if (!gumStringToDouble(s_lastCustom, &value)) {
+    if (!gumReadTypedNumber(s_lastCustom, &value)) {
         const CdocField* field = GetValidChannel();
         s_lastCustom = field ? field->GetValueText(-1, 5.0f) : wxString("5.0");
     }
@@ -352,7 +351,7 @@ void CgudSensorPH::OnBufferText(wxCommandEvent& event)
     // through a transfer to the window.
     m_buffer = m_bufferCtrl->GetValue();
     double value = 0.0;
-    if (!gumStringToDouble(m_buffer, &value) || float(value) != m_p2)
+    if (!gumReadTypedNumber(m_buffer, &value) || float(value) != m_p2)
         m_secondTaken = false;
 }
 
@@ -369,7 +368,7 @@ void CgudSensorPH::TakePoint(bool second)
         else if (m_buffer1000)
             m_p2 = 10.0f;
         else
-            m_p2 = gumStringToDouble(m_buffer, &value) ? float(value) : DOC_NO_VALUE;
+            m_p2 = gumReadTypedNumber(m_buffer, &value) ? float(value) : DOC_NO_VALUE;
         m_v2 = reading;
     } else {
         m_firstTaken = true;

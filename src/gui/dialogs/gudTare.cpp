@@ -7,24 +7,17 @@
 #include "dialogs/gudFitPickers.h"
 #include "document/docDoc.h"
 #include "views/gucChannel.h"
+#include "views/gucNumberValidator.h"
 
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-#include <wx/valtext.h>
 
 namespace {
 
-wxTextValidator NumberValidator(wxString* text)
-{
-    wxTextValidator validator(wxFILTER_INCLUDE_CHAR_LIST, text);
-    validator.SetCharIncludes("0123456789-+.");
-    return validator;
-}
-
 bool IsNumber(const wxString& text, double* value)
 {
-    return gumStringToDouble(text, value);
+    return gumReadTypedNumber(text, value);
 }
 
 bool IsTimeContent(int content)
@@ -77,10 +70,10 @@ void CgudTare::CreateControls()
                                     wxArrayString(), wxCB_READONLY);
     row(_("Channel"), m_channelCtrl);
     m_fromCtrl = new wxTextCtrl(this, ID_TARE_FROM, wxString(), wxDefaultPosition, wxDefaultSize, 0,
-                                NumberValidator(&m_from), "text");
+                                CgucNumberValidator(&m_from), "text");
     row(_("Tare from"), m_fromCtrl);
     m_toCtrl = new wxTextCtrl(this, ID_TARE_TO, wxString(), wxDefaultPosition, wxDefaultSize, 0,
-                              NumberValidator(&m_to), "text");
+                              CgucNumberValidator(&m_to), "text");
     row(_("Tare to"), m_toCtrl);
     main->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL | wxHELP), 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 5);
 }

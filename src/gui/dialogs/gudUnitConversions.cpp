@@ -11,6 +11,7 @@
 #include "devices/sensors/xhwSenCalib.h"
 #include "transport/zxMessageBox.h"
 #include "views/gucChannel.h"
+#include "views/gucNumberValidator.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -21,16 +22,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/valgen.h>
-#include <wx/valtext.h>
 
 namespace {
-
-wxTextValidator NumberValidator(wxString* text)
-{
-    wxTextValidator validator(wxFILTER_INCLUDE_CHAR_LIST, text);
-    validator.SetCharIncludes("0123456789-+.");
-    return validator;
-}
 
 wxString FormatG(double value)
 {
@@ -105,9 +98,9 @@ void CgudUnitConversions::CreateControls()
     auto* values = new wxFlexGridSizer(1, 4, 0, 0);
     function->Add(values, 1, wxEXPAND);
     m_gainCtrl = new wxTextCtrl(this, ID_UNIT_CONVERSIONS_GAIN, wxString(), wxDefaultPosition, wxDefaultSize, 0,
-                                NumberValidator(&m_gain), "text");
+                                CgucNumberValidator(&m_gain), "text");
     m_offsetCtrl = new wxTextCtrl(this, ID_UNIT_CONVERSIONS_OFFSET, wxString(), wxDefaultPosition, wxDefaultSize, 0,
-                                  NumberValidator(&m_offset), "text");
+                                  CgucNumberValidator(&m_offset), "text");
     values->Add(label(_("Gain")), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     values->Add(m_gainCtrl, 1, wxEXPAND | wxALL, 5);
     values->Add(label(_("Offset")), 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
@@ -160,11 +153,11 @@ bool CgudUnitConversions::GetGainOffset(float& gain, float& offset)
     double g = 0.0;
     double o = 0.0;
     // A value a float cannot hold would turn every sample into no value.
-    if (!gumStringToDouble(m_gain, &g) || !gumFitsFloat(g)) {
+    if (!gumReadTypedNumber(m_gain, &g) || !gumFitsFloat(g)) {
         zxMessageBox(_("Gain in not valid"));
         return false;
     }
-    if (!gumStringToDouble(m_offset, &o) || !gumFitsFloat(o)) {
+    if (!gumReadTypedNumber(m_offset, &o) || !gumFitsFloat(o)) {
         zxMessageBox(_("Offset is not valid"));
         return false;
     }

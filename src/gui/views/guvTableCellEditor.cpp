@@ -1,16 +1,29 @@
 #include "views/guvTableCellEditor.h"
 
+#include "common/gumHelpers.h"
+#include "views/gucNumberValidator.h"
+
 #include <wx/textctrl.h>
-#include <wx/valtext.h>
 
 void CguvTableCellEditor::Create(wxWindow* parent, wxWindowID id, wxEvtHandler* evtHandler)
 {
     // The float editor's own validator rounds the text to the column's
     // places when the field loses the focus.
     wxGridCellTextEditor::Create(parent, id, evtHandler);
-    wxTextValidator filter(wxFILTER_INCLUDE_CHAR_LIST);
-    filter.SetCharIncludes("0123456789+-.eE");
-    Text()->SetValidator(filter);
+    Text()->SetValidator(CgucNumberValidator());
+}
+
+bool CguvTableCellEditor::IsAcceptedKey(wxKeyEvent& event)
+{
+    return wxGridCellEditor::IsAcceptedKey(event) && gumTypedNumberTakes(event.GetUnicodeKey());
+}
+
+void CguvTableCellEditor::StartingKey(wxKeyEvent& event)
+{
+    if (gumTypedNumberTakes(event.GetUnicodeKey()))
+        wxGridCellTextEditor::StartingKey(event);
+    else
+        event.Skip();
 }
 
 void CguvTableCellEditor::BeginEdit(int row, int col, wxGrid* grid)

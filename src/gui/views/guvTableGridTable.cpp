@@ -114,8 +114,9 @@ wxString CguvTableGridTable::GetValue(int row, int col)
 
 void CguvTableGridTable::SetValue(int row, int col, const wxString& value)
 {
-    double number = DOC_NO_VALUE;
-    gumStringToDouble(value, &number);
+    double number = 0.0;
+    if (!gumReadTypedNumber(value, &number))
+        number = DOC_NO_VALUE;
     RefreshColumns();
     CdocDoc* doc = GetDocDoc();
     if (!doc || row < 0 || row >= GetNumberRows())

@@ -141,16 +141,6 @@ void gudRemoveChoice(wxWindow* page, int feature, int id, wxWindow* hiddenText)
         hiddenText->Hide();
 }
 
-wxTextValidator gudNumberValidator(const wxString& allowed, wxString* data)
-{
-    wxTextValidator validator(wxFILTER_INCLUDE_CHAR_LIST, data);
-    wxArrayString chars;
-    for (wxUniChar c : allowed)
-        chars.Add(wxString(c));
-    validator.SetIncludes(chars);
-    return validator;
-}
-
 bool gudFinishTransferToWindow(wxWizardPage* page)
 {
     if (wxWindow* start = page->FindWindow(ID_SETUP_START))
@@ -160,12 +150,14 @@ bool gudFinishTransferToWindow(wxWizardPage* page)
     return result;
 }
 
-bool gudReadPositive(const wxString& text, double& value)
+bool gudReadPositive(const wxString& text, double& value, wxString& pointText)
 {
     double number = 0.0;
-    if (!gumStringToDouble(text, &number) || !(number > 0.0))
+    wxString typed;
+    if (!gumReadTypedNumber(text, &number, &typed) || !(number > 0.0))
         return false;
     value = number;
+    pointText = typed;
     return true;
 }
 

@@ -6,7 +6,6 @@
 #include "wizard/gudSetupWizard.h"
 
 #include <wx/string.h>
-#include <wx/valtext.h>
 
 class CdocDoc;
 class CgudSetupWizard;
@@ -55,15 +54,13 @@ wxWindow* gudAddRadio(wxWindow* page, wxSizer* sizer, int id, const wxString& la
 // sizer with the spacer before it. The hidden text, if any, belongs to it.
 void gudRemoveChoice(wxWindow* page, int feature, int id, wxWindow* hiddenText = nullptr);
 
-// A text validator that admits only the characters of allowed.
-wxTextValidator gudNumberValidator(const wxString& allowed, wxString* data);
-
 // The common end of filling a page: Start by the log type, the base
 // transfer, layout and the wizard fitted; the base transfer's result.
 bool gudFinishTransferToWindow(wxWizardPage* page);
 
-// Reads a number above 0 from text; false leaves value alone.
-bool gudReadPositive(const wxString& text, double& value);
+// Reads a typed number above 0 from text, and its text as files keep it;
+// false leaves both alone.
+bool gudReadPositive(const wxString& text, double& value, wxString& pointText);
 
 // Whether the measurement takes a bar width unless timing runs between gates.
 bool gudIsDistanceMeasurement(int measurement);

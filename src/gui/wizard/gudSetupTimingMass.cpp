@@ -1,6 +1,7 @@
 #include "wizard/gudSetupTimingMass.h"
 
 #include "document/docDoc.h"
+#include "views/gucNumberValidator.h"
 #include "wizard/gudSetupPages.h"
 #include "wizard/gudSetupWizard.h"
 
@@ -15,10 +16,8 @@ namespace {
 void TakeMass(const wxString& text, wxString& massText, float& mass)
 {
     double value = 0.0;
-    if (!gudReadPositive(text, value))
-        return;
-    massText = text;
-    mass = float(value);
+    if (gudReadPositive(text, value, massText))
+        mass = float(value);
 }
 
 } // namespace
@@ -66,7 +65,7 @@ void CgudSetupTimingMass::CreateControls()
                                    0, "staticText"),
                   0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
         *row.ctrl = new wxTextCtrl(this, row.id, "1", wxDefaultPosition, wxDefaultSize, 0,
-                                   gudNumberValidator("0123456789.", row.data), "text");
+                                   CgucNumberValidator(row.data), "text");
         grid->Add(*row.ctrl, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     }
     group->Add(5, 5, 1, wxEXPAND, 0);

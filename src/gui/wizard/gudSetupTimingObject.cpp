@@ -3,6 +3,7 @@
 #include "document/appOptions.h"
 #include "app/gumApp.h"
 #include "document/docDoc.h"
+#include "views/gucNumberValidator.h"
 #include "wizard/gudSetupPages.h"
 #include "wizard/gudSetupWizard.h"
 
@@ -66,13 +67,13 @@ void CgudSetupTimingObject::CreateControls()
                                  wxDefaultSize, 0, "staticText"),
                 wxGBPosition(0, 0), wxDefaultSpan, wxALIGN_CENTER | wxALL, 5);
     m_barsTotalCtrl = new wxTextCtrl(this, ID_SETUP_OBJECT_BARS_TOTAL, wxString(), wxDefaultPosition, wxDefaultSize,
-                                     0, gudNumberValidator("0123456789", &m_barsTotalText), "text");
+                                     0, CgucNumberValidator(&m_barsTotalText, true), "text");
     fields->Add(m_barsTotalCtrl, wxGBPosition(0, 1), wxDefaultSpan, wxALIGN_CENTER | wxALL, 5);
     fields->Add(new wxStaticText(this, wxID_STATIC, _("Width of a bar (cm)"), wxDefaultPosition, wxDefaultSize, 0,
                                  "staticText"),
                 wxGBPosition(1, 0), wxDefaultSpan, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     m_barWidthCtrl = new wxTextCtrl(this, ID_SETUP_OBJECT_BAR_WIDTH, "5", wxDefaultPosition, wxDefaultSize, 0,
-                                    gudNumberValidator("0123456789.", &m_barWidthText), "text");
+                                    CgucNumberValidator(&m_barWidthText), "text");
     fields->Add(m_barWidthCtrl, wxGBPosition(1, 1), wxDefaultSpan, wxALIGN_CENTER | wxALL, 5);
 
     auto* note = new wxStaticText(this, ID_SETUP_OBJECT_GAP_NOTE, _("(the gap width must be the same as the bar width)"),
@@ -170,10 +171,8 @@ bool CgudSetupTimingObject::TransferDataFromWindow()
     const bool result = wxWizardPage::TransferDataFromWindow();
     CxhwSetup& setup = gudSetupOf(this);
     double width = 0.0;
-    if (gudReadPositive(m_barWidthText, width)) {
-        setup.m_barWidthS = m_barWidthText;
+    if (gudReadPositive(m_barWidthText, width, setup.m_barWidthS))
         setup.m_barWidth = float(width);
-    }
     setup.SetBarsTotalText(m_barsTotalText);
     return result;
 }

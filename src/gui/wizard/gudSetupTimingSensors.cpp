@@ -2,6 +2,7 @@
 
 #include "document/appOptions.h"
 #include "document/docDoc.h"
+#include "views/gucNumberValidator.h"
 #include "wizard/gudSetupPages.h"
 #include "wizard/gudSetupWizard.h"
 
@@ -66,7 +67,7 @@ void CgudSetupTimingSensors::CreateControls()
                               wxDefaultSize, 0, "staticText"),
              0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
     m_distanceCtrl = new wxTextCtrl(this, ID_SETUP_SENSORS_DISTANCE, "100", wxDefaultPosition, wxDefaultSize, 0,
-                                    gudNumberValidator("0123456789.", &m_distanceText), "text");
+                                    CgucNumberValidator(&m_distanceText), "text");
     row->Add(m_distanceCtrl, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
 
     gudAddText(this, texts, _("Sensors can be used in different ways."), 0);
@@ -134,10 +135,8 @@ bool CgudSetupTimingSensors::TransferDataFromWindow()
     CxhwSetup& setup = gudSetupOf(this);
     setup.SetTimingSensor(gudDocOf(this), m_group.GetValue());
     double gap = 0.0;
-    if (gudReadPositive(m_distanceText, gap)) {
-        setup.m_sensorGapS = m_distanceText;
+    if (gudReadPositive(m_distanceText, gap, setup.m_sensorGapS))
         setup.m_sensorGap = float(gap);
-    }
     return result;
 }
 

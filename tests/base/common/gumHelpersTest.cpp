@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
@@ -60,6 +61,65 @@ TEST(NumberText, ReadsWithPointInCommaLocale)
     EXPECT_EQ(out, "0.125");
     gumFormatDoubleG(out, 3, 3.14159);
     EXPECT_EQ(out, "3.14");
+}
+
+// A number typed in a field: the locale's decimal mark or ".", once, and
+// nothing but the number; its text for files has "." for the mark.
+TEST(NumberText, ReadsATypedNumberWhole)
+{
+    struct Case
+    {
+        const char* locale;
+        const char* text;
+        const char* point; // none: not a number, the variable untouched
+        double value;
+    };
+    const Case cases[] = {
+        {"C", "2.5", "2.5", 2.5},
+        {"C", " -1.5E2 ", "-1.5E2", -150},
+        {"C", "+.5", "+.5", 0.5},
+        {"C", "2.", "2.", 2},
+        {"C", "2,5", nullptr, 0},
+        {"C", "1,234.5", nullptr, 0},
+        {"C", "1..5", nullptr, 0},
+        {"C", "1.2.3", nullptr, 0},
+        {"C", "1-2", nullptr, 0},
+        {"C", "12e", nullptr, 0},
+        {"C", "12,5 g", nullptr, 0},
+        {"C", "", nullptr, 0},
+        {"C", "-", nullptr, 0},
+        {"C", ".", nullptr, 0},
+        {"C", "inf", nullptr, 0},
+        {"C", "nan", nullptr, 0},
+        {"C", "0x10", nullptr, 0},
+        {"C", "1e999", nullptr, 0},
+        {"de_DE.UTF-8", "2,5", "2.5", 2.5},
+        {"de_DE.UTF-8", "2.5", "2.5", 2.5},
+        {"de_DE.UTF-8", "-2,5e1", "-2.5e1", -25},
+        {"de_DE.UTF-8", "1.234,5", nullptr, 0},
+        {"de_DE.UTF-8", "1,2,3", nullptr, 0},
+        {"de_DE.UTF-8", "2,.5", nullptr, 0},
+        {"de_DE.UTF-8", "12,5 g", nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " \"" + c.text + "\"");
+        ScopedLocale locale(c.locale);
+        ASSERT_TRUE(locale.Ok()) << "the test command installs " << c.locale;
+        double value = -1;
+        wxString point = "untouched";
+        EXPECT_EQ(gumReadTypedNumber(c.text, &value, &point), c.point != nullptr);
+        EXPECT_DOUBLE_EQ(value, c.point ? c.value : -1);
+        EXPECT_EQ(point, c.point ? c.point : "untouched");
+    }
+    // The keys of a number field: a comma in every locale, so that a number
+    // typed in the other convention is refused whole.
+    ScopedLocale locale("C");
+    for (wxUniChar c : wxString("0123456789+-eE.,"))
+        EXPECT_TRUE(gumTypedNumberTakes(c)) << char(c);
+    for (wxUniChar c : wxString("x g;'"))
+        EXPECT_FALSE(gumTypedNumberTakes(c)) << char(c);
+    EXPECT_TRUE(gumTypedNumberTakes('7', true));
+    EXPECT_FALSE(gumTypedNumberTakes('.', true));
 }
 
 TEST(NumberText, FormatsAsPrintfDoes)

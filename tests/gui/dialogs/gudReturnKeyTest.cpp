@@ -70,17 +70,9 @@ std::function<wxWindow*(wxDialog&)> ById(int id)
     return [id](wxDialog& dialog) { return dialog.FindWindow(id); };
 }
 
-class ReturnKey : public qvtest::DocCommandTest, public testing::WithParamInterface<ReturnCase>
+class ReturnKey : public qvtest::DocCommandTableTest, public testing::WithParamInterface<ReturnCase>
 {
 public:
-    using DocCommandTest::At;
-    using DocCommandTest::Doc;
-    using DocCommandTest::Fields;
-    using DocCommandTest::KeyOf;
-    using DocCommandTest::Make;
-    using DocCommandTest::m_boxes;
-    using DocCommandTest::m_gumDoc;
-
     // Gives the field the keyboard focus and types the text into it, as the
     // user does; whether the field took it.
     static bool Type(wxDialog& dialog, wxWindow* field, const wxString& text)

@@ -23,15 +23,25 @@ protected:
     {
         CreateApp();
         m_res.LoadStrings();
-        m_gumDoc = std::make_unique<CgumDoc>();
-        Doc().m_data.m_fields.Reserve(DOC_MAX_FIELDS);
-        Doc().m_calcs.Reserve(DOC_MAX_CALCS);
+        NewDocument();
     }
 
     ~DocCommandTest() override
     {
         m_gumDoc.reset();
         HandlePending();
+    }
+
+    // A new document in place of the one there was.
+    void NewDocument()
+    {
+        if (m_gumDoc) {
+            m_gumDoc.reset();
+            HandlePending();
+        }
+        m_gumDoc = std::make_unique<CgumDoc>();
+        Doc().m_data.m_fields.Reserve(DOC_MAX_FIELDS);
+        Doc().m_calcs.Reserve(DOC_MAX_CALCS);
     }
 
     CdocDoc& Doc() { return m_gumDoc->m_doc; }
@@ -74,6 +84,20 @@ protected:
     CappOptions m_options; // user level 4: every feature allowed
     CtestBoxes m_boxes;
     std::unique_ptr<CgumDoc> m_gumDoc;
+};
+
+// The same with what the cases of a table need open to them: they are
+// written outside the test.
+class DocCommandTableTest : public DocCommandTest
+{
+public:
+    using DocCommandTest::At;
+    using DocCommandTest::Doc;
+    using DocCommandTest::Fields;
+    using DocCommandTest::KeyOf;
+    using DocCommandTest::Make;
+    using DocCommandTest::m_boxes;
+    using DocCommandTest::m_gumDoc;
 };
 
 } // namespace qvtest

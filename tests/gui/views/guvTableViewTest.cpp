@@ -9,6 +9,7 @@
 #include "docview/gumDoc.h"
 #include "devices/identity/xhwBoxTypes.h"
 #include "support/simAppTest.h"
+#include "support/testEnvironment.h"
 #include "views/gumView.h"
 #include "views/guvGraphPanel.h"
 #include "views/guvTablePanel.h"
@@ -140,6 +141,21 @@ protected:
             return nullptr;
         Run().UpdateViews(HINT_CHANNEL_ADDED, nullptr);
         return Run().m_data.m_fields.Find(key);
+    }
+
+    // After a short stopped run, a new manual channel showing two decimals;
+    // its column in col.
+    CdocField* AddTypedColumn(int& col)
+    {
+        RecordAndStop(6);
+        CdocField* field = AddManual();
+        col = -1;
+        if (!field)
+            return nullptr;
+        field->m_places = 2;
+        Run().UpdateViews(HINT_CHANNEL_CHANGED, nullptr);
+        col = ColumnOf(*field);
+        return field;
     }
 
     // The grid's own editor opened on a cell as the user does; its text
@@ -301,12 +317,9 @@ TEST_F(TableView, LabelsMarkRecordsAndNameTheChannels)
 
 TEST_F(TableView, ManualColumnsTakeTypedValuesAndOthersAreReadOnly)
 {
-    RecordAndStop(6);
-    CdocField* manual = AddManual();
+    int col = -1;
+    CdocField* manual = AddTypedColumn(col);
     ASSERT_NE(manual, nullptr);
-    manual->m_places = 2;
-    Run().UpdateViews(HINT_CHANNEL_CHANGED, nullptr);
-    const int col = ColumnOf(*manual);
     ASSERT_GE(col, 0);
     ASSERT_EQ(m_grid->GetNumberCols(), Table().m_count);
     EXPECT_FALSE(m_grid->IsReadOnly(3, col));
@@ -404,6 +417,98 @@ TEST_F(TableView, TheCellEditorStoresOnlyWhatTheUserConfirms)
         }
         EXPECT_EQ(edited, c.edits) << name;
         EXPECT_EQ(Doc()->IsModified(), c.edits > 0) << name;
+    }
+}
+
+// Numbers typed into the grid's own editor with real keys, in the C locale
+// and a comma-decimal one: the decimal mark the table shows and "." are read
+// as such; a text that is not wholly a number, typed or pasted, stores no
+// value, never its leading number; a refused key leaves the text as it was.
+TEST_F(TableView, TheCellEditorReadsNumbersAsTheTableShowsThem)
+{
+    int col = -1;
+    CdocField* manual = AddTypedColumn(col);
+    ASSERT_NE(manual, nullptr);
+    ASSERT_GE(col, 0);
+
+    enum How
+    {
+        TYPED,   // into the editor opened on the cell, its text selected
+        STARTED, // on the cell, whose editor the first key opens
+        PASTED,  // put into the editor whole
+    };
+    const float none = DOC_NO_VALUE;
+    struct Case
+    {
+        const char* locale;
+        How how;
+        const char* text;
+        const char* shown; // the editor's text before Return
+        float stored;
+    };
+    const Case cases[] = {
+        {"C", TYPED, "2.5", "2.5", 2.5f},
+        {"C", TYPED, "-1.5e1", "-1.5e1", -15.0f},
+        {"C", TYPED, "2,5", "2,5", none},
+        {"C", TYPED, "1..5", "1..5", none},
+        {"C", TYPED, "1.2.3", "1.2.3", none},
+        {"C", TYPED, "1-2", "1-2", none},
+        {"C", TYPED, "12e", "12e", none},
+        {"C", TYPED, "x", "3.00", 3.0f},
+        {"C", PASTED, "12.5 g", "12.5 g", none},
+        {"de_DE.UTF-8", TYPED, "1,5", "1,5", 1.5f},
+        {"de_DE.UTF-8", TYPED, "1.5", "1.5", 1.5f},
+        {"de_DE.UTF-8", TYPED, "-2,5e1", "-2,5e1", -25.0f},
+        {"de_DE.UTF-8", TYPED, "1.234,5", "1.234,5", none},
+        {"de_DE.UTF-8", TYPED, "1,2,3", "1,2,3", none},
+        {"de_DE.UTF-8", TYPED, "x", "3,00", 3.0f},
+        {"de_DE.UTF-8", STARTED, ",5", ",5", 0.5f},
+        {"de_DE.UTF-8", PASTED, "12,5 g", "12,5 g", none},
+    };
+    for (const Case& c : cases) {
+        const wxString name = wxString::Format("%s, \"%s\"", c.locale, c.text);
+        SCOPED_TRACE(name.ToStdString());
+        qvtest::ScopedLocale locale(c.locale);
+        ASSERT_TRUE(locale.Ok()) << "the test command installs " << c.locale;
+        manual->SetSample(2, 3.0f);
+        Run().UpdateViews(HINT_VALUE_EDITED, nullptr);
+
+        wxTextCtrl* text = nullptr;
+        if (c.how == STARTED) {
+            m_grid->SetGridCursor(2, col);
+            ASSERT_TRUE(qvtest::TypeKeys(m_grid, wxString(c.text).Left(1)));
+            if (m_grid->IsCellEditControlShown()) {
+                const wxGridCellEditorPtr editor(m_grid->GetCellEditor(2, col));
+                text = dynamic_cast<wxTextCtrl*>(editor->GetControl());
+            }
+            if (text) {
+                EXPECT_TRUE(qvtest::TypeKeys(text, wxString(c.text).Mid(1)));
+            }
+        } else {
+            // Opened once the grid has the keyboard focus, as after a click.
+            ASSERT_TRUE(qvtest::TypeKeys(m_grid, ""));
+            text = OpenEditor(2, col);
+            ASSERT_NE(text, nullptr);
+            EXPECT_EQ(text->GetValue(), manual->GetDisplayText(manual->m_places, 3.0f));
+            if (c.how == PASTED)
+                text->SetValue(c.text);
+            else
+                EXPECT_TRUE(qvtest::TypeKeys(text, c.text));
+        }
+        ASSERT_NE(text, nullptr) << "the key opened the editor";
+        EXPECT_EQ(text->GetValue(), c.shown);
+        // The key as the toolkit hands it to the editor's text field.
+        wxKeyEvent press(wxEVT_KEY_DOWN);
+        press.m_keyCode = WXK_RETURN;
+        press.SetEventObject(text);
+        text->GetEventHandler()->ProcessEvent(press);
+        ASSERT_TRUE(qvtest::PumpUntil([this] { return !m_grid->IsCellEditControlShown(); }));
+        if (docIsNoValue(c.stored)) {
+            EXPECT_TRUE(docIsNoValue(manual->m_samples[2])) << manual->m_samples[2];
+            EXPECT_EQ(m_grid->GetCellValue(2, col), "");
+        } else {
+            EXPECT_FLOAT_EQ(manual->m_samples[2], c.stored);
+        }
     }
 }
 
