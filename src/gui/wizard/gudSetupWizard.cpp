@@ -159,10 +159,12 @@ bool CgudSetupWizard::RunWizard(wxWizardPage* firstPage)
 
 void CgudSetupWizard::RefreshFromLogger()
 {
-    CxhwBoxes* boxes = xhwGetBoxes();
-    if (!boxes)
+    // The pages decide from the document's copy, which takes the logger's
+    // news on an event of its own: watching the logger instead, a page could
+    // be redrawn before the document heard of a change, and never after.
+    if (!m_doc)
         return;
-    boxes->GetPublicInfo(m_boxInfo);
+    m_boxInfo.TakeFrom(m_doc->m_boxInfo);
     bool changed = m_boxInfo.m_info.m_changed;
     for (int i = 0; i < CxhwSensorV::kCount; ++i) {
         const CxhwSensor& sensor = m_boxInfo.m_sensors[i];

@@ -66,6 +66,7 @@ public:
     CgudSetupReady* m_pageReady = nullptr;
     CxhwSetup m_setup;
     CdocDoc* m_doc = nullptr;
+    // The document's logger description as last seen: only to notice change.
     CxutBoxPublicInfo m_boxInfo;
     bool m_start = false;
     wxTimer m_timer;

@@ -369,12 +369,15 @@ TEST_F(SetupWizardApp, ThePageShownFollowsTheLoggersSensors)
     RunWizard([&](CgudSetupWizard& wizard) {
         wxWindow* periodic = wizard.m_pageType->FindWindow(ID_SETUP_TYPE_PERIODIC);
         ASSERT_TRUE(periodic->IsEnabled());
-        // Every input switched off: nothing left to log periodically.
+        // Every input switched off: nothing left to log periodically. The
+        // wizard's timer may fire before the document has heard of it.
         for (int i = 0; i < CxhwSensorV::kCount; ++i)
             m_app->m_boxes->SetSensorEnable(i, false);
+        wizard.RefreshFromLogger();
         EXPECT_TRUE(qvtest::PumpUntil([&] { return !periodic->IsEnabled(); }));
         for (int i = 0; i < CxhwSensorV::kCount; ++i)
             m_app->m_boxes->SetSensorEnable(i, true);
+        wizard.RefreshFromLogger();
         EXPECT_TRUE(qvtest::PumpUntil([&] { return periodic->IsEnabled(); }));
         wizard.EndModal(wxID_CANCEL);
     });

@@ -23,20 +23,6 @@ bool IsInput(int input)
     return input >= 0 && input < CxhwBox::kInputs;
 }
 
-void ClearChangeMarks(CxhwSensor& sensor)
-{
-    sensor.m_changedId = false;
-    sensor.m_changedCal = false;
-    sensor.m_changedEnable = false;
-    sensor.m_changedRaw = false;
-}
-
-bool HasChangeMark(const CxhwSensor& sensor)
-{
-    return sensor.m_changedId || sensor.m_changedCal || sensor.m_changedEnable
-           || sensor.m_changedRaw;
-}
-
 // The text a byte-link logger can take: 8-bit, a NUL ends it.
 wxString ToLoggerText(const wxString& text)
 {
@@ -108,7 +94,7 @@ bool CxhwBox::Publish()
 
     m_public.m_info.m_changed = false;
     for (int i = 0; i < kInputs; ++i) {
-        ClearChangeMarks(m_public.m_sensors[i]);
+        m_public.m_sensors[i].ClearChangeMarks();
         m_public.m_sensors[i].m_userCal = false;
         m_public.m_sensors[i].m_userEnable = false;
     }
@@ -134,35 +120,14 @@ bool CxhwBox::Publish()
     bool changed = m_public.m_info.m_changed || m_public.m_stampChanged
                    || m_public.m_powerChanged;
     for (int i = 0; i < kInputs; ++i)
-        changed = changed || HasChangeMark(m_public.m_sensors[i]);
+        changed = changed || m_public.m_sensors[i].HasChangeMark();
     return changed;
 }
 
 bool CxhwBox::GetPublicInfo(CxutBoxPublicInfo& out)
 {
     wxMutexLocker lock(GetMutex());
-    out.m_info.m_changed = false;
-    for (int i = 0; i < kInputs; ++i)
-        ClearChangeMarks(out.m_sensors[i]);
-    out.m_info.Assign(m_public.m_info);
-    out.m_sensors.CopyAll(m_public.m_sensors);
-    out.m_stampChanged = out.m_boxStamp != m_public.m_boxStamp;
-    out.m_powerChanged = out.m_boxPower != m_public.m_boxPower;
-    out.m_boxStamp = m_public.m_boxStamp;
-    out.m_boxPower = m_public.m_boxPower;
-    out.m_boxTimingMask = m_public.m_boxTimingMask;
-    out.m_boxTimingIdentify = m_public.m_boxTimingIdentify;
-    out.m_boxTimingTicksPerSecond = m_public.m_boxTimingTicksPerSecond;
-    out.m_install.CopyStateFrom(m_public.m_install);
-    out.m_inputColourType = m_public.m_inputColourType;
-    for (int i = 0; i < CxutBoxPublicInfo::kColourInputs; ++i)
-        for (int r = 0; r < CxutBoxPublicInfo::kColourRanges; ++r)
-            out.m_inputColours[i][r] = m_public.m_inputColours[i][r];
-
-    bool changed = out.m_info.m_changed || out.m_stampChanged || out.m_powerChanged;
-    for (int i = 0; i < kInputs; ++i)
-        changed = changed || HasChangeMark(out.m_sensors[i]);
-    return changed;
+    return out.TakeFrom(m_public);
 }
 
 void CxhwBox::SetSensorCalibration(int input, int calibIndex, int calType)

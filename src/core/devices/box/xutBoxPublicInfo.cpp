@@ -59,6 +59,32 @@ void CommandScopeRates(const CxutBoxInfo& info, CxutRateTable& table)
 
 CxutBoxPublicInfo::CxutBoxPublicInfo() = default;
 
+bool CxutBoxPublicInfo::TakeFrom(const CxutBoxPublicInfo& source)
+{
+    m_info.m_changed = false;
+    for (int i = 0; i < CxhwSensorV::kCount; ++i)
+        m_sensors[i].ClearChangeMarks();
+    m_info.Assign(source.m_info);
+    m_sensors.CopyAll(source.m_sensors);
+    m_stampChanged = m_boxStamp != source.m_boxStamp;
+    m_powerChanged = m_boxPower != source.m_boxPower;
+    m_boxStamp = source.m_boxStamp;
+    m_boxPower = source.m_boxPower;
+    m_boxTimingMask = source.m_boxTimingMask;
+    m_boxTimingIdentify = source.m_boxTimingIdentify;
+    m_boxTimingTicksPerSecond = source.m_boxTimingTicksPerSecond;
+    m_install.CopyStateFrom(source.m_install);
+    m_inputColourType = source.m_inputColourType;
+    for (int i = 0; i < kColourInputs; ++i)
+        for (int r = 0; r < kColourRanges; ++r)
+            m_inputColours[i][r] = source.m_inputColours[i][r];
+
+    bool changed = m_info.m_changed || m_stampChanged || m_powerChanged;
+    for (int i = 0; i < CxhwSensorV::kCount; ++i)
+        changed = changed || m_sensors[i].HasChangeMark();
+    return changed;
+}
+
 double CxutBoxPublicInfo::GetTimingResolution() const
 {
     const int type = m_info.m_hardware;

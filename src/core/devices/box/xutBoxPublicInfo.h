@@ -15,6 +15,10 @@ class CxutBoxPublicInfo
 public:
     CxutBoxPublicInfo();
 
+    // A whole copy of source, marked where it differs from this one's last
+    // contents; true when anything is marked.
+    bool TakeFrom(const CxutBoxPublicInfo& source);
+
     double GetTimingResolution() const;
     double GetMinTimeStep() const;
     // An input holds a sensor when its IdCode is not 0 and it is enabled.

@@ -64,6 +64,8 @@ public:
     bool GetRateCalibChoice(CxhwSenCalibChoice* choice, const CxutBoxInfo& logger, bool fallBack,
                             bool fast) const;
     bool HasNoId() const { return m_idCode == 0; }
+    void ClearChangeMarks() { m_changedId = m_changedCal = m_changedEnable = m_changedRaw = false; }
+    bool HasChangeMark() const { return m_changedId || m_changedCal || m_changedEnable || m_changedRaw; }
     bool IsIdCode136() const { return m_idCode == 136; }
 
     bool m_enable = true;
