@@ -153,7 +153,8 @@ TEST_F(DigitsView, DuringARunOnlyTheChangedValuesAreDrawn)
     ASSERT_GT(Renderer().m_count, 0);
 
     // Each tick's values drawn alone: what the cells hold is the channels'
-    // current texts, and the window is not painted anew.
+    // current texts, and the window is not painted anew. A tick that comes
+    // while a new layout waits for its paint draws nothing: that paint will.
     int ticks = 0;
     int relaid = 0;
     int stale = 0;
@@ -162,7 +163,7 @@ TEST_F(DigitsView, DuringARunOnlyTheChangedValuesAreDrawn)
             return;
         ++ticks;
         relaid += again;
-        if (!again) {
+        if (!again && Renderer().m_layoutValid) {
             const std::vector<wxString> texts = CurrentTexts();
             for (size_t i = 0; i < texts.size(); ++i)
                 stale += Renderer().m_texts[i] != texts[i];
