@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <vector>
 #include <wx/dialog.h>
+#include <wx/grid.h>
 #include <wx/textentry.h>
 
 wxBEGIN_EVENT_TABLE(CgumFrame, wxDocParentFrame)
@@ -106,6 +107,26 @@ bool KeyIsElsewhere(const wxKeyEvent& event, wxTopLevelWindow& frame)
         return true;
     for (wxWindow* window : {wxDynamicCast(event.GetEventObject(), wxWindow), wxWindow::FindFocus()}) {
         if (window && (dynamic_cast<wxTextEntry*>(window) || wxGetTopLevelParent(window) != &frame))
+            return true;
+    }
+    return false;
+}
+
+// Whether the key begins the edit of the cell chosen in a grid that holds
+// the focus: a number typed on a table cell is the cell's, its sign too,
+// although the grid is no text field. The cell's editor says which keys
+// begin one. The focus is asked as well as the window the key came to: the
+// toolkit hands a key the grid leaves to the grid's parents too.
+bool KeyBeginsCellEdit(wxKeyEvent& event)
+{
+    for (wxWindow* window : {wxDynamicCast(event.GetEventObject(), wxWindow), wxWindow::FindFocus()}) {
+        auto* grid = wxDynamicCast(window, wxGrid);
+        if (!grid && window)
+            grid = wxDynamicCast(window->GetParent(), wxGrid);
+        if (!grid || grid->IsCellEditControlEnabled() || !grid->CanEnableCellControl())
+            continue;
+        const wxGridCellEditorPtr editor(grid->GetCellEditor(grid->GetGridCursorRow(), grid->GetGridCursorCol()));
+        if (editor && editor->IsAcceptedKey(event))
             return true;
     }
     return false;
@@ -246,7 +267,7 @@ bool CgumFrame::Layout()
 
 int CgumFrame::FilterKey(wxKeyEvent& event)
 {
-    if (KeyIsElsewhere(event, *this))
+    if (KeyIsElsewhere(event, *this) || KeyBeginsCellEdit(event))
         return -1;
     const int code = event.GetKeyCode();
     const bool command = event.ControlDown(); // the Command key of a Mac is Ctrl here

@@ -15,9 +15,12 @@
 #include "support/dialogDriver.h"
 #include "support/simAppTest.h"
 #include "support/testEnvironment.h"
+#include "views/guvGraphPanel.h"
+#include "views/guvGraphWin.h"
 #include "views/guvMeterPanel.h"
 #include "views/guvTablePanel.h"
 #include "views/guvTableView.h"
+#include "views/guvTableWin.h"
 
 #include <cstdlib>
 #include <functional>
@@ -27,6 +30,7 @@
 #include <wx/grid.h>
 #include <wx/menu.h>
 #include <wx/stopwatch.h>
+#include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
@@ -293,4 +297,91 @@ TEST_F(LiveApp, KeysTypedInADialogOpenedFromAPopUpMenu)
     // The main window's keys act again.
     TypeInFrame('t');
     EXPECT_TRUE(qvtest::PumpUntil([this] { return !Run().m_viewTable; }));
+}
+
+// A number typed with real keys on a cell chosen with a click is the cell's,
+// its sign too: the sign opens the cell's editor and runs no zoom. The same
+// key zooms on the graph, and on a cell that cannot be edited. (The display's
+// keyboard types "+" with Shift, which the key map leaves alone; "-" is the
+// key it took.)
+TEST_F(LiveApp, ASignTypedOnAChosenCellBeginsTheNumber)
+{
+    m_app->m_options.SetUserLevel(4); // where table cells are edited
+    TypeInFrame('l');
+    ASSERT_TRUE(qvtest::PumpUntil([this] { return Run().m_data.m_records >= 6; }));
+    TypeInFrame('p');
+    ASSERT_TRUE(qvtest::PumpUntil([this] { return Run().m_state == DOC_STATE_STOPPED; }));
+    if (!Run().m_viewTable)
+        TypeInFrame('t');
+    CguvTableWin* grid = m_app->m_frame->m_content->m_tablePanel->m_window;
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return grid->IsShownOnScreen(); }));
+    CdocFieldKey key;
+    ASSERT_TRUE(Run().m_data.AddManualField(&key));
+    Run().UpdateViews(HINT_CHANNEL_ADDED, nullptr);
+    CdocField* manual = Run().m_data.m_fields.Find(key);
+    ASSERT_NE(manual, nullptr);
+    auto* view = FindView<CguvTableView>();
+    ASSERT_NE(view, nullptr);
+    int col = 0;
+    while (col < grid->GetNumberCols() && view->m_table.GetColumnField(col) != manual)
+        ++col;
+    ASSERT_LT(col, grid->GetNumberCols());
+    qvtest::HandlePending();
+
+    int zooms = 0;
+    auto zoomed = [&](wxCommandEvent& event) {
+        ++zooms;
+        event.Skip();
+    };
+    Doc()->Bind(wxEVT_MENU, zoomed, ID_AUTO_ZOOM);
+    Doc()->Bind(wxEVT_MENU, zoomed, ID_DEFAULT_ZOOM);
+
+    struct Case
+    {
+        int row;
+        const char* typed;
+        float stored;
+    };
+    const Case cases[] = {{2, "-7", -7.0f}, {3, "+3", 3.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        // One click chooses the cell: the cursor, not the editor.
+        const wxRect cell = grid->CellToRect(c.row, col);
+        grid->MakeCellVisible(c.row, col);
+        qvtest::HandlePending();
+        wxPoint at;
+        grid->CalcScrolledPosition(cell.x + cell.width / 2, cell.y + cell.height / 2, &at.x, &at.y);
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(grid->GetGridWindow()->ClientToScreen(at));
+        mouse.MouseClick();
+        ASSERT_TRUE(qvtest::PumpUntil([&] {
+            return grid->GetGridCursorRow() == c.row && grid->GetGridCursorCol() == col;
+        }));
+        ASSERT_FALSE(grid->IsCellEditControlShown());
+
+        ASSERT_TRUE(qvtest::TypeKeys(grid, wxString(c.typed).Left(1)));
+        ASSERT_TRUE(grid->IsCellEditControlShown()) << "the sign opened the editor";
+        const wxGridCellEditorPtr editor(grid->GetCellEditor(c.row, col));
+        auto* text = dynamic_cast<wxTextCtrl*>(editor->GetControl());
+        ASSERT_NE(text, nullptr);
+        ASSERT_TRUE(qvtest::TypeKeys(text, wxString(c.typed).Mid(1)));
+        EXPECT_EQ(text->GetValue(), c.typed);
+        wxUIActionSimulator().Char(WXK_RETURN);
+        ASSERT_TRUE(qvtest::PumpUntil([&] { return !grid->IsCellEditControlShown(); }));
+        EXPECT_FLOAT_EQ(manual->m_samples[c.row], c.stored);
+    }
+    qvtest::HandlePending(); // a command a key posted would have run
+    EXPECT_EQ(zooms, 0);
+
+    // On a logger's cell, which the arrow keys reach, the key is the map's.
+    grid->SetGridCursor(2, 0);
+    ASSERT_TRUE(grid->IsReadOnly(2, 0));
+    ASSERT_TRUE(qvtest::TypeKeys(grid, "-"));
+    EXPECT_TRUE(qvtest::PumpUntil([&] { return zooms == 1; }));
+    EXPECT_FALSE(grid->IsCellEditControlShown());
+
+    // And on the graph.
+    ASSERT_TRUE(qvtest::TypeKeys(m_app->m_frame->m_content->m_graphPanel->m_window, "-"));
+    EXPECT_TRUE(qvtest::PumpUntil([&] { return zooms == 2; }));
+    EXPECT_TRUE(m_boxes->m_calls.empty());
 }
