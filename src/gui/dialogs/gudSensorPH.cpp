@@ -33,6 +33,18 @@ bool HasValue(float x)
     return !docIsNoValue(x);
 }
 
+// A sensor that goes away, pulled from its input or with its logger, leaves
+// its channel a record without an ident, whose calibration may still offer
+// the pH calibration: such a channel has no sensor to calibrate.
+CdocField* PhChannel(const CdocDoc& doc, const CdocFieldKey& key)
+{
+    CdocField* field = doc.m_data.m_fields.Lookup(key);
+    if (!field || field->m_content != CONTENT_SENSOR || field->m_fieldSensor.HasNoId() ||
+        !field->m_fieldSensor.m_calib.m_fDlgPH)
+        return nullptr;
+    return field;
+}
+
 } // namespace
 
 wxString CgudSensorPH::s_lastCustom;
@@ -177,12 +189,7 @@ int CgudSensorPH::ShowModal()
 
 CdocField* CgudSensorPH::GetValidChannel() const
 {
-    if (!m_doc)
-        return nullptr;
-    CdocField* field = m_doc->m_data.m_fields.Lookup(m_field);
-    if (!field || field->m_content != CONTENT_SENSOR || !field->m_fieldSensor.m_calib.m_fDlgPH)
-        return nullptr;
-    return field;
+    return m_doc ? PhChannel(*m_doc, m_field) : nullptr;
 }
 
 bool CgudSensorPH::Compute(const CdocField* field, bool reportMissing, bool reportPartial)
@@ -429,10 +436,7 @@ void CgudSensorPH::OnUpdateCalibrate(wxUpdateUIEvent& event)
 
 bool gudCanCalibratePH(CdocDoc* doc, const CdocFieldKey& key)
 {
-    if (!doc || doc->m_state > DOC_STATE_READY)
-        return false;
-    const CdocField* field = doc->m_data.m_fields.Lookup(key);
-    return field && field->m_content == CONTENT_SENSOR && field->m_fieldSensor.m_calib.m_fDlgPH;
+    return doc && doc->m_state <= DOC_STATE_READY && PhChannel(*doc, key);
 }
 
 bool gudCalibratePH(CdocDoc* doc, const CdocFieldKey& key)
