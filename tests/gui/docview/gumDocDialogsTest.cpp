@@ -1,12 +1,12 @@
 // The document commands that run a dialog: what they put into it, what they
 // take back on OK and what they leave alone otherwise.
+#include "app/gumDocManager.h"
+#include "common/gumIds.h"
 #include "dialogs/gucListChannel.h"
 #include "dialogs/gudChannel.h"
 #include "dialogs/gudControl.h"
 #include "dialogs/gudNotes.h"
 #include "dialogs/gudTitle.h"
-#include "app/gumDocManager.h"
-#include "common/gumIds.h"
 #include "docview/gumFileDialogs.h"
 #include "gui/docview/docCommandFixture.h"
 #include "support/simAppTest.h"
@@ -342,6 +342,7 @@ TEST_F(SetupOnFileData, TheReadingsKeepTheirStartUnlessANewRunTakesReadings)
         EXPECT_EQ(data.m_startTime, data.m_startMoment.GetHour() * 10000 + data.m_startMoment.GetMinute() * 100
                                         + data.m_startMoment.GetSecond());
         EXPECT_NE(data.GetStartText().ToStdString(), startLine.ToStdString());
+        Command(ID_STOP);
     }
 }
 
