@@ -65,10 +65,21 @@ MatchResult PairAndApply(CdocDoc& doc, int code, int& result)
         gudApplyCalibrations(doc);
         gudRemapOutputRules(doc);
     }
+    // The run that only rebuilds the channels is ended before it takes a
+    // reading: the readings held keep the start they were taken at.
+    CdocData& data = doc.m_data;
+    const int startTime = data.m_startTime;
+    const int startDate = data.m_startDate;
+    const wxDateTime startMoment = data.m_startMoment;
     switch (code) {
     case START_CODE_OVERLAID: result = doc.StartOverlaid(); break;
     case START_CODE_REPLACING: result = doc.StartReplacing(); break;
     default: result = doc.StartContinue(); break;
+    }
+    if (code == START_CODE_PREPARE) {
+        data.m_startTime = startTime;
+        data.m_startDate = startDate;
+        data.m_startMoment = startMoment;
     }
     doc.m_matchCode = START_CODE_NONE;
     return MATCH_STARTED;

@@ -1,11 +1,17 @@
 // The document commands that run a dialog: what they put into it, what they
 // take back on OK and what they leave alone otherwise.
+#include "app/gumDocManager.h"
+#include "common/gumIds.h"
 #include "dialogs/gucListChannel.h"
 #include "dialogs/gudChannel.h"
 #include "dialogs/gudControl.h"
 #include "dialogs/gudNotes.h"
 #include "dialogs/gudTitle.h"
+#include "docview/gumFileDialogs.h"
 #include "gui/docview/docCommandFixture.h"
+#include "support/simAppTest.h"
+#include "support/testEnvironment.h"
+#include "wizard/gudSetupPages.h"
 #include "wizard/gudSetupWizard.h"
 
 #include <vector>
@@ -230,6 +236,113 @@ TEST_F(DocDialogs, SetupWizardStartsPastTheTypePageOnHeldDataAndCancelKeepsTheSe
         EXPECT_EQ(Doc().m_setup.m_readings, 123);
         EXPECT_EQ(m_options.m_setup.m_readings, 77);
         EXPECT_EQ(Doc().m_state, c.state);
+    }
+}
+
+// The set-up command on readings opened from a file, in the whole program on
+// the simulated logger, saved through the real writer.
+class SetupOnFileData : public qvtest::CsimAppTest
+{
+protected:
+    void SetUp() override
+    {
+        CsimAppTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_dir = qvtest::MakeTempDir("setup-file");
+        gumSetSaveFileHook([this](const wxString&, const wxString&, const wxString&) { return m_choice; });
+    }
+
+    void TearDown() override
+    {
+        gumSetSaveFileHook(nullptr);
+        CsimAppTest::TearDown();
+    }
+
+    void Command(int id)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        m_app->m_frame->GetEventHandler()->ProcessEvent(event);
+        qvtest::HandlePending();
+    }
+
+    // A button of the window pressed, as the user presses it.
+    static void Press(wxWindow& window, int id)
+    {
+        wxWindow* button = window.FindWindow(id);
+        ASSERT_NE(button, nullptr) << id;
+        wxCommandEvent click(wxEVT_BUTTON, id);
+        click.SetEventObject(button);
+        button->GetEventHandler()->ProcessEvent(click);
+    }
+
+    wxString SaveAs(const wxString& name)
+    {
+        m_choice = m_dir + "/" + name;
+        Command(wxID_SAVEAS);
+        return m_choice + ".qvd";
+    }
+
+    std::string m_dir;
+    wxString m_choice;
+};
+
+// Set up, then Cancel: the run that rebuilds the channels takes no reading,
+// so the readings keep their start. Set up, then Start: the new readings
+// are stamped with their own start.
+TEST_F(SetupOnFileData, TheReadingsKeepTheirStartUnlessANewRunTakesReadings)
+{
+    // A short periodic run, started long ago, saved.
+    Run().SetActivity(ACTIVITY_PERIODIC);
+    Run().m_setup.m_setup = SETUP_LOG_PERIODIC;
+    Run().m_setup.m_period = 0.05;
+    Command(ID_START);
+    ASSERT_EQ(Run().m_state, DOC_STATE_RUNNING);
+    ASSERT_TRUE(qvtest::PumpUntil([this] { return Run().m_data.m_records >= 5; }));
+    Command(ID_STOP);
+    const int records = Run().m_data.m_records;
+    Run().m_data.SetStartDateTime(20250314, 54306);
+    const wxString saved = SaveAs("run");
+
+    for (bool finish : {false, true}) {
+        SCOPED_TRACE(finish ? "Start" : "Cancel");
+        // Opened afresh, not the document that saved it.
+        Command(wxID_NEW);
+        const wxDocument* opened = m_app->m_docManager->CreateDocument(saved, wxDOC_SILENT);
+        ASSERT_NE(opened, nullptr);
+        ASSERT_TRUE(qvtest::PumpUntil([&] { return Doc() == opened && Run().m_boxInfo.HasSensors(); }));
+        ASSERT_EQ(Run().m_data.m_dataSource, DATA_SOURCE_FILE);
+        ASSERT_EQ(Run().m_data.m_startTime, 54306);
+        ASSERT_EQ(Run().m_data.m_startDate, 20250314);
+        const wxString startLine = Run().m_data.GetStartText();
+        const wxDateTime before = wxDateTime::Now();
+        DialogDriver<CgudSetupWizard> driver([&](CgudSetupWizard& wizard) {
+            if (finish)
+                Press(*wizard.GetCurrentPage(), ID_SETUP_START);
+            else
+                Press(wizard, wxID_CANCEL);
+        });
+        Command(ID_SETUP);
+        ASSERT_TRUE(driver.m_done);
+        const CdocData& data = Run().m_data;
+        if (!finish) {
+            EXPECT_EQ(Run().m_state, DOC_STATE_STOPPED);
+            EXPECT_EQ(data.m_records, records);
+            EXPECT_EQ(data.m_startTime, 54306);
+            EXPECT_EQ(data.m_startDate, 20250314);
+            EXPECT_EQ(data.m_startMoment, wxDateTime(14, wxDateTime::Mar, 2025, 5, 43, 6));
+            EXPECT_EQ(data.GetStartText().ToStdString(), startLine.ToStdString());
+            const std::string written = qvtest::ReadFile(SaveAs("cancelled").ToStdString());
+            EXPECT_NE(written.find("%%StartTime,054306\r\n"), std::string::npos);
+            EXPECT_NE(written.find("%%StartDate,20250314\r\n"), std::string::npos);
+            continue;
+        }
+        ASSERT_TRUE(qvtest::PumpUntil([&] { return data.m_logNext > 0; }));
+        EXPECT_TRUE(data.m_startMoment.IsBetween(before, wxDateTime::Now()));
+        EXPECT_EQ(data.m_startTime, data.m_startMoment.GetHour() * 10000 + data.m_startMoment.GetMinute() * 100
+                                        + data.m_startMoment.GetSecond());
+        EXPECT_NE(data.GetStartText().ToStdString(), startLine.ToStdString());
+        Command(ID_STOP);
     }
 }
 
