@@ -15,6 +15,7 @@
 #include <dlfcn.h>
 #include <filesystem>
 #include <ostream>
+#include <vector>
 #include <wx/dcclient.h>
 #include <wx/dcgraph.h>
 #include <wx/event.h>
@@ -30,6 +31,7 @@
 #include <wx/window.h>
 #include <wx/utils.h>
 // After the toolkit's headers, which its macros would change.
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -88,6 +90,39 @@ public:
 private:
     std::unique_ptr<wxEventLoop> m_loop;
 };
+
+// An X connection of the test's own, beside the toolkit's.
+struct XConnection
+{
+    XConnection() : m_display(XOpenDisplay(nullptr)) {}
+    ~XConnection()
+    {
+        if (m_display)
+            XCloseDisplay(m_display);
+    }
+    Display* m_display;
+};
+
+// Whether a key types the character on the display's keyboard layout, and
+// whether Shift goes with it; false when the layout has no such key, or
+// only one with a further modifier (AltGr). The simulator names keys by
+// their Latin-1 symbols, which are the characters themselves.
+bool KeyOfCharacter(Display* display, wxUniChar c, bool& shift)
+{
+    if (c.GetValue() >= 0x100)
+        return false;
+    const KeySym symbol = c.GetValue();
+    const KeyCode key = XKeysymToKeycode(display, symbol);
+    if (key == 0)
+        return false;
+    for (unsigned level = 0; level < 2; ++level) {
+        if (XkbKeycodeToKeysym(display, key, 0, level) == symbol) {
+            shift = level == 1;
+            return true;
+        }
+    }
+    return false;
+}
 
 } // namespace
 
@@ -158,12 +193,39 @@ bool TypeKeys(wxWindow* field, const wxString& text)
         }
         size_t m_count = 0;
     } released;
+    // Each key as the server's keyboard map has it, Shift held where the
+    // layout puts the character on the key's shifted level.
+    XConnection x;
+    std::vector<int> modifiers;
+    for (const wxUniChar c : text) {
+        bool shift = false;
+        if (!x.m_display || !KeyOfCharacter(x.m_display, c, shift))
+            return false;
+        modifiers.push_back(shift ? wxMOD_SHIFT : wxMOD_NONE);
+    }
     wxEvtHandler::AddFilter(&released);
-    wxUIActionSimulator().Text(text.utf8_str());
+    wxUIActionSimulator keys;
+    for (size_t i = 0; i < text.length(); ++i)
+        keys.Char(int(text[i].GetValue()), modifiers[i]);
     const bool typed = PumpUntil([&] { return released.m_count >= text.length(); });
     wxEvtHandler::RemoveFilter(&released);
     return typed;
 }
+
+namespace {
+
+bool SetKeyboardLayout(const std::string& layout)
+{
+    const std::string command = "timeout " + std::to_string(kWaitBoundMs / 1000) + " setxkbmap -layout '" + layout + "'";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+} // namespace
+
+ScopedKeyboardLayout::ScopedKeyboardLayout(const std::string& layout) : m_ok(SetKeyboardLayout(layout)) {}
+
+ScopedKeyboardLayout::~ScopedKeyboardLayout() { SetKeyboardLayout("us"); }
 
 bool IsOnDisplay(wxWindow* window)
 {
@@ -212,18 +274,6 @@ unsigned long TopLevelXid(wxWindow* window)
     void* top = gdkWindow(toplevel(window->GetHandle()));
     return top ? xid(top) : 0;
 }
-
-// An X connection of the test's own, beside the toolkit's.
-struct XConnection
-{
-    XConnection() : m_display(XOpenDisplay(nullptr)) {}
-    ~XConnection()
-    {
-        if (m_display)
-            XCloseDisplay(m_display);
-    }
-    Display* m_display;
-};
 
 wxRect ServerRect(Display* display, Window window)
 {

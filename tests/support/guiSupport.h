@@ -34,9 +34,27 @@ bool PressKey(CgumApp& app, int code);
 
 // Gives the field the keyboard focus (its top-level window raised as the
 // window manager lets it) and types the text into it with real key presses,
-// as the user does; whether the field got the focus and the program the
-// release of each key, taken or refused.
+// as the user does: each character with the key, and Shift where needed,
+// that types it on the display's keyboard layout. Whether the field got the
+// focus, the layout has each character and the program the release of each
+// key, taken or refused.
 bool TypeKeys(wxWindow* field, const wxString& text);
+
+// Gives the test's display the keyboard layout ("fr", "us") as a desktop
+// does, through the X server's keyboard map, and puts back the US layout
+// the display starts with at the end.
+class ScopedKeyboardLayout
+{
+public:
+    explicit ScopedKeyboardLayout(const std::string& layout);
+    ~ScopedKeyboardLayout();
+    ScopedKeyboardLayout(const ScopedKeyboardLayout&) = delete;
+    ScopedKeyboardLayout& operator=(const ScopedKeyboardLayout&) = delete;
+    bool Ok() const { return m_ok; }
+
+private:
+    bool m_ok = false;
+};
 
 // Whether the toolkit shows the window: it has mapped it and its top-level
 // window is not withdrawn. (IsShownOnScreen tells only that it and its parents

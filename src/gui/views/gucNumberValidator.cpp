@@ -2,6 +2,7 @@
 
 #include "common/gumHelpers.h"
 
+#include <gdk/gdk.h>
 #include <wx/event.h>
 #include <wx/utils.h>
 
@@ -9,6 +10,20 @@ wxBEGIN_EVENT_TABLE(CgucNumberValidator, wxTextValidator)
     EVT_KEY_DOWN(CgucNumberValidator::OnKey)
     EVT_CHAR(CgucNumberValidator::OnKey)
 wxEND_EVENT_TABLE()
+
+namespace {
+
+// The character the key types. A key-down event names the key by its
+// unshifted character ("&" for a French keyboard's 1, "=" for "+"); its raw
+// code is the symbol the keyboard's layout gives the key with its modifiers.
+wxChar TypedCharacter(const wxKeyEvent& event)
+{
+    if (event.GetEventType() == wxEVT_KEY_DOWN)
+        return wxChar(gdk_keyval_to_unicode(event.GetRawKeyCode()));
+    return event.GetUnicodeKey();
+}
+
+} // namespace
 
 CgucNumberValidator::CgucNumberValidator(wxString* text, bool whole)
     : wxTextValidator(wxFILTER_NONE, text), m_whole(whole)
@@ -29,7 +44,7 @@ void CgucNumberValidator::OnKey(wxKeyEvent& event)
     const int code = event.GetKeyCode();
     if (code < WXK_SPACE || code == WXK_DELETE || code >= WXK_START)
         return;
-    const wxChar c = event.GetUnicodeKey();
+    const wxChar c = TypedCharacter(event);
     if (c == WXK_NONE || gumTypedNumberTakes(c, m_whole))
         return;
     event.Skip(false);

@@ -1,9 +1,9 @@
 // A number typed with real keys into every dialog's number field, in the C
-// locale and a comma-decimal one: the decimal mark the program shows there
-// and "." are both taken and stored as the number typed; a text that is not
-// wholly a number is refused with the field's message, or read as its dialog
-// says (kept, or no value), never as another number; and a dialog takes the
-// texts it filled in itself.
+// locale and a comma-decimal one, on a US and a French keyboard: the decimal
+// mark the program shows there and "." are both taken and stored as the
+// number typed; a text that is not wholly a number is refused with the
+// field's message, or read as its dialog says (kept, or no value), never as
+// another number; and a dialog takes the texts it filled in itself.
 #include "common/gumHelpers.h"
 #include "devices/identity/xhwBoxTypes.h"
 #include "dialogs/gudControl.h"
@@ -13,6 +13,7 @@
 #include "dialogs/gudUnitConversions.h"
 #include "docview/gumDoc.h"
 #include "gui/docview/docCommandFixture.h"
+#include "support/guiSupport.h"
 #include "support/testEnvironment.h"
 #include "wizard/gudSetupWizard.h"
 
@@ -238,19 +239,24 @@ const FieldCase kFields[] = {
 struct Typed
 {
     const char* locale;
+    const char* layout;    // the keyboard's
     const char* text;      // none: the field is left as the dialog filled it
     std::optional<double> number; // none: not a number
 };
 
+// On a French keyboard the digits and "." are shifted keys; on a US one "+" is.
 const Typed kTyped[] = {
-    {"C", "2.5", 2.5},
-    {"C", "2,5", std::nullopt},
-    {"C", "", std::nullopt},
-    {"C", nullptr, std::nullopt},
-    {"de_DE.UTF-8", "2,5", 2.5},
-    {"de_DE.UTF-8", "2.5", 2.5},
-    {"de_DE.UTF-8", "1.234,5", std::nullopt},
-    {"de_DE.UTF-8", nullptr, std::nullopt},
+    {"C", "us", "2.5", 2.5},
+    {"C", "us", "2,5", std::nullopt},
+    {"C", "us", "", std::nullopt},
+    {"C", "us", nullptr, std::nullopt},
+    {"C", "us", "1e+1", 10.0},
+    {"C", "fr", "12.5", 12.5},
+    {"de_DE.UTF-8", "us", "2,5", 2.5},
+    {"de_DE.UTF-8", "us", "2.5", 2.5},
+    {"de_DE.UTF-8", "us", "1.234,5", std::nullopt},
+    {"de_DE.UTF-8", "us", nullptr, std::nullopt},
+    {"de_DE.UTF-8", "fr", "12,5", 12.5},
 };
 
 TEST_F(NumberFields, EachFieldTakesTheShownDecimalMarkAndPointAndNothingElse)
@@ -258,8 +264,10 @@ TEST_F(NumberFields, EachFieldTakesTheShownDecimalMarkAndPointAndNothingElse)
     for (const Typed& typed : kTyped) {
         qvtest::ScopedLocale locale(typed.locale);
         ASSERT_TRUE(locale.Ok()) << "the test command installs " << typed.locale;
+        qvtest::ScopedKeyboardLayout layout(typed.layout);
+        ASSERT_TRUE(layout.Ok()) << "setxkbmap sets the " << typed.layout << " layout";
         for (const FieldCase& c : kFields) {
-            const wxString name = wxString::Format("%s: %s, %s", c.name, typed.locale,
+            const wxString name = wxString::Format("%s: %s, %s keys, %s", c.name, typed.locale, typed.layout,
                                                    typed.text ? wxString("\"") + typed.text + "\"" : "as filled");
             SCOPED_TRACE(name.ToStdString());
             Fresh();

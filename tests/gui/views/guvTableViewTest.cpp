@@ -8,6 +8,7 @@
 #include "app/gumWin.h"
 #include "docview/gumDoc.h"
 #include "devices/identity/xhwBoxTypes.h"
+#include "support/guiSupport.h"
 #include "support/simAppTest.h"
 #include "support/testEnvironment.h"
 #include "views/gumView.h"
@@ -421,8 +422,8 @@ TEST_F(TableView, TheCellEditorStoresOnlyWhatTheUserConfirms)
 }
 
 // Numbers typed into the grid's own editor with real keys, in the C locale
-// and a comma-decimal one: the decimal mark the table shows and "." are read
-// as such; a text that is not wholly a number, typed or pasted, stores no
+// and a comma-decimal one, on a US and a French keyboard: the decimal mark
+// the table shows and "." are read as such; a text that is not wholly a number, typed or pasted, stores no
 // value, never its leading number; a refused key leaves the text as it was.
 TEST_F(TableView, TheCellEditorReadsNumbersAsTheTableShowsThem)
 {
@@ -441,48 +442,59 @@ TEST_F(TableView, TheCellEditorReadsNumbersAsTheTableShowsThem)
     struct Case
     {
         const char* locale;
+        const char* layout; // the keyboard's
         How how;
         const char* text;
         const char* shown; // the editor's text before Return
         float stored;
     };
+    // On a French keyboard the digits and "." are shifted keys, and the
+    // digits' own keys type "&é\"'(-è_çà"; on a US one "+" is shifted.
     const Case cases[] = {
-        {"C", TYPED, "2.5", "2.5", 2.5f},
-        {"C", TYPED, "-1.5e1", "-1.5e1", -15.0f},
-        {"C", TYPED, "2,5", "2,5", none},
-        {"C", TYPED, "1..5", "1..5", none},
-        {"C", TYPED, "1.2.3", "1.2.3", none},
-        {"C", TYPED, "1-2", "1-2", none},
-        {"C", TYPED, "12e", "12e", none},
-        {"C", TYPED, "x", "3.00", 3.0f},
-        {"C", PASTED, "12.5 g", "12.5 g", none},
-        {"de_DE.UTF-8", TYPED, "1,5", "1,5", 1.5f},
-        {"de_DE.UTF-8", TYPED, "1.5", "1.5", 1.5f},
-        {"de_DE.UTF-8", TYPED, "-2,5e1", "-2,5e1", -25.0f},
-        {"de_DE.UTF-8", TYPED, "1.234,5", "1.234,5", none},
-        {"de_DE.UTF-8", TYPED, "1,2,3", "1,2,3", none},
-        {"de_DE.UTF-8", TYPED, "x", "3,00", 3.0f},
-        {"de_DE.UTF-8", STARTED, ",5", ",5", 0.5f},
-        {"de_DE.UTF-8", PASTED, "12,5 g", "12,5 g", none},
+        {"C", "us", TYPED, "2.5", "2.5", 2.5f},
+        {"C", "us", TYPED, "-1.5e1", "-1.5e1", -15.0f},
+        {"C", "us", TYPED, "1e+1", "1e+1", 10.0f},
+        {"C", "us", TYPED, "2,5", "2,5", none},
+        {"C", "us", TYPED, "1..5", "1..5", none},
+        {"C", "us", TYPED, "1.2.3", "1.2.3", none},
+        {"C", "us", TYPED, "1-2", "1-2", none},
+        {"C", "us", TYPED, "12e", "12e", none},
+        {"C", "us", TYPED, "x", "3.00", 3.0f},
+        {"C", "us", PASTED, "12.5 g", "12.5 g", none},
+        {"C", "fr", TYPED, "12.5", "12.5", 12.5f},
+        {"de_DE.UTF-8", "us", TYPED, "1,5", "1,5", 1.5f},
+        {"de_DE.UTF-8", "us", TYPED, "1.5", "1.5", 1.5f},
+        {"de_DE.UTF-8", "us", TYPED, "-2,5e1", "-2,5e1", -25.0f},
+        {"de_DE.UTF-8", "us", TYPED, "1.234,5", "1.234,5", none},
+        {"de_DE.UTF-8", "us", TYPED, "1,2,3", "1,2,3", none},
+        {"de_DE.UTF-8", "us", TYPED, "x", "3,00", 3.0f},
+        {"de_DE.UTF-8", "us", STARTED, ",5", ",5", 0.5f},
+        {"de_DE.UTF-8", "us", PASTED, "12,5 g", "12,5 g", none},
+        {"de_DE.UTF-8", "fr", TYPED, "12,5", "12,5", 12.5f},
+        {"de_DE.UTF-8", "fr", STARTED, "2,5", "2,5", 2.5f},
+        {"de_DE.UTF-8", "fr", TYPED, "\xc3\xa9", "3,00", 3.0f},
     };
     for (const Case& c : cases) {
-        const wxString name = wxString::Format("%s, \"%s\"", c.locale, c.text);
-        SCOPED_TRACE(name.ToStdString());
+        const wxString typed = wxString::FromUTF8(c.text);
+        const wxString name = wxString::Format("%s, %s keys, \"%s\"", c.locale, c.layout, typed);
+        SCOPED_TRACE(name.utf8_string());
         qvtest::ScopedLocale locale(c.locale);
         ASSERT_TRUE(locale.Ok()) << "the test command installs " << c.locale;
+        qvtest::ScopedKeyboardLayout layout(c.layout);
+        ASSERT_TRUE(layout.Ok()) << "setxkbmap sets the " << c.layout << " layout";
         manual->SetSample(2, 3.0f);
         Run().UpdateViews(HINT_VALUE_EDITED, nullptr);
 
         wxTextCtrl* text = nullptr;
         if (c.how == STARTED) {
             m_grid->SetGridCursor(2, col);
-            ASSERT_TRUE(qvtest::TypeKeys(m_grid, wxString(c.text).Left(1)));
+            ASSERT_TRUE(qvtest::TypeKeys(m_grid, typed.Left(1)));
             if (m_grid->IsCellEditControlShown()) {
                 const wxGridCellEditorPtr editor(m_grid->GetCellEditor(2, col));
                 text = dynamic_cast<wxTextCtrl*>(editor->GetControl());
             }
             if (text) {
-                EXPECT_TRUE(qvtest::TypeKeys(text, wxString(c.text).Mid(1)));
+                EXPECT_TRUE(qvtest::TypeKeys(text, typed.Mid(1)));
             }
         } else {
             // Opened once the grid has the keyboard focus, as after a click.
@@ -491,9 +503,9 @@ TEST_F(TableView, TheCellEditorReadsNumbersAsTheTableShowsThem)
             ASSERT_NE(text, nullptr);
             EXPECT_EQ(text->GetValue(), manual->GetDisplayText(manual->m_places, 3.0f));
             if (c.how == PASTED)
-                text->SetValue(c.text);
+                text->SetValue(typed);
             else
-                EXPECT_TRUE(qvtest::TypeKeys(text, c.text));
+                EXPECT_TRUE(qvtest::TypeKeys(text, typed));
         }
         ASSERT_NE(text, nullptr) << "the key opened the editor";
         EXPECT_EQ(text->GetValue(), c.shown);
