@@ -98,3 +98,20 @@ std::vector<CemuMarks::Start> CemuMarks::Starts() const
     std::lock_guard<std::mutex> lock(m_lock);
     return m_starts;
 }
+
+void CemuMarks::SetUnansweredHook(std::function<void()> hook)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_unanswered = std::move(hook);
+}
+
+void CemuMarks::NoteUnanswered()
+{
+    std::function<void()> hook;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        hook = m_unanswered;
+    }
+    if (hook)
+        hook();
+}

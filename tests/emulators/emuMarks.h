@@ -56,10 +56,17 @@ public:
     void NoteStartIn(double period, int setup, int64_t run);
     std::vector<Start> Starts() const;
 
+    // Called, on the thread that reaches the logger and outside this lock,
+    // each time a logger that has stopped answering leaves a request for a
+    // reading unanswered, as the request comes.
+    void SetUnansweredHook(std::function<void()> hook);
+    void NoteUnanswered();
+
 private:
     mutable std::mutex m_lock;
     std::function<int()> m_delay;
     std::function<int64_t()> m_run;
+    std::function<void()> m_unanswered;
     int64_t m_mark = 0;
     std::vector<Start> m_starts;
     std::map<int64_t, int64_t> m_polled; // mark to run
