@@ -64,9 +64,14 @@ int64_t CemuMarks::NextMark()
 int64_t CemuMarks::NextPolledMark()
 {
     const int64_t run = RunNow();
-    std::lock_guard<std::mutex> lock(m_lock);
-    m_polled[++m_mark] = run;
-    return m_mark;
+    int64_t mark = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_polled[++m_mark] = run;
+        mark = m_mark;
+    }
+    NotePoll(true);
+    return mark;
 }
 
 int64_t CemuMarks::PolledRun(int64_t mark) const
@@ -99,19 +104,24 @@ std::vector<CemuMarks::Start> CemuMarks::Starts() const
     return m_starts;
 }
 
-void CemuMarks::SetUnansweredHook(std::function<void()> hook)
+void CemuMarks::SetPollHook(std::function<void(bool answered)> hook)
 {
     std::lock_guard<std::mutex> lock(m_lock);
-    m_unanswered = std::move(hook);
+    m_poll = std::move(hook);
 }
 
 void CemuMarks::NoteUnanswered()
 {
-    std::function<void()> hook;
+    NotePoll(false);
+}
+
+void CemuMarks::NotePoll(bool answered)
+{
+    std::function<void(bool)> hook;
     {
         std::lock_guard<std::mutex> lock(m_lock);
-        hook = m_unanswered;
+        hook = m_poll;
     }
     if (hook)
-        hook();
+        hook(answered);
 }

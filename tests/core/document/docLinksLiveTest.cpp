@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 
@@ -187,31 +188,38 @@ const LinkRow kPolled[] = {
 };
 
 // A polled logger that stops answering mid-run, with the times that bound
-// its rows, both on the logger manager's clock, on which the host clock
-// keeps its grid: when the grid began at the latest (the manager starts it
-// after its sampling hook), and when the first request for a reading that
-// the logger left unanswered reached it (its last answer came before that).
+// its rows, all on the logger manager's clock, on which the host clock keeps
+// its grid: when the grid began at the latest (the manager starts it after
+// its sampling hook), when the logger answered last (before the host took
+// the answer) and when the first request for a reading it left unanswered
+// reached it (after the host took its last answer).
 class LinkLost : public Links
 {
 protected:
     void SetUp() override
     {
         Links::SetUp();
-        m_boxes.SetSamplingHook([this] { m_began = zxWatchTime(m_boxes.GetClock()); });
-        m_logger->Marks().SetUnansweredHook([this] {
+        m_boxes.SetSamplingHook([this] { m_began = Now(); });
+        m_logger->Marks().SetPollHook([this](bool answered) {
             int64_t none = -1;
-            m_unanswered.compare_exchange_strong(none, zxWatchTime(m_boxes.GetClock()));
+            if (answered)
+                m_answered = Now();
+            else
+                m_unanswered.compare_exchange_strong(none, Now());
         });
     }
 
     void TearDown() override
     {
-        m_logger->Marks().SetUnansweredHook(nullptr);
+        m_logger->Marks().SetPollHook(nullptr);
         m_boxes.SetSamplingHook(nullptr);
         Links::TearDown();
     }
 
+    int64_t Now() { return zxWatchTime(m_boxes.GetClock()); }
+
     std::atomic<int64_t> m_began{-1};
+    std::atomic<int64_t> m_answered{-1};
     std::atomic<int64_t> m_unanswered{-1};
 };
 
@@ -219,8 +227,8 @@ protected:
 
 // The run keeps the readings the logger gave and ends there: no row for a
 // time on the grid after the logger's last answer, however long the driver
-// waits before it gives the link up. Until then the host clock copies the
-// latest reading onto the grid.
+// waits before it gives the link up, and the host clock's copies of the
+// latest reading fill the grid up to that answer.
 TEST_P(LinkLost, StoredRowsEndAtTheLastAnswer)
 {
     CdocFieldKey key;
@@ -232,6 +240,9 @@ TEST_P(LinkLost, StoredRowsEndAtTheLastAnswer)
     m_doc.m_setup.m_readings = 2001;
     m_doc.m_setup.m_period = 0.05;
     ASSERT_EQ(m_doc.Start(), DOC_RESULT_DONE);
+    // The grid had begun once a reading of the run was queued.
+    ASSERT_TRUE(RunUntil([this] { return m_boxes.GetSampleCount() > 0 || m_doc.m_data.m_records > 0; }));
+    const int64_t queued = Now();
     ASSERT_TRUE(RunUntil([this] { return m_doc.m_data.m_records >= 10; }));
     m_logger->StopAnswering();
     ASSERT_TRUE(RunUntil([this] { return m_doc.m_state != DOC_STATE_RUNNING; }));
@@ -239,15 +250,19 @@ TEST_P(LinkLost, StoredRowsEndAtTheLastAnswer)
     ASSERT_EQ(m_boxesShown.m_calls.size(), 1u);
     EXPECT_EQ(m_boxesShown.m_calls[0].text, "Link to logger broken");
 
+    // Record i stands for the time i intervals after the grid began.
     const CdocData& data = m_doc.m_data;
     ASSERT_GE(m_began, 0);
     ASSERT_GE(m_unanswered, 0);
-    // Record i stands for the time i intervals after the grid began.
-    const int64_t answered = zxTimeDiff(m_unanswered, m_began);
-    const double last = (data.m_records - 1) * data.m_interval * 1000.0;
-    EXPECT_LE(last, double(answered)) << data.m_records << " records every " << data.m_interval
-                                      << " s; the logger's last answer came within " << answered
-                                      << " ms of the grid's start";
+    const double interval = data.m_interval * 1000.0;
+    const double last = (data.m_records - 1) * interval;
+    std::ostringstream times;
+    times << data.m_records << " records every " << interval << " ms; from the grid's start the logger answered "
+          << zxTimeDiff(m_answered, m_began) << " ms on last and left a poll unanswered at "
+          << zxTimeDiff(m_unanswered, m_began) << " ms; a reading was first queued at "
+          << zxTimeDiff(queued, m_began) << " ms";
+    EXPECT_LE(last, double(zxTimeDiff(m_unanswered, m_began))) << times.str();
+    EXPECT_GT(last + interval, double(zxTimeDiff(m_answered, queued))) << times.str();
     ASSERT_TRUE(data.m_fields.FindSensor(key, 0));
     EXPECT_TRUE(qvtest::CtestMarkReader().CheckRecords(*key.m_field, data.m_records, before,
                                                        m_logger->Marks().LastMark()));
