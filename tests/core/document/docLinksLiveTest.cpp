@@ -191,8 +191,9 @@ const LinkRow kPolled[] = {
 // its rows, all on the logger manager's clock, on which the host clock keeps
 // its grid: when the grid began at the latest (the manager starts it after
 // its sampling hook), when the logger answered last (before the host took
-// the answer) and when the first request for a reading it left unanswered
-// reached it (after the host took its last answer).
+// the answer: each poll of these loggers is one request) and when the first
+// request for a reading it left unanswered reached it (after the host took
+// its last answer).
 class LinkLost : public Links
 {
 protected:
@@ -253,6 +254,7 @@ TEST_P(LinkLost, StoredRowsEndAtTheLastAnswer)
     // Record i stands for the time i intervals after the grid began.
     const CdocData& data = m_doc.m_data;
     ASSERT_GE(m_began, 0);
+    ASSERT_GE(m_answered, 0);
     ASSERT_GE(m_unanswered, 0);
     const double interval = data.m_interval * 1000.0;
     const double last = (data.m_records - 1) * interval;
@@ -261,6 +263,8 @@ TEST_P(LinkLost, StoredRowsEndAtTheLastAnswer)
           << zxTimeDiff(m_answered, m_began) << " ms on last and left a poll unanswered at "
           << zxTimeDiff(m_unanswered, m_began) << " ms; a reading was first queued at "
           << zxTimeDiff(queued, m_began) << " ms";
+    // No row after the last answer, and none missing up to it: the grid had
+    // begun by the time a reading was first queued.
     EXPECT_LE(last, double(zxTimeDiff(m_unanswered, m_began))) << times.str();
     EXPECT_GT(last + interval, double(zxTimeDiff(m_answered, queued))) << times.str();
     ASSERT_TRUE(data.m_fields.FindSensor(key, 0));

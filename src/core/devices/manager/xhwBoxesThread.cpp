@@ -18,6 +18,8 @@ constexpr float kBoxWait = 0.1f;
 // The host clock sleeps until the next reading is due, but never longer than
 // this, so that a new state is seen soon, nor shorter than 1 ms.
 constexpr int64_t kHostClockLongestSleepMs = 20;
+// A reading that is due but waits for the logger's answer is looked at
+// again this often.
 constexpr int64_t kAnswerWaitMs = 5;
 constexpr int kConnectSleepMs = 100;
 

@@ -84,7 +84,6 @@ TEST(HostClock, TellsWhenTheNextReadingIsDue)
     EXPECT_EQ(clock.UntilDue(1, 0.01), 5);
 }
 
-
 // Paced by the logger's answers: a time on the grid gets its reading once the
 // logger has answered at or after it, and none after its latest answer
 // however late the clock is asked.
