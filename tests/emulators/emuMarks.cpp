@@ -64,9 +64,14 @@ int64_t CemuMarks::NextMark()
 int64_t CemuMarks::NextPolledMark()
 {
     const int64_t run = RunNow();
-    std::lock_guard<std::mutex> lock(m_lock);
-    m_polled[++m_mark] = run;
-    return m_mark;
+    int64_t mark = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_polled[++m_mark] = run;
+        mark = m_mark;
+    }
+    NotePoll(true);
+    return mark;
 }
 
 int64_t CemuMarks::PolledRun(int64_t mark) const
@@ -97,4 +102,26 @@ std::vector<CemuMarks::Start> CemuMarks::Starts() const
 {
     std::lock_guard<std::mutex> lock(m_lock);
     return m_starts;
+}
+
+void CemuMarks::SetPollHook(std::function<void(bool answered)> hook)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_poll = std::move(hook);
+}
+
+void CemuMarks::NoteUnanswered()
+{
+    NotePoll(false);
+}
+
+void CemuMarks::NotePoll(bool answered)
+{
+    std::function<void(bool)> hook;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        hook = m_poll;
+    }
+    if (hook)
+        hook(answered);
 }

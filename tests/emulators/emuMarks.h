@@ -56,10 +56,20 @@ public:
     void NoteStartIn(double period, int setup, int64_t run);
     std::vector<Start> Starts() const;
 
+    // Called, on the thread that reaches the logger and outside this lock,
+    // as each request for a reading the host polls for comes: answered, as
+    // the reading takes its mark (before the reply goes), or left
+    // unanswered by a logger that has stopped answering.
+    void SetPollHook(std::function<void(bool answered)> hook);
+    void NoteUnanswered();
+
 private:
+    void NotePoll(bool answered);
+
     mutable std::mutex m_lock;
     std::function<int()> m_delay;
     std::function<int64_t()> m_run;
+    std::function<void(bool)> m_poll;
     int64_t m_mark = 0;
     std::vector<Start> m_starts;
     std::map<int64_t, int64_t> m_polled; // mark to run

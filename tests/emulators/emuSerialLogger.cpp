@@ -91,9 +91,14 @@ void CemuSerialLogger::PutData(std::vector<uint8_t>& out, const uint8_t* data, s
     }
 }
 
-int CemuSerialLogger::Reading0()
+int CemuSerialLogger::Reading(int input)
 {
-    return m_marks ? CemuMarks::Raw(m_marks->NextPolledMark()) : m_config.reading[0];
+    if (!m_identity.Config().answering) {
+        if (m_marks)
+            m_marks->NoteUnanswered();
+        return m_config.reading[input];
+    }
+    return input == 0 && m_marks ? CemuMarks::Raw(m_marks->NextPolledMark()) : m_config.reading[input];
 }
 
 void CemuSerialLogger::Take(uint8_t byte, std::vector<uint8_t>& out, Clock::time_point now)
@@ -238,14 +243,14 @@ void CemuSerialLogger::Run(std::vector<uint8_t>& out, Clock::time_point now)
                 out.push_back(uint8_t(m_config.batteryLow));
         } else {
             const int input = (c[1] & 7) % 6;
-            const int v = input == 0 ? Reading0() : m_config.reading[input];
+            const int v = Reading(input);
             out.insert(out.end(), {uint8_t(v >> 8), uint8_t(v & 0xFF)});
         }
         break;
     case 0x1C:
     case 0x1F:
         for (int i = c[0] == 0x1C ? 0 : 3, k = 0; k < 3; ++i, ++k) {
-            const int v = i == 0 ? Reading0() : m_config.reading[i];
+            const int v = Reading(i);
             out.insert(out.end(), {uint8_t(v >> 8), uint8_t(v & 0xFF)});
         }
         break;

@@ -99,8 +99,10 @@ private:
     void Run(std::vector<uint8_t>& out, Clock::time_point now);
     void RunText(std::vector<uint8_t>& out);
     void PutData(std::vector<uint8_t>& out, const uint8_t* data, size_t n);
-    // Input 0's reading: the next mark's when marked.
-    int Reading0();
+    // An input's reading: input 0's is the next mark's when marked. Once
+    // the logger has stopped answering, a request left unanswered is noted
+    // instead, and takes no mark.
+    int Reading(int input);
 
     CemuSerialConfig m_config;
     CemuLogger m_identity;

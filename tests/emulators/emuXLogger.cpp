@@ -85,11 +85,17 @@ void CemuXLogger::Command(std::vector<uint8_t>& out)
             return done();
         }
         case 0x06: {
+            uint16_t reading[4];
+            std::copy_n(m_config.reading, 4, reading);
+            if (m_marks && !m_config.answering)
+                m_marks->NoteUnanswered();
+            else if (m_marks)
+                reading[0] = uint16_t(CemuMarks::Raw(m_marks->NextPolledMark()));
             std::vector<uint8_t> body;
             for (int i = 0; i < 4; ++i) {
                 body.push_back(m_config.sensorCode[i]);
-                body.push_back(uint8_t(m_config.reading[i]));
-                body.push_back(uint8_t(m_config.reading[i] >> 8));
+                body.push_back(uint8_t(reading[i]));
+                body.push_back(uint8_t(reading[i] >> 8));
             }
             body.resize(16, 0);
             Report(out, 6, body);

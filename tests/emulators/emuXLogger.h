@@ -56,8 +56,10 @@ public:
         return asked;
     }
 
-    // Marked, input 0 of every streamed record carries its mark, and each
-    // stream start is noted with its step (the setup noted is the step in ms).
+    // Marked, input 0 of every streamed record and of every reading polled
+    // over USB carries its mark, each stream start is noted with its step
+    // (the setup noted is the step in ms), and once the logger has stopped
+    // answering each poll it leaves unanswered is noted.
     void SetMarks(CemuMarks* marks) { m_marks = marks; }
 
     const std::vector<uint8_t>& Received() const { return m_received; }

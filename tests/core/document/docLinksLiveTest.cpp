@@ -4,12 +4,16 @@
 // it, the logger manager started as the application starts it, its connect
 // loop, the family's open, and a run whose readings reach the document.
 #include "core/document/testLoggers.h"
+#include "core/files/docFileMemory.h"
 #include "emulators/emuBootLoader.h"
 #include "emulators/emuSerialPty.h"
 #include "support/testEnvironment.h"
 #include "transport/zxThread.h"
+#include "transport/zxTime.h"
 
+#include <atomic>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 
@@ -43,6 +47,10 @@ public:
         ASSERT_EQ(::symlink(m_emu.SlavePath().c_str(), m_link.c_str()), 0);
     }
     int Hardware() const override { return BOX_TYPE_ZEMBROW; }
+    void StopAnswering() override
+    {
+        m_emu.With([](CemuSerialLogger& l) { l.Identity().answering = false; });
+    }
 
 private:
     CemuMarks m_own;
@@ -161,4 +169,115 @@ TEST_P(Links, TheLoggerIsFoundAndItsReadingsReachTheDocument)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Links, testing::ValuesIn(kLinks),
+                         [](const testing::TestParamInfo<LinkRow>& info) { return info.param.name; });
+
+namespace {
+
+// The newer logger with the older firmware, whose readings the host polls.
+std::unique_ptr<qvtest::CtestLogger> PolledCommand()
+{
+    return std::make_unique<qvtest::CtestXLoggerUSBLogger>("1.02");
+}
+
+// Every family whose readings the host polls on its own clock, on a link
+// where its emulator can stop answering.
+const LinkRow kPolled[] = {
+    {"SerialPort", qvtest::Make<CptyLogger>, SerialPort},
+    {"UsbSerialFamily", qvtest::Make<qvtest::CtestSerialUSBLogger>, Automatic},
+    {"UsbCommand", PolledCommand, Automatic},
+};
+
+// A polled logger that stops answering mid-run, with the times that bound
+// its rows, all on the logger manager's clock, on which the host clock keeps
+// its grid: when the grid began at the latest (the manager starts it after
+// its sampling hook), when the logger answered last (before the host took
+// the answer: each poll of these loggers is one request) and when the first
+// request for a reading it left unanswered reached it (after the host took
+// its last answer).
+class LinkLost : public Links
+{
+protected:
+    void SetUp() override
+    {
+        Links::SetUp();
+        m_boxes.SetSamplingHook([this] { m_began = Now(); });
+        m_logger->Marks().SetPollHook([this](bool answered) {
+            int64_t none = -1;
+            if (answered)
+                m_answered = Now();
+            else
+                m_unanswered.compare_exchange_strong(none, Now());
+        });
+    }
+
+    void TearDown() override
+    {
+        m_logger->Marks().SetPollHook(nullptr);
+        m_boxes.SetSamplingHook(nullptr);
+        Links::TearDown();
+    }
+
+    int64_t Now() { return zxWatchTime(m_boxes.GetClock()); }
+
+    std::atomic<int64_t> m_began{-1};
+    std::atomic<int64_t> m_answered{-1};
+    std::atomic<int64_t> m_unanswered{-1};
+};
+
+} // namespace
+
+// The run keeps the readings the logger gave and ends there: no row for a
+// time on the grid after the logger's last answer, however long the driver
+// waits before it gives the link up, and the host clock's copies of the
+// latest reading fill the grid up to that answer.
+TEST_P(LinkLost, StoredRowsEndAtTheLastAnswer)
+{
+    CdocFieldKey key;
+    ASSERT_TRUE(RunUntil([&] { return m_doc.m_data.m_fields.FindSensor(key, 0); }));
+    m_boxesShown.m_calls.clear(); // an offer of newer system software
+    const int64_t before = m_logger->Marks().LastMark();
+    m_doc.SetActivity(ACTIVITY_PERIODIC);
+    m_doc.m_setup.m_setup = SETUP_LOG_PERIODIC_ADVANCED;
+    m_doc.m_setup.m_readings = 2001;
+    m_doc.m_setup.m_period = 0.05;
+    ASSERT_EQ(m_doc.Start(), DOC_RESULT_DONE);
+    // The grid had begun once a reading of the run was queued.
+    ASSERT_TRUE(RunUntil([this] { return m_boxes.GetSampleCount() > 0 || m_doc.m_data.m_records > 0; }));
+    const int64_t queued = Now();
+    ASSERT_TRUE(RunUntil([this] { return m_doc.m_data.m_records >= 10; }));
+    m_logger->StopAnswering();
+    ASSERT_TRUE(RunUntil([this] { return m_doc.m_state != DOC_STATE_RUNNING; }));
+    EXPECT_EQ(m_doc.m_state, DOC_STATE_STOPPED);
+    ASSERT_EQ(m_boxesShown.m_calls.size(), 1u);
+    EXPECT_EQ(m_boxesShown.m_calls[0].text, "Link to logger broken");
+
+    // Record i stands for the time i intervals after the grid began.
+    const CdocData& data = m_doc.m_data;
+    ASSERT_GE(m_began, 0);
+    ASSERT_GE(m_answered, 0);
+    ASSERT_GE(m_unanswered, 0);
+    const double interval = data.m_interval * 1000.0;
+    const double last = (data.m_records - 1) * interval;
+    std::ostringstream times;
+    times << data.m_records << " records every " << interval << " ms; from the grid's start the logger answered "
+          << zxTimeDiff(m_answered, m_began) << " ms on last and left a poll unanswered at "
+          << zxTimeDiff(m_unanswered, m_began) << " ms; a reading was first queued at "
+          << zxTimeDiff(queued, m_began) << " ms";
+    // No row after the last answer, and none missing up to it: the grid had
+    // begun by the time a reading was first queued.
+    EXPECT_LE(last, double(zxTimeDiff(m_unanswered, m_began))) << times.str();
+    EXPECT_GT(last + interval, double(zxTimeDiff(m_answered, queued))) << times.str();
+    ASSERT_TRUE(data.m_fields.FindSensor(key, 0));
+    EXPECT_TRUE(qvtest::CtestMarkReader().CheckRecords(*key.m_field, data.m_records, before,
+                                                       m_logger->Marks().LastMark()));
+
+    // The saved file ends where the run did.
+    qvtest::CtestDocOwner owner;
+    auto saved = std::make_unique<CdocDoc>();
+    saved->m_owner = &owner;
+    ASSERT_TRUE(qvtest::ReadDocBytes(*saved, qvtest::WriteDocBytes(m_doc)));
+    EXPECT_EQ(saved->m_data.m_records, data.m_records);
+}
+
+INSTANTIATE_TEST_SUITE_P(Polled, LinkLost, testing::ValuesIn(kPolled),
                          [](const testing::TestParamInfo<LinkRow>& info) { return info.param.name; });

@@ -36,6 +36,10 @@ public:
     // The logger leaves and comes back, as a cable pulled and put back.
     virtual void Unplug() {}
     virtual void Plug() {}
+    // The logger stays on the link but answers nothing from now on, as one
+    // whose power failed; each request for a reading it leaves unanswered
+    // is noted (CemuMarks::NoteUnanswered). Only the polled loggers have it.
+    virtual void StopAnswering() {}
     // What the logger notes as the start of a streamed run at this period;
     // -1 when a run notes none it must have.
     virtual int StartFor(double) const { return -1; }
@@ -129,6 +133,10 @@ public:
     int Hardware() const override { return BOX_TYPE_ZEMBROW; }
     void Unplug() override { m_emu->Unplug(); }
     void Plug() override { m_emu->Plug(); }
+    void StopAnswering() override
+    {
+        m_emu->With([](CemuSerialLogger& l) { l.Identity().answering = false; });
+    }
 
 private:
     void (*m_identity)(CemuSerialLogger&);
@@ -171,12 +179,15 @@ private:
     CzxUSBHostScope m_scope{m_noUsb};
 };
 
-// A newer USB logger (box type 10, firmware above 1.02) that streams its
-// own readings.
+// A newer USB logger (box type 10): with firmware above 1.02 it streams its
+// own readings, with 1.02 or below the host polls them.
 class CtestXLoggerUSBLogger : public CtestLogger
 {
 public:
-    CtestXLoggerUSBLogger() { m_marks = &m_emu->Marks(); }
+    explicit CtestXLoggerUSBLogger(const char* version = "1.05") : m_version(version)
+    {
+        m_marks = &m_emu->Marks();
+    }
     ~CtestXLoggerUSBLogger() override { m_emu->Peer().StopPacing(); }
 
     void Attach(CxhwBoxes&) override
@@ -184,7 +195,7 @@ public:
         {
             std::lock_guard<std::mutex> lock(m_emu->Peer().Mutex());
             CemuXLoggerConfig& config = m_emu->Peer().Logger().Config();
-            config.version = "1.05";
+            config.version = m_version;
             config.sensorCode[0] = 2;
         }
         m_emu->Peer().Pace();
@@ -193,6 +204,11 @@ public:
     int Hardware() const override { return BOX_TYPE_KESTILON; }
     void Unplug() override { m_emu->Unplug(); }
     void Plug() override { m_emu->Plug(); }
+    void StopAnswering() override
+    {
+        std::lock_guard<std::mutex> lock(m_emu->Peer().Mutex());
+        m_emu->Peer().Logger().Config().answering = false;
+    }
     // The step of the logger's records: the period's own digits, in ms.
     int StartFor(double period) const override
     {
@@ -204,6 +220,7 @@ public:
     bool HasScope() const override { return false; }
 
 private:
+    std::string m_version;
     CzxUSBSimHost m_host;
     CzxUSBHostScope m_scope{m_host};
     std::shared_ptr<CemuXLoggerUSB> m_emu = std::make_shared<CemuXLoggerUSB>(0x0010);

@@ -7,6 +7,7 @@
 #include "devices/sensors/xhwSenFile.h"
 #include "devices/links/xutPktCombo.h"
 #include "devices/links/xutPktUSBSource.h"
+#include "transport/zxTime.h"
 
 #include <algorithm>
 #include <vector>
@@ -215,6 +216,51 @@ bool CxhwBox::PushHostSampleFor(uint32_t run, int count, bool reset)
     for (size_t i = 0; i < values.size(); ++i)
         values[i] = reading[i % kInputs];
     return PutForRun(run, [&] { return m_samples.Put(values.data(), uint32_t(values.size())); });
+}
+
+void CxhwBox::StartHostClock(uint32_t run, double period)
+{
+    if (!m_manager)
+        return;
+    wxMutexLocker lock(GetMutex());
+    m_hostClock.StartAnswered(zxWatchTime(m_manager->GetClock()));
+    m_hostRun = run;
+    m_hostPeriod = period;
+}
+
+void CxhwBox::NoteAnswer()
+{
+    if (!m_manager)
+        return;
+    wxMutexLocker lock(GetMutex());
+    // An answer of another run counts for none of this one's readings.
+    if (m_hostRun == m_threadRun)
+        m_hostClock.NoteAnswer(zxWatchTime(m_manager->GetClock()));
+}
+
+void CxhwBox::PushAnsweredSamples(uint32_t run)
+{
+    // Counted and pushed under one lock: the two threads never push the same
+    // readings, nor the start's after later ones.
+    wxMutexLocker lock(GetMutex());
+    if (run != m_hostRun)
+        return;
+    bool first = false;
+    const int n = m_hostClock.DueByAnswer(m_hostPeriod, first);
+    if (first)
+        PushHostSampleFor(run, 1, true);
+    if (n > 0)
+        PushHostSampleFor(run, n, false);
+}
+
+int64_t CxhwBox::UntilHostSampleDue(uint32_t run)
+{
+    if (!m_manager)
+        return -1;
+    wxMutexLocker lock(GetMutex());
+    if (run != m_hostRun)
+        return -1;
+    return m_hostClock.UntilAnsweredDue(zxWatchTime(m_manager->GetClock()), m_hostPeriod);
 }
 
 template <class Put>

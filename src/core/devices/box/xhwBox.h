@@ -1,4 +1,5 @@
 #pragma once
+#include "devices/buffers/xhwHostClock.h"
 #include "devices/buffers/xhwSampleFIFO.h"
 #include "devices/sensors/xhwSensor.h"
 #include "devices/buffers/xhwStoredFIFO.h"
@@ -119,6 +120,21 @@ public:
     // box thread's run; the host clock gives the run it paces.
     bool PushHostSample(int count, bool reset);
     bool PushHostSampleFor(uint32_t run, int count, bool reset);
+    // The host clock of a run whose readings the host polls (box mutex; times
+    // on the manager's clock). A time on its grid gets a copy of the latest
+    // reading only once the logger has answered a poll of the run at or after
+    // it: none is made up while the box thread waits out a poll the logger
+    // leaves unanswered. Manager thread: starts the run's grid now.
+    void StartHostClock(uint32_t run, double period);
+    // Box thread: the logger has answered a poll of the box thread's run,
+    // whose readings are stored.
+    void NoteAnswer();
+    // Either thread: pushes the readings of the run's grid due by the
+    // logger's latest answer, the first with the counter reset.
+    void PushAnsweredSamples(uint32_t run);
+    // Manager thread: milliseconds until the run's next reading is due, 0
+    // while one waits for the logger's answer.
+    int64_t UntilHostSampleDue(uint32_t run);
     // Puts of the box thread, for its run. What another run sends is dropped
     // without a failure.
     bool PutSamples(const int* values, uint32_t n);
@@ -294,6 +310,10 @@ private:
     wxMutex m_gateMutex;
     uint32_t m_gateRun = 0;
     bool m_gateOpen = true;
+    // Guarded by the box mutex: the host clock and the run it paces.
+    CxhwHostClock m_hostClock;
+    uint32_t m_hostRun = 0;
+    double m_hostPeriod = 0.0;
     // Box thread.
     uint32_t m_threadRun = 0;
     bool m_pacedByBox = false;

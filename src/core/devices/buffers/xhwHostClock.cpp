@@ -37,3 +37,34 @@ int64_t CxhwHostClock::UntilDue(int64_t nowMs, double period) const
     const double left = period * 1000.0 - double(d);
     return left > 0.0 ? int64_t(std::ceil(left)) : 0;
 }
+
+void CxhwHostClock::StartAnswered(int64_t nowMs)
+{
+    Start(nowMs);
+    m_startDue = true;
+    m_answered = false;
+}
+
+void CxhwHostClock::NoteAnswer(int64_t ms)
+{
+    m_answer = zxWrapTime(ms);
+    m_answered = true;
+}
+
+int CxhwHostClock::DueByAnswer(double period, bool& first)
+{
+    first = false;
+    // An answer before the time of the next reading covers none.
+    if (!m_answered || zxTimeDiff(m_answer, m_last) < 0)
+        return 0;
+    first = m_startDue;
+    m_startDue = false;
+    return Due(m_answer, period);
+}
+
+int64_t CxhwHostClock::UntilAnsweredDue(int64_t nowMs, double period) const
+{
+    if (!(period > 0.0))
+        return -1;
+    return m_startDue ? 0 : UntilDue(nowMs, period);
+}

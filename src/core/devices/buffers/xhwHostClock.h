@@ -17,6 +17,24 @@ public:
     int64_t UntilDue(int64_t nowMs, double period) const;
     int64_t GetLast() const { return m_last; }
 
+    // Paced by the logger's answers: a time on the grid gets a reading only
+    // once the logger has answered at or after it, so that none is made up
+    // after its last answer. The grid starts at nowMs, its first reading not
+    // yet taken.
+    void StartAnswered(int64_t nowMs);
+    // The logger answered a poll at ms.
+    void NoteAnswer(int64_t ms);
+    // The readings due by the latest answer: first tells whether the
+    // start's is among them; the whole periods after it begun by then are
+    // counted as Due counts them.
+    int DueByAnswer(double period, bool& first);
+    // Milliseconds until the next reading is due, 0 while one waits for the
+    // logger's answer; -1 for a period that is not positive.
+    int64_t UntilAnsweredDue(int64_t nowMs, double period) const;
+
 private:
     int64_t m_last = 0;
+    bool m_startDue = false;
+    bool m_answered = false;
+    int64_t m_answer = 0;
 };

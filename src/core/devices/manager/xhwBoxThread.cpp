@@ -245,12 +245,18 @@ void BoxStates::PolledSampling()
         ok = m_box.Poll(values);
         if (!ok) {
             // The cleared values of a failed poll are no reading: the host
-            // clock must not queue them.
+            // clock must not queue them. What the logger's last answer
+            // covers is queued before the failure is told, so that the
+            // document takes it before it stops the run.
+            if (!paced)
+                m_box.PushAnsweredSamples(m_box.GetThreadRun());
             m_box.StopPolling();
             Fail(BOX_STATE_SAMPLING, ID_EVT_LINK_BROKEN);
             return;
         }
         m_box.SetRawValues(values);
+        if (!paced)
+            m_box.NoteAnswer();
         m_box.Publish();
         if (paced) {
             const float ratio = float(SamplePeriod()) / float(m_box.m_run.m_deviceInterval);

@@ -7,9 +7,7 @@
 #include "common/gumCommands.h"
 #include "common/gumIds.h"
 #include "devices/identity/xhwBoxTypes.h"
-#include "devices/buffers/xhwHostClock.h"
 #include "devices/manager/xhwLink.h"
-#include "transport/zxTime.h"
 
 #include <algorithm>
 #include <wx/utils.h>
@@ -20,6 +18,9 @@ constexpr float kBoxWait = 0.1f;
 // The host clock sleeps until the next reading is due, but never longer than
 // this, so that a new state is seen soon, nor shorter than 1 ms.
 constexpr int64_t kHostClockLongestSleepMs = 20;
+// A reading that is due but waits for the logger's answer is looked at
+// again this often.
+constexpr int64_t kAnswerWaitMs = 5;
 constexpr int kConnectSleepMs = 100;
 
 class ManagerStates
@@ -153,25 +154,24 @@ void ManagerStates::Sampling()
         return;
     }
     // The host clock: whole periods since the last reading are pushed as
-    // copies of the current reading, so the readings stay on the period grid.
-    CzxStopWatch watch;
-    CxhwHostClock clock;
-    clock.Start(0);
-    m_box.PushHostSampleFor(run, 1, true);
+    // copies of the current reading, so the readings stay on the period grid,
+    // but only periods begun by the logger's latest answer (the box thread
+    // notes each): while a poll goes unanswered nothing is made up, and a
+    // logger that never answers again gives no copy of its last reading.
+    m_box.StartHostClock(run, m_boxes.GetSamplePeriod());
     while (Is(BOXES_STATE_SAMPLING)) {
-        // Waking only when a reading is due, not every few milliseconds,
-        // queues each on its grid time at least as soon.
-        const int64_t due = clock.UntilDue(zxWatchTime(watch), m_boxes.GetSamplePeriod());
-        wxMilliSleep(unsigned(std::clamp<int64_t>(due, 1, kHostClockLongestSleepMs)));
-        // A logger that stopped answering gives no more readings: copies of
-        // its last one would be stored as if they were new.
-        if (m_box.GetAckState() != BOX_STATE_SAMPLING) {
+        const bool answering = m_box.GetAckState() == BOX_STATE_SAMPLING;
+        m_box.PushAnsweredSamples(run);
+        if (!answering) {
             m_thread.SleepWhileState(BOXES_STATE_SAMPLING);
             return;
         }
-        const int n = clock.Due(zxWatchTime(watch), m_boxes.GetSamplePeriod());
-        if (n > 0)
-            m_box.PushHostSampleFor(run, n, false);
+        // Waking only when a reading is due, not every few milliseconds,
+        // queues each on its grid time at least as soon; one that waits for
+        // the logger's answer is looked at again shortly.
+        const int64_t due = m_box.UntilHostSampleDue(run);
+        const int64_t sleep = due > 0 ? due : kAnswerWaitMs;
+        wxMilliSleep(unsigned(std::clamp<int64_t>(sleep, 1, kHostClockLongestSleepMs)));
     }
 }
 

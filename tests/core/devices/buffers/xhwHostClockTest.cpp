@@ -84,3 +84,35 @@ TEST(HostClock, TellsWhenTheNextReadingIsDue)
     EXPECT_EQ(clock.UntilDue(1, 0.01), 5);
 }
 
+// Paced by the logger's answers: a time on the grid gets its reading once the
+// logger has answered at or after it, and none after its latest answer
+// however late the clock is asked.
+TEST(HostClock, ReadingsWaitForTheLoggersAnswer)
+{
+    CxhwHostClock clock;
+    clock.StartAnswered(1000);
+    bool first = true;
+    EXPECT_EQ(clock.DueByAnswer(0.05, first), 0);
+    EXPECT_FALSE(first);
+    EXPECT_EQ(clock.UntilAnsweredDue(1000, 0.05), 0); // the start's waits
+    clock.NoteAnswer(990); // before the grid began
+    EXPECT_EQ(clock.DueByAnswer(0.05, first), 0);
+    EXPECT_FALSE(first);
+
+    // A slow poll's answer covers the start and the periods begun by then.
+    clock.NoteAnswer(1120);
+    EXPECT_EQ(clock.DueByAnswer(0.05, first), 2);
+    EXPECT_TRUE(first);
+    EXPECT_EQ(clock.GetLast(), 1100);
+    EXPECT_EQ(clock.DueByAnswer(0.05, first), 0); // nothing twice
+    EXPECT_FALSE(first);
+    EXPECT_EQ(clock.UntilAnsweredDue(1130, 0.05), 20);
+
+    // No answer after 1149: the grid stops at 1100 for good.
+    clock.NoteAnswer(1149);
+    EXPECT_EQ(clock.DueByAnswer(0.05, first), 0);
+    EXPECT_EQ(clock.UntilAnsweredDue(5000, 0.05), 0);
+    clock.NoteAnswer(1150);
+    EXPECT_EQ(clock.DueByAnswer(0.05, first), 1);
+    EXPECT_FALSE(first);
+}
