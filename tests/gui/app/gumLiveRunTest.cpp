@@ -301,9 +301,9 @@ TEST_F(LiveApp, KeysTypedInADialogOpenedFromAPopUpMenu)
 
 // A number typed with real keys on a cell chosen with a click is the cell's,
 // its sign too: the sign opens the cell's editor and runs no zoom. The same
-// key zooms on the graph, and on a cell that cannot be edited. (The display's
-// keyboard types "+" with Shift, which the key map leaves alone; "-" is the
-// key it took.)
+// key zooms on the graph, and on a cell that cannot be edited. "+" is typed
+// on a German keyboard, where it is a key of its own that the key map takes
+// for Auto Zoom; a US keyboard types it with Shift, which the map leaves alone.
 TEST_F(LiveApp, ASignTypedOnAChosenCellBeginsTheNumber)
 {
     m_app->m_options.SetUserLevel(4); // where table cells are edited
@@ -339,12 +339,15 @@ TEST_F(LiveApp, ASignTypedOnAChosenCellBeginsTheNumber)
     struct Case
     {
         int row;
+        const char* layout;
         const char* typed;
         float stored;
     };
-    const Case cases[] = {{2, "-7", -7.0f}, {3, "+3", 3.0f}};
+    const Case cases[] = {{2, "us", "-7", -7.0f}, {3, "de", "+3", 3.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
+        qvtest::ScopedKeyboardLayout layout(c.layout);
+        ASSERT_TRUE(layout.Ok()) << "setxkbmap sets the " << c.layout << " layout";
         // One click chooses the cell: the cursor, not the editor.
         const wxRect cell = grid->CellToRect(c.row, col);
         grid->MakeCellVisible(c.row, col);
@@ -380,8 +383,10 @@ TEST_F(LiveApp, ASignTypedOnAChosenCellBeginsTheNumber)
     EXPECT_TRUE(qvtest::PumpUntil([&] { return zooms == 1; }));
     EXPECT_FALSE(grid->IsCellEditControlShown());
 
-    // And on the graph.
-    ASSERT_TRUE(qvtest::TypeKeys(m_app->m_frame->m_content->m_graphPanel->m_window, "-"));
-    EXPECT_TRUE(qvtest::PumpUntil([&] { return zooms == 2; }));
+    // And on the graph, the German "+" too: Auto Zoom is there to be taken.
+    qvtest::ScopedKeyboardLayout german("de");
+    ASSERT_TRUE(german.Ok());
+    ASSERT_TRUE(qvtest::TypeKeys(m_app->m_frame->m_content->m_graphPanel->m_window, "-+"));
+    EXPECT_TRUE(qvtest::PumpUntil([&] { return zooms == 3; }));
     EXPECT_TRUE(m_boxes->m_calls.empty());
 }
