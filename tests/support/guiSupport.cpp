@@ -295,6 +295,34 @@ wxRect ServerRect(wxWindow* window)
     return x.m_display && xid ? ServerRect(x.m_display, xid) : wxRect();
 }
 
+namespace {
+
+// Asks the window manager to give the window the client area, as a pager
+// does for the user (the window manager moves its frame and tells the
+// window, as after a drag); whether it was asked.
+bool AskWindowManager(Display* display, Window window, const wxRect& client)
+{
+    constexpr long kStaticGravity = 10;
+    constexpr long kAll = 0xf << 8;
+    constexpr long kFromUser = 2 << 12;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "_NET_MOVERESIZE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = kStaticGravity | kAll | kFromUser;
+    event.xclient.data.l[1] = client.x;
+    event.xclient.data.l[2] = client.y;
+    event.xclient.data.l[3] = client.width;
+    event.xclient.data.l[4] = client.height;
+    const bool sent = XSendEvent(display, DefaultRootWindow(display), False,
+                                 SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XSync(display, False);
+    return sent;
+}
+
+} // namespace
+
 bool DragAsUser(wxWindow* window, const wxPoint& by, const wxSize& grow)
 {
     XConnection x;
@@ -304,25 +332,30 @@ bool DragAsUser(wxWindow* window, const wxPoint& by, const wxSize& grow)
     const wxRect now = ServerRect(x.m_display, xid);
     if (now.IsEmpty())
         return false;
-    // What a pager sends for the user (the window manager moves its frame and
-    // tells the window, as after a drag), in the client area's own terms.
-    constexpr long kStaticGravity = 10;
-    constexpr long kAll = 0xf << 8;
-    constexpr long kFromUser = 2 << 12;
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = xid;
-    event.xclient.message_type = XInternAtom(x.m_display, "_NET_MOVERESIZE_WINDOW", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = kStaticGravity | kAll | kFromUser;
-    event.xclient.data.l[1] = now.x + by.x;
-    event.xclient.data.l[2] = now.y + by.y;
-    event.xclient.data.l[3] = now.width + grow.x;
-    event.xclient.data.l[4] = now.height + grow.y;
-    const bool sent = XSendEvent(x.m_display, DefaultRootWindow(x.m_display), False,
-                                 SubstructureRedirectMask | SubstructureNotifyMask, &event);
-    XSync(x.m_display, False);
-    return sent;
+    return AskWindowManager(x.m_display, xid, wxRect(now.GetPosition() + by, now.GetSize() + grow));
+}
+
+bool SizeIgnoringMinimum(wxWindow* window, const wxSize& client)
+{
+    XConnection x;
+    const Window xid = TopLevelXid(window);
+    if (!x.m_display || !xid)
+        return false;
+    const wxRect now = ServerRect(x.m_display, xid);
+    if (now.IsEmpty())
+        return false;
+    // The window manager here keeps to the hints, so they go: without a
+    // minimum it takes a base size as one.
+    XSizeHints* hints = XAllocSizeHints();
+    if (!hints)
+        return false;
+    long supplied = 0;
+    if (XGetWMNormalHints(x.m_display, xid, hints, &supplied)) {
+        hints->flags &= ~(PMinSize | PBaseSize);
+        XSetWMNormalHints(x.m_display, xid, hints);
+    }
+    XFree(hints);
+    return AskWindowManager(x.m_display, xid, wxRect(now.GetPosition(), client));
 }
 
 bool WaitForFrame(wxWindow* window)

@@ -74,6 +74,12 @@ wxRect ServerRect(wxWindow* window);
 // or its corner; whether the window manager was asked.
 bool DragAsUser(wxWindow* window, const wxPoint& by, const wxSize& grow);
 
+// Sizes the client area of the window's top-level window as a window manager
+// that ignores the minimum size the window asks for does (as tiling ones
+// do): smaller than that, if need be; whether the window manager was asked.
+// The toolkit's own next resize may undo it.
+bool SizeIgnoringMinimum(wxWindow* window, const wxSize& client);
+
 // Handles events until the toolkit has laid out and painted the window's
 // top-level window once more (a frame of its frame clock, which a new window
 // gets only once the server has mapped it); false when the window is not on

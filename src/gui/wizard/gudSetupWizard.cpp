@@ -19,7 +19,6 @@
 #include <wx/button.h>
 #include <wx/display.h>
 #include <wx/scrolwin.h>
-#include <wx/settings.h>
 #include <wx/sizer.h>
 
 wxIMPLEMENT_DYNAMIC_CLASS(CgudSetupWizard, wxWizard);
@@ -81,7 +80,10 @@ void CgudSetupWizard::FitPage(wxWindow* page)
 {
     gudLayOutPage(page);
     const wxRect area = WorkArea();
-    FitPages(area.GetSize() - (GetSize() - GetClientSize()));
+    // The pages are fitted to their contents; the sizer keeps the wizard
+    // within the screen and, given less room, shrinks the page area, not
+    // the buttons, and the pages scroll.
+    FitPages();
     GetSizer()->SetSizeHints(this);
     // Grown, it is moved back onto the work area.
     if (!IsShown())
@@ -99,45 +101,16 @@ wxRect CgudSetupWizard::WorkArea() const
     return wxDisplay(display == wxNOT_FOUND ? 0u : unsigned(display)).GetClientArea();
 }
 
-void CgudSetupWizard::FitPages(const wxSize& room)
+void CgudSetupWizard::FitPages()
 {
     for (wxWizardPage* page : Pages())
         if (page)
             page->SetMinSize(gudContentsOf(page)->GetSizer()->GetMinSize());
-    const wxSize excess = GetSizer()->GetMinSize() - room;
-    if (excess.x <= 0 && excess.y <= 0)
-        return;
-    // What the page area can have, at least enough to scroll in.
-    wxSize allowed = GetPageAreaSizer()->GetMinSize() - excess;
-    allowed.IncTo(wxSize(100, 100));
-    const int bar = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this);
-    for (wxWizardPage* page : Pages()) {
-        if (!page)
-            continue;
-        wxSize fit = page->GetMinSize();
-        if (fit.y > allowed.y) {
-            fit.y = allowed.y;
-            fit.x += bar;
-        }
-        if (fit.x > allowed.x) {
-            fit.x = allowed.x;
-            fit.y = std::min(fit.y + bar, allowed.y);
-        }
-        page->SetMinSize(fit);
-    }
 }
 
 void CgudSetupWizard::OnSize(wxSizeEvent& event)
 {
     event.Skip();
-    wxSizer* sizer = GetSizer();
-    if (!sizer)
-        return;
-    // Given less room than asked for, the pages give way, not the buttons.
-    const wxSize client = GetClientSize();
-    const wxSize wanted = sizer->GetMinSize();
-    if (client.x < wanted.x || client.y < wanted.y)
-        FitPages(client);
     // The window manager's frame is known only once the wizard is shown.
     const wxSize room = WorkArea().GetSize();
     if (IsShown() && (GetSize().x > room.x || GetSize().y > room.y))

@@ -75,9 +75,8 @@ private:
     std::array<wxWizardPage*, 9> Pages() const;
     // The work area of the wizard's screen.
     wxRect WorkArea() const;
-    // Gives each page the size of its contents, less where the client area
-    // would be larger than room.
-    void FitPages(const wxSize& room);
+    // Gives each page the size of its contents.
+    void FitPages();
 
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(CgudSetupWizard);
     wxDECLARE_EVENT_TABLE();

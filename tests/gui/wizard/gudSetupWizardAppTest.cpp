@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 #include <wx/combobox.h>
+#include <wx/display.h>
 #include <wx/radiobut.h>
 #include <wx/scrolwin.h>
 #include <wx/uiaction.h>
@@ -133,17 +134,22 @@ protected:
     std::vector<std::string> m_walk;
 };
 
-// A small screen; on the smallest the wizard's pages scroll.
+// A small screen; on the smallest the wizard's pages scroll. A window
+// manager that ignores the wizard's minimum size may give it less room still.
 struct SmallScreen
 {
     int width;
     int height;
     bool scrolls;
+    wxSize given; // the client area so given, when not empty
 };
 
 void PrintTo(const SmallScreen& screen, std::ostream* out)
 {
     *out << screen.width << "x" << screen.height;
+    if (!screen.given.IsFullySpecified())
+        return;
+    *out << "-given-" << screen.given.x << "x" << screen.given.y;
 }
 
 // The wizard at the highest user level, whose pages are the tallest, on a
@@ -190,14 +196,30 @@ protected:
     }
 
     // Waits until the toolkit has the wizard where the server has it, laid
-    // out and painted; then every button is seen whole, and so is the page's
-    // Start, at once or, where the page scrolls, once it has the focus.
+    // out and painted, at the size given, if any; then every button and the
+    // page are seen whole, and so is the page's Start, at once or, where the
+    // page scrolls, once it has the focus.
     void ExpectButtonsSeen(CgudSetupWizard& wizard)
     {
-        EXPECT_TRUE(qvtest::PumpUntil([&] {
+        const auto settled = [&] {
             return qvtest::ServerRect(&wizard) == wxRect(wizard.ClientToScreen(wxPoint()), wizard.GetClientSize());
-        })) << "the server has the wizard at " << testing::PrintToString(qvtest::ServerRect(&wizard));
+        };
+        // Once the window manager's frame is known, the wizard fits itself
+        // within the screen.
+        EXPECT_TRUE(qvtest::PumpUntil(
+            [&] { return settled() && wxDisplay(&wizard).GetClientArea().Contains(wizard.GetRect()); }))
+            << "the server has the wizard at " << testing::PrintToString(qvtest::ServerRect(&wizard));
         EXPECT_TRUE(qvtest::WaitForFrame(&wizard));
+        const wxSize given = GetParam().given;
+        if (given.IsFullySpecified()) {
+            // Each page shown fits the wizard again: it is given its room again.
+            ASSERT_LT(given.x, wizard.GetMinClientSize().x);
+            ASSERT_LT(given.y, wizard.GetMinClientSize().y);
+            EXPECT_TRUE(qvtest::SizeIgnoringMinimum(&wizard, given));
+            EXPECT_TRUE(qvtest::PumpUntil([&] { return wizard.GetClientSize() == given && settled(); }))
+                << "the wizard has " << testing::PrintToString(qvtest::ServerRect(&wizard));
+            EXPECT_TRUE(qvtest::WaitForFrame(&wizard));
+        }
         const std::string page = Name(wizard);
         const std::string shot = "setup-wizard-" + testing::PrintToString(GetParam()) + "-" + page;
         EXPECT_FALSE(qvtest::SaveDisplayScreenshot(&wizard, shot).empty());
@@ -206,6 +228,7 @@ protected:
             ASSERT_NE(button, nullptr) << id;
             EXPECT_EQ(Seen(button), button->GetScreenRect()) << page << " " << button->GetLabel();
         }
+        EXPECT_EQ(Seen(wizard.GetCurrentPage()), wizard.GetCurrentPage()->GetScreenRect()) << page;
         wxWindow* start = wizard.GetCurrentPage()->FindWindow(ID_SETUP_START);
         ASSERT_NE(start, nullptr);
         const wxWindow* contents = Contents(wizard.GetCurrentPage());
@@ -214,10 +237,19 @@ protected:
         if (whole.x > shown.x || whole.y > shown.y) {
             EXPECT_TRUE(GetParam().scrolls) << page << " shows " << shown.y << " of " << whole.y;
             m_scrolled = true;
-            start->SetFocus();
-            EXPECT_TRUE(qvtest::WaitForFrame(&wizard));
+            Reach(wizard, start);
         }
         EXPECT_EQ(Seen(start), start->GetScreenRect()) << page << " Start";
+    }
+
+    // Gives the page's control the focus, which scrolls the page to it. One
+    // that had it before the page shrank gets it back.
+    static void Reach(CgudSetupWizard& wizard, wxWindow* control)
+    {
+        if (wxWindow::FindFocus() == control)
+            wizard.FindWindow(wxID_CANCEL)->SetFocus();
+        control->SetFocus();
+        EXPECT_TRUE(qvtest::WaitForFrame(&wizard));
     }
 
     // A click with the pointer in the middle of the window.
@@ -242,10 +274,19 @@ protected:
         return moved && !HasFailure();
     }
 
-    // A radio button clicked; whether it is now chosen.
-    static bool Choose(CgudSetupWizard& wizard, int id)
+    // A radio button clicked, scrolled into sight first where the page
+    // scrolls; whether it is now chosen.
+    bool Choose(CgudSetupWizard& wizard, int id)
     {
-        ClickOn(wizard.GetCurrentPage()->FindWindow(id));
+        wxWindow* button = wizard.GetCurrentPage()->FindWindow(id);
+        EXPECT_NE(button, nullptr) << id;
+        if (!button)
+            return false;
+        if (Seen(button) != button->GetScreenRect()) {
+            Reach(wizard, button);
+            EXPECT_EQ(Seen(button), button->GetScreenRect()) << id;
+        }
+        ClickOn(button);
         const bool chosen = qvtest::PumpUntil([&] { return Checked(wizard, id); });
         EXPECT_TRUE(chosen) << id;
         return chosen;
@@ -439,6 +480,8 @@ TEST_P(SetupWizardSmallScreen, EveryPageWorksWithThePointer)
     EXPECT_EQ(m_scrolled, GetParam().scrolls);
 }
 
-// A netbook's screen, and a small touch screen.
+// A netbook's screen, a small touch screen, and part of it.
 INSTANTIATE_TEST_SUITE_P(Screens, SetupWizardSmallScreen,
-                         testing::Values(SmallScreen{1024, 600, false}, SmallScreen{800, 480, true}));
+                         testing::Values(SmallScreen{1024, 600, false, wxDefaultSize},
+                                         SmallScreen{800, 480, true, wxDefaultSize},
+                                         SmallScreen{800, 480, true, wxSize(500, 320)}));
