@@ -120,9 +120,9 @@ bool KeyIsElsewhere(const wxKeyEvent& event, wxTopLevelWindow& frame)
 bool KeyBeginsCellEdit(wxKeyEvent& event)
 {
     for (wxWindow* window : {wxDynamicCast(event.GetEventObject(), wxWindow), wxWindow::FindFocus()}) {
-        auto* grid = wxDynamicCast(window, wxGrid);
+        auto* grid = dynamic_cast<wxGrid*>(window);
         if (!grid && window)
-            grid = wxDynamicCast(window->GetParent(), wxGrid);
+            grid = dynamic_cast<wxGrid*>(window->GetParent());
         if (!grid || grid->IsCellEditControlEnabled() || !grid->CanEnableCellControl())
             continue;
         const wxGridCellEditorPtr editor(grid->GetCellEditor(grid->GetGridCursorRow(), grid->GetGridCursorCol()));
