@@ -286,13 +286,27 @@ wxRect ServerRect(Display* display, Window window)
     return wxRect(x, y, attributes.width, attributes.height);
 }
 
+// A connection to the server, the window's top-level window there and where
+// the server has it; the place is empty when any of them cannot be had.
+struct ServerTopLevel
+{
+    explicit ServerTopLevel(wxWindow* window) : m_xid(TopLevelXid(window))
+    {
+        if (m_x.m_display && m_xid)
+            m_rect = ServerRect(m_x.m_display, m_xid);
+    }
+    bool Found() const { return !m_rect.IsEmpty(); }
+
+    XConnection m_x;
+    Window m_xid;
+    wxRect m_rect;
+};
+
 } // namespace
 
 wxRect ServerRect(wxWindow* window)
 {
-    XConnection x;
-    const Window xid = TopLevelXid(window);
-    return x.m_display && xid ? ServerRect(x.m_display, xid) : wxRect();
+    return ServerTopLevel(window).m_rect;
 }
 
 namespace {
@@ -325,37 +339,31 @@ bool AskWindowManager(Display* display, Window window, const wxRect& client)
 
 bool DragAsUser(wxWindow* window, const wxPoint& by, const wxSize& grow)
 {
-    XConnection x;
-    const Window xid = TopLevelXid(window);
-    if (!x.m_display || !xid)
-        return false;
-    const wxRect now = ServerRect(x.m_display, xid);
-    if (now.IsEmpty())
-        return false;
-    return AskWindowManager(x.m_display, xid, wxRect(now.GetPosition() + by, now.GetSize() + grow));
+    const ServerTopLevel top(window);
+    return top.Found()
+        && AskWindowManager(top.m_x.m_display, top.m_xid,
+                            wxRect(top.m_rect.GetPosition() + by, top.m_rect.GetSize() + grow));
 }
 
 bool SizeIgnoringMinimum(wxWindow* window, const wxSize& client)
 {
-    XConnection x;
-    const Window xid = TopLevelXid(window);
-    if (!x.m_display || !xid)
+    const ServerTopLevel top(window);
+    if (!top.Found())
         return false;
-    const wxRect now = ServerRect(x.m_display, xid);
-    if (now.IsEmpty())
-        return false;
+    Display* display = top.m_x.m_display;
+    const Window xid = top.m_xid;
     // The window manager here keeps to the hints, so they go: without a
     // minimum it takes a base size as one.
     XSizeHints* hints = XAllocSizeHints();
     if (!hints)
         return false;
     long supplied = 0;
-    if (XGetWMNormalHints(x.m_display, xid, hints, &supplied)) {
+    if (XGetWMNormalHints(display, xid, hints, &supplied)) {
         hints->flags &= ~(PMinSize | PBaseSize);
-        XSetWMNormalHints(x.m_display, xid, hints);
+        XSetWMNormalHints(display, xid, hints);
     }
     XFree(hints);
-    return AskWindowManager(x.m_display, xid, wxRect(now.GetPosition(), client));
+    return AskWindowManager(display, xid, wxRect(top.m_rect.GetPosition(), client));
 }
 
 bool WaitForFrame(wxWindow* window)
