@@ -85,6 +85,18 @@ protected:
         wxUIActionSimulator().Char(key);
     }
 
+    // A run started and stopped from the keyboard once it holds the records,
+    // then the table shown, as the keys do it.
+    void LogThenShowTable(int records)
+    {
+        TypeInFrame('l');
+        ASSERT_TRUE(qvtest::PumpUntil([&] { return Run().m_data.m_records >= records; }));
+        TypeInFrame('p');
+        ASSERT_TRUE(qvtest::PumpUntil([this] { return Run().m_state == DOC_STATE_STOPPED; }));
+        if (!Run().m_viewTable)
+            TypeInFrame('t');
+    }
+
     // A side button or tool: the command goes to the frame.
     void Command(int id)
     {
@@ -235,12 +247,7 @@ TEST_F(LiveApp, SingleKeysTypedInTheMainWindow)
 // dialog is closed.
 TEST_F(LiveApp, KeysTypedInADialogOpenedFromAPopUpMenu)
 {
-    TypeInFrame('l');
-    ASSERT_TRUE(qvtest::PumpUntil([this] { return Run().m_data.m_records >= 3; }));
-    TypeInFrame('p');
-    ASSERT_TRUE(qvtest::PumpUntil([this] { return Run().m_state == DOC_STATE_STOPPED; }));
-    if (!Run().m_viewTable)
-        TypeInFrame('t');
+    ASSERT_NO_FATAL_FAILURE(LogThenShowTable(3));
     CguvTablePanel* panel = m_app->m_frame->m_content->m_tablePanel;
     ASSERT_TRUE(qvtest::PumpUntil([&] { return panel->IsShownOnScreen(); }));
     auto* view = FindView<CguvTableView>();
@@ -307,12 +314,7 @@ TEST_F(LiveApp, KeysTypedInADialogOpenedFromAPopUpMenu)
 TEST_F(LiveApp, ASignTypedOnAChosenCellBeginsTheNumber)
 {
     m_app->m_options.SetUserLevel(4); // where table cells are edited
-    TypeInFrame('l');
-    ASSERT_TRUE(qvtest::PumpUntil([this] { return Run().m_data.m_records >= 6; }));
-    TypeInFrame('p');
-    ASSERT_TRUE(qvtest::PumpUntil([this] { return Run().m_state == DOC_STATE_STOPPED; }));
-    if (!Run().m_viewTable)
-        TypeInFrame('t');
+    ASSERT_NO_FATAL_FAILURE(LogThenShowTable(6));
     CguvTableWin* grid = m_app->m_frame->m_content->m_tablePanel->m_window;
     ASSERT_TRUE(qvtest::PumpUntil([&] { return grid->IsShownOnScreen(); }));
     CdocFieldKey key;
