@@ -244,7 +244,8 @@ struct Typed
     std::optional<double> number; // none: not a number
 };
 
-// On a French keyboard the digits and "." are shifted keys; on a US one "+" is.
+// On a French or Belgian keyboard the digits and "." are shifted keys; on a
+// US one "+" is.
 const Typed kTyped[] = {
     {"C", "us", "2.5", 2.5},
     {"C", "us", "2,5", std::nullopt},
@@ -252,6 +253,7 @@ const Typed kTyped[] = {
     {"C", "us", nullptr, std::nullopt},
     {"C", "us", "1e+1", 10.0},
     {"C", "fr", "12.5", 12.5},
+    {"C", "be", "0.75", 0.75},
     {"de_DE.UTF-8", "us", "2,5", 2.5},
     {"de_DE.UTF-8", "us", "2.5", 2.5},
     {"de_DE.UTF-8", "us", "1.234,5", std::nullopt},
