@@ -214,11 +214,17 @@ bool TypeKeys(wxWindow* field, const wxString& text)
 
 namespace {
 
+// Runs the shell command, ended after the seconds; its exit status, or -1
+// when it did not exit by itself.
+int RunBounded(const std::string& command, int seconds)
+{
+    const int status = std::system(("timeout " + std::to_string(seconds) + " " + command).c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 bool SetKeyboardLayout(const std::string& layout)
 {
-    const std::string command = "timeout " + std::to_string(kWaitBoundMs / 1000) + " setxkbmap -layout '" + layout + "'";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return RunBounded("setxkbmap -layout '" + layout + "'", kWaitBoundMs / 1000) == 0;
 }
 
 } // namespace
@@ -661,12 +667,11 @@ bool PrintToPdf(wxPrintout& printout, const std::string& path)
 
 int RunProgram(const std::map<std::string, std::string>& env, int timeoutSeconds)
 {
-    std::string command = "timeout " + std::to_string(timeoutSeconds) + " env";
+    std::string command = "env";
     for (const auto& [key, value] : env)
         command += " '" + key + "=" + value + "'";
     command += " '" QV_APP_PATH "'";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return RunBounded(command, timeoutSeconds);
 }
 
 } // namespace qvtest
