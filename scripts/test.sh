@@ -9,11 +9,11 @@ root=$(pwd)
 scripts/deps.sh
 jobs=$(nproc)
 
-scripts/build.sh build
+scripts/build.sh build -DQV_LINE_TABLES_ONLY=ON
 (cd build && ctest --output-on-failure -j"$jobs" --timeout 300)
 
 if [ "${QV_SKIP_SANITIZERS:-0}" != 1 ]; then
-    scripts/build.sh build-asan -DQV_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+    scripts/build.sh build-asan -DQV_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DQV_LINE_TABLES_ONLY=ON
     export LSAN_OPTIONS="suppressions=$root/tests/sanitize/lsan.supp:print_suppressions=0"
     export ASAN_OPTIONS="detect_leaks=1"
     (cd build-asan && ctest --output-on-failure -j"$jobs" --timeout 300)
