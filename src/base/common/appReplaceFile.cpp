@@ -83,6 +83,13 @@ bool FlushFolder(const wxString& folder)
     return flushed || error == EINVAL || error == EROFS;
 }
 
+// The rename asks only the folder: without this a file the user made
+// read-only would be replaced all the same. A file not there yet is new.
+bool MayReplace(const wxString& path)
+{
+    return ::access(path.fn_str(), W_OK) == 0 || errno == ENOENT;
+}
+
 } // namespace
 
 void appSetFlushHook(std::function<int(int descriptor, bool folder)> hook)
@@ -97,6 +104,8 @@ void appSetFolderOpenHook(std::function<int(const wxString& folder)> hook)
 
 bool appReplaceFile(const wxString& path, const char* data, size_t size)
 {
+    if (!MayReplace(path))
+        return false;
     wxString temp;
     {
         wxLogNull quiet; // the caller reports a failure its own way

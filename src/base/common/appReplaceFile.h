@@ -7,10 +7,11 @@
 // The new file's data reach the disk before the rename and the rename
 // reaches the disk after it, so a power cut leaves the old file or the new
 // one, never a part of either. False when the new data may not be in the
-// file: the new file's write, flush or rename failed (the old file is left
-// untouched), or the folder's flush failed after the rename. A folder that
-// cannot be opened for reading, or whose file system does not flush folders,
-// is flushed as far as it can be: that is no failure.
+// file: the user may not write the old file, or the new file's write, flush
+// or rename failed (the old file is left untouched), or the folder's flush
+// failed after the rename. A folder that cannot be opened for reading, or
+// whose file system does not flush folders, is flushed as far as it can be:
+// that is no failure.
 bool appReplaceFile(const wxString& path, const char* data, size_t size);
 
 // Replaces the flush of a file or folder descriptor (fsync) for tests that

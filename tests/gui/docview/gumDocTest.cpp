@@ -5,19 +5,38 @@
 #include "common/gumResCore.h"
 #include "docview/gumDoc.h"
 #include "docview/gumFileDialogs.h"
+#include "files/docFile.h"
 #include "common/gumStringIds.h"
+#include "gui/docview/docCommandsTest.h"
 #include "support/guiSupport.h"
 #include "support/testBoxes.h"
 #include "support/testEnvironment.h"
+#include "support/testWait.h"
 
+#include <X11/Xlib.h>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <memory>
+#include <poll.h>
+#include <pwd.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <wx/dir.h>
+#include <wx/docview.h>
 #include <wx/filename.h>
 #include <wx/log.h>
+#include <wx/utils.h>
 
 namespace {
 
@@ -403,4 +422,226 @@ TEST_F(AppDocument, SaveAsRemembersTheFolder)
     doc->SetDocumentFilename("Fetched 3");
     EXPECT_EQ(doc->GetFilename(), other + "/Fetched 3.qvd");
     EXPECT_EQ(doc->GetTitle(), "Fetched 3");
+}
+
+namespace {
+
+// The ordinary user the superuser runs the saves as.
+bool Nobody(uid_t& uid, gid_t& gid)
+{
+    const passwd* user = ::getpwnam("nobody");
+    if (!user)
+        return false;
+    uid = user->pw_uid;
+    gid = user->pw_gid;
+    return true;
+}
+
+// Runs the body as an ordinary user and returns what it reports: permissions
+// do not stop the superuser, who runs it as "nobody" in a child process.
+// The child shares this process's connection to the display; it is pointed
+// at nowhere there, so that nothing the child does reaches the display.
+std::string AsOrdinaryUser(const std::function<std::string()>& body)
+{
+    if (::geteuid() != 0)
+        return body();
+    uid_t uid = 0;
+    gid_t gid = 0;
+    if (!Nobody(uid, gid))
+        return "no user nobody";
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0)
+        return "no pipe";
+    const int display = ConnectionNumber(wxGetX11Display());
+    // The busy cursor that saving shows is made on first use, by asking the
+    // display: made here, the child finds it made.
+    if (!wxHOURGLASS_CURSOR->IsOk())
+        return "no busy cursor";
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        const int null = ::open("/dev/null", O_RDWR);
+        ::dup2(null, display);
+        std::string text = "could not become nobody";
+        if (::setgroups(0, nullptr) == 0 && ::setgid(gid) == 0 && ::setuid(uid) == 0)
+            text = body();
+        for (size_t done = 0; done < text.size();) {
+            const ssize_t n = ::write(report[1], text.data() + done, text.size() - done);
+            if (n <= 0)
+                break;
+            done += size_t(n);
+        }
+        ::_exit(0);
+    }
+    ::close(report[1]);
+    std::string text;
+    bool ended = child > 0 && qvtest::WaitUntil([&] {
+        pollfd p{report[0], POLLIN, 0};
+        while (::poll(&p, 1, 0) > 0) {
+            char block[4096];
+            const ssize_t n = ::read(report[0], block, sizeof block);
+            if (n <= 0)
+                return true;
+            text.append(block, size_t(n));
+        }
+        return false;
+    });
+    ::close(report[0]);
+    if (child > 0) {
+        if (!ended)
+            ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            text += "\nchild status " + std::to_string(status);
+    }
+    return text;
+}
+
+// A saved run, opened again: the document bears its file's name, and Save
+// As chooses among the own data files.
+class SavedRun : public qvtest::CdocCommandsTest
+{
+protected:
+    SavedRun()
+    {
+        m_templ = new wxDocTemplate(&m_manager, "Quorvanti Data", "*.qvd", wxString(), "qvd", "Quorvanti Data",
+                                    "Quorvanti View", CLASSINFO(CgumDoc), nullptr, wxTEMPLATE_VISIBLE);
+        m_doc->SetDocumentTemplate(m_templ);
+        gumSetSaveFileHook([this](const wxString&, const wxString&, const wxString&) {
+            if (m_choices.empty())
+                return wxString();
+            const wxString choice = m_choices.front();
+            m_choices.pop_front();
+            return choice;
+        });
+        Add('T').m_name = "Time";
+        Add('M').m_name = "Height";
+        Records(3);
+        Doc().SetState(DOC_STATE_STOPPED);
+        // Somewhere an ordinary user can reach.
+        char pattern[] = "/tmp/quorvanti-saved-XXXXXX";
+        if (const char* made = ::mkdtemp(pattern))
+            m_root = made;
+        ::chmod(m_root.c_str(), 0755);
+        GiveToTheUser(m_root);
+    }
+
+    ~SavedRun() override
+    {
+        gumSetSaveFileHook(nullptr);
+        m_doc->SetDocumentTemplate(nullptr); // the manager frees it
+        namespace fs = std::filesystem;
+        std::error_code ignored;
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(m_root, ignored))
+            if (entry.is_directory(ignored))
+                fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+        fs::remove_all(m_root, ignored);
+    }
+
+    // The superuser makes the file or folder the ordinary user's own.
+    void GiveToTheUser(const std::string& path)
+    {
+        uid_t uid = 0;
+        gid_t gid = 0;
+        if (::geteuid() == 0 && Nobody(uid, gid)) {
+            ASSERT_EQ(::chown(path.c_str(), uid, gid), 0) << path;
+        }
+    }
+
+    // No file history: the toolkit hands it to the desktop's list of recent
+    // files, which is not the child's to write.
+    wxDocManager m_manager{0, false};
+    wxDocTemplate* m_templ = nullptr;
+    std::string m_root;
+    std::deque<wxString> m_choices;
+};
+
+std::string BoxesText(const std::vector<CzxBoxCall>& calls)
+{
+    std::string text;
+    for (const CzxBoxCall& call : calls) {
+        wxString line = call.text;
+        line.Replace("\n", " | ");
+        text += std::string(call.kind == zxBOX_ERROR ? "error: " : "ask: ") + line.utf8_string() + "\n";
+    }
+    return text;
+}
+
+} // namespace
+
+// Save and export onto a file the user may not write fail as onto any file
+// that cannot be written: the file stays as it was, no temporary file is
+// left, the failure is told and the changes stay unsaved. Save As to another
+// name then saves them.
+TEST_F(SavedRun, AFileTheUserMayNotWriteIsLeftAsItWas)
+{
+    ASSERT_FALSE(m_root.empty());
+    const struct
+    {
+        const char* name;
+        mode_t fileMode;
+        mode_t folderMode;
+        bool replaced;
+    } cases[] = {
+        {"writable", 0644, 0755, true},
+        {"read-only", 0444, 0755, false},
+        {"locked-folder", 0644, 0555, false},
+    };
+    for (const auto& c : cases) {
+        const std::string folder = m_root + "/" + c.name;
+        const std::string run = folder + "/run.qvd";
+        const std::string table = folder + "/run.csv";
+        const std::string other = m_root + "/" + c.name + "-copy.qvd";
+        for (const std::string& file : {run, table}) {
+            qvtest::WriteFile(file, "old");
+            ASSERT_EQ(::chmod(file.c_str(), c.fileMode), 0);
+            GiveToTheUser(file);
+        }
+        GiveToTheUser(folder);
+        ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
+        m_doc->SetFilename(run);
+        m_doc->SetDocumentSaved(true);
+        m_doc->Modify(false);
+
+        const std::string report = AsOrdinaryUser([&] {
+            Fields().GetAt(1)->m_name = "Depth";
+            m_doc->Modify(true);
+            const bool saved = m_doc->Save();
+            const bool modified = m_doc->IsModified();
+            m_choices = {table};
+            m_boxes.AnswerYes(); // replace it
+            const bool exported = m_doc->ExportFile(DOC_FORMAT_CSV);
+            m_choices = {other};
+            const bool savedAs = m_doc->SaveAs();
+            char line[200];
+            std::snprintf(line, sizeof line, "save %d, modified %d; export %d; save as %d, modified %d, %s\n", saved,
+                          modified, exported, savedAs, m_doc->IsModified(),
+                          m_doc->GetFilename() == other ? "renamed" : "not renamed");
+            std::string text = line + BoxesText(m_boxes.m_calls);
+            m_boxes.m_calls.clear();
+            return text;
+        });
+
+        const std::string ask = "ask: File 'run.csv' already exists. | Do you want to replace it?\n";
+        const std::string expected =
+            c.replaced ? "save 1, modified 0; export 1; save as 1, modified 0, renamed\n" + ask
+                       : "save 0, modified 1; export 0; save as 1, modified 0, renamed\n"
+                         "error: Sorry, could not save the file \"" + run + "\".\n" + ask +
+                             "error: Sorry, could not save this file.\n";
+        EXPECT_EQ(report, expected) << c.name;
+        for (const std::string& file : {run, table}) {
+            const std::string text = qvtest::ReadFile(file);
+            EXPECT_EQ(text != "old", c.replaced) << file;
+            EXPECT_EQ(text.find("Depth") != std::string::npos, c.replaced) << file;
+            struct stat status{};
+            ASSERT_EQ(::stat(file.c_str(), &status), 0) << file;
+            EXPECT_EQ(status.st_mode & 07777, c.fileMode) << file;
+        }
+        wxArrayString files;
+        wxDir::GetAllFiles(folder, &files);
+        EXPECT_EQ(files.size(), 2u) << c.name; // no temporary file left
+        EXPECT_NE(qvtest::ReadFile(other).find("Depth"), std::string::npos) << c.name;
+    }
 }
