@@ -341,4 +341,38 @@ TEST_F(NumberFields, EachFieldTakesTheShownDecimalMarkAndPointAndNothingElse)
     Fresh();
 }
 
+// The shortcuts of a number field still reach it on each keyboard, typed
+// with real keys: Ctrl+A selects its text, Ctrl+C copies it, Ctrl+V pastes
+// it over another field's and Ctrl+X cuts it.
+TEST_F(NumberFields, ShortcutsStillSelectCopyPasteAndCut)
+{
+    for (const char* layout : {"us", "de", "fr"}) {
+        SCOPED_TRACE(layout);
+        qvtest::ScopedKeyboardLayout keys(layout);
+        ASSERT_TRUE(keys.Ok()) << "setxkbmap sets the " << layout << " layout";
+        Fresh();
+        RunRange([](wxDialog& dialog) {
+            wxTextCtrl* maximum = ById(ID_FIELD_DETAILS_MAX)(dialog);
+            wxTextCtrl* minimum = ById(ID_FIELD_DETAILS_MIN)(dialog);
+            ASSERT_NE(maximum, nullptr);
+            ASSERT_NE(minimum, nullptr);
+            ASSERT_EQ(maximum->GetValue(), "100");
+            // A field selects its text as it takes the focus: nothing is
+            // selected once it has it.
+            EXPECT_TRUE(qvtest::TypeKeys(maximum, ""));
+            maximum->SetInsertionPointEnd();
+            EXPECT_TRUE(qvtest::TypeKeys(maximum, "a", wxMOD_CONTROL));
+            EXPECT_EQ(maximum->GetStringSelection(), "100");
+            EXPECT_TRUE(qvtest::TypeKeys(maximum, "c", wxMOD_CONTROL));
+            EXPECT_TRUE(qvtest::TypeKeys(minimum, "av", wxMOD_CONTROL));
+            // The clipboard hands its text over in turns of the main loop.
+            EXPECT_TRUE(qvtest::PumpUntil([&] { return minimum->GetValue() == "100"; })) << minimum->GetValue();
+            EXPECT_TRUE(qvtest::TypeKeys(maximum, "ax", wxMOD_CONTROL));
+            EXPECT_EQ(maximum->GetValue(), "");
+            dialog.EndModal(wxID_CANCEL);
+        });
+    }
+    Fresh();
+}
+
 } // namespace
