@@ -27,13 +27,14 @@
 #include <wx/stopwatch.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
-#include <wx/uiaction.h>
 #include <wx/window.h>
 #include <wx/utils.h>
 // After the toolkit's headers, which its macros would change.
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 wxAppConsole* wxCreateApp();
 
@@ -103,25 +104,61 @@ struct XConnection
     Display* m_display;
 };
 
-// Whether a key types the character on the display's keyboard layout, and
-// whether Shift goes with it; false when the layout has no such key, or
-// only one with a further modifier (AltGr). The simulator names keys by
-// their Latin-1 symbols, which are the characters themselves.
-bool KeyOfCharacter(Display* display, wxUniChar c, bool& shift)
+// A key of the display's keyboard and the modifiers that pick the level
+// of it that types a character.
+struct KeyStroke
 {
-    if (c.GetValue() >= 0x100)
+    KeyCode key = 0;
+    bool shift = false;
+    bool level3 = false; // held with AltGr
+};
+
+// The key symbol of the character, as keyboard maps name it (the Latin-1
+// ones are the characters themselves, the Euro sign has one of its own).
+KeySym SymbolOf(wxUniChar c)
+{
+    static void* gdk = dlopen("libgdk-3.so.0", RTLD_NOW | RTLD_NOLOAD);
+    using ToKeyval = unsigned (*)(unsigned);
+    static auto toKeyval = gdk ? reinterpret_cast<ToKeyval>(dlsym(gdk, "gdk_unicode_to_keyval")) : nullptr;
+    if (c.GetValue() < 0x100 || !toKeyval)
+        return c.GetValue();
+    return toKeyval(c.GetValue());
+}
+
+// The key that types the character on the display's keyboard layout, at its
+// lowest level: by itself, with Shift, with AltGr (the key that gives
+// ISO_Level3_Shift) or with both; false when no key of the layout types it
+// so.
+bool KeyOfCharacter(Display* display, wxUniChar c, KeyStroke& stroke)
+{
+    const KeySym symbol = SymbolOf(c);
+    XkbDescPtr keyboard = XkbGetMap(display, XkbAllClientInfoMask, XkbUseCoreKbd);
+    if (!keyboard)
         return false;
-    const KeySym symbol = c.GetValue();
-    const KeyCode key = XKeysymToKeycode(display, symbol);
-    if (key == 0)
-        return false;
-    for (unsigned level = 0; level < 2; ++level) {
-        if (XkbKeycodeToKeysym(display, key, 0, level) == symbol) {
-            shift = level == 1;
-            return true;
+    const unsigned level3 = XkbKeysymToModifiers(display, XK_ISO_Level3_Shift);
+    const unsigned picks[] = {0, ShiftMask, level3, level3 | ShiftMask};
+    // Without such a key only Shift picks a level.
+    const unsigned count = level3 && XKeysymToKeycode(display, XK_ISO_Level3_Shift) ? 4 : 2;
+    bool found = false;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        for (int key = keyboard->min_key_code; key <= keyboard->max_key_code && !found; ++key) {
+            unsigned consumed = 0;
+            KeySym typed = NoSymbol;
+            if (XkbTranslateKeyCode(keyboard, KeyCode(key), picks[i], &consumed, &typed) && typed == symbol) {
+                stroke = KeyStroke{KeyCode(key), (picks[i] & ShiftMask) != 0, i >= 2};
+                found = true;
+            }
         }
     }
-    return false;
+    XkbFreeKeyboard(keyboard, 0, True);
+    return found;
+}
+
+// Presses or releases the key as the user does, through the server's test
+// extension; whether the server was asked.
+bool FakeKey(Display* display, KeyCode key, bool down)
+{
+    return key != 0 && XTestFakeKeyEvent(display, key, down ? True : False, CurrentTime);
 }
 
 } // namespace
@@ -157,7 +194,7 @@ bool PumpUntil(const std::function<bool()>& done)
     return true;
 }
 
-bool TypeKeys(wxWindow* field, const wxString& text)
+bool TypeKeys(wxWindow* field, const wxString& text, int modifiers)
 {
     auto* top = dynamic_cast<wxTopLevelWindow*>(wxGetTopLevelParent(field));
     // The window manager may give the window the focus late, and the toolkit
@@ -185,29 +222,46 @@ bool TypeKeys(wxWindow* field, const wxString& text)
     public:
         int FilterEvent(wxEvent& event) override
         {
-            if (event.GetEventType() == wxEVT_KEY_UP) {
-                const int code = static_cast<wxKeyEvent&>(event).GetKeyCode();
-                m_count += code != WXK_SHIFT && code != WXK_CONTROL && code != WXK_RAW_CONTROL && code != WXK_ALT;
-            }
+            if (event.GetEventType() == wxEVT_KEY_UP)
+                m_count += !IsModifierKey(static_cast<wxKeyEvent&>(event).GetRawKeyCode());
             return Event_Skip;
         }
         size_t m_count = 0;
     } released;
-    // Each key as the server's keyboard map has it, Shift held where the
-    // layout puts the character on the key's shifted level.
+    // Each key as the server's keyboard map has it, with Shift and AltGr
+    // where the layout puts the character on a higher level of the key.
     XConnection x;
-    std::vector<int> modifiers;
+    if (!x.m_display)
+        return false;
+    std::vector<KeyStroke> strokes;
     for (const wxUniChar c : text) {
-        bool shift = false;
-        if (!x.m_display || !KeyOfCharacter(x.m_display, c, shift))
+        KeyStroke stroke;
+        if (!KeyOfCharacter(x.m_display, c, stroke))
             return false;
-        modifiers.push_back(shift ? wxMOD_SHIFT : wxMOD_NONE);
+        strokes.push_back(stroke);
     }
+    Display* display = x.m_display;
+    const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
+    const KeyCode altGr = XKeysymToKeycode(display, XK_ISO_Level3_Shift);
+    std::vector<KeyCode> held;
+    if (modifiers & wxMOD_CONTROL)
+        held.push_back(XKeysymToKeycode(display, XK_Control_L));
     wxEvtHandler::AddFilter(&released);
-    wxUIActionSimulator keys;
-    for (size_t i = 0; i < text.length(); ++i)
-        keys.Char(int(text[i].GetValue()), modifiers[i]);
-    const bool typed = PumpUntil([&] { return released.m_count >= text.length(); });
+    bool sent = true;
+    for (const KeyStroke& stroke : strokes) {
+        std::vector<KeyCode> keys = held;
+        if (stroke.shift)
+            keys.push_back(shift);
+        if (stroke.level3)
+            keys.push_back(altGr);
+        for (const KeyCode key : keys)
+            sent = FakeKey(display, key, true) && sent;
+        sent = FakeKey(display, stroke.key, true) && FakeKey(display, stroke.key, false) && sent;
+        for (auto key = keys.rbegin(); key != keys.rend(); ++key)
+            sent = FakeKey(display, *key, false) && sent;
+    }
+    XSync(display, False);
+    const bool typed = sent && PumpUntil([&] { return released.m_count >= text.length(); });
     wxEvtHandler::RemoveFilter(&released);
     return typed;
 }

@@ -34,11 +34,12 @@ bool PressKey(CgumApp& app, int code);
 
 // Gives the field the keyboard focus (its top-level window raised as the
 // window manager lets it) and types the text into it with real key presses,
-// as the user does: each character with the key, and Shift where needed,
-// that types it on the display's keyboard layout. Whether the field got the
-// focus, the layout has each character and the program the release of each
-// key, taken or refused.
-bool TypeKeys(wxWindow* field, const wxString& text);
+// as the user does: each character with the key, and Shift or AltGr where
+// needed, that types it on the display's keyboard layout, and Ctrl as well
+// for a shortcut (wxMOD_CONTROL). Whether the field got the focus, the
+// layout has each character and the program the release of each key, taken
+// or refused.
+bool TypeKeys(wxWindow* field, const wxString& text, int modifiers = 0);
 
 // Gives the test's display the keyboard layout ("fr", "us") as a desktop
 // does, through the X server's keyboard map, and puts back the US layout

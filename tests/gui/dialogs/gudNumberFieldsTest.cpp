@@ -3,7 +3,9 @@
 // mark the program shows there and "." are both taken and stored as the
 // number typed; a text that is not wholly a number is refused with the
 // field's message, or read as its dialog says (kept, or no value), never as
-// another number; and a dialog takes the texts it filled in itself.
+// another number; a dialog takes the texts it filled in itself; and keys
+// typed with AltGr over them on a German or French keyboard leave them as
+// they were.
 #include "common/gumHelpers.h"
 #include "devices/identity/xhwBoxTypes.h"
 #include "dialogs/gudControl.h"
@@ -242,10 +244,12 @@ struct Typed
     const char* layout;    // the keyboard's
     const char* text;      // none: the field is left as the dialog filled it
     std::optional<double> number; // none: not a number
+    bool selected = false; // typed over the text the dialog filled in, selected
 };
 
 // On a French or Belgian keyboard the digits and "." are shifted keys; on a
-// US one "+" is.
+// US one "+" is. AltGr types the characters of a key's third level, which
+// are refused as any other, whatever the toolkit reports of the modifiers.
 const Typed kTyped[] = {
     {"C", "us", "2.5", 2.5},
     {"C", "us", "2,5", std::nullopt},
@@ -259,6 +263,8 @@ const Typed kTyped[] = {
     {"de_DE.UTF-8", "us", "1.234,5", std::nullopt},
     {"de_DE.UTF-8", "us", nullptr, std::nullopt},
     {"de_DE.UTF-8", "fr", "12,5", 12.5},
+    {"de_DE.UTF-8", "de", "@\xe2\x82\xac\xc2\xb2{[", std::nullopt, true},
+    {"C", "fr", "@\xe2\x82\xac#{[", std::nullopt, true},
 };
 
 TEST_F(NumberFields, EachFieldTakesTheShownDecimalMarkAndPointAndNothingElse)
@@ -269,10 +275,13 @@ TEST_F(NumberFields, EachFieldTakesTheShownDecimalMarkAndPointAndNothingElse)
         qvtest::ScopedKeyboardLayout layout(typed.layout);
         ASSERT_TRUE(layout.Ok()) << "setxkbmap sets the " << typed.layout << " layout";
         for (const FieldCase& c : kFields) {
-            const wxString name = wxString::Format("%s: %s, %s keys, %s", c.name, typed.locale, typed.layout,
-                                                   typed.text ? wxString("\"") + typed.text + "\"" : "as filled");
-            SCOPED_TRACE(name.ToStdString());
+            const wxString name =
+                wxString::Format("%s: %s, %s keys, %s%s", c.name, typed.locale, typed.layout,
+                                 typed.text ? wxString("\"") + wxString::FromUTF8(typed.text) + "\"" : "as filled",
+                                 typed.selected ? " over its text" : "");
+            SCOPED_TRACE(name.utf8_string());
             Fresh();
+            wxString filled;
             wxString shown;
             wxString refusal;
             bool stayed = false;
@@ -281,8 +290,12 @@ TEST_F(NumberFields, EachFieldTakesTheShownDecimalMarkAndPointAndNothingElse)
                 ASSERT_NE(field, nullptr);
                 // Update events enable the field.
                 EXPECT_TRUE(qvtest::PumpUntil([&] { return field->IsEnabled(); }));
+                filled = field->GetValue();
                 if (typed.text) {
-                    field->Clear();
+                    if (typed.selected)
+                        field->SelectAll();
+                    else
+                        field->Clear();
                     EXPECT_TRUE(qvtest::TypeKeys(field, wxString::FromUTF8(typed.text)));
                 }
                 shown = field->GetValue();
@@ -293,7 +306,9 @@ TEST_F(NumberFields, EachFieldTakesTheShownDecimalMarkAndPointAndNothingElse)
                 if (stayed)
                     dialog.EndModal(wxID_CANCEL);
             });
-            if (typed.text) {
+            if (typed.selected) {
+                EXPECT_EQ(shown, filled) << "every key refused";
+            } else if (typed.text) {
                 EXPECT_EQ(shown.utf8_string(), typed.text) << "every key taken";
             }
             EXPECT_EQ(refusal.utf8_string(), "") << "the dialog takes the text";
@@ -303,7 +318,7 @@ TEST_F(NumberFields, EachFieldTakesTheShownDecimalMarkAndPointAndNothingElse)
                 EXPECT_NEAR(stored, *typed.number, 1e-5) << shown;
                 EXPECT_TRUE(m_boxes.m_calls.empty());
                 EXPECT_EQ(stayed, wizard) << "OK ends the dialog";
-            } else if (!typed.text) {
+            } else if (!typed.text || typed.selected) {
                 EXPECT_NEAR(stored, c.before, 1e-5) << shown;
                 EXPECT_TRUE(m_boxes.m_calls.empty());
                 EXPECT_EQ(stayed, wizard) << "OK ends the dialog";
@@ -322,6 +337,40 @@ TEST_F(NumberFields, EachFieldTakesTheShownDecimalMarkAndPointAndNothingElse)
                 }
             }
         }
+    }
+    Fresh();
+}
+
+// The shortcuts of a number field still reach it on each keyboard, typed
+// with real keys: Ctrl+A selects its text, Ctrl+C copies it, Ctrl+V pastes
+// it over another field's and Ctrl+X cuts it.
+TEST_F(NumberFields, ShortcutsStillSelectCopyPasteAndCut)
+{
+    for (const char* layout : {"us", "de", "fr"}) {
+        SCOPED_TRACE(layout);
+        qvtest::ScopedKeyboardLayout keys(layout);
+        ASSERT_TRUE(keys.Ok()) << "setxkbmap sets the " << layout << " layout";
+        Fresh();
+        RunRange([](wxDialog& dialog) {
+            wxTextCtrl* maximum = ById(ID_FIELD_DETAILS_MAX)(dialog);
+            wxTextCtrl* minimum = ById(ID_FIELD_DETAILS_MIN)(dialog);
+            ASSERT_NE(maximum, nullptr);
+            ASSERT_NE(minimum, nullptr);
+            ASSERT_EQ(maximum->GetValue(), "100");
+            // A field selects its text as it takes the focus: nothing is
+            // selected once it has it.
+            EXPECT_TRUE(qvtest::TypeKeys(maximum, ""));
+            maximum->SetInsertionPointEnd();
+            EXPECT_TRUE(qvtest::TypeKeys(maximum, "a", wxMOD_CONTROL));
+            EXPECT_EQ(maximum->GetStringSelection(), "100");
+            EXPECT_TRUE(qvtest::TypeKeys(maximum, "c", wxMOD_CONTROL));
+            EXPECT_TRUE(qvtest::TypeKeys(minimum, "av", wxMOD_CONTROL));
+            // The clipboard hands its text over in turns of the main loop.
+            EXPECT_TRUE(qvtest::PumpUntil([&] { return minimum->GetValue() == "100"; })) << minimum->GetValue();
+            EXPECT_TRUE(qvtest::TypeKeys(maximum, "ax", wxMOD_CONTROL));
+            EXPECT_EQ(maximum->GetValue(), "");
+            dialog.EndModal(wxID_CANCEL);
+        });
     }
     Fresh();
 }

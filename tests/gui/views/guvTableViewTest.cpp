@@ -422,9 +422,10 @@ TEST_F(TableView, TheCellEditorStoresOnlyWhatTheUserConfirms)
 }
 
 // Numbers typed into the grid's own editor with real keys, in the C locale
-// and a comma-decimal one, on a US and a French keyboard: the decimal mark
-// the table shows and "." are read as such; a text that is not wholly a number, typed or pasted, stores no
-// value, never its leading number; a refused key leaves the text as it was.
+// and a comma-decimal one, on a US, a French and a German keyboard: the
+// decimal mark the table shows and "." are read as such; a text that is not
+// wholly a number, typed or pasted, stores no value, never its leading
+// number; a refused key, AltGr's too, leaves the text as it was.
 TEST_F(TableView, TheCellEditorReadsNumbersAsTheTableShowsThem)
 {
     int col = -1;
@@ -473,6 +474,9 @@ TEST_F(TableView, TheCellEditorReadsNumbersAsTheTableShowsThem)
         {"de_DE.UTF-8", "fr", TYPED, "12,5", "12,5", 12.5f},
         {"de_DE.UTF-8", "fr", STARTED, "2,5", "2,5", 2.5f},
         {"de_DE.UTF-8", "fr", TYPED, "\xc3\xa9", "3,00", 3.0f},
+        // Typed with AltGr, which the toolkit reports as Ctrl+Alt.
+        {"de_DE.UTF-8", "de", TYPED, "@\xe2\x82\xac\xc2\xb2{[", "3,00", 3.0f},
+        {"C", "fr", TYPED, "@\xe2\x82\xac#{[", "3.00", 3.0f},
     };
     for (const Case& c : cases) {
         const wxString typed = wxString::FromUTF8(c.text);
