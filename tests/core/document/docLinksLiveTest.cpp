@@ -305,7 +305,8 @@ class StreamStart : public Links
 
 // The logger's first readings reach the host some milliseconds after the run
 // began; the run begins with the first of them, and no row stands for a time
-// before it. From there each row is the reading its period falls on.
+// before it. From there each row is the reading its period falls on. A run
+// started again after a stop does the same from its own first reading.
 TEST_P(StreamStart, FirstRowIsTheLoggersFirstReading)
 {
     CdocFieldKey key;
@@ -314,26 +315,29 @@ TEST_P(StreamStart, FirstRowIsTheLoggersFirstReading)
     m_doc.m_setup.m_setup = SETUP_LOG_PERIODIC_ADVANCED;
     m_doc.m_setup.m_readings = 2001;
     m_doc.m_setup.m_period = GetParam().period;
-    ASSERT_EQ(m_doc.Start(), DOC_RESULT_DONE);
     constexpr int kRows = 40;
-    ASSERT_TRUE(RunUntil([this] { return m_doc.m_data.m_records >= kRows || m_doc.m_state != DOC_STATE_RUNNING; }));
-    ASSERT_EQ(m_doc.m_state, DOC_STATE_RUNNING) << "the run ended";
-    m_doc.Stop();
+    for (int run = 1; run <= 2; ++run) {
+        ASSERT_EQ(m_doc.Start(), DOC_RESULT_DONE) << "run " << run;
+        ASSERT_TRUE(
+            RunUntil([this] { return m_doc.m_data.m_logNext >= kRows || m_doc.m_state != DOC_STATE_RUNNING; }));
+        ASSERT_EQ(m_doc.m_state, DOC_STATE_RUNNING) << "run " << run << " ended";
+        m_doc.Stop();
 
-    const CdocData& data = m_doc.m_data;
-    ASSERT_NEAR(data.m_interval, GetParam().period, 1e-9);
-    const std::vector<CemuMarks::Start> starts = m_logger->Marks().Starts();
-    ASSERT_FALSE(starts.empty());
-    const int64_t first = starts.back().firstMark;
-    ASSERT_TRUE(data.m_fields.FindSensor(key, 0));
-    qvtest::CtestMarkReader reader;
-    std::vector<int64_t> want;
-    std::vector<int64_t> got;
-    for (int i = 0; i < kRows; ++i) {
-        want.push_back(first + i * GetParam().spacing);
-        got.push_back(reader.MarkOf(*key.m_field, key.m_field->m_samples[i], want.back()));
+        const CdocData& data = m_doc.m_data;
+        ASSERT_NEAR(data.m_interval, GetParam().period, 1e-9);
+        const std::vector<CemuMarks::Start> starts = m_logger->Marks().Starts();
+        ASSERT_FALSE(starts.empty());
+        const int64_t first = starts.back().firstMark;
+        ASSERT_TRUE(data.m_fields.FindSensor(key, 0));
+        qvtest::CtestMarkReader reader;
+        std::vector<int64_t> want;
+        std::vector<int64_t> got;
+        for (int i = 0; i < kRows; ++i) {
+            want.push_back(first + i * GetParam().spacing);
+            got.push_back(reader.MarkOf(*key.m_field, key.m_field->m_samples[i], want.back()));
+        }
+        EXPECT_EQ(got, want) << "the marks of the first rows of run " << run;
     }
-    EXPECT_EQ(got, want) << "the marks of the run's first rows";
 }
 
 INSTANTIATE_TEST_SUITE_P(Streamed, StreamStart, testing::ValuesIn(kStreamed),
