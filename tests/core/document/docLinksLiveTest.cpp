@@ -16,6 +16,7 @@
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -81,6 +82,10 @@ struct LinkRow
     std::function<void(CappOptionsFile&)> choose;
     // False for a logger that is only identified.
     bool runs = true;
+    // A streamed run's period (s), and how many of the logger's readings
+    // each of its rows moves on.
+    double period = 0.0;
+    int64_t spacing = 1;
 };
 
 void PrintTo(const LinkRow& row, std::ostream* out) { *out << row.name; }
@@ -280,4 +285,60 @@ TEST_P(LinkLost, StoredRowsEndAtTheLastAnswer)
 }
 
 INSTANTIATE_TEST_SUITE_P(Polled, LinkLost, testing::ValuesIn(kPolled),
+                         [](const testing::TestParamInfo<LinkRow>& info) { return info.param.name; });
+
+namespace {
+
+// The newer logger's streams, on each link, at periods where the logger's
+// readings come one to a row and five to a row.
+const LinkRow kStreamed[] = {
+    {"UsbAt1ms", qvtest::Make<qvtest::CtestXLoggerUSBLogger>, Automatic, true, 0.001, 1},
+    {"UsbAt50ms", qvtest::Make<qvtest::CtestXLoggerUSBLogger>, Automatic, true, 0.05, 5},
+    {"BluetoothLEAt50ms", qvtest::Make<qvtest::CtestBtleLogger>, qvtest::CtestBtleLogger::Choose, true, 0.05, 1},
+};
+
+class StreamStart : public Links
+{
+};
+
+} // namespace
+
+// The logger's first readings reach the host some milliseconds after the run
+// began; the run begins with the first of them, and no row stands for a time
+// before it. From there each row is the reading its period falls on. A run
+// started again after a stop does the same from its own first reading.
+TEST_P(StreamStart, FirstRowIsTheLoggersFirstReading)
+{
+    CdocFieldKey key;
+    ASSERT_TRUE(RunUntil([&] { return m_doc.m_data.m_fields.FindSensor(key, 0); }));
+    m_doc.SetActivity(ACTIVITY_PERIODIC);
+    m_doc.m_setup.m_setup = SETUP_LOG_PERIODIC_ADVANCED;
+    m_doc.m_setup.m_readings = 2001;
+    m_doc.m_setup.m_period = GetParam().period;
+    constexpr int kRows = 40;
+    for (int run = 1; run <= 2; ++run) {
+        ASSERT_EQ(m_doc.Start(), DOC_RESULT_DONE) << "run " << run;
+        ASSERT_TRUE(
+            RunUntil([this] { return m_doc.m_data.m_logNext >= kRows || m_doc.m_state != DOC_STATE_RUNNING; }));
+        ASSERT_EQ(m_doc.m_state, DOC_STATE_RUNNING) << "run " << run << " ended";
+        m_doc.Stop();
+
+        const CdocData& data = m_doc.m_data;
+        ASSERT_NEAR(data.m_interval, GetParam().period, 1e-9);
+        const std::vector<CemuMarks::Start> starts = m_logger->Marks().Starts();
+        ASSERT_FALSE(starts.empty());
+        const int64_t first = starts.back().firstMark;
+        ASSERT_TRUE(data.m_fields.FindSensor(key, 0));
+        qvtest::CtestMarkReader reader;
+        std::vector<int64_t> want;
+        std::vector<int64_t> got;
+        for (int i = 0; i < kRows; ++i) {
+            want.push_back(first + i * GetParam().spacing);
+            got.push_back(reader.MarkOf(*key.m_field, key.m_field->m_samples[i], want.back()));
+        }
+        EXPECT_EQ(got, want) << "the marks of the first rows of run " << run;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Streamed, StreamStart, testing::ValuesIn(kStreamed),
                          [](const testing::TestParamInfo<LinkRow>& info) { return info.param.name; });

@@ -501,16 +501,13 @@ private:
         const int64_t spacing = std::llround(ratio);
         if (spacing < 1 || std::fabs(ratio - double(spacing)) > 1e-6)
             return true;
-        // The run's grid starts before the logger's first record, which
-        // stands for the times before it and is dated by its arrival: the
-        // first record may repeat, and the step from it be short.
-        size_t i = 1;
-        while (i < marks.size() && marks[i] == marks.front())
-            ++i;
-        for (; i < marks.size(); ++i) {
-            const int64_t step = marks[i] - marks[i - 1];
-            const bool first = marks[i - 1] == marks.front();
-            if (step == spacing || (first && step >= 1 && step <= spacing))
+        // The run begins at the logger's first record, however late it came
+        // to the host: none repeats, and each step is whole.
+        if (!Expect(marks.front() == start->firstMark,
+                    text.str() + " (the logger's first record has mark " + std::to_string(start->firstMark) + ")"))
+            return false;
+        for (size_t i = 1; i < marks.size(); ++i) {
+            if (marks[i] - marks[i - 1] == spacing)
                 continue;
             std::ostringstream gap;
             gap << "; records " << i - 1 << " and " << i << " have marks " << marks[i - 1] << " and " << marks[i]

@@ -404,7 +404,10 @@ void CxutXLogger::ResetStream()
     m_queue.Clear();
     m_current.Reset();
     m_lastRecordTime = 0;
+    m_firstRecordTime = 0;
     m_lastSequence = 0;
+    m_gridPlaced = false;
+    m_gridOffset = 0;
 }
 
 bool CxutXLogger::StartStream(double period)
@@ -492,6 +495,7 @@ bool CxutXLogger::ReadBtleRecords()
             continue;
         if (m_firstRecord) {
             m_lastRecordTime = RunTime();
+            m_firstRecordTime = m_lastRecordTime;
             m_firstRecord = false;
         } else {
             const int64_t ticks = int64_t(uint8_t(tick - m_lastSequence - 1)) + 1;
@@ -517,6 +521,7 @@ bool CxutXLogger::ReadUSBPackets()
         if (m_streaming) {
             if (m_firstRecord) {
                 base = int64_t(RunTime());
+                m_firstRecordTime = uint64_t(base);
                 m_firstRecord = false;
             } else {
                 const int64_t packetsOn = int64_t(uint8_t(counter - m_lastSequence - 1)) + 1;
@@ -555,7 +560,14 @@ bool CxutXLogger::ReadStream(int* values, int& count, int64_t t, int64_t s)
     } else {
         return false;
     }
-    const uint64_t from = uint64_t(zxWrapTime(t));
+    // The logger's first records reach the host some milliseconds after the
+    // caller's grid began, and every time before them would hold a copy of
+    // the first: the grid begins at that record instead.
+    if (!m_gridPlaced && m_streaming && !m_firstRecord) {
+        m_gridOffset = zxTimeDiff(int64_t(m_firstRecordTime), zxWrapTime(t));
+        m_gridPlaced = true;
+    }
+    const uint64_t from = uint64_t(zxWrapTime(t + m_gridOffset));
     const uint32_t due = m_queue.CountDue(from, s);
     const uint32_t n = std::min<uint32_t>(due, kMaxStreamReadings);
     if (n == 0)

@@ -81,7 +81,10 @@ public:
     bool StartStream(double period);
     bool StopStream();
     // Reads the waiting records into the queue and hands out up to 20
-    // readings of six values from t on at step s (ms).
+    // readings of six values from t on at step s (ms). The first readings a
+    // stream hands out begin at its first record, whatever t the caller
+    // began from, and later calls keep that offset: the caller goes on from
+    // t + count x s as before.
     bool ReadStream(int* values, int& count, int64_t t, int64_t s);
     void KeepAlive();
     void ResetKeepAlive();
@@ -108,7 +111,12 @@ private:
     bool m_streaming = false;
     bool m_firstRecord = false;
     uint64_t m_lastRecordTime = 0;
+    uint64_t m_firstRecordTime = 0;
     uint8_t m_lastSequence = 0;
+    // From the caller's times to the grid the stream is read at, fixed by
+    // the first read once the first record is in.
+    bool m_gridPlaced = false;
+    int64_t m_gridOffset = 0;
     CxutRawFIFO m_queue;
     CxutRawEntry m_current;
     CzxStopWatch m_keepAliveWatch;

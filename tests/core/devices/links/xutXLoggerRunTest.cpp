@@ -108,15 +108,10 @@ TEST_P(XLoggerOver, RunAt100msHasOneReadingPerPeriod)
     // each reading is two records on.
     const int perReading = GetParam() ? 1 : 2;
     ASSERT_GE(records.size(), 15u);
-    // Readings due before the first record arrived hold it; from then on
+    // The run begins at the logger's first record, however late it came, and
     // every reading is the next one due, without gaps or repeats.
-    size_t i = 1;
-    while (i < records.size() && records[i] == records[0])
-        ++i;
-    ASSERT_LT(i, records.size());
-    // The first step may land part way between records.
-    EXPECT_LE(records[i] - records[i - 1], perReading);
-    for (++i; i < records.size(); ++i)
+    EXPECT_EQ(records[0], 0);
+    for (size_t i = 1; i < records.size(); ++i)
         ASSERT_EQ(records[i] - records[i - 1], perReading) << "reading " << i;
 }
 

@@ -7,7 +7,9 @@
 #include "support/testWait.h"
 
 #include <gtest/gtest.h>
+#include <numeric>
 #include <vector>
+#include <wx/stopwatch.h>
 
 namespace {
 
@@ -263,6 +265,40 @@ TEST(XLoggerStream, UsbPacketCounterJumpMovesTheTimeBase)
     // so its first record (14) is 80 ms after record 6.
     std::vector<int> want = {0, 1, 2, 3, 4, 5, 6, 6, 6, 6, 6, 6, 6, 6, 14, 15, 16, 17, 18, 19, 20};
     EXPECT_EQ(got, want);
+}
+
+// The caller's grid begins as the run starts, but the first record is
+// stamped when it is read: the readings begin at that record all the same,
+// and the next call goes on from where the last one stopped.
+TEST(XLoggerStream, ReadingsBeginAtTheFirstRecord)
+{
+    struct Case
+    {
+        const char* name;
+        long clockMs; // the run clock as the first record is read; -1 none (0)
+        double period;
+        int64_t step;
+    };
+    const Case cases[] = {
+        {"records read 5 s into the run", 5000, 0.01, 10},
+        {"the grid a millisecond past the first record", -1, 0.001, 1},
+    };
+    for (const Case& c : cases) {
+        Link l(true);
+        wxStopWatch clock;
+        clock.Start(c.clockMs);
+        l.link.SetRunClock(c.clockMs >= 0 ? &clock : nullptr);
+        ASSERT_TRUE(l.link.StartStream(c.period));
+        l.port->Emit(2);
+        int64_t t = 1;
+        std::vector<int> got = FirstValues(l.link, t, c.step, 1);
+        l.port->Emit(1);
+        const std::vector<int> more = FirstValues(l.link, t, c.step, 1);
+        got.insert(got.end(), more.begin(), more.end());
+        std::vector<int> want(21);
+        std::iota(want.begin(), want.end(), 0);
+        EXPECT_EQ(got, want) << c.name;
+    }
 }
 
 TEST(XLoggerStream, UsbNextPacketFollowsOnStep)
