@@ -97,6 +97,86 @@ protected:
             TypeInFrame('t');
     }
 
+    CguvTableWin* Grid() { return m_app->m_frame->m_content->m_tablePanel->m_window; }
+
+    // The column of the channel in the table, -1 when it has none.
+    int ColumnOf(const CdocField* field)
+    {
+        auto* view = FindView<CguvTableView>();
+        if (!view || !field)
+            return -1;
+        view->m_table.RefreshColumns();
+        for (int col = 0; col < view->m_table.m_count; ++col)
+            if (view->m_table.GetColumnField(col) == field)
+                return col;
+        return -1;
+    }
+
+    // A new manual channel, as Data > Add Channel makes it, with its column
+    // in the table; null when none was made.
+    CdocField* AddManual()
+    {
+        CdocFieldKey key;
+        if (!Run().m_data.AddManualField(&key))
+            return nullptr;
+        Run().UpdateViews(HINT_CHANNEL_ADDED, nullptr);
+        qvtest::HandlePending();
+        CdocField* field = Run().m_data.m_fields.Find(key);
+        return ColumnOf(field) >= 0 ? field : nullptr;
+    }
+
+    // The left button clicked with the mouse at a point of the window.
+    void ClickAt(wxWindow* window, const wxPoint& at)
+    {
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(window->ClientToScreen(at));
+        mouse.MouseClick();
+    }
+
+    // The cell chosen with a click, as the user does: the cursor, not the
+    // editor.
+    void ChooseCell(int row, int col)
+    {
+        CguvTableWin* grid = Grid();
+        grid->MakeCellVisible(row, col);
+        qvtest::HandlePending();
+        const wxRect cell = grid->CellToRect(row, col);
+        wxPoint at;
+        grid->CalcScrolledPosition(cell.x + cell.width / 2, cell.y + cell.height / 2, &at.x, &at.y);
+        ClickAt(grid->GetGridWindow(), at);
+        ASSERT_TRUE(qvtest::PumpUntil([&] {
+            return grid->GetGridCursorRow() == row && grid->GetGridCursorCol() == col;
+        }));
+        ASSERT_FALSE(grid->IsCellEditControlShown());
+    }
+
+    // A number typed with real keys on the cell at the grid's cursor, whose
+    // editor its first key opens, and confirmed with Return.
+    void TypeIntoCell(const wxString& typed)
+    {
+        CguvTableWin* grid = Grid();
+        ASSERT_TRUE(qvtest::TypeKeys(grid, typed.Left(1)));
+        ASSERT_TRUE(grid->IsCellEditControlShown()) << "the first key opened the editor";
+        const wxGridCellEditorPtr editor(grid->GetCellEditor(grid->GetGridCursorRow(), grid->GetGridCursorCol()));
+        auto* text = dynamic_cast<wxTextCtrl*>(editor->GetControl());
+        ASSERT_NE(text, nullptr);
+        ASSERT_TRUE(qvtest::TypeKeys(text, typed.Mid(1)));
+        EXPECT_EQ(text->GetValue(), typed);
+        wxUIActionSimulator().Char(WXK_RETURN);
+        ASSERT_TRUE(qvtest::PumpUntil([&] { return !grid->IsCellEditControlShown(); }));
+    }
+
+    // Counts the zoom commands that reach the document.
+    void CountZooms()
+    {
+        auto zoomed = [this](wxCommandEvent& event) {
+            ++m_zooms;
+            event.Skip();
+        };
+        Doc()->Bind(wxEVT_MENU, zoomed, ID_AUTO_ZOOM);
+        Doc()->Bind(wxEVT_MENU, zoomed, ID_DEFAULT_ZOOM);
+    }
+
     // A side button or tool: the command goes to the frame.
     void Command(int id)
     {
@@ -150,6 +230,7 @@ protected:
 
     std::string m_dir;
     wxString m_choice;
+    int m_zooms = 0;
 };
 
 } // namespace
@@ -315,28 +396,12 @@ TEST_F(LiveApp, ASignTypedOnAChosenCellBeginsTheNumber)
 {
     m_app->m_options.SetUserLevel(4); // where table cells are edited
     ASSERT_NO_FATAL_FAILURE(LogThenShowTable(6));
-    CguvTableWin* grid = m_app->m_frame->m_content->m_tablePanel->m_window;
+    CguvTableWin* grid = Grid();
     ASSERT_TRUE(qvtest::PumpUntil([&] { return grid->IsShownOnScreen(); }));
-    CdocFieldKey key;
-    ASSERT_TRUE(Run().m_data.AddManualField(&key));
-    Run().UpdateViews(HINT_CHANNEL_ADDED, nullptr);
-    CdocField* manual = Run().m_data.m_fields.Find(key);
+    CdocField* manual = AddManual();
     ASSERT_NE(manual, nullptr);
-    auto* view = FindView<CguvTableView>();
-    ASSERT_NE(view, nullptr);
-    int col = 0;
-    while (col < grid->GetNumberCols() && view->m_table.GetColumnField(col) != manual)
-        ++col;
-    ASSERT_LT(col, grid->GetNumberCols());
-    qvtest::HandlePending();
-
-    int zooms = 0;
-    auto zoomed = [&](wxCommandEvent& event) {
-        ++zooms;
-        event.Skip();
-    };
-    Doc()->Bind(wxEVT_MENU, zoomed, ID_AUTO_ZOOM);
-    Doc()->Bind(wxEVT_MENU, zoomed, ID_DEFAULT_ZOOM);
+    const int col = ColumnOf(manual);
+    CountZooms();
 
     struct Case
     {
@@ -350,45 +415,24 @@ TEST_F(LiveApp, ASignTypedOnAChosenCellBeginsTheNumber)
         SCOPED_TRACE(c.typed);
         qvtest::ScopedKeyboardLayout layout(c.layout);
         ASSERT_TRUE(layout.Ok()) << "setxkbmap sets the " << c.layout << " layout";
-        // One click chooses the cell: the cursor, not the editor.
-        const wxRect cell = grid->CellToRect(c.row, col);
-        grid->MakeCellVisible(c.row, col);
-        qvtest::HandlePending();
-        wxPoint at;
-        grid->CalcScrolledPosition(cell.x + cell.width / 2, cell.y + cell.height / 2, &at.x, &at.y);
-        wxUIActionSimulator mouse;
-        mouse.MouseMove(grid->GetGridWindow()->ClientToScreen(at));
-        mouse.MouseClick();
-        ASSERT_TRUE(qvtest::PumpUntil([&] {
-            return grid->GetGridCursorRow() == c.row && grid->GetGridCursorCol() == col;
-        }));
-        ASSERT_FALSE(grid->IsCellEditControlShown());
-
-        ASSERT_TRUE(qvtest::TypeKeys(grid, wxString(c.typed).Left(1)));
-        ASSERT_TRUE(grid->IsCellEditControlShown()) << "the sign opened the editor";
-        const wxGridCellEditorPtr editor(grid->GetCellEditor(c.row, col));
-        auto* text = dynamic_cast<wxTextCtrl*>(editor->GetControl());
-        ASSERT_NE(text, nullptr);
-        ASSERT_TRUE(qvtest::TypeKeys(text, wxString(c.typed).Mid(1)));
-        EXPECT_EQ(text->GetValue(), c.typed);
-        wxUIActionSimulator().Char(WXK_RETURN);
-        ASSERT_TRUE(qvtest::PumpUntil([&] { return !grid->IsCellEditControlShown(); }));
+        ASSERT_NO_FATAL_FAILURE(ChooseCell(c.row, col));
+        ASSERT_NO_FATAL_FAILURE(TypeIntoCell(c.typed)); // the sign opens the editor
         EXPECT_FLOAT_EQ(manual->m_samples[c.row], c.stored);
     }
     qvtest::HandlePending(); // a command a key posted would have run
-    EXPECT_EQ(zooms, 0);
+    EXPECT_EQ(m_zooms, 0);
 
     // On a logger's cell, which the arrow keys reach, the key is the map's.
     grid->SetGridCursor(2, 0);
     ASSERT_TRUE(grid->IsReadOnly(2, 0));
     ASSERT_TRUE(qvtest::TypeKeys(grid, "-"));
-    EXPECT_TRUE(qvtest::PumpUntil([&] { return zooms == 1; }));
+    EXPECT_TRUE(qvtest::PumpUntil([&] { return m_zooms == 1; }));
     EXPECT_FALSE(grid->IsCellEditControlShown());
 
     // And on the graph, the German "+" too: Auto Zoom is there to be taken.
     qvtest::ScopedKeyboardLayout german("de");
     ASSERT_TRUE(german.Ok());
     ASSERT_TRUE(qvtest::TypeKeys(m_app->m_frame->m_content->m_graphPanel->m_window, "-+"));
-    EXPECT_TRUE(qvtest::PumpUntil([&] { return zooms == 3; }));
+    EXPECT_TRUE(qvtest::PumpUntil([&] { return m_zooms == 3; }));
     EXPECT_TRUE(m_boxes->m_calls.empty());
 }
