@@ -177,6 +177,11 @@ bool TypeKeys(wxWindow* field, const wxString& text)
     });
     if (!focused)
         return false;
+    return TypeKeysWhereFocused(text);
+}
+
+bool TypeKeysWhereFocused(const wxString& text)
+{
     // Each character is one key besides its modifiers, released once its
     // character was handled; a key may move the focus (the grid opens its
     // editor), so the releases are counted wherever they go.

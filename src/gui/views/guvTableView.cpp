@@ -410,9 +410,8 @@ void CguvTableView::SelectToolRow()
     const int row = doc->m_tool.FindNearestSample(tool.m_fracX);
     if (row < 0 || row >= grid->GetNumberRows() || grid->GetNumberCols() <= 0)
         return;
-    wxWindow* focus = wxWindow::FindFocus();
-    if (focus != grid && (!focus || focus->GetParent() != grid))
-        grid->SetFocus();
+    // The keyboard stays where the user left it: the row only shows the
+    // read-out, and a key meant for the graph must not reach a cell.
     const int col = GetLeftColumn();
     grid->SelectRow(row, false);
     grid->MakeCellVisible(row, col);

@@ -16,6 +16,7 @@
 #include "support/simAppTest.h"
 #include "support/testEnvironment.h"
 #include "views/guvGraphPanel.h"
+#include "views/guvGraphView.h"
 #include "views/guvGraphWin.h"
 #include "views/guvMeterPanel.h"
 #include "views/guvTablePanel.h"
@@ -164,6 +165,19 @@ protected:
         EXPECT_EQ(text->GetValue(), typed);
         wxUIActionSimulator().Char(WXK_RETURN);
         ASSERT_TRUE(qvtest::PumpUntil([&] { return !grid->IsCellEditControlShown(); }));
+    }
+
+    // Return takes the cursor down from the number typed: the Up key takes
+    // it back, which chooses the cell as a click does.
+    void BackUpToCell(int row, int col)
+    {
+        CguvTableWin* grid = Grid();
+        ASSERT_EQ(grid->GetGridCursorRow(), row + 1);
+        ASSERT_TRUE(qvtest::TypeKeys(grid, ""));
+        wxUIActionSimulator().Char(WXK_UP);
+        ASSERT_TRUE(qvtest::PumpUntil([&] {
+            return grid->GetGridCursorRow() == row && grid->GetGridCursorCol() == col;
+        }));
     }
 
     // Counts the zoom commands that reach the document.
@@ -434,5 +448,112 @@ TEST_F(LiveApp, ASignTypedOnAChosenCellBeginsTheNumber)
     ASSERT_TRUE(german.Ok());
     ASSERT_TRUE(qvtest::TypeKeys(m_app->m_frame->m_content->m_graphPanel->m_window, "-+"));
     EXPECT_TRUE(qvtest::PumpUntil([&] { return m_zooms == 3; }));
+    EXPECT_TRUE(m_boxes->m_calls.empty());
+}
+
+// The graph's read-out only mirrors its row in the table, and the keyboard
+// stays where it was: after a number typed into a cell, a click on the
+// graph, or the mouse moving over it or another tool chosen once the focus
+// has left the table, leaves the zoom keys to zoom, on a US and a German
+// keyboard. The typed numbers stay, in the table and in the saved file.
+TEST_F(LiveApp, TheGraphsReadOutLeavesATypedCellAlone)
+{
+    m_app->m_options.SetUserLevel(4);
+    ASSERT_NO_FATAL_FAILURE(LogThenShowTable(40));
+    CguvTableWin* grid = Grid();
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return grid->IsShownOnScreen(); }));
+    CdocField* manual = AddManual();
+    ASSERT_NE(manual, nullptr);
+    const int col = ColumnOf(manual);
+    CountZooms();
+    CguvGraphWin* graph = m_app->m_frame->m_content->m_graphPanel->m_window;
+    auto* graphView = FindView<CguvGraphView>();
+    ASSERT_NE(graphView, nullptr);
+    CdocTool& tool = Run().m_tool;
+    // A point of the plot, a fraction of the way across.
+    auto plot = [&](double across) {
+        graphView->EnsureLayout();
+        const CgrnGraph& g = graphView->m_renderer;
+        return wxPoint(g.m_plotLeft + int(across * (g.m_plotRight - g.m_plotLeft)), (g.m_plotTop + g.m_plotBottom) / 2);
+    };
+
+    enum How
+    {
+        CLICK,      // on the graph, which shows the read-out
+        MOVE,       // over the graph once the focus has left the table
+        OTHER_TOOL, // Tools > Change once the focus has left the table
+    };
+    struct Case
+    {
+        How how;
+        const char* layout;
+        const char* key;
+        int row;
+        const char* typed;
+    };
+    const Case cases[] = {
+        {CLICK, "us", "-", 2, "42"},
+        {CLICK, "de", "+", 3, "43"},
+        {MOVE, "us", "-", 4, "44"},
+        {MOVE, "de", "+", 5, "45"},
+        {OTHER_TOOL, "us", "-", 6, "46"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "how " << c.how << ", " << c.layout << " \"" << c.key << "\"");
+        qvtest::ScopedKeyboardLayout layout(c.layout);
+        ASSERT_TRUE(layout.Ok()) << "setxkbmap sets the " << c.layout << " layout";
+        tool.Deactivate();
+        ASSERT_NO_FATAL_FAILURE(ChooseCell(c.row, col));
+        ASSERT_NO_FATAL_FAILURE(TypeIntoCell(c.typed));
+        ASSERT_NO_FATAL_FAILURE(BackUpToCell(c.row, col));
+        const wxString shown = grid->GetCellValue(c.row, col);
+
+        ASSERT_TRUE(qvtest::WaitForFrame(graph));
+        ClickAt(graph, plot(0.8));
+        ASSERT_TRUE(qvtest::PumpUntil([&] { return tool.m_now.m_active; }));
+        if (c.how != CLICK) {
+            // The table hidden and shown again: the focus has gone elsewhere.
+            TypeInFrame('t');
+            ASSERT_TRUE(qvtest::PumpUntil([&] { return !Run().m_viewTable && !grid->IsShownOnScreen(); }));
+            TypeInFrame('t');
+            ASSERT_TRUE(qvtest::PumpUntil([&] { return Run().m_viewTable && grid->IsShownOnScreen(); }));
+            qvtest::HandlePending();
+            ASSERT_TRUE(tool.m_now.m_active);
+            ASSERT_NE(wxWindow::FindFocus(), grid->GetGridWindow());
+        }
+        if (c.how == MOVE) {
+            wxUIActionSimulator().MouseMove(graph->ClientToScreen(plot(0.3)));
+            ASSERT_TRUE(qvtest::PumpUntil([&] { return tool.m_now.m_msg == TOOL_MSG_MOVED && tool.m_now.m_fracX < 0.5f; }));
+        } else if (c.how == OTHER_TOOL) {
+            ASSERT_TRUE(Menu(ID_TOOL_CHANGE));
+            ASSERT_EQ(tool.m_now.m_tool, TOOL_CHANGE);
+            ASSERT_TRUE(tool.m_now.m_active);
+        }
+        ASSERT_EQ(grid->GetSelectedRows().size(), 1u) << "the table shows the read-out's row";
+
+        const int zooms = m_zooms;
+        ASSERT_TRUE(m_app->m_frame->IsActive());
+        ASSERT_TRUE(qvtest::TypeKeysWhereFocused(c.key));
+        ASSERT_TRUE(qvtest::PumpUntil([&] { return m_zooms == zooms + 1; })) << "the key zoomed";
+        qvtest::HandlePending();
+        EXPECT_FALSE(grid->IsCellEditControlShown());
+        EXPECT_EQ(grid->GetCellValue(c.row, col), shown);
+        EXPECT_FLOAT_EQ(manual->m_samples[c.row], float(std::atof(c.typed)));
+        if (c.how == MOVE) {
+            EXPECT_FALSE(qvtest::SaveScreenshot(m_app->m_frame, std::string("readout-zoomed-") + c.layout).empty());
+        }
+        tool.SetTool(TOOL_READING);
+    }
+
+    // Saved, the file holds every number typed.
+    m_choice = m_dir + "/readout";
+    Command(wxID_SAVEAS);
+    const wxString path = m_dir + "/readout.qvd";
+    ASSERT_TRUE(wxFileName::FileExists(path));
+    ASSERT_NE(m_app->m_docManager->CreateDocument(path, wxDOC_SILENT), nullptr);
+    CdocFieldKey saved;
+    ASSERT_TRUE(Run().m_data.m_fields.FindContent(saved, 0, CONTENT_MANUAL));
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(saved.m_field->m_samples[c.row], float(std::atof(c.typed))) << "row " << c.row;
     EXPECT_TRUE(m_boxes->m_calls.empty());
 }
