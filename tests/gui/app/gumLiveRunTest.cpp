@@ -15,6 +15,9 @@
 #include "support/dialogDriver.h"
 #include "support/simAppTest.h"
 #include "support/testEnvironment.h"
+#include "views/guvBoxesPanel.h"
+#include "views/guvBoxesView.h"
+#include "views/guvBoxesWin.h"
 #include "views/guvGraphPanel.h"
 #include "views/guvGraphView.h"
 #include "views/guvGraphWin.h"
@@ -555,5 +558,120 @@ TEST_F(LiveApp, TheGraphsReadOutLeavesATypedCellAlone)
     ASSERT_TRUE(Run().m_data.m_fields.FindContent(saved, 0, CONTENT_MANUAL));
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(saved.m_field->m_samples[c.row], float(std::atof(c.typed))) << "row " << c.row;
+    EXPECT_TRUE(m_boxes->m_calls.empty());
+}
+
+// The chosen cell keeps to its channel and row while the table's columns
+// come and go: a channel before it hidden and shown again from its square in
+// the channel list, or a new run's channels put in front by Start. The
+// number typed next lands in it, nowhere else. Once its channel is gone no
+// cell is chosen: a number key begins no edit and the zoom keys zoom.
+TEST_F(LiveApp, TheChosenCellKeepsToItsChannel)
+{
+    m_app->m_options.SetUserLevel(4);
+    ASSERT_NO_FATAL_FAILURE(LogThenShowTable(6));
+    CguvTableWin* grid = Grid();
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return grid->IsShownOnScreen(); }));
+    CdocField* first = AddManual();
+    ASSERT_NE(first, nullptr);
+    CdocField* second = AddManual();
+    ASSERT_NE(second, nullptr);
+    // Channels move in the document's list as others come: they are found
+    // again by their keys.
+    const int firstKey = first->m_key;
+    const int secondKey = second->m_key;
+    auto byKey = [this](int key) {
+        CdocFieldKey ref(key, -1, nullptr);
+        return Run().m_data.m_fields.Find(ref);
+    };
+    CountZooms();
+    ASSERT_NO_FATAL_FAILURE(ChooseCell(2, ColumnOf(first)));
+    ASSERT_NO_FATAL_FAILURE(TypeIntoCell("42"));
+
+    // A click on the square of the channel list's first logger channel,
+    // which comes before the manual ones in the table, hides or shows it.
+    CguvBoxesWin* boxes = m_app->m_frame->m_content->m_boxesPanel->m_window;
+    auto* boxesView = dynamic_cast<CguvBoxesView*>(boxes->m_view);
+    ASSERT_NE(boxesView, nullptr);
+    auto clickSquare = [&](bool show) {
+        CgrnBoxes& r = boxesView->m_renderer;
+        ASSERT_TRUE(qvtest::PumpUntil([&] { return boxes->IsShownOnScreen() && boxesView->EnsureLayout(); }));
+        auto isSensor = [&](int i) {
+            const CdocField* field = Run().m_data.m_fields.Find(r.m_boxes[size_t(i)]);
+            return field && field->m_content == CONTENT_SENSOR;
+        };
+        int box = 0;
+        while (box < r.m_count && !isSensor(box))
+            ++box;
+        ASSERT_LT(box, r.m_count);
+        const CdocField* sensor = r.m_boxes[size_t(box)].m_field;
+        ClickAt(boxes, wxPoint(r.m_symbolLeft + 2, r.GetBoxTop(box) + r.m_boxHeight / 2));
+        ASSERT_TRUE(qvtest::PumpUntil([&] { return sensor->m_show == show; }));
+        qvtest::HandlePending();
+    };
+
+    enum Change
+    {
+        HIDE_AND_SHOW, // a channel before it, from the channel list
+        START,         // a new run, whose channels come first
+    };
+    struct Case
+    {
+        Change change;
+        const char* typed;
+    };
+    const Case cases[] = {{HIDE_AND_SHOW, "7"}, {START, "8"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "change " << c.change);
+        ASSERT_NO_FATAL_FAILURE(ChooseCell(2, ColumnOf(second)));
+        ASSERT_NO_FATAL_FAILURE(TypeIntoCell("55"));
+        ASSERT_FLOAT_EQ(second->m_samples[2], 55.0f);
+        ASSERT_NO_FATAL_FAILURE(BackUpToCell(2, ColumnOf(second)));
+        const int colsBefore = grid->GetNumberCols();
+        if (c.change == HIDE_AND_SHOW) {
+            ASSERT_NO_FATAL_FAILURE(clickSquare(false));
+            EXPECT_EQ(grid->GetNumberCols(), colsBefore - 1);
+            ASSERT_NO_FATAL_FAILURE(clickSquare(true));
+            EXPECT_EQ(grid->GetNumberCols(), colsBefore);
+        } else {
+            ASSERT_TRUE(m_app->m_frame->IsActive());
+            wxUIActionSimulator().Char(WXK_F11);
+            ASSERT_TRUE(qvtest::PumpUntil([this] { return Run().m_state == DOC_STATE_RUNNING; }));
+            TypeInFrame('p');
+            ASSERT_TRUE(qvtest::PumpUntil([this] { return Run().m_state == DOC_STATE_STOPPED; }));
+            qvtest::HandlePending();
+            EXPECT_GT(grid->GetNumberCols(), colsBefore) << "the new run's channels";
+        }
+        first = byKey(firstKey);
+        second = byKey(secondKey);
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(grid->GetGridCursorCol(), ColumnOf(second));
+        EXPECT_EQ(grid->GetGridCursorRow(), 2);
+        ASSERT_NO_FATAL_FAILURE(TypeIntoCell(c.typed));
+        EXPECT_FLOAT_EQ(second->m_samples[2], float(std::atof(c.typed)));
+        EXPECT_FLOAT_EQ(first->m_samples[2], 42.0f);
+    }
+
+    // The channel of the chosen cell deleted: the cursor is left on another
+    // channel's cell, which no key may begin to edit.
+    ASSERT_NO_FATAL_FAILURE(ChooseCell(2, ColumnOf(first)));
+    CdocFieldKey gone(firstKey, -1, nullptr);
+    ASSERT_TRUE(Run().m_data.m_fields.Find(gone));
+    ASSERT_TRUE(Run().m_data.DeleteField(gone));
+    qvtest::HandlePending();
+    second = byKey(secondKey);
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(grid->GetGridCursorCol(), ColumnOf(second));
+    const wxString kept = grid->GetCellValue(2, ColumnOf(second));
+    const int zooms = m_zooms;
+    ASSERT_TRUE(qvtest::TypeKeys(grid, "7"));
+    qvtest::HandlePending();
+    EXPECT_FALSE(grid->IsCellEditControlShown());
+    ASSERT_TRUE(qvtest::TypeKeys(grid, "-"));
+    EXPECT_TRUE(qvtest::PumpUntil([&] { return m_zooms == zooms + 1; }));
+    EXPECT_FALSE(grid->IsCellEditControlShown());
+    EXPECT_EQ(grid->GetCellValue(2, ColumnOf(second)), kept);
+    EXPECT_FLOAT_EQ(second->m_samples[2], 8.0f);
     EXPECT_TRUE(m_boxes->m_calls.empty());
 }
