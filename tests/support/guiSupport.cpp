@@ -214,6 +214,11 @@ bool TypeKeys(wxWindow* field, const wxString& text, int modifiers)
     });
     if (!focused)
         return false;
+    return TypeKeysWhereFocused(text, modifiers);
+}
+
+bool TypeKeysWhereFocused(const wxString& text, int modifiers)
+{
     // Each character is one key besides its modifiers, released once its
     // character was handled; a key may move the focus (the grid opens its
     // editor), so the releases are counted wherever they go.

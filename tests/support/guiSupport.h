@@ -40,6 +40,9 @@ bool PressKey(CgumApp& app, int code);
 // layout has each character and the program the release of each key, taken
 // or refused.
 bool TypeKeys(wxWindow* field, const wxString& text, int modifiers = 0);
+// The same into whichever window holds the keyboard focus, moving it
+// nowhere: where the user's next keys go.
+bool TypeKeysWhereFocused(const wxString& text, int modifiers = 0);
 
 // Gives the test's display the keyboard layout ("fr", "us") as a desktop
 // does, through the X server's keyboard map, and puts back the US layout

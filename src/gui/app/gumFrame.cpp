@@ -17,11 +17,11 @@
 #include "docview/gumDoc.h"
 #include "transport/zxMessageBox.h"
 #include "views/guvBoxesPanel.h"
+#include "views/guvTableWin.h"
 
 #include <algorithm>
 #include <vector>
 #include <wx/dialog.h>
-#include <wx/grid.h>
 #include <wx/textentry.h>
 
 wxBEGIN_EVENT_TABLE(CgumFrame, wxDocParentFrame)
@@ -112,21 +112,18 @@ bool KeyIsElsewhere(const wxKeyEvent& event, wxTopLevelWindow& frame)
     return false;
 }
 
-// Whether the key begins the edit of the cell chosen in a grid that holds
-// the focus: a number typed on a table cell is the cell's, its sign too,
-// although the grid is no text field. The cell's editor says which keys
-// begin one. The focus is asked as well as the window the key came to: the
+// Whether the key begins the edit of the cell chosen in the table while it
+// holds the focus: a number typed on a table cell is the cell's, its sign
+// too, although the grid is no text field. The table says which keys begin
+// one. The focus is asked as well as the window the key came to: the
 // toolkit hands a key the grid leaves to the grid's parents too.
 bool KeyBeginsCellEdit(wxKeyEvent& event)
 {
     for (wxWindow* window : {wxDynamicCast(event.GetEventObject(), wxWindow), wxWindow::FindFocus()}) {
-        auto* grid = dynamic_cast<wxGrid*>(window);
+        auto* grid = dynamic_cast<CguvTableWin*>(window);
         if (!grid && window)
-            grid = dynamic_cast<wxGrid*>(window->GetParent());
-        if (!grid || grid->IsCellEditControlEnabled() || !grid->CanEnableCellControl())
-            continue;
-        const wxGridCellEditorPtr editor(grid->GetCellEditor(grid->GetGridCursorRow(), grid->GetGridCursorCol()));
-        if (editor && editor->IsAcceptedKey(event))
+            grid = dynamic_cast<CguvTableWin*>(window->GetParent());
+        if (grid && grid->KeyBeginsEdit(event))
             return true;
     }
     return false;

@@ -57,6 +57,7 @@ bool CguvTableView::OnCreate(wxDocument* doc, long flags)
     CguvTableWin* grid = GetGrid();
     if (!grid)
         return true;
+    m_updating = true;
     grid->SetTable(&m_table, false, wxGrid::wxGridSelectCells);
     m_table.OnAttached();
     grid->SetDefaultCellAlignment(wxALIGN_RIGHT, wxALIGN_CENTRE);
@@ -66,6 +67,7 @@ bool CguvTableView::OnCreate(wxDocument* doc, long flags)
     grid->SetLabelFont(font);
     grid->SetSelectionMode(wxGrid::wxGridSelectRows);
     m_table.SetupColumns(0, -1);
+    m_updating = false;
     return true;
 }
 
@@ -73,7 +75,10 @@ bool CguvTableView::OnClose(bool deleteWindow)
 {
     if (!CguvView::OnClose(deleteWindow))
         return false;
+    m_chosen.Clear();
+    m_chosenRow = -1;
     if (wxGrid* grid = GetGrid()) {
+        m_updating = true;
         grid->ClearGrid();
         // The column attributes hold cell editors whose controls belong to
         // the grid.
@@ -81,6 +86,7 @@ bool CguvTableView::OnClose(bool deleteWindow)
         grid->SetTable(nullptr, false);
         // An empty table of its own, so that the grid still paints.
         grid->CreateGrid(0, 0);
+        m_updating = false;
     }
     return true;
 }
@@ -92,6 +98,7 @@ void CguvTableView::Resync()
     m_stale = false;
     m_table.SyncSize();
     m_table.SetupColumns(0, -1);
+    PlaceChosenCell();
     if (CguvTableWin* grid = GetGrid())
         grid->ForceRefreshFitted();
 }
@@ -113,6 +120,15 @@ void CguvTableView::AddPendingRow(int row)
 }
 
 void CguvTableView::OnUpdate(wxView* sender, wxObject* hint)
+{
+    // The grid moves its cursor as its rows and columns change.
+    const bool updating = m_updating;
+    m_updating = true;
+    UpdateGrid(hint);
+    m_updating = updating;
+}
+
+void CguvTableView::UpdateGrid(wxObject* hint)
 {
     CguvTableWin* grid = GetGrid();
     if (!grid)
@@ -148,11 +164,13 @@ void CguvTableView::OnUpdate(wxView* sender, wxObject* hint)
         break;
     case HINT_TABLE_MESSAGE:
         if (const auto* message = static_cast<const CdocTableMessage*>(data)) {
-            if (message->m_id >= wxGRIDTABLE_NOTIFY_ROWS_INSERTED && message->m_id <= wxGRIDTABLE_NOTIFY_ROWS_DELETED)
+            if (message->m_id >= wxGRIDTABLE_NOTIFY_ROWS_INSERTED && message->m_id <= wxGRIDTABLE_NOTIFY_ROWS_DELETED) {
                 m_table.OnTableMessage(*message);
-            else if (message->m_id >= wxGRIDTABLE_NOTIFY_COLS_INSERTED &&
-                     message->m_id <= wxGRIDTABLE_NOTIFY_COLS_DELETED)
+                PlaceChosenCell();
+            } else if (message->m_id >= wxGRIDTABLE_NOTIFY_COLS_INSERTED &&
+                       message->m_id <= wxGRIDTABLE_NOTIFY_COLS_DELETED) {
                 m_stale = true;
+            }
         }
         break;
     case HINT_CHANNEL_LAYOUT:
@@ -410,9 +428,8 @@ void CguvTableView::SelectToolRow()
     const int row = doc->m_tool.FindNearestSample(tool.m_fracX);
     if (row < 0 || row >= grid->GetNumberRows() || grid->GetNumberCols() <= 0)
         return;
-    wxWindow* focus = wxWindow::FindFocus();
-    if (focus != grid && (!focus || focus->GetParent() != grid))
-        grid->SetFocus();
+    // The keyboard stays where the user left it: the row only shows the
+    // read-out, and a key meant for the graph must not reach a cell.
     const int col = GetLeftColumn();
     grid->SelectRow(row, false);
     grid->MakeCellVisible(row, col);
@@ -456,7 +473,68 @@ void CguvTableView::OnCellLeftClick(wxGridEvent& event)
         return;
     }
     // Selection and editing as the grid does them.
+    Choose(event.GetRow(), col);
     event.Skip();
+}
+
+void CguvTableView::OnSelectCell(wxGridEvent& event)
+{
+    if (!m_updating)
+        Choose(event.GetRow(), event.GetCol());
+    event.Skip();
+}
+
+void CguvTableView::OnEditorShown(wxGridEvent& event)
+{
+    if (IsChosenCell(event.GetRow(), event.GetCol()))
+        event.Skip();
+    else
+        event.Veto();
+}
+
+void CguvTableView::Choose(int row, int col)
+{
+    m_table.RefreshColumns();
+    if (row >= 0 && m_table.GetColumnField(col)) {
+        m_chosen = m_table.m_columns[size_t(col)];
+        m_chosenRow = row;
+    } else {
+        m_chosen.Clear();
+        m_chosenRow = -1;
+    }
+}
+
+bool CguvTableView::IsChosenCell(int row, int col)
+{
+    if (m_chosen.IsEmpty() || row != m_chosenRow || row >= m_table.GetNumberRows())
+        return false;
+    m_table.RefreshColumns();
+    return m_table.IsListedColumn(col) && m_table.m_columns[size_t(col)].m_key == m_chosen.m_key;
+}
+
+void CguvTableView::PlaceChosenCell()
+{
+    CguvTableWin* grid = GetGrid();
+    if (!grid || m_chosen.IsEmpty())
+        return;
+    m_table.RefreshColumns();
+    int col = 0;
+    while (m_table.IsListedColumn(col) && m_table.m_columns[size_t(col)].m_key != m_chosen.m_key)
+        ++col;
+    if (!m_table.IsListedColumn(col)) {
+        m_chosen.Clear();
+        m_chosenRow = -1;
+        return;
+    }
+    // A row not stored (yet) keeps the choice for when it is.
+    if (m_chosenRow >= grid->GetNumberRows() || col >= grid->GetNumberCols())
+        return;
+    if (grid->GetGridCursorRow() == m_chosenRow && grid->GetGridCursorCol() == col)
+        return;
+    const bool updating = m_updating;
+    m_updating = true;
+    grid->SetGridCursor(m_chosenRow, col);
+    m_updating = updating;
 }
 
 void CguvTableView::ShowChannelOpsMenu(CdocFieldKey key)

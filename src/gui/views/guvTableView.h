@@ -29,6 +29,12 @@ public:
     void OnLabelRightClick(wxGridEvent& event);
     void OnLabelLeftClick(wxGridEvent& event);
     void OnCellLeftClick(wxGridEvent& event);
+    // The grid's cursor moved: by the user's click or key, the cell chosen.
+    void OnSelectCell(wxGridEvent& event);
+    // The grid is about to open a cell's editor: only the chosen cell's.
+    void OnEditorShown(wxGridEvent& event);
+    // Whether the cell is the one the user chose in the table.
+    bool IsChosenCell(int row, int col);
 
     // Fits a column to its widest cell as the toolkit does, but measuring
     // only the rows of the channel's extreme values (or every tenth row).
@@ -53,6 +59,11 @@ public:
     int m_pendingLast = -1;
     // Set by column changes and layout hints: the next channel reset rebuilds.
     bool m_stale = false;
+    // The cell the user chose with a click or the keyboard, by its channel
+    // and row, so that it keeps to them while columns come and go; an empty
+    // key when none is chosen.
+    CdocFieldKey m_chosen;
+    int m_chosenRow = -1;
 
 protected:
     // The document's channel operations menu and channel details for the
@@ -71,6 +82,16 @@ private:
     void Resync();
     // The rows pending widened by a stored record.
     void AddPendingRow(int row);
+    void UpdateGrid(wxObject* hint);
+    // The cell chosen, or none when the column has no channel.
+    void Choose(int row, int col);
+    // The grid's cursor put back on the chosen cell, which is forgotten once
+    // its channel has left the table.
+    void PlaceChosenCell();
+
+    // Set while the view changes the grid, whose cursor moves with its
+    // columns and rows then: no choice of the user's.
+    bool m_updating = false;
 
     wxDECLARE_DYNAMIC_CLASS(CguvTableView);
 };

@@ -10,6 +10,8 @@ wxBEGIN_EVENT_TABLE(CguvTableWin, wxGrid)
     EVT_GRID_LABEL_RIGHT_CLICK(CguvTableWin::OnLabelRightClick)
     EVT_GRID_LABEL_LEFT_CLICK(CguvTableWin::OnLabelLeftClick)
     EVT_GRID_CELL_LEFT_CLICK(CguvTableWin::OnCellLeftClick)
+    EVT_GRID_SELECT_CELL(CguvTableWin::OnSelectCell)
+    EVT_GRID_EDITOR_SHOWN(CguvTableWin::OnEditorShown)
 wxEND_EVENT_TABLE()
 
 CguvTableWin::CguvTableWin(wxWindow* parent)
@@ -83,6 +85,18 @@ void CguvTableWin::ForceRefreshFitted()
     ForceRefresh();
 }
 
+bool CguvTableWin::KeyBeginsEdit(wxKeyEvent& event)
+{
+    if (IsCellEditControlEnabled() || !CanEnableCellControl())
+        return false;
+    const int row = GetGridCursorRow();
+    const int col = GetGridCursorCol();
+    if (m_view && !m_view->IsChosenCell(row, col))
+        return false;
+    const wxGridCellEditorPtr editor(GetCellEditor(row, col));
+    return editor && editor->IsAcceptedKey(event);
+}
+
 void CguvTableWin::OnLabelRightClick(wxGridEvent& event)
 {
     if (m_view)
@@ -103,6 +117,22 @@ void CguvTableWin::OnCellLeftClick(wxGridEvent& event)
 {
     if (m_view)
         m_view->OnCellLeftClick(event);
+    else
+        event.Skip();
+}
+
+void CguvTableWin::OnSelectCell(wxGridEvent& event)
+{
+    if (m_view)
+        m_view->OnSelectCell(event);
+    else
+        event.Skip();
+}
+
+void CguvTableWin::OnEditorShown(wxGridEvent& event)
+{
+    if (m_view)
+        m_view->OnEditorShown(event);
     else
         event.Skip();
 }

@@ -3,8 +3,9 @@
 
 class CguvTableView;
 
-// The table panel's grid. Clicks on labels and cells go to the attached view,
-// which decides whether the grid's own handling runs.
+// The table panel's grid. Clicks on labels and cells, moves of the cursor
+// and the opening of an editor go to the attached view, which decides
+// whether the grid's own handling runs.
 class CguvTableWin : public wxGrid
 {
 public:
@@ -26,6 +27,9 @@ public:
     int GetRowsHeight() const;
     // Repaints everything, the scrolled size fitting the rows again.
     void ForceRefreshFitted();
+    // Whether the key begins the edit of the cell at the cursor: one its
+    // editor takes, on the cell the user chose, which can be edited.
+    bool KeyBeginsEdit(wxKeyEvent& event);
 
     CguvTableView* m_view = nullptr;
 
@@ -33,6 +37,8 @@ private:
     void OnLabelRightClick(wxGridEvent& event);
     void OnLabelLeftClick(wxGridEvent& event);
     void OnCellLeftClick(wxGridEvent& event);
+    void OnSelectCell(wxGridEvent& event);
+    void OnEditorShown(wxGridEvent& event);
 
     wxDECLARE_EVENT_TABLE();
 };

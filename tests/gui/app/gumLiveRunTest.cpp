@@ -15,7 +15,11 @@
 #include "support/dialogDriver.h"
 #include "support/simAppTest.h"
 #include "support/testEnvironment.h"
+#include "views/guvBoxesPanel.h"
+#include "views/guvBoxesView.h"
+#include "views/guvBoxesWin.h"
 #include "views/guvGraphPanel.h"
+#include "views/guvGraphView.h"
 #include "views/guvGraphWin.h"
 #include "views/guvMeterPanel.h"
 #include "views/guvTablePanel.h"
@@ -97,6 +101,99 @@ protected:
             TypeInFrame('t');
     }
 
+    CguvTableWin* Grid() { return m_app->m_frame->m_content->m_tablePanel->m_window; }
+
+    // The column of the channel in the table, -1 when it has none.
+    int ColumnOf(const CdocField* field)
+    {
+        auto* view = FindView<CguvTableView>();
+        if (!view || !field)
+            return -1;
+        view->m_table.RefreshColumns();
+        for (int col = 0; col < view->m_table.m_count; ++col)
+            if (view->m_table.GetColumnField(col) == field)
+                return col;
+        return -1;
+    }
+
+    // A new manual channel, as Data > Add Channel makes it, with its column
+    // in the table; null when none was made.
+    CdocField* AddManual()
+    {
+        CdocFieldKey key;
+        if (!Run().m_data.AddManualField(&key))
+            return nullptr;
+        Run().UpdateViews(HINT_CHANNEL_ADDED, nullptr);
+        qvtest::HandlePending();
+        CdocField* field = Run().m_data.m_fields.Find(key);
+        return ColumnOf(field) >= 0 ? field : nullptr;
+    }
+
+    // The left button clicked with the mouse at a point of the window.
+    void ClickAt(wxWindow* window, const wxPoint& at)
+    {
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(window->ClientToScreen(at));
+        mouse.MouseClick();
+    }
+
+    // The cell chosen with a click, as the user does: the cursor, not the
+    // editor.
+    void ChooseCell(int row, int col)
+    {
+        CguvTableWin* grid = Grid();
+        grid->MakeCellVisible(row, col);
+        qvtest::HandlePending();
+        const wxRect cell = grid->CellToRect(row, col);
+        wxPoint at;
+        grid->CalcScrolledPosition(cell.x + cell.width / 2, cell.y + cell.height / 2, &at.x, &at.y);
+        ClickAt(grid->GetGridWindow(), at);
+        ASSERT_TRUE(qvtest::PumpUntil([&] {
+            return grid->GetGridCursorRow() == row && grid->GetGridCursorCol() == col;
+        }));
+        ASSERT_FALSE(grid->IsCellEditControlShown());
+    }
+
+    // A number typed with real keys on the cell at the grid's cursor, whose
+    // editor its first key opens, and confirmed with Return.
+    void TypeIntoCell(const wxString& typed)
+    {
+        CguvTableWin* grid = Grid();
+        ASSERT_TRUE(qvtest::TypeKeys(grid, typed.Left(1)));
+        ASSERT_TRUE(grid->IsCellEditControlShown()) << "the first key opened the editor";
+        const wxGridCellEditorPtr editor(grid->GetCellEditor(grid->GetGridCursorRow(), grid->GetGridCursorCol()));
+        auto* text = dynamic_cast<wxTextCtrl*>(editor->GetControl());
+        ASSERT_NE(text, nullptr);
+        ASSERT_TRUE(qvtest::TypeKeys(text, typed.Mid(1)));
+        EXPECT_EQ(text->GetValue(), typed);
+        wxUIActionSimulator().Char(WXK_RETURN);
+        ASSERT_TRUE(qvtest::PumpUntil([&] { return !grid->IsCellEditControlShown(); }));
+    }
+
+    // Return takes the cursor down from the number typed: the Up key takes
+    // it back, which chooses the cell as a click does.
+    void BackUpToCell(int row, int col)
+    {
+        CguvTableWin* grid = Grid();
+        ASSERT_EQ(grid->GetGridCursorRow(), row + 1);
+        ASSERT_TRUE(qvtest::TypeKeys(grid, ""));
+        wxUIActionSimulator().Char(WXK_UP);
+        ASSERT_TRUE(qvtest::PumpUntil([&] {
+            return grid->GetGridCursorRow() == row && grid->GetGridCursorCol() == col;
+        }));
+    }
+
+    // Counts the zoom commands that reach the document.
+    void CountZooms()
+    {
+        auto zoomed = [this](wxCommandEvent& event) {
+            ++m_zooms;
+            event.Skip();
+        };
+        Doc()->Bind(wxEVT_MENU, zoomed, ID_AUTO_ZOOM);
+        Doc()->Bind(wxEVT_MENU, zoomed, ID_DEFAULT_ZOOM);
+    }
+
     // A side button or tool: the command goes to the frame.
     void Command(int id)
     {
@@ -150,6 +247,7 @@ protected:
 
     std::string m_dir;
     wxString m_choice;
+    int m_zooms = 0;
 };
 
 } // namespace
@@ -315,28 +413,12 @@ TEST_F(LiveApp, ASignTypedOnAChosenCellBeginsTheNumber)
 {
     m_app->m_options.SetUserLevel(4); // where table cells are edited
     ASSERT_NO_FATAL_FAILURE(LogThenShowTable(6));
-    CguvTableWin* grid = m_app->m_frame->m_content->m_tablePanel->m_window;
+    CguvTableWin* grid = Grid();
     ASSERT_TRUE(qvtest::PumpUntil([&] { return grid->IsShownOnScreen(); }));
-    CdocFieldKey key;
-    ASSERT_TRUE(Run().m_data.AddManualField(&key));
-    Run().UpdateViews(HINT_CHANNEL_ADDED, nullptr);
-    CdocField* manual = Run().m_data.m_fields.Find(key);
+    CdocField* manual = AddManual();
     ASSERT_NE(manual, nullptr);
-    auto* view = FindView<CguvTableView>();
-    ASSERT_NE(view, nullptr);
-    int col = 0;
-    while (col < grid->GetNumberCols() && view->m_table.GetColumnField(col) != manual)
-        ++col;
-    ASSERT_LT(col, grid->GetNumberCols());
-    qvtest::HandlePending();
-
-    int zooms = 0;
-    auto zoomed = [&](wxCommandEvent& event) {
-        ++zooms;
-        event.Skip();
-    };
-    Doc()->Bind(wxEVT_MENU, zoomed, ID_AUTO_ZOOM);
-    Doc()->Bind(wxEVT_MENU, zoomed, ID_DEFAULT_ZOOM);
+    const int col = ColumnOf(manual);
+    CountZooms();
 
     struct Case
     {
@@ -350,45 +432,246 @@ TEST_F(LiveApp, ASignTypedOnAChosenCellBeginsTheNumber)
         SCOPED_TRACE(c.typed);
         qvtest::ScopedKeyboardLayout layout(c.layout);
         ASSERT_TRUE(layout.Ok()) << "setxkbmap sets the " << c.layout << " layout";
-        // One click chooses the cell: the cursor, not the editor.
-        const wxRect cell = grid->CellToRect(c.row, col);
-        grid->MakeCellVisible(c.row, col);
-        qvtest::HandlePending();
-        wxPoint at;
-        grid->CalcScrolledPosition(cell.x + cell.width / 2, cell.y + cell.height / 2, &at.x, &at.y);
-        wxUIActionSimulator mouse;
-        mouse.MouseMove(grid->GetGridWindow()->ClientToScreen(at));
-        mouse.MouseClick();
-        ASSERT_TRUE(qvtest::PumpUntil([&] {
-            return grid->GetGridCursorRow() == c.row && grid->GetGridCursorCol() == col;
-        }));
-        ASSERT_FALSE(grid->IsCellEditControlShown());
-
-        ASSERT_TRUE(qvtest::TypeKeys(grid, wxString(c.typed).Left(1)));
-        ASSERT_TRUE(grid->IsCellEditControlShown()) << "the sign opened the editor";
-        const wxGridCellEditorPtr editor(grid->GetCellEditor(c.row, col));
-        auto* text = dynamic_cast<wxTextCtrl*>(editor->GetControl());
-        ASSERT_NE(text, nullptr);
-        ASSERT_TRUE(qvtest::TypeKeys(text, wxString(c.typed).Mid(1)));
-        EXPECT_EQ(text->GetValue(), c.typed);
-        wxUIActionSimulator().Char(WXK_RETURN);
-        ASSERT_TRUE(qvtest::PumpUntil([&] { return !grid->IsCellEditControlShown(); }));
+        ASSERT_NO_FATAL_FAILURE(ChooseCell(c.row, col));
+        ASSERT_NO_FATAL_FAILURE(TypeIntoCell(c.typed)); // the sign opens the editor
         EXPECT_FLOAT_EQ(manual->m_samples[c.row], c.stored);
     }
     qvtest::HandlePending(); // a command a key posted would have run
-    EXPECT_EQ(zooms, 0);
+    EXPECT_EQ(m_zooms, 0);
 
     // On a logger's cell, which the arrow keys reach, the key is the map's.
     grid->SetGridCursor(2, 0);
     ASSERT_TRUE(grid->IsReadOnly(2, 0));
     ASSERT_TRUE(qvtest::TypeKeys(grid, "-"));
-    EXPECT_TRUE(qvtest::PumpUntil([&] { return zooms == 1; }));
+    EXPECT_TRUE(qvtest::PumpUntil([&] { return m_zooms == 1; }));
     EXPECT_FALSE(grid->IsCellEditControlShown());
 
     // And on the graph, the German "+" too: Auto Zoom is there to be taken.
     qvtest::ScopedKeyboardLayout german("de");
     ASSERT_TRUE(german.Ok());
     ASSERT_TRUE(qvtest::TypeKeys(m_app->m_frame->m_content->m_graphPanel->m_window, "-+"));
-    EXPECT_TRUE(qvtest::PumpUntil([&] { return zooms == 3; }));
+    EXPECT_TRUE(qvtest::PumpUntil([&] { return m_zooms == 3; }));
+    EXPECT_TRUE(m_boxes->m_calls.empty());
+}
+
+// The graph's read-out only mirrors its row in the table, and the keyboard
+// stays where it was: after a number typed into a cell, a click on the
+// graph, or the mouse moving over it or another tool chosen once the focus
+// has left the table, leaves the zoom keys to zoom, on a US and a German
+// keyboard. The typed numbers stay, in the table and in the saved file.
+TEST_F(LiveApp, TheGraphsReadOutLeavesATypedCellAlone)
+{
+    m_app->m_options.SetUserLevel(4);
+    ASSERT_NO_FATAL_FAILURE(LogThenShowTable(40));
+    CguvTableWin* grid = Grid();
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return grid->IsShownOnScreen(); }));
+    CdocField* manual = AddManual();
+    ASSERT_NE(manual, nullptr);
+    const int col = ColumnOf(manual);
+    CountZooms();
+    CguvGraphWin* graph = m_app->m_frame->m_content->m_graphPanel->m_window;
+    auto* graphView = FindView<CguvGraphView>();
+    ASSERT_NE(graphView, nullptr);
+    CdocTool& tool = Run().m_tool;
+    // A point of the plot, a fraction of the way across.
+    auto plot = [&](double across) {
+        graphView->EnsureLayout();
+        const CgrnGraph& g = graphView->m_renderer;
+        return wxPoint(g.m_plotLeft + int(across * (g.m_plotRight - g.m_plotLeft)), (g.m_plotTop + g.m_plotBottom) / 2);
+    };
+
+    enum How
+    {
+        CLICK,      // on the graph, which shows the read-out
+        MOVE,       // over the graph once the focus has left the table
+        OTHER_TOOL, // Tools > Change once the focus has left the table
+    };
+    struct Case
+    {
+        How how;
+        const char* layout;
+        const char* key;
+        int row;
+        const char* typed;
+    };
+    const Case cases[] = {
+        {CLICK, "us", "-", 2, "42"},
+        {CLICK, "de", "+", 3, "43"},
+        {MOVE, "us", "-", 4, "44"},
+        {MOVE, "de", "+", 5, "45"},
+        {OTHER_TOOL, "us", "-", 6, "46"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "how " << c.how << ", " << c.layout << " \"" << c.key << "\"");
+        qvtest::ScopedKeyboardLayout layout(c.layout);
+        ASSERT_TRUE(layout.Ok()) << "setxkbmap sets the " << c.layout << " layout";
+        tool.Deactivate();
+        ASSERT_NO_FATAL_FAILURE(ChooseCell(c.row, col));
+        ASSERT_NO_FATAL_FAILURE(TypeIntoCell(c.typed));
+        ASSERT_NO_FATAL_FAILURE(BackUpToCell(c.row, col));
+        const wxString shown = grid->GetCellValue(c.row, col);
+
+        ASSERT_TRUE(qvtest::WaitForFrame(graph));
+        ClickAt(graph, plot(0.8));
+        ASSERT_TRUE(qvtest::PumpUntil([&] { return tool.m_now.m_active; }));
+        if (c.how != CLICK) {
+            // The table hidden and shown again: the focus has gone elsewhere.
+            TypeInFrame('t');
+            ASSERT_TRUE(qvtest::PumpUntil([&] { return !Run().m_viewTable && !grid->IsShownOnScreen(); }));
+            TypeInFrame('t');
+            ASSERT_TRUE(qvtest::PumpUntil([&] { return Run().m_viewTable && grid->IsShownOnScreen(); }));
+            qvtest::HandlePending();
+            ASSERT_TRUE(tool.m_now.m_active);
+            ASSERT_NE(wxWindow::FindFocus(), grid->GetGridWindow());
+        }
+        if (c.how == MOVE) {
+            wxUIActionSimulator().MouseMove(graph->ClientToScreen(plot(0.3)));
+            ASSERT_TRUE(qvtest::PumpUntil([&] { return tool.m_now.m_msg == TOOL_MSG_MOVED && tool.m_now.m_fracX < 0.5f; }));
+        } else if (c.how == OTHER_TOOL) {
+            ASSERT_TRUE(Menu(ID_TOOL_CHANGE));
+            ASSERT_EQ(tool.m_now.m_tool, TOOL_CHANGE);
+            ASSERT_TRUE(tool.m_now.m_active);
+        }
+        ASSERT_EQ(grid->GetSelectedRows().size(), 1u) << "the table shows the read-out's row";
+
+        const int zooms = m_zooms;
+        ASSERT_TRUE(m_app->m_frame->IsActive());
+        ASSERT_TRUE(qvtest::TypeKeysWhereFocused(c.key));
+        ASSERT_TRUE(qvtest::PumpUntil([&] { return m_zooms == zooms + 1; })) << "the key zoomed";
+        qvtest::HandlePending();
+        EXPECT_FALSE(grid->IsCellEditControlShown());
+        EXPECT_EQ(grid->GetCellValue(c.row, col), shown);
+        EXPECT_FLOAT_EQ(manual->m_samples[c.row], float(std::atof(c.typed)));
+        if (c.how == MOVE) {
+            EXPECT_FALSE(qvtest::SaveScreenshot(m_app->m_frame, std::string("readout-zoomed-") + c.layout).empty());
+        }
+        tool.SetTool(TOOL_READING);
+    }
+
+    // Saved, the file holds every number typed.
+    m_choice = m_dir + "/readout";
+    Command(wxID_SAVEAS);
+    const wxString path = m_dir + "/readout.qvd";
+    ASSERT_TRUE(wxFileName::FileExists(path));
+    ASSERT_NE(m_app->m_docManager->CreateDocument(path, wxDOC_SILENT), nullptr);
+    CdocFieldKey saved;
+    ASSERT_TRUE(Run().m_data.m_fields.FindContent(saved, 0, CONTENT_MANUAL));
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(saved.m_field->m_samples[c.row], float(std::atof(c.typed))) << "row " << c.row;
+    EXPECT_TRUE(m_boxes->m_calls.empty());
+}
+
+// The chosen cell keeps to its channel and row while the table's columns
+// come and go: a channel before it hidden and shown again from its square in
+// the channel list, or a new run's channels put in front by Start. The
+// number typed next lands in it, nowhere else. Once its channel is gone no
+// cell is chosen: a number key begins no edit and the zoom keys zoom.
+TEST_F(LiveApp, TheChosenCellKeepsToItsChannel)
+{
+    m_app->m_options.SetUserLevel(4);
+    ASSERT_NO_FATAL_FAILURE(LogThenShowTable(6));
+    CguvTableWin* grid = Grid();
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return grid->IsShownOnScreen(); }));
+    CdocField* first = AddManual();
+    ASSERT_NE(first, nullptr);
+    CdocField* second = AddManual();
+    ASSERT_NE(second, nullptr);
+    // Channels move in the document's list as others come: they are found
+    // again by their keys.
+    const int firstKey = first->m_key;
+    const int secondKey = second->m_key;
+    auto byKey = [this](int key) {
+        CdocFieldKey ref(key, -1, nullptr);
+        return Run().m_data.m_fields.Find(ref);
+    };
+    CountZooms();
+    ASSERT_NO_FATAL_FAILURE(ChooseCell(2, ColumnOf(first)));
+    ASSERT_NO_FATAL_FAILURE(TypeIntoCell("42"));
+
+    // A click on the square of the channel list's first logger channel,
+    // which comes before the manual ones in the table, hides or shows it.
+    CguvBoxesWin* boxes = m_app->m_frame->m_content->m_boxesPanel->m_window;
+    auto* boxesView = dynamic_cast<CguvBoxesView*>(boxes->m_view);
+    ASSERT_NE(boxesView, nullptr);
+    auto clickSquare = [&](bool show) {
+        CgrnBoxes& r = boxesView->m_renderer;
+        ASSERT_TRUE(qvtest::PumpUntil([&] { return boxes->IsShownOnScreen() && boxesView->EnsureLayout(); }));
+        auto isSensor = [&](int i) {
+            const CdocField* field = Run().m_data.m_fields.Find(r.m_boxes[size_t(i)]);
+            return field && field->m_content == CONTENT_SENSOR;
+        };
+        int box = 0;
+        while (box < r.m_count && !isSensor(box))
+            ++box;
+        ASSERT_LT(box, r.m_count);
+        const CdocField* sensor = r.m_boxes[size_t(box)].m_field;
+        ClickAt(boxes, wxPoint(r.m_symbolLeft + 2, r.GetBoxTop(box) + r.m_boxHeight / 2));
+        ASSERT_TRUE(qvtest::PumpUntil([&] { return sensor->m_show == show; }));
+        qvtest::HandlePending();
+    };
+
+    enum Change
+    {
+        HIDE_AND_SHOW, // a channel before it, from the channel list
+        START,         // a new run, whose channels come first
+    };
+    struct Case
+    {
+        Change change;
+        const char* typed;
+    };
+    const Case cases[] = {{HIDE_AND_SHOW, "7"}, {START, "8"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "change " << c.change);
+        ASSERT_NO_FATAL_FAILURE(ChooseCell(2, ColumnOf(second)));
+        ASSERT_NO_FATAL_FAILURE(TypeIntoCell("55"));
+        ASSERT_FLOAT_EQ(second->m_samples[2], 55.0f);
+        ASSERT_NO_FATAL_FAILURE(BackUpToCell(2, ColumnOf(second)));
+        const int colsBefore = grid->GetNumberCols();
+        if (c.change == HIDE_AND_SHOW) {
+            ASSERT_NO_FATAL_FAILURE(clickSquare(false));
+            EXPECT_EQ(grid->GetNumberCols(), colsBefore - 1);
+            ASSERT_NO_FATAL_FAILURE(clickSquare(true));
+            EXPECT_EQ(grid->GetNumberCols(), colsBefore);
+        } else {
+            ASSERT_TRUE(m_app->m_frame->IsActive());
+            wxUIActionSimulator().Char(WXK_F11);
+            ASSERT_TRUE(qvtest::PumpUntil([this] { return Run().m_state == DOC_STATE_RUNNING; }));
+            TypeInFrame('p');
+            ASSERT_TRUE(qvtest::PumpUntil([this] { return Run().m_state == DOC_STATE_STOPPED; }));
+            qvtest::HandlePending();
+            EXPECT_GT(grid->GetNumberCols(), colsBefore) << "the new run's channels";
+        }
+        first = byKey(firstKey);
+        second = byKey(secondKey);
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(grid->GetGridCursorCol(), ColumnOf(second));
+        EXPECT_EQ(grid->GetGridCursorRow(), 2);
+        ASSERT_NO_FATAL_FAILURE(TypeIntoCell(c.typed));
+        EXPECT_FLOAT_EQ(second->m_samples[2], float(std::atof(c.typed)));
+        EXPECT_FLOAT_EQ(first->m_samples[2], 42.0f);
+    }
+
+    // The channel of the chosen cell deleted: the cursor is left on another
+    // channel's cell, which no key may begin to edit.
+    ASSERT_NO_FATAL_FAILURE(ChooseCell(2, ColumnOf(first)));
+    CdocFieldKey gone(firstKey, -1, nullptr);
+    ASSERT_TRUE(Run().m_data.m_fields.Find(gone));
+    ASSERT_TRUE(Run().m_data.DeleteField(gone));
+    qvtest::HandlePending();
+    second = byKey(secondKey);
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(grid->GetGridCursorCol(), ColumnOf(second));
+    const wxString kept = grid->GetCellValue(2, ColumnOf(second));
+    const int zooms = m_zooms;
+    ASSERT_TRUE(qvtest::TypeKeys(grid, "7"));
+    qvtest::HandlePending();
+    EXPECT_FALSE(grid->IsCellEditControlShown());
+    ASSERT_TRUE(qvtest::TypeKeys(grid, "-"));
+    EXPECT_TRUE(qvtest::PumpUntil([&] { return m_zooms == zooms + 1; }));
+    EXPECT_FALSE(grid->IsCellEditControlShown());
+    EXPECT_EQ(grid->GetCellValue(2, ColumnOf(second)), kept);
+    EXPECT_FLOAT_EQ(second->m_samples[2], 8.0f);
     EXPECT_TRUE(m_boxes->m_calls.empty());
 }

@@ -13,6 +13,7 @@
 #include "support/testEnvironment.h"
 #include "views/gumView.h"
 #include "views/guvGraphPanel.h"
+#include "views/guvGraphWin.h"
 #include "views/guvTablePanel.h"
 #include "views/guvTableView.h"
 #include "views/guvTableWin.h"
@@ -624,9 +625,18 @@ TEST_F(TableView, TheToolsCursorIsTheSelectedRow)
     CdocField* x = Run().m_graph.GetFieldX();
     ASSERT_NE(x, nullptr);
     ASSERT_EQ(x->m_content, CONTENT_ELAPSED_TIME);
+    // The row follows the cursor; the keyboard stays where it was, here on
+    // the graph.
+    wxWindow* graph = m_app->m_frame->m_content->m_graphPanel->m_window;
+    ASSERT_TRUE(qvtest::TypeKeys(graph, ""));
+    auto focusStayed = [graph] {
+        qvtest::HandlePending();
+        return wxWindow::FindFocus() == graph;
+    };
 
     tool.ClickAt(0.5f, 0.5f);
     ASSERT_TRUE(tool.m_now.m_active);
+    EXPECT_TRUE(focusStayed());
     int row = tool.FindNearestSample(tool.m_now.m_fracX);
     ASSERT_GE(row, 0);
     wxArrayInt rows = m_grid->GetSelectedRows();
@@ -640,6 +650,13 @@ TEST_F(TableView, TheToolsCursorIsTheSelectedRow)
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0], row);
     EXPECT_TRUE(m_grid->IsVisible(row, 0, false));
+    EXPECT_TRUE(focusStayed());
+    // Another tool chosen while the cursor shows.
+    tool.SetTool(TOOL_CHANGE);
+    EXPECT_EQ(tool.m_now.m_msg, TOOL_MSG_TYPE);
+    EXPECT_EQ(m_grid->GetSelectedRows().size(), 1u);
+    EXPECT_TRUE(focusStayed());
+    tool.SetTool(TOOL_READING);
 
     // A zoom rectangle being dragged clears it; so does taking the cursor away.
     tool.DragZoom(0.2f, 0.2f, 0.6f, 0.6f);
