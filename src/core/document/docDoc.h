@@ -256,6 +256,8 @@ public:
     std::array<bool, 6> m_connectedPresent{};
     std::array<bool, 6> m_matchKept{};
     bool m_matchRebuilt = false;
+    // Not saved: the connected inputs as the pairing left them.
+    CxhwSensorV m_matchSensors;
     bool m_waitingForFind = true;
     // The copy of the connected logger's published description.
     CxutBoxPublicInfo m_boxInfo;

@@ -5,6 +5,7 @@
 #include "document/docDoc.h"
 
 #include "document/appOptions.h"
+#include "document/gudMatchTemplate.h"
 #include "common/gumResCore.h"
 #include "devices/identity/xhwBoxTypes.h"
 #include "devices/manager/xhwBoxes.h"
@@ -174,7 +175,7 @@ int CdocDoc::ApplySetup()
     default: break;
     }
     if (m_state == DOC_STATE_STOPPED)
-        return StartContinue();
+        return gudMatchWaitsForRun(*this) ? gudStartMatched(*this) : StartContinue();
     if (m_state == DOC_STATE_READY) {
         SetActivity(activity);
         return StartNew();

@@ -53,24 +53,35 @@ enum MatchResult
     MATCH_DECLINED,
 };
 
-MatchResult PairAndApply(CdocDoc& doc, int code, int& result)
+// Pairs and, unless the user declines, sets the connected logger's inputs
+// as the stored sensors had them.
+bool PairWithLogger(CdocDoc& doc)
 {
     gudMatchRefresh(doc);
     if (!gudMatchAllMatched(doc) && !doc.RunMatchDialog())
-        return MATCH_DECLINED;
+        return false;
+    gudApplySensorEnables(doc);
+    if (doc.m_activity != ACTIVITY_TIMING)
+        gudApplyCalibrations(doc);
+    doc.m_matchSensors = doc.m_boxInfo.m_sensors;
+    return true;
+}
+
+// The document's side of the pairing: its output rules, then its channels,
+// which the start routine rebuilds.
+int StartPaired(CdocDoc& doc, int code)
+{
     doc.m_matchCode = code;
     doc.m_matchRebuilt = false;
-    gudApplySensorEnables(doc);
-    if (doc.m_activity != ACTIVITY_TIMING) {
-        gudApplyCalibrations(doc);
+    if (doc.m_activity != ACTIVITY_TIMING)
         gudRemapOutputRules(doc);
-    }
     // The run that only rebuilds the channels is ended before it takes a
     // reading: the readings held keep the start they were taken at.
     CdocData& data = doc.m_data;
     const int startTime = data.m_startTime;
     const int startDate = data.m_startDate;
     const wxDateTime startMoment = data.m_startMoment;
+    int result = 0;
     switch (code) {
     case START_CODE_OVERLAID: result = doc.StartOverlaid(); break;
     case START_CODE_REPLACING: result = doc.StartReplacing(); break;
@@ -82,6 +93,18 @@ MatchResult PairAndApply(CdocDoc& doc, int code, int& result)
         data.m_startMoment = startMoment;
     }
     doc.m_matchCode = START_CODE_NONE;
+    return result;
+}
+
+MatchResult PairAndApply(CdocDoc& doc, int code, int& result)
+{
+    if (!PairWithLogger(doc))
+        return MATCH_DECLINED;
+    // Rebuilding the channels empties them, or moves their readings into
+    // stored copies: only a run the user starts may do that.
+    if (code == START_CODE_PREPARE && gudMatchWaitsForRun(doc))
+        return MATCH_STARTED;
+    result = StartPaired(doc, code);
     return MATCH_STARTED;
 }
 
@@ -103,6 +126,25 @@ int gudMatchAndStartByCode(CdocDoc& doc, int code)
     if (PairAndApply(doc, code, result) == MATCH_DECLINED)
         return 1;
     return result;
+}
+
+bool gudMatchWaitsForRun(const CdocDoc& doc)
+{
+    return doc.m_data.m_dataSource == DATA_SOURCE_FILE && doc.m_data.m_records > 0;
+}
+
+int gudStartMatched(CdocDoc& doc)
+{
+    // A scale the wizard changed since the pairing is no longer the stored
+    // one: its channel is made afresh, not given the stored settings.
+    for (int i = 0; i < kSockets; ++i) {
+        const int input = doc.m_matchInput[i];
+        if (!IsSocket(input))
+            continue;
+        if (!doc.m_boxInfo.m_sensors[input].IsSame(doc.m_matchSensors[input]))
+            doc.m_matchKept[i] = false;
+    }
+    return StartPaired(doc, START_CODE_START);
 }
 
 int gudMatchAndStart(CdocDoc& doc) { return gudMatchAndStartByCode(doc, START_CODE_START); }

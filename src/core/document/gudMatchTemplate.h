@@ -13,10 +13,16 @@ class CxutBoxPublicInfo;
 // m_connectedPresent and m_matchKept.
 
 // Pairs, asks the user through the document's owner unless everything
-// matched, applies, and runs the start routine with start code 1, which
-// leaves the document stopped with its sensor channels rebuilt. False when
-// the user declined: nothing applied or started.
+// matched, and sets the connected inputs. A document without readings then
+// runs the start routine with start code 1, which leaves it stopped with its
+// sensor channels rebuilt; one that holds readings keeps them, its channels
+// and its output rules for the run the user starts (gudStartMatched). False
+// when the user declined: nothing applied or started.
 bool gudMatchTemplate(CdocDoc& doc);
+// Whether gudMatchTemplate leaves the document for a run to rebuild.
+bool gudMatchWaitsForRun(const CdocDoc& doc);
+// Continues the run on the pairing gudMatchTemplate made, as Start does.
+int gudStartMatched(CdocDoc& doc);
 // The same before a continued, an overlaid or a replacing start (start codes
 // 2, 3 and 4); 1 when the user declined, else 0.
 int gudMatchAndStart(CdocDoc& doc);

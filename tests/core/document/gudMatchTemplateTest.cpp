@@ -7,6 +7,7 @@
 #include "support/testBoxes.h"
 #include "document/gudMatchTemplate.h"
 
+#include <algorithm>
 #include <array>
 #include <gtest/gtest.h>
 #include <string>
@@ -380,6 +381,61 @@ TEST_F(MatchWithLogger, ReplacingStartMovesTheChannelOnce)
     EXPECT_EQ(water->m_socket, 3);
     m_doc.StopRun();
 }
+
+// Set up on readings held: the pairing sets the logger but leaves the
+// channels, their readings and the output rules to the run the wizard starts,
+// which moves the channel as Start would. A scale the wizard changed in
+// between is no longer the stored one: the channel is made afresh for it.
+class MatchBeforeSetup : public MatchWithLogger, public testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(MatchBeforeSetup, LeavesTheReadingsToTheRunTheWizardStarts)
+{
+    const bool rescaled = GetParam();
+    CdocData& data = m_doc.m_data;
+    data.SetRecords(3);
+    CdocField* water = ChannelNamed("Water");
+    const std::vector<float> readings{21.5f, 22.0f, 22.5f};
+    std::copy(readings.begin(), readings.end(), water->m_samples);
+    std::copy(readings.begin(), readings.end(), water->m_unsmoothed);
+    m_doc.m_control.m_rules[1].m_enabled = true;
+    m_doc.m_overlay = false;
+
+    ASSERT_TRUE(gudMatchTemplate(m_doc));
+    EXPECT_EQ(m_owner.m_dialogs, 1);
+    EXPECT_EQ(m_doc.m_state, DOC_STATE_STOPPED);
+    EXPECT_FALSE(Published(0).m_enable);
+    EXPECT_EQ(Published(3).m_calib.m_index, IndexOf(1, 1));
+    ASSERT_EQ(ChannelNamed("Water"), water);
+    EXPECT_EQ(water->m_socket, 1);
+    EXPECT_EQ(std::vector<float>(water->m_samples, water->m_samples + 3), readings);
+    EXPECT_EQ(data.m_records, 3);
+    EXPECT_EQ(data.m_fields.GetCount(), 3);
+    EXPECT_TRUE(m_doc.m_control.m_rules[1].m_enabled);
+
+    if (rescaled) {
+        m_boxes->SetSensorCalibration(3, IndexOf(1), CxhwSenCalibChoice::kOwnType);
+        m_boxes->GetPublicInfo(m_doc.m_boxInfo);
+    }
+    EXPECT_EQ(m_doc.ApplySetup(), DOC_RESULT_DONE);
+    EXPECT_EQ(m_owner.m_dialogs, 1);
+    EXPECT_EQ(m_doc.m_state, DOC_STATE_RUNNING);
+    EXPECT_EQ(m_doc.m_matchCode, START_CODE_NONE);
+    EXPECT_FALSE(m_doc.m_control.m_rules[1].m_enabled); // no output device paired
+    CdocFieldKey key;
+    EXPECT_FALSE(data.m_fields.FindSensor(key, 1));
+    ASSERT_TRUE(data.m_fields.FindSensor(key, 3));
+    EXPECT_EQ(key.m_field->m_key, m_stored);
+    EXPECT_EQ(key.m_field->m_name.ToStdString(), rescaled ? Published(3).m_calib.m_name.ToStdString() : "Water");
+    EXPECT_EQ(key.m_field->m_unit.ToStdString(), rescaled ? Published(3).m_calib.m_units.ToStdString() : "deg");
+    m_doc.StopRun();
+}
+
+INSTANTIATE_TEST_SUITE_P(Scale, MatchBeforeSetup, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "ChangedByTheWizard" : "AsPaired";
+                         });
 
 TEST_F(MatchWithLogger, DeclinedMatchChangesNothing)
 {

@@ -1,6 +1,7 @@
 // The document commands that run a dialog: what they put into it, what they
 // take back on OK and what they leave alone otherwise.
 #include "app/gumDocManager.h"
+#include "app/gumWin.h"
 #include "common/gumIds.h"
 #include "dialogs/gucListChannel.h"
 #include "dialogs/gudChannel.h"
@@ -11,11 +12,16 @@
 #include "gui/docview/docCommandFixture.h"
 #include "support/simAppTest.h"
 #include "support/testEnvironment.h"
+#include "views/guvTablePanel.h"
+#include "views/guvTableWin.h"
 #include "wizard/gudSetupPages.h"
 #include "wizard/gudSetupWizard.h"
 
+#include <sstream>
+#include <string>
 #include <vector>
 #include <wx/checkbox.h>
+#include <wx/grid.h>
 #include <wx/textctrl.h>
 
 namespace {
@@ -287,10 +293,49 @@ protected:
     wxString m_choice;
 };
 
-// Set up, then Cancel: the run that rebuilds the channels takes no reading,
-// so the readings keep their start. Set up, then Start: the new readings
-// are stamped with their own start.
-TEST_F(SetupOnFileData, TheReadingsKeepTheirStartUnlessANewRunTakesReadings)
+// What the user has of the readings: each channel's content and samples,
+// the table's cells, and the picture of the graph, gauges and table.
+struct Readings
+{
+    std::vector<int> contents;
+    std::vector<std::vector<float>> samples;
+    std::vector<std::vector<std::string>> cells;
+    std::string picture;
+};
+
+// The lines of a saved file that carry the readings: the size, the channel
+// names and the rows.
+std::vector<std::string> SavedReadings(const std::string& path)
+{
+    std::vector<std::string> kept;
+    std::istringstream in(qvtest::ReadFile(path));
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("%%", 0) != 0 || line.rfind("%%DataSize", 0) == 0 || line.rfind("%%FieldName", 0) == 0)
+            kept.push_back(line);
+    return kept;
+}
+
+// How the user goes on from the opened file.
+enum Way
+{
+    SETUP_CANCEL,
+    SETUP_START,
+    START_ALONE,
+};
+
+struct OnFileData
+{
+    int level;
+    bool overlay;
+    Way way;
+    const char* name;
+};
+
+// Set up, then Cancel: the document is as it was opened, its readings keep
+// their start, and nothing is asked. Set up, then Start, continues as Start
+// does: the readings are replaced, or kept in stored copies with Overlay on,
+// and the new ones are stamped with their own start.
+TEST_F(SetupOnFileData, CancelKeepsTheReadingsAndStartTreatsThemAsStartDoes)
 {
     // A short periodic run, started long ago, saved.
     Run().SetActivity(ACTIVITY_PERIODIC);
@@ -298,51 +343,126 @@ TEST_F(SetupOnFileData, TheReadingsKeepTheirStartUnlessANewRunTakesReadings)
     Run().m_setup.m_period = 0.05;
     Command(ID_START);
     ASSERT_EQ(Run().m_state, DOC_STATE_RUNNING);
-    ASSERT_TRUE(qvtest::PumpUntil([this] { return Run().m_data.m_records >= 5; }));
+    ASSERT_TRUE(qvtest::PumpUntil([this] { return Run().m_data.m_records >= 10; }));
     Command(ID_STOP);
     const int records = Run().m_data.m_records;
     Run().m_data.SetStartDateTime(20250314, 54306);
     const wxString saved = SaveAs("run");
+    const std::vector<std::string> savedReadings = SavedReadings(saved.ToStdString());
+    ASSERT_FALSE(savedReadings.empty());
+    wxGrid* table = m_app->m_frame->m_content->m_tablePanel->m_window;
+    int pictures = 0;
 
-    for (bool finish : {false, true}) {
-        SCOPED_TRACE(finish ? "Start" : "Cancel");
+    const auto take = [&] {
+        Readings now;
+        const CdocFieldV& fields = Run().m_data.m_fields;
+        for (int i = 0; i < fields.GetCount(); ++i) {
+            const CdocField& field = *fields.GetAt(i);
+            now.contents.push_back(field.m_content);
+            now.samples.emplace_back(field.m_samples, field.m_samples + records);
+        }
+        for (int row = 0; row < table->GetNumberRows(); ++row) {
+            now.cells.emplace_back();
+            for (int col = 0; col < table->GetNumberCols(); ++col)
+                now.cells.back().push_back(table->GetCellValue(row, col).ToStdString());
+        }
+        const std::string shot =
+            qvtest::SaveScreenshot(m_app->m_frame->m_content, "setup-on-file-" + std::to_string(pictures++));
+        now.picture = shot.empty() ? std::string() : qvtest::ReadFile(shot);
+        return now;
+    };
+
+    const OnFileData cases[] = {
+        {2, true, SETUP_CANCEL, "level 2, Cancel"},
+        {2, true, SETUP_START, "level 2, Start"},
+        {4, false, SETUP_CANCEL, "Overlay off, Cancel"},
+        {4, false, SETUP_START, "Overlay off, Start"},
+        {4, false, START_ALONE, "Overlay off, Start alone"},
+        {4, true, SETUP_CANCEL, "Overlay on, Cancel"},
+        {4, true, SETUP_START, "Overlay on, Start"},
+        {4, true, START_ALONE, "Overlay on, Start alone"},
+    };
+    for (const OnFileData& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_app->m_options.SetUserLevel(c.level);
         // Opened afresh, not the document that saved it.
         Command(wxID_NEW);
         const wxDocument* opened = m_app->m_docManager->CreateDocument(saved, wxDOC_SILENT);
         ASSERT_NE(opened, nullptr);
         ASSERT_TRUE(qvtest::PumpUntil([&] { return Doc() == opened && Run().m_boxInfo.HasSensors(); }));
         ASSERT_EQ(Run().m_data.m_dataSource, DATA_SOURCE_FILE);
+        ASSERT_EQ(Run().m_data.m_records, records);
         ASSERT_EQ(Run().m_data.m_startTime, 54306);
         ASSERT_EQ(Run().m_data.m_startDate, 20250314);
+        Run().m_overlay = c.overlay;
+        const Readings before = take();
+        ASSERT_FALSE(before.picture.empty());
         const wxString startLine = Run().m_data.GetStartText();
-        const wxDateTime before = wxDateTime::Now();
-        DialogDriver<CgudSetupWizard> driver([&](CgudSetupWizard& wizard) {
-            if (finish)
-                Press(*wizard.GetCurrentPage(), ID_SETUP_START);
-            else
-                Press(wizard, wxID_CANCEL);
-        });
-        Command(ID_SETUP);
-        ASSERT_TRUE(driver.m_done);
+        const wxDateTime started = wxDateTime::Now();
+        m_boxes->m_calls.clear();
+
+        if (c.way == START_ALONE) {
+            Command(ID_START);
+        } else {
+            DialogDriver<CgudSetupWizard> driver([&](CgudSetupWizard& wizard) {
+                if (c.way == SETUP_START)
+                    Press(*wizard.GetCurrentPage(), ID_SETUP_START);
+                else
+                    Press(wizard, wxID_CANCEL);
+            });
+            Command(ID_SETUP);
+            ASSERT_TRUE(driver.m_done);
+        }
         const CdocData& data = Run().m_data;
-        if (!finish) {
+        EXPECT_TRUE(m_boxes->m_calls.empty()) << "nothing is asked of readings saved";
+
+        if (c.way == SETUP_CANCEL) {
             EXPECT_EQ(Run().m_state, DOC_STATE_STOPPED);
-            EXPECT_EQ(data.m_records, records);
+            EXPECT_FALSE(Doc()->IsModified());
+            const Readings after = take();
+            EXPECT_EQ(after.contents, before.contents);
+            EXPECT_EQ(after.samples, before.samples);
+            EXPECT_EQ(after.cells, before.cells);
+            EXPECT_TRUE(after.picture == before.picture) << "the views draw what they drew";
             EXPECT_EQ(data.m_startTime, 54306);
             EXPECT_EQ(data.m_startDate, 20250314);
             EXPECT_EQ(data.m_startMoment, wxDateTime(14, wxDateTime::Mar, 2025, 5, 43, 6));
             EXPECT_EQ(data.GetStartText().ToStdString(), startLine.ToStdString());
-            const std::string written = qvtest::ReadFile(SaveAs("cancelled").ToStdString());
-            EXPECT_NE(written.find("%%StartTime,054306\r\n"), std::string::npos);
-            EXPECT_NE(written.find("%%StartDate,20250314\r\n"), std::string::npos);
+            const std::string written = SaveAs(wxString::Format("cancelled%d", int(&c - cases))).ToStdString();
+            EXPECT_EQ(SavedReadings(written), savedReadings);
+            const std::string text = qvtest::ReadFile(written);
+            EXPECT_NE(text.find("%%StartTime,054306\r\n"), std::string::npos);
+            EXPECT_NE(text.find("%%StartDate,20250314\r\n"), std::string::npos);
             continue;
         }
+
+        ASSERT_EQ(Run().m_state, DOC_STATE_RUNNING);
         ASSERT_TRUE(qvtest::PumpUntil([&] { return data.m_logNext > 0; }));
-        EXPECT_TRUE(data.m_startMoment.IsBetween(before, wxDateTime::Now()));
+        EXPECT_TRUE(data.m_startMoment.IsBetween(started, wxDateTime::Now()));
         EXPECT_EQ(data.m_startTime, data.m_startMoment.GetHour() * 10000 + data.m_startMoment.GetMinute() * 100
                                         + data.m_startMoment.GetSecond());
         EXPECT_NE(data.GetStartText().ToStdString(), startLine.ToStdString());
         Command(ID_STOP);
+        ASSERT_EQ(Run().m_state, DOC_STATE_STOPPED);
+        const Readings after = take();
+        // The old readings of each sensor, in the order of its channel.
+        std::vector<std::vector<float>> old;
+        for (size_t i = 0; i < before.contents.size(); ++i)
+            if (before.contents[i] == CONTENT_SENSOR)
+                old.push_back(before.samples[i]);
+        ASSERT_FALSE(old.empty());
+        std::vector<std::vector<float>> copies;
+        for (size_t i = 0; i < after.contents.size(); ++i)
+            if (after.contents[i] == CONTENT_STORED_SENSOR)
+                copies.push_back(after.samples[i]);
+        const bool overlaid = c.overlay && c.level >= 3;
+        EXPECT_EQ(copies, overlaid ? old : std::vector<std::vector<float>>());
+        EXPECT_EQ(after.contents.size(), before.contents.size() + copies.size());
+        // Past the new readings the sensors hold none of the old.
+        for (size_t i = 0; i < after.contents.size(); ++i)
+            for (int row = data.m_logNext; row < records && after.contents[i] == CONTENT_SENSOR; ++row)
+                EXPECT_TRUE(docIsNoValue(after.samples[i][size_t(row)])) << i << " " << row;
+        Doc()->Modify(false);
     }
 }
 
