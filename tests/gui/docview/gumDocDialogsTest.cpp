@@ -348,7 +348,13 @@ TEST_F(SetupOnFileData, CancelKeepsTheReadingsAndStartTreatsThemAsStartDoes)
     const int records = Run().m_data.m_records;
     Run().m_data.SetStartDateTime(20250314, 54306);
     const wxString saved = SaveAs("run");
-    const std::vector<std::string> savedReadings = SavedReadings(saved.ToStdString());
+    ASSERT_FALSE(SavedReadings(saved.ToStdString()).empty());
+    // What the opened readings save as, untouched: a reading read back is
+    // the nearest float, which a save may write with other digits than the
+    // run's own ("1.0355" read back saves as "1.036", shown alike).
+    Command(wxID_NEW);
+    ASSERT_NE(m_app->m_docManager->CreateDocument(saved, wxDOC_SILENT), nullptr);
+    const std::vector<std::string> savedReadings = SavedReadings(SaveAs("opened").ToStdString());
     ASSERT_FALSE(savedReadings.empty());
     wxGrid* table = m_app->m_frame->m_content->m_tablePanel->m_window;
     int pictures = 0;
