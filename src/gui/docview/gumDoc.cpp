@@ -240,12 +240,20 @@ bool CgumDoc::ChooseSavePath()
                              wxFileName(GetFilename()).GetFullName(), templ->GetDefaultExtension(), filter,
                              wxFD_SAVE, GetDocumentWindow(), wxDefaultCoord, wxDefaultCoord))
         return false;
-    // Named before the save: a failed save leaves the new name in place.
+    // Named before the save, as the views show the name while it is
+    // written; a failed save gives the old name back, since the document
+    // is still the old file's and not the one that could not be written.
+    const wxString oldPath = GetFilename();
+    const wxString oldTitle = GetTitle();
     SetFilename(path, false);
     SetTitle(wxFileName(path).GetFullName());
     OnChangeFilename(true);
-    if (!OnSaveDocument(path))
+    if (!OnSaveDocument(path)) {
+        SetFilename(oldPath, false);
+        SetTitle(oldTitle);
+        OnChangeFilename(true);
         return false;
+    }
     if (templ->FileMatchesTemplate(path) && GetDocumentManager())
         GetDocumentManager()->AddFileToHistory(path);
     return true;

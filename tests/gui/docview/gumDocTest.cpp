@@ -574,7 +574,8 @@ std::string BoxesText(const std::vector<CzxBoxCall>& calls)
 // Save and export onto a file the user may not write fail as onto any file
 // that cannot be written: the file stays as it was, no temporary file is
 // left, the failure is told and the changes stay unsaved. Save As to another
-// name then saves them.
+// name then saves them, and a Save As that fails leaves the document its
+// name.
 TEST_F(SavedRun, AFileTheUserMayNotWriteIsLeftAsItWas)
 {
     ASSERT_FALSE(m_root.empty());
@@ -621,15 +622,32 @@ TEST_F(SavedRun, AFileTheUserMayNotWriteIsLeftAsItWas)
                           m_doc->GetFilename() == other ? "renamed" : "not renamed");
             std::string text = line + BoxesText(m_boxes.m_calls);
             m_boxes.m_calls.clear();
+            // Save As back onto the file: where it fails, the document
+            // keeps the name of the file that holds it.
+            m_doc->Modify(true);
+            m_choices = {run};
+            m_boxes.AnswerYes(); // replace it
+            const bool back = m_doc->SaveAs();
+            const wxString name = m_doc->GetFilename();
+            std::snprintf(line, sizeof line, "save as back %d, modified %d, named %s, titled %s\n", back,
+                          m_doc->IsModified(), name == run ? "run" : name == other ? "copy" : "else",
+                          m_doc->GetTitle().utf8_string().c_str());
+            text += line + BoxesText(m_boxes.m_calls);
+            m_boxes.m_calls.clear();
             return text;
         });
 
         const std::string ask = "ask: File 'run.csv' already exists. | Do you want to replace it?\n";
+        const std::string askRun = "ask: File 'run.qvd' already exists. | Do you want to replace it?\n";
+        const std::string copyTitle = std::string(c.name) + "-copy.qvd";
         const std::string expected =
-            c.replaced ? "save 1, modified 0; export 1; save as 1, modified 0, renamed\n" + ask
+            c.replaced ? "save 1, modified 0; export 1; save as 1, modified 0, renamed\n" + ask +
+                             "save as back 1, modified 0, named run, titled run.qvd\n" + askRun
                        : "save 0, modified 1; export 0; save as 1, modified 0, renamed\n"
                          "error: Sorry, could not save the file \"" + run + "\".\n" + ask +
-                             "error: Sorry, could not save this file.\n";
+                             "error: Sorry, could not save this file.\n"
+                             "save as back 0, modified 1, named copy, titled " + copyTitle + "\n" + askRun +
+                             "error: Sorry, could not save the file \"" + run + "\".\n";
         EXPECT_EQ(report, expected) << c.name;
         for (const std::string& file : {run, table}) {
             const std::string text = qvtest::ReadFile(file);
