@@ -9,6 +9,7 @@
 #include "transport/zxMessageBox.h"
 #include "views/grnDigits.h"
 #include "views/gumView.h"
+#include "views/guvTableCellEditor.h"
 #include "views/guvTableWin.h"
 
 #include <algorithm>
@@ -510,6 +511,27 @@ bool CguvTableView::IsChosenCell(int row, int col)
         return false;
     m_table.RefreshColumns();
     return m_table.IsListedColumn(col) && m_table.m_columns[size_t(col)].m_key == m_chosen.m_key;
+}
+
+void CguvTableView::EndEdit()
+{
+    CguvTableWin* grid = GetGrid();
+    if (!grid || !grid->IsCellEditControlEnabled())
+        return;
+    const int row = grid->GetGridCursorRow();
+    const int col = grid->GetGridCursorCol();
+    // The grid stores into its cell by position, which the document's
+    // columns and rows may have left already: the edit is the chosen cell's.
+    wxString typed;
+    bool taken = false;
+    if (!IsChosenCell(row, col)) {
+        const wxGridCellEditorPtr editor(grid->GetCellEditor(row, col));
+        if (auto* cell = dynamic_cast<CguvTableCellEditor*>(editor.get()))
+            taken = cell->TakeTyped(typed);
+    }
+    grid->DisableCellEditControl();
+    if (taken)
+        m_table.SetChannelValue(m_chosen, m_chosenRow, typed);
 }
 
 void CguvTableView::PlaceChosenCell()

@@ -35,6 +35,10 @@ public:
     void OnEditorShown(wxGridEvent& event);
     // Whether the cell is the one the user chose in the table.
     bool IsChosenCell(int row, int col);
+    // The number being typed into the chosen cell is stored there, as
+    // Return stores it, wherever its column is now; dropped when its channel
+    // or row is gone.
+    void EndEdit() override;
 
     // Fits a column to its widest cell as the toolkit does, but measuring
     // only the rows of the channel's extreme values (or every tenth row).
