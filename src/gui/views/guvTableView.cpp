@@ -286,9 +286,16 @@ void CguvTableView::ShowPendingRows()
         return;
     PumpBluetooth();
     const int cols = grid->GetNumberCols();
-    if (m_pendingLast - m_pendingFirst >= kMaxMeasuredRows || !RowsFitColumns(m_pendingFirst, m_pendingLast)) {
+    const bool fit =
+        m_pendingLast - m_pendingFirst < kMaxMeasuredRows && RowsFitColumns(m_pendingFirst, m_pendingLast);
+    // Fitting the columns anew would end the edit of a number being typed:
+    // the rows are kept for the first fitting after it is confirmed.
+    const bool typing = grid->IsCellEditControlEnabled();
+    if (!fit && !typing) {
         Rebuild();
-    } else if (cols > 0) {
+        return;
+    }
+    if (cols > 0) {
         const int rows = grid->GetNumberRows();
         const int first = std::clamp(m_pendingFirst, 0, std::max(rows - 1, 0));
         const int last = std::clamp(m_pendingLast, 0, std::max(rows - 1, 0));
@@ -299,8 +306,10 @@ void CguvTableView::ShowPendingRows()
                 grid->GetGridWindow()->Refresh(false, &block);
         }
     }
-    m_pendingFirst = -1;
-    m_pendingLast = -1;
+    if (fit) {
+        m_pendingFirst = -1;
+        m_pendingLast = -1;
+    }
 }
 
 int CguvTableView::GetLeftColumn()

@@ -46,7 +46,8 @@ public:
     // Whether every cell of the rows fits its column.
     bool RowsFitColumns(int first, int last);
     // Shows the rows stored since the last time: repaints just them while
-    // they fit the columns, else rebuilds.
+    // they fit the columns, else rebuilds; while a number is being typed
+    // they are repainted and kept for the rebuild.
     void ShowPendingRows();
     // Scrolls the row into view: always when forced, else only while the row
     // followed last is still in view.

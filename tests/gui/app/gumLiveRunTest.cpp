@@ -758,6 +758,57 @@ TEST_F(LiveApp, ANumberBeingTypedIsSavedWhenTheDocumentCloses)
     }
 }
 
+// Rows that a run adds while a number is being typed into a cell leave its
+// editor open with what was typed: the keys after them finish the number.
+TEST_F(LiveApp, ANumberBeingTypedStaysOpenAsARunAddsRows)
+{
+    m_app->m_options.SetUserLevel(4);
+    ASSERT_NO_FATAL_FAILURE(LogThenShowTable(6));
+    CguvTableWin* grid = Grid();
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return grid->IsShownOnScreen(); }));
+    CdocField* manual = AddManual();
+    ASSERT_NE(manual, nullptr);
+    const int key = manual->m_key;
+    ASSERT_NO_FATAL_FAILURE(ChooseCell(2, ColumnOf(manual)));
+
+    // A new run, started from the keyboard, keeps the manual channel.
+    ASSERT_TRUE(m_app->m_frame->IsActive());
+    wxUIActionSimulator().Char(WXK_F11);
+    ASSERT_TRUE(qvtest::PumpUntil([this] { return Run().m_state == DOC_STATE_RUNNING; }));
+    ASSERT_TRUE(qvtest::PumpUntil([this] { return Run().m_data.m_records >= 4; }));
+    CdocFieldKey ref(key, -1, nullptr);
+    manual = Run().m_data.m_fields.Find(ref);
+    ASSERT_NE(manual, nullptr);
+    ASSERT_TRUE(qvtest::PumpUntil([&] {
+        return grid->GetGridCursorRow() == 2 && grid->GetGridCursorCol() == ColumnOf(manual);
+    }));
+    ASSERT_NO_FATAL_FAILURE(BeginTypingIntoCell("4"));
+    const int records = Run().m_data.m_records;
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return Run().m_data.m_records >= records + 3 || !CellEditorText(); }));
+    wxTextCtrl* text = CellEditorText();
+    ASSERT_NE(text, nullptr) << "the rows closed the editor";
+    EXPECT_EQ(text->GetValue(), "4");
+    EXPECT_FALSE(qvtest::SaveScreenshot(m_app->m_frame, "typing-while-logging").empty());
+    ASSERT_TRUE(qvtest::TypeKeysWhereFocused("2"));
+    EXPECT_EQ(text->GetValue(), "42");
+    wxUIActionSimulator().Char(WXK_RETURN);
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return !grid->IsCellEditControlShown(); }));
+    EXPECT_FLOAT_EQ(manual->m_samples[2], 42.0f);
+    // Confirmed, the columns are fitted to the rows again as they come.
+    auto* view = FindView<CguvTableView>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(qvtest::PumpUntil([&] { return view->RowsFitColumns(0, grid->GetNumberRows() - 1); }));
+
+    // Stopped, the number stays.
+    TypeInFrame('p');
+    ASSERT_TRUE(qvtest::PumpUntil([this] { return Run().m_state == DOC_STATE_STOPPED; }));
+    qvtest::HandlePending();
+    manual = Run().m_data.m_fields.Find(ref);
+    ASSERT_NE(manual, nullptr);
+    EXPECT_FLOAT_EQ(manual->m_samples[2], 42.0f);
+    EXPECT_EQ(grid->GetCellValue(2, ColumnOf(manual)).ToStdString().rfind("42", 0), 0u);
+}
+
 // A number being typed when a logger channel before its column is hidden
 // from the channel list is its own channel's, whose column has moved, not
 // the channel's that took that column. The cursor stays on its cell, where
