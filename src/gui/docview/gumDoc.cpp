@@ -13,6 +13,7 @@
 #include "files/gumFileStreams.h"
 #include "devices/manager/xhwBoxes.h"
 #include "transport/zxMessageBox.h"
+#include "views/guvView.h"
 
 #include <istream>
 #include <ostream>
@@ -178,6 +179,10 @@ void CgumDoc::Modify(bool modified)
 
 bool CgumDoc::OnSaveModified()
 {
+    // A number still being typed into the table is part of what is saved.
+    for (wxList::compatibility_iterator node = GetViews().GetFirst(); node; node = node->GetNext())
+        if (auto* view = dynamic_cast<CguvView*>(static_cast<wxView*>(node->GetData())))
+            view->EndEdit();
     if (!IsModified())
         return true;
     const wxString text = wxString::Format(_("Do you want to save changes to %s?"), GetUserReadableName());

@@ -51,3 +51,12 @@ void CguvTableCellEditor::Reset()
 {
     DoReset(m_start);
 }
+
+bool CguvTableCellEditor::TakeTyped(wxString& typed)
+{
+    typed = Text()->GetValue();
+    if (typed == m_start)
+        return false;
+    DoReset(m_start);
+    return true;
+}

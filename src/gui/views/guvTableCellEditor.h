@@ -21,6 +21,9 @@ public:
     void ApplyEdit(int row, int col, wxGrid* grid) override;
     void Reset() override;
     wxGridCellEditor* Clone() const override { return new CguvTableCellEditor(*this); }
+    // Takes the text typed, when it differs from the cell's, and puts the
+    // cell's back, so that the grid's own end of the edit stores nothing.
+    bool TakeTyped(wxString& typed);
 
 private:
     // The cell's text when the editor opened.

@@ -114,23 +114,35 @@ wxString CguvTableGridTable::GetValue(int row, int col)
 
 void CguvTableGridTable::SetValue(int row, int col, const wxString& value)
 {
-    double number = 0.0;
-    if (!gumReadTypedNumber(value, &number))
-        number = DOC_NO_VALUE;
     RefreshColumns();
     CdocDoc* doc = GetDocDoc();
     if (!doc || row < 0 || row >= GetNumberRows())
         return;
-    CdocField* field = GetColumnField(col);
-    if (!field)
+    if (CdocField* field = GetColumnField(col))
+        StoreTyped(*doc, *field, row, value);
+}
+
+void CguvTableGridTable::SetChannelValue(CdocFieldKey key, int row, const wxString& value)
+{
+    CdocDoc* doc = GetDocDoc();
+    if (!doc || key.IsEmpty() || row < 0 || row >= GetNumberRows())
         return;
-    field->SetSample(row, float(number));
-    if (doc->m_calcs.RecalculateIfUses(field))
-        doc->m_data.UpdateFits();
+    if (CdocField* field = doc->m_data.m_fields.Find(key))
+        StoreTyped(*doc, *field, row, value);
+}
+
+void CguvTableGridTable::StoreTyped(CdocDoc& doc, CdocField& field, int row, const wxString& value)
+{
+    double number = 0.0;
+    if (!gumReadTypedNumber(value, &number))
+        number = DOC_NO_VALUE;
+    field.SetSample(row, float(number));
+    if (doc.m_calcs.RecalculateIfUses(&field))
+        doc.m_data.UpdateFits();
     else
-        field->FitStraightLine(doc->m_data.m_records, doc->m_graph.GetFieldX());
-    doc->m_graph.ShareScales();
-    doc->ModifyAndUpdateViews(HINT_VALUE_EDITED, nullptr);
+        field.FitStraightLine(doc.m_data.m_records, doc.m_graph.GetFieldX());
+    doc.m_graph.ShareScales();
+    doc.ModifyAndUpdateViews(HINT_VALUE_EDITED, nullptr);
 }
 
 wxString CguvTableGridTable::GetRowLabelValue(int row)
@@ -160,10 +172,23 @@ void CguvTableGridTable::Notify(int id, int a, int b)
     PumpBluetooth();
     wxGridTableMessage message(this, id, a, b);
     auto* table = dynamic_cast<CguvTableWin*>(grid);
-    if (table && id == wxGRIDTABLE_NOTIFY_ROWS_APPENDED)
+    if (table && id == wxGRIDTABLE_NOTIFY_ROWS_APPENDED) {
+        // Rows added below move no cell: what is being typed stays open.
         table->ProcessAppendedRows(message);
-    else
-        grid->ProcessTableMessage(message);
+        return;
+    }
+    EndEdit();
+    grid->ProcessTableMessage(message);
+}
+
+void CguvTableGridTable::EndEdit()
+{
+    if (m_owner)
+        m_owner->EndEdit();
+    // The grid would go on editing a cell that it no longer has.
+    wxGrid* grid = GetView();
+    if (grid && grid->IsCellEditControlEnabled())
+        grid->DisableCellEditControl();
 }
 
 void CguvTableGridTable::Clear()
@@ -256,9 +281,8 @@ void CguvTableGridTable::SetupColumns(int first, int count)
     if (count == 0)
         return;
 
-    // A cell being typed into keeps its editor to the end.
-    if (grid->IsCellEditControlEnabled())
-        grid->DisableCellEditControl();
+    // The editor open belongs to the attributes about to be replaced.
+    EndEdit();
     RefreshColumns();
     const int cols = grid->GetNumberCols();
     first = std::max(first, 0);

@@ -35,6 +35,9 @@ public:
     wxString GetValue(int row, int col) override;
     // A text that is not a number stores no value.
     void SetValue(int row, int col, const wxString& value) override;
+    // The same for the channel's cell at the row, wherever its column is;
+    // nothing when the channel or the row is gone.
+    void SetChannelValue(CdocFieldKey key, int row, const wxString& value);
     // Tells the grid that every row and column it knows is gone.
     void Clear() override;
     // Rows and columns follow the document alone.
@@ -84,6 +87,10 @@ private:
     // Hands a row or column message to the grid, giving the logger manager's
     // Bluetooth work a turn first.
     void Notify(int id, int a, int b);
+    // Ends the edit of a cell before the grid's rows or columns change.
+    void EndEdit();
+    // Stores the typed text into the channel's sample at the row.
+    void StoreTyped(CdocDoc& doc, CdocField& field, int row, const wxString& value);
 
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(CguvTableGridTable);
 };

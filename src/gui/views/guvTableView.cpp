@@ -9,6 +9,7 @@
 #include "transport/zxMessageBox.h"
 #include "views/grnDigits.h"
 #include "views/gumView.h"
+#include "views/guvTableCellEditor.h"
 #include "views/guvTableWin.h"
 
 #include <algorithm>
@@ -285,9 +286,16 @@ void CguvTableView::ShowPendingRows()
         return;
     PumpBluetooth();
     const int cols = grid->GetNumberCols();
-    if (m_pendingLast - m_pendingFirst >= kMaxMeasuredRows || !RowsFitColumns(m_pendingFirst, m_pendingLast)) {
+    const bool fit =
+        m_pendingLast - m_pendingFirst < kMaxMeasuredRows && RowsFitColumns(m_pendingFirst, m_pendingLast);
+    // Fitting the columns anew would end the edit of a number being typed:
+    // the rows are kept for the first fitting after it is confirmed.
+    const bool typing = grid->IsCellEditControlEnabled();
+    if (!fit && !typing) {
         Rebuild();
-    } else if (cols > 0) {
+        return;
+    }
+    if (cols > 0) {
         const int rows = grid->GetNumberRows();
         const int first = std::clamp(m_pendingFirst, 0, std::max(rows - 1, 0));
         const int last = std::clamp(m_pendingLast, 0, std::max(rows - 1, 0));
@@ -298,8 +306,10 @@ void CguvTableView::ShowPendingRows()
                 grid->GetGridWindow()->Refresh(false, &block);
         }
     }
-    m_pendingFirst = -1;
-    m_pendingLast = -1;
+    if (fit) {
+        m_pendingFirst = -1;
+        m_pendingLast = -1;
+    }
 }
 
 int CguvTableView::GetLeftColumn()
@@ -510,6 +520,27 @@ bool CguvTableView::IsChosenCell(int row, int col)
         return false;
     m_table.RefreshColumns();
     return m_table.IsListedColumn(col) && m_table.m_columns[size_t(col)].m_key == m_chosen.m_key;
+}
+
+void CguvTableView::EndEdit()
+{
+    CguvTableWin* grid = GetGrid();
+    if (!grid || !grid->IsCellEditControlEnabled())
+        return;
+    const int row = grid->GetGridCursorRow();
+    const int col = grid->GetGridCursorCol();
+    // The grid stores into its cell by position, which the document's
+    // columns and rows may have left already: the edit is the chosen cell's.
+    wxString typed;
+    bool taken = false;
+    if (!IsChosenCell(row, col)) {
+        const wxGridCellEditorPtr editor(grid->GetCellEditor(row, col));
+        if (auto* cell = dynamic_cast<CguvTableCellEditor*>(editor.get()))
+            taken = cell->TakeTyped(typed);
+    }
+    grid->DisableCellEditControl();
+    if (taken)
+        m_table.SetChannelValue(m_chosen, m_chosenRow, typed);
 }
 
 void CguvTableView::PlaceChosenCell()

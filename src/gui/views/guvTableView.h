@@ -35,6 +35,10 @@ public:
     void OnEditorShown(wxGridEvent& event);
     // Whether the cell is the one the user chose in the table.
     bool IsChosenCell(int row, int col);
+    // The number being typed into the chosen cell is stored there, as
+    // Return stores it, wherever its column is now; dropped when its channel
+    // or row is gone.
+    void EndEdit() override;
 
     // Fits a column to its widest cell as the toolkit does, but measuring
     // only the rows of the channel's extreme values (or every tenth row).
@@ -42,7 +46,8 @@ public:
     // Whether every cell of the rows fits its column.
     bool RowsFitColumns(int first, int last);
     // Shows the rows stored since the last time: repaints just them while
-    // they fit the columns, else rebuilds.
+    // they fit the columns, else rebuilds; while a number is being typed
+    // they are repainted and kept for the rebuild.
     void ShowPendingRows();
     // Scrolls the row into view: always when forced, else only while the row
     // followed last is still in view.

@@ -51,9 +51,15 @@ void CguvTableWin::ProcessAppendedRows(wxGridTableMessage& message)
     const int before = GetNumberRows();
     // Held as a batch while the grid takes the message, so that it repaints
     // nothing; its scrolled size is set here, as the end of a batch would.
+    // The grid hides an open editor at every change of its size, and goes on
+    // editing a cell it no longer shows; rows added below move no cell, so
+    // the editor stays open with what is being typed.
+    const bool editing = m_cellEditCtrlEnabled;
+    m_cellEditCtrlEnabled = false;
     ++m_batchCount;
     ProcessTableMessage(message);
     --m_batchCount;
+    m_cellEditCtrlEnabled = editing;
     if (GetBatchCount())
         return;
     if (GetRowsHeight() > GetGridWindow()->GetVirtualSize().y) {

@@ -21,7 +21,8 @@ public:
     // rows and their labels: left to itself the grid repaints all of itself,
     // labels and all, for every row a run stores. Its scrolled size keeps a
     // page of room below the rows, so that it changes once a page, not once
-    // a row: every change of it repaints the whole grid too.
+    // a row: every change of it repaints the whole grid too. A cell's open
+    // editor stays open.
     void ProcessAppendedRows(wxGridTableMessage& message);
     // The height of the rows, without that room.
     int GetRowsHeight() const;

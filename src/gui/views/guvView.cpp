@@ -57,6 +57,8 @@ bool CguvView::OnClose(bool deleteWindow)
 
 void CguvView::OnDraw(wxDC* dc) {}
 
+void CguvView::EndEdit() {}
+
 wxPrintout* CguvView::OnCreatePrintout()
 {
     return new CgumDocPrintout(this, zxAppTitle());

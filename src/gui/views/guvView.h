@@ -33,6 +33,9 @@ public:
 
     // The panel window's mouse events; skipped unless a view reads them.
     virtual void OnWindowMouse(wxMouseEvent& event);
+    // Ends an edit the user has begun in the window and not yet confirmed,
+    // keeping it in the document; nothing for a view that edits nothing.
+    virtual void EndEdit();
 
     CdocDoc* GetDocDoc();
     // The whole window repainted, background erased.

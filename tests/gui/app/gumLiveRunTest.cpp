@@ -9,6 +9,7 @@
 #include "app/gumWindowHelpers.h"
 #include "common/gumIds.h"
 #include "dialogs/gudFieldDetails.h"
+#include "files/gumFile.h"
 #include "docview/gumDoc.h"
 #include "docview/gumFileDialogs.h"
 #include "devices/identity/xhwBoxTypes.h"
@@ -29,6 +30,7 @@
 #include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 #include <memory>
 #include <wx/filename.h>
 #include <wx/grid.h>
@@ -37,6 +39,7 @@
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
+#include <wx/wfstream.h>
 
 namespace {
 
@@ -154,20 +157,70 @@ protected:
         ASSERT_FALSE(grid->IsCellEditControlShown());
     }
 
-    // A number typed with real keys on the cell at the grid's cursor, whose
-    // editor its first key opens, and confirmed with Return.
-    void TypeIntoCell(const wxString& typed)
+    // The text field of the cell editor open at the grid's cursor; none when
+    // no editor is open.
+    wxTextCtrl* CellEditorText()
     {
         CguvTableWin* grid = Grid();
-        ASSERT_TRUE(qvtest::TypeKeys(grid, typed.Left(1)));
-        ASSERT_TRUE(grid->IsCellEditControlShown()) << "the first key opened the editor";
+        if (!grid->IsCellEditControlShown())
+            return nullptr;
         const wxGridCellEditorPtr editor(grid->GetCellEditor(grid->GetGridCursorRow(), grid->GetGridCursorCol()));
-        auto* text = dynamic_cast<wxTextCtrl*>(editor->GetControl());
-        ASSERT_NE(text, nullptr);
+        return dynamic_cast<wxTextCtrl*>(editor->GetControl());
+    }
+
+    // A number typed with real keys on the cell at the grid's cursor, whose
+    // editor its first key opens; the editor is left open.
+    void BeginTypingIntoCell(const wxString& typed)
+    {
+        ASSERT_TRUE(qvtest::TypeKeys(Grid(), typed.Left(1)));
+        wxTextCtrl* text = CellEditorText();
+        ASSERT_NE(text, nullptr) << "the first key opened the editor";
         ASSERT_TRUE(qvtest::TypeKeys(text, typed.Mid(1)));
         EXPECT_EQ(text->GetValue(), typed);
+    }
+
+    // The same, confirmed with Return.
+    void TypeIntoCell(const wxString& typed)
+    {
+        ASSERT_NO_FATAL_FAILURE(BeginTypingIntoCell(typed));
         wxUIActionSimulator().Char(WXK_RETURN);
-        ASSERT_TRUE(qvtest::PumpUntil([&] { return !grid->IsCellEditControlShown(); }));
+        ASSERT_TRUE(qvtest::PumpUntil([&] { return !Grid()->IsCellEditControlShown(); }));
+    }
+
+    // The first manual channel's value at the row in the saved file; NaN
+    // when the file has none.
+    static float SavedManualSample(const wxString& path, int row)
+    {
+        wxFFileInputStream input(path);
+        CdocDoc saved;
+        CdocFieldKey manual;
+        if (!input.IsOk() || !CgumFile().ReadStream(input, saved) ||
+            !saved.m_data.m_fields.FindContent(manual, 0, CONTENT_MANUAL) || row >= saved.m_data.m_records)
+            return std::numeric_limits<float>::quiet_NaN();
+        return manual.m_field->m_samples[row];
+    }
+
+    // A click on the square of the channel list's first logger channel,
+    // which comes before the manual ones in the table, hides or shows it.
+    void ClickSensorSquare(bool show)
+    {
+        CguvBoxesWin* boxes = m_app->m_frame->m_content->m_boxesPanel->m_window;
+        auto* boxesView = dynamic_cast<CguvBoxesView*>(boxes->m_view);
+        ASSERT_NE(boxesView, nullptr);
+        CgrnBoxes& r = boxesView->m_renderer;
+        ASSERT_TRUE(qvtest::PumpUntil([&] { return boxes->IsShownOnScreen() && boxesView->EnsureLayout(); }));
+        auto isSensor = [&](int i) {
+            const CdocField* field = Run().m_data.m_fields.Find(r.m_boxes[size_t(i)]);
+            return field && field->m_content == CONTENT_SENSOR;
+        };
+        int box = 0;
+        while (box < r.m_count && !isSensor(box))
+            ++box;
+        ASSERT_LT(box, r.m_count);
+        const CdocField* sensor = r.m_boxes[size_t(box)].m_field;
+        ClickAt(boxes, wxPoint(r.m_symbolLeft + 2, r.GetBoxTop(box) + r.m_boxHeight / 2));
+        ASSERT_TRUE(qvtest::PumpUntil([&] { return sensor->m_show == show; }));
+        qvtest::HandlePending();
     }
 
     // Return takes the cursor down from the number typed: the Up key takes
@@ -588,28 +641,6 @@ TEST_F(LiveApp, TheChosenCellKeepsToItsChannel)
     ASSERT_NO_FATAL_FAILURE(ChooseCell(2, ColumnOf(first)));
     ASSERT_NO_FATAL_FAILURE(TypeIntoCell("42"));
 
-    // A click on the square of the channel list's first logger channel,
-    // which comes before the manual ones in the table, hides or shows it.
-    CguvBoxesWin* boxes = m_app->m_frame->m_content->m_boxesPanel->m_window;
-    auto* boxesView = dynamic_cast<CguvBoxesView*>(boxes->m_view);
-    ASSERT_NE(boxesView, nullptr);
-    auto clickSquare = [&](bool show) {
-        CgrnBoxes& r = boxesView->m_renderer;
-        ASSERT_TRUE(qvtest::PumpUntil([&] { return boxes->IsShownOnScreen() && boxesView->EnsureLayout(); }));
-        auto isSensor = [&](int i) {
-            const CdocField* field = Run().m_data.m_fields.Find(r.m_boxes[size_t(i)]);
-            return field && field->m_content == CONTENT_SENSOR;
-        };
-        int box = 0;
-        while (box < r.m_count && !isSensor(box))
-            ++box;
-        ASSERT_LT(box, r.m_count);
-        const CdocField* sensor = r.m_boxes[size_t(box)].m_field;
-        ClickAt(boxes, wxPoint(r.m_symbolLeft + 2, r.GetBoxTop(box) + r.m_boxHeight / 2));
-        ASSERT_TRUE(qvtest::PumpUntil([&] { return sensor->m_show == show; }));
-        qvtest::HandlePending();
-    };
-
     enum Change
     {
         HIDE_AND_SHOW, // a channel before it, from the channel list
@@ -629,9 +660,9 @@ TEST_F(LiveApp, TheChosenCellKeepsToItsChannel)
         ASSERT_NO_FATAL_FAILURE(BackUpToCell(2, ColumnOf(second)));
         const int colsBefore = grid->GetNumberCols();
         if (c.change == HIDE_AND_SHOW) {
-            ASSERT_NO_FATAL_FAILURE(clickSquare(false));
+            ASSERT_NO_FATAL_FAILURE(ClickSensorSquare(false));
             EXPECT_EQ(grid->GetNumberCols(), colsBefore - 1);
-            ASSERT_NO_FATAL_FAILURE(clickSquare(true));
+            ASSERT_NO_FATAL_FAILURE(ClickSensorSquare(true));
             EXPECT_EQ(grid->GetNumberCols(), colsBefore);
         } else {
             ASSERT_TRUE(m_app->m_frame->IsActive());
@@ -674,4 +705,143 @@ TEST_F(LiveApp, TheChosenCellKeepsToItsChannel)
     EXPECT_EQ(grid->GetCellValue(2, ColumnOf(second)), kept);
     EXPECT_FLOAT_EQ(second->m_samples[2], 8.0f);
     EXPECT_TRUE(m_boxes->m_calls.empty());
+}
+
+// A number being typed into a cell, its editor still open, is the cell's when
+// the document goes: a new one begun with Ctrl+N, or the window closed with
+// the window manager's Alt+F4. It makes a document saved before one to save,
+// and Yes to the question keeps it in the file.
+TEST_F(LiveApp, ANumberBeingTypedIsSavedWhenTheDocumentCloses)
+{
+    m_app->m_options.SetUserLevel(4);
+    enum How
+    {
+        NEW_DOCUMENT,
+        CLOSE_WINDOW, // last: the program ends
+    };
+    struct Case
+    {
+        How how;
+        const char* name;
+        const char* typed;
+    };
+    const Case cases[] = {{NEW_DOCUMENT, "new", "42"}, {CLOSE_WINDOW, "window", "-7"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(qvtest::PumpUntil([this] { return Box().m_info.m_hardware == BOX_TYPE_SIMULATED; }));
+        ASSERT_NO_FATAL_FAILURE(LogThenShowTable(6));
+        ASSERT_TRUE(qvtest::PumpUntil([&] { return Grid()->IsShownOnScreen(); }));
+        CdocField* manual = AddManual();
+        ASSERT_NE(manual, nullptr);
+        m_choice = m_dir + "/" + c.name;
+        Command(wxID_SAVEAS);
+        const wxString path = m_choice + ".qvd";
+        ASSERT_TRUE(wxFileName::FileExists(path));
+        ASSERT_FALSE(Doc()->IsModified());
+
+        ASSERT_NO_FATAL_FAILURE(ChooseCell(2, ColumnOf(manual)));
+        ASSERT_NO_FATAL_FAILURE(BeginTypingIntoCell(c.typed));
+        m_boxes->m_calls.clear();
+        m_boxes->AnswerYes();
+        if (c.how == NEW_DOCUMENT) {
+            ASSERT_TRUE(qvtest::TypeKeysWhereFocused("n", wxMOD_CONTROL));
+            ASSERT_TRUE(qvtest::PumpUntil([&] { return Doc() && Doc()->GetFilename() != path; }));
+            EXPECT_EQ(Run().m_data.m_records, 0);
+        } else {
+            wxUIActionSimulator keys;
+            keys.KeyDown(WXK_F4, wxMOD_ALT);
+            keys.KeyUp(WXK_F4, wxMOD_ALT);
+            ASSERT_TRUE(qvtest::PumpUntil([this] { return !m_app->m_frame; }));
+        }
+        EXPECT_EQ(m_boxes->m_calls.size(), 1u) << "the question to save";
+        EXPECT_FLOAT_EQ(SavedManualSample(path, 2), float(std::atof(c.typed)));
+    }
+}
+
+// Rows that a run adds while a number is being typed into a cell leave its
+// editor open with what was typed: the keys after them finish the number.
+TEST_F(LiveApp, ANumberBeingTypedStaysOpenAsARunAddsRows)
+{
+    m_app->m_options.SetUserLevel(4);
+    ASSERT_NO_FATAL_FAILURE(LogThenShowTable(6));
+    CguvTableWin* grid = Grid();
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return grid->IsShownOnScreen(); }));
+    CdocField* manual = AddManual();
+    ASSERT_NE(manual, nullptr);
+    const int key = manual->m_key;
+    ASSERT_NO_FATAL_FAILURE(ChooseCell(2, ColumnOf(manual)));
+
+    // A new run, started from the keyboard, keeps the manual channel.
+    ASSERT_TRUE(m_app->m_frame->IsActive());
+    wxUIActionSimulator().Char(WXK_F11);
+    ASSERT_TRUE(qvtest::PumpUntil([this] { return Run().m_state == DOC_STATE_RUNNING; }));
+    ASSERT_TRUE(qvtest::PumpUntil([this] { return Run().m_data.m_records >= 4; }));
+    CdocFieldKey ref(key, -1, nullptr);
+    manual = Run().m_data.m_fields.Find(ref);
+    ASSERT_NE(manual, nullptr);
+    ASSERT_TRUE(qvtest::PumpUntil([&] {
+        return grid->GetGridCursorRow() == 2 && grid->GetGridCursorCol() == ColumnOf(manual);
+    }));
+    ASSERT_NO_FATAL_FAILURE(BeginTypingIntoCell("4"));
+    const int records = Run().m_data.m_records;
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return Run().m_data.m_records >= records + 3 || !CellEditorText(); }));
+    wxTextCtrl* text = CellEditorText();
+    ASSERT_NE(text, nullptr) << "the rows closed the editor";
+    EXPECT_EQ(text->GetValue(), "4");
+    EXPECT_FALSE(qvtest::SaveScreenshot(m_app->m_frame, "typing-while-logging").empty());
+    ASSERT_TRUE(qvtest::TypeKeysWhereFocused("2"));
+    EXPECT_EQ(text->GetValue(), "42");
+    wxUIActionSimulator().Char(WXK_RETURN);
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return !grid->IsCellEditControlShown(); }));
+    EXPECT_FLOAT_EQ(manual->m_samples[2], 42.0f);
+    // Confirmed, the columns are fitted to the rows again as they come.
+    auto* view = FindView<CguvTableView>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(qvtest::PumpUntil([&] { return view->RowsFitColumns(0, grid->GetNumberRows() - 1); }));
+
+    // Stopped, the number stays.
+    TypeInFrame('p');
+    ASSERT_TRUE(qvtest::PumpUntil([this] { return Run().m_state == DOC_STATE_STOPPED; }));
+    qvtest::HandlePending();
+    manual = Run().m_data.m_fields.Find(ref);
+    ASSERT_NE(manual, nullptr);
+    EXPECT_FLOAT_EQ(manual->m_samples[2], 42.0f);
+    EXPECT_EQ(grid->GetCellValue(2, ColumnOf(manual)).ToStdString().rfind("42", 0), 0u);
+}
+
+// A number being typed when a logger channel before its column is hidden
+// from the channel list is its own channel's, whose column has moved, not
+// the channel's that took that column. The cursor stays on its cell, where
+// the next number goes.
+TEST_F(LiveApp, ANumberBeingTypedKeepsToItsChannelAsColumnsMove)
+{
+    m_app->m_options.SetUserLevel(4);
+    ASSERT_NO_FATAL_FAILURE(LogThenShowTable(6));
+    CguvTableWin* grid = Grid();
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return grid->IsShownOnScreen(); }));
+    CdocField* first = AddManual();
+    ASSERT_NE(first, nullptr);
+    CdocField* second = AddManual();
+    ASSERT_NE(second, nullptr);
+    CdocFieldKey firstRef(first->m_key, -1, nullptr);
+    CdocFieldKey secondRef(second->m_key, -1, nullptr);
+
+    ASSERT_NO_FATAL_FAILURE(ChooseCell(2, ColumnOf(first)));
+    ASSERT_NO_FATAL_FAILURE(BeginTypingIntoCell("42"));
+    const int colsBefore = grid->GetNumberCols();
+    ASSERT_NO_FATAL_FAILURE(ClickSensorSquare(false));
+    ASSERT_EQ(grid->GetNumberCols(), colsBefore - 1);
+    first = Run().m_data.m_fields.Find(firstRef);
+    second = Run().m_data.m_fields.Find(secondRef);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_FLOAT_EQ(first->m_samples[2], 42.0f);
+    EXPECT_FLOAT_EQ(second->m_samples[2], DOC_NO_VALUE);
+    EXPECT_FALSE(grid->IsCellEditControlShown());
+
+    EXPECT_EQ(grid->GetGridCursorRow(), 2);
+    EXPECT_EQ(grid->GetGridCursorCol(), ColumnOf(first));
+    ASSERT_NO_FATAL_FAILURE(TypeIntoCell("7"));
+    EXPECT_FLOAT_EQ(first->m_samples[2], 7.0f);
+    EXPECT_FLOAT_EQ(second->m_samples[2], DOC_NO_VALUE);
 }
