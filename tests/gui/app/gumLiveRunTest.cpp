@@ -93,7 +93,7 @@ protected:
     }
 
     // A run started and stopped from the keyboard once it holds the records,
-    // then the table shown, as the keys do it.
+    // then the table shown, as the keys do it, and on the screen.
     void LogThenShowTable(int records)
     {
         TypeInFrame('l');
@@ -102,6 +102,7 @@ protected:
         ASSERT_TRUE(qvtest::PumpUntil([this] { return Run().m_state == DOC_STATE_STOPPED; }));
         if (!Run().m_viewTable)
             TypeInFrame('t');
+        ASSERT_TRUE(qvtest::PumpUntil([this] { return Grid()->IsShownOnScreen(); }));
     }
 
     CguvTableWin* Grid() { return m_app->m_frame->m_content->m_tablePanel->m_window; }
@@ -467,7 +468,6 @@ TEST_F(LiveApp, ASignTypedOnAChosenCellBeginsTheNumber)
     m_app->m_options.SetUserLevel(4); // where table cells are edited
     ASSERT_NO_FATAL_FAILURE(LogThenShowTable(6));
     CguvTableWin* grid = Grid();
-    ASSERT_TRUE(qvtest::PumpUntil([&] { return grid->IsShownOnScreen(); }));
     CdocField* manual = AddManual();
     ASSERT_NE(manual, nullptr);
     const int col = ColumnOf(manual);
@@ -517,7 +517,6 @@ TEST_F(LiveApp, TheGraphsReadOutLeavesATypedCellAlone)
     m_app->m_options.SetUserLevel(4);
     ASSERT_NO_FATAL_FAILURE(LogThenShowTable(40));
     CguvTableWin* grid = Grid();
-    ASSERT_TRUE(qvtest::PumpUntil([&] { return grid->IsShownOnScreen(); }));
     CdocField* manual = AddManual();
     ASSERT_NE(manual, nullptr);
     const int col = ColumnOf(manual);
@@ -624,7 +623,6 @@ TEST_F(LiveApp, TheChosenCellKeepsToItsChannel)
     m_app->m_options.SetUserLevel(4);
     ASSERT_NO_FATAL_FAILURE(LogThenShowTable(6));
     CguvTableWin* grid = Grid();
-    ASSERT_TRUE(qvtest::PumpUntil([&] { return grid->IsShownOnScreen(); }));
     CdocField* first = AddManual();
     ASSERT_NE(first, nullptr);
     CdocField* second = AddManual();
@@ -730,7 +728,6 @@ TEST_F(LiveApp, ANumberBeingTypedIsSavedWhenTheDocumentCloses)
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(qvtest::PumpUntil([this] { return Box().m_info.m_hardware == BOX_TYPE_SIMULATED; }));
         ASSERT_NO_FATAL_FAILURE(LogThenShowTable(6));
-        ASSERT_TRUE(qvtest::PumpUntil([&] { return Grid()->IsShownOnScreen(); }));
         CdocField* manual = AddManual();
         ASSERT_NE(manual, nullptr);
         m_choice = m_dir + "/" + c.name;
@@ -765,7 +762,6 @@ TEST_F(LiveApp, ANumberBeingTypedStaysOpenAsARunAddsRows)
     m_app->m_options.SetUserLevel(4);
     ASSERT_NO_FATAL_FAILURE(LogThenShowTable(6));
     CguvTableWin* grid = Grid();
-    ASSERT_TRUE(qvtest::PumpUntil([&] { return grid->IsShownOnScreen(); }));
     CdocField* manual = AddManual();
     ASSERT_NE(manual, nullptr);
     const int key = manual->m_key;
@@ -818,7 +814,6 @@ TEST_F(LiveApp, ANumberBeingTypedKeepsToItsChannelAsColumnsMove)
     m_app->m_options.SetUserLevel(4);
     ASSERT_NO_FATAL_FAILURE(LogThenShowTable(6));
     CguvTableWin* grid = Grid();
-    ASSERT_TRUE(qvtest::PumpUntil([&] { return grid->IsShownOnScreen(); }));
     CdocField* first = AddManual();
     ASSERT_NE(first, nullptr);
     CdocField* second = AddManual();
