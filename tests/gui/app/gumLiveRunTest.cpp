@@ -480,7 +480,9 @@ TEST_F(LiveApp, ASignTypedOnAChosenCellBeginsTheNumber)
         const char* typed;
         float stored;
     };
-    const Case cases[] = {{2, "us", "-7", -7.0f}, {3, "de", "+3", 3.0f}};
+    // Return moves the cursor a row down: the next case's cell is not that
+    // row, where a click would open the editor as a second click does.
+    const Case cases[] = {{2, "us", "-7", -7.0f}, {5, "de", "+3", 3.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         qvtest::ScopedKeyboardLayout layout(c.layout);
