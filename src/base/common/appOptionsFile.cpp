@@ -204,3 +204,23 @@ void CappOptionsFile::GetNextPort(int& port, wxString& name, bool bluetoothLEAll
     else if (next >= 1 && next <= 99)
         zxSerialPortPath(name, next);
 }
+
+bool CappOptionsFile::SearchesAs(const CappOptionsFile& other) const
+{
+    if (BluetoothSmartUUID != other.BluetoothSmartUUID)
+        return false;
+    // A search goes through at most three links before USB comes again.
+    for (const bool le : {false, true}) {
+        int mine = kLinkUsb;
+        int theirs = kLinkUsb;
+        wxString myName;
+        wxString theirName;
+        for (int step = 0; step < 4; ++step) {
+            GetNextPort(mine, myName, le);
+            other.GetNextPort(theirs, theirName, le);
+            if (mine != theirs || myName != theirName)
+                return false;
+        }
+    }
+    return true;
+}

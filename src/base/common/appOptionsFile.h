@@ -14,6 +14,9 @@ public:
     bool Read(const wxString& path);
     bool Write(const wxString& path) const;
     void GetNextPort(int& port, wxString& name, bool bluetoothLEAllowed) const;
+    // Whether a logger search by the other record tries the same links, by
+    // the same names and for the same Bluetooth LE logger, in the same order.
+    bool SearchesAs(const CappOptionsFile& other) const;
 
     bool ManagerMode = true;
     int PortType = 0; // 0 automatic, 1 Bluetooth, 2 serial port

@@ -199,7 +199,7 @@ bool CappOptions::SaveAdminSettingsCopy(const CappOptionsFile& record, bool repo
 void CappOptions::SaveAdminSettings(CappOptionsFile record, bool report)
 {
     const bool managerWas = m_settings.ManagerMode;
-    const int levelWas = GetUserLevel();
+    const CappOptionsFile was = GetCurrentCopy();
     if (InstallAdminSettings(record, report)) {
         m_settings = record;
     } else {
@@ -213,26 +213,26 @@ void CappOptions::SaveAdminSettings(CappOptionsFile record, bool report)
     SetCurrent(m_settings);
     if (m_settings.UserSave)
         SaveUserOptions(GetCurrentCopy(), report);
-    Apply(GetUserLevel() != levelWas, m_settings.ManagerMode != managerWas);
+    Apply(GetUserLevel() != was.UserLevel, m_settings.ManagerMode != managerWas, !was.SearchesAs(m_settings));
 }
 
 void CappOptions::Set(const CappOptionsFile& record, bool save)
 {
-    const int levelWas = GetUserLevel();
+    const CappOptionsFile was = GetCurrentCopy();
     SetCurrent(record);
-    Apply(GetUserLevel() != levelWas, false);
+    Apply(GetUserLevel() != was.UserLevel, false, !was.SearchesAs(record));
     if (save && m_settings.UserSave)
         SaveUserOptions(GetCurrentCopy(), true);
 }
 
-void CappOptions::Apply(bool levelChanged, bool managerChanged)
+void CappOptions::Apply(bool levelChanged, bool managerChanged, bool linkChanged)
 {
     const CappOptionsFile current = GetCurrentCopy();
     zxGetBtle().SetSelectedLogger(current.BluetoothSmartUUID, current.BluetoothSmartName);
     if (levelChanged)
         UpdateLevelFlags();
     if (m_applyHandler)
-        m_applyHandler(levelChanged, managerChanged);
+        m_applyHandler(levelChanged, managerChanged, linkChanged);
 }
 
 CappOptionsFile CappOptions::GetCurrentCopy() const

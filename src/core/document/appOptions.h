@@ -122,7 +122,8 @@ public:
     bool SaveAdminSettingsCopy(const CappOptionsFile& record, bool report);
     void SaveAdminSettings(CappOptionsFile record, bool report);
     void Set(const CappOptionsFile& record, bool save);
-    void Apply(bool levelChanged, bool managerChanged);
+    // linkChanged: the logger search now tries other links.
+    void Apply(bool levelChanged, bool managerChanged, bool linkChanged = false);
 
     // The logger manager's thread reads the record in force while the main
     // thread may replace it: every replacement and every read from another
@@ -134,9 +135,9 @@ public:
     void GetNextPort(int& port, wxString& name, bool bluetoothLEAllowed) const override;
 
     // What Apply does beyond the options themselves (menus, layout, the open
-    // document, the data folder, the remembered Bluetooth LE logger); the
-    // application installs it.
-    std::function<void(bool levelChanged, bool managerChanged)> m_applyHandler;
+    // document, the data folder, the logger search); the application
+    // installs it.
+    std::function<void(bool levelChanged, bool managerChanged, bool linkChanged)> m_applyHandler;
 
     CappOptionsFile m_settings;
     int m_colourTheme = 0;

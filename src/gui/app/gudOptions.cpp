@@ -103,15 +103,10 @@ void CgudOptions::CreateControls()
     grid->Add(new wxRadioButton(box, ID_OPTIONS_SERIAL, _("Serial - &Port"), wxDefaultPosition, wxDefaultSize, 0,
                                 wxGenericValidator(&m_serial)),
               0, wxALIGN_CENTRE_VERTICAL);
-    wxArrayString ports;
-    for (int port = 1; port <= 99; ++port) {
-        wxString name;
-        zxSerialPortName(name, port);
-        ports.Add(name);
-    }
-    grid->Add(new wxChoice(box, ID_OPTIONS_PORT, wxDefaultPosition, wxDefaultSize, ports, 0,
-                           wxGenericValidator(&m_serialIndex)),
-              0, wxEXPAND);
+    m_portChoice = new wxChoice(box, ID_OPTIONS_PORT, wxDefaultPosition, wxDefaultSize, 0, nullptr, 0,
+                                wxGenericValidator(&m_serialIndex));
+    FillPorts(false);
+    grid->Add(m_portChoice, 0, wxEXPAND);
     grid->AddSpacer(0);
     for (int i = 0; i < 3; ++i)
         grid->AddSpacer(5);
@@ -147,6 +142,20 @@ void CgudOptions::CreateControls()
     main->Add(buttons, 0, wxEXPAND | wxALL, 5);
 }
 
+void CgudOptions::FillPorts(bool noPort)
+{
+    m_noPort = noPort;
+    wxArrayString ports;
+    if (noPort)
+        ports.Add(_("None"));
+    for (int port = 1; port <= 99; ++port) {
+        wxString name;
+        zxSerialPortName(name, port);
+        ports.Add(name);
+    }
+    m_portChoice->Set(ports);
+}
+
 void CgudOptions::SetValues(const CappOptionsFile& record)
 {
     m_record = record;
@@ -156,7 +165,8 @@ void CgudOptions::SetValues(const CappOptionsFile& record)
     m_automatic = record.PortType == 0;
     m_bluetooth = record.PortType == 1;
     m_serial = record.PortType == 2;
-    m_serialIndex = record.PortSerial >= 1 && record.PortSerial <= 99 ? record.PortSerial - 1 : 0;
+    FillPorts(record.PortSerial < 1 || record.PortSerial > 99);
+    m_serialIndex = m_noPort ? 0 : record.PortSerial - 1;
     m_bluetoothName = record.BluetoothName;
     m_bluetoothAddress = record.BluetoothAddress;
     m_smart = record.BluetoothSmart;
@@ -180,9 +190,8 @@ void CgudOptions::GetValues(CappOptionsFile& record) const
         record.PortType = 1;
     else if (m_serial)
         record.PortType = 2;
-    // The list shows ports 1 to 99; a port 0 read from a file stays as it was.
-    if (m_serialIndex != 0 || m_record.PortSerial != 0)
-        record.PortSerial = m_serialIndex + 1;
+    if (m_serialIndex >= 0)
+        record.PortSerial = m_noPort ? (m_serialIndex == 0 ? m_record.PortSerial : m_serialIndex) : m_serialIndex + 1;
     record.BluetoothName = m_bluetoothName;
     record.BluetoothAddress = m_bluetoothAddress;
     record.BluetoothSmart = m_smart;

@@ -64,7 +64,12 @@ public:
     bool m_automatic = true;
     bool m_bluetooth = false;
     bool m_serial = false;
+    // The port choice's selection: port 1 is item 0, unless the list begins
+    // with the entry for no port (m_noPort).
     int m_serialIndex = 0;
+    // The record's serial port is none of ports 1 to 99 (a port 0 read from a
+    // file): no serial port is searched, and the list says so first.
+    bool m_noPort = false;
     wxString m_bluetoothName;
     wxString m_bluetoothAddress;
     bool m_smart = true;
@@ -81,11 +86,14 @@ public:
     wxCheckBox* m_userSaveBox = nullptr;
     wxCheckBox* m_smartBox = nullptr;
     wxStaticText* m_smartNameText = nullptr;
+    wxChoice* m_portChoice = nullptr;
     wxButton* m_saveButton = nullptr;
     wxButton* m_okButton = nullptr;
 
 private:
     void CreateControls();
+    // Lists ports 1 to 99, after the entry for no port when there is none.
+    void FillPorts(bool noPort);
     void TakeValues();
     void RunScanDialog();
 

@@ -161,7 +161,9 @@ CgumFrame::CgumFrame(CgumDocManager* manager, wxFrame* parent, wxWindowID id, co
         event.SetInt(value);
         GetEventHandler()->QueueEvent(event.Clone());
     });
-    wxGetApp().m_options.m_applyHandler = [this](bool level, bool manager) { ApplyOptions(level, manager); };
+    wxGetApp().m_options.m_applyHandler = [this](bool level, bool manager, bool link) {
+        ApplyOptions(level, manager, link);
+    };
     UpdateLayout(true);
 }
 
@@ -319,7 +321,7 @@ void CgumFrame::OnCycleUserLevel(wxCommandEvent& event)
 }
 
 // What applying options changes beyond the options themselves.
-void CgumFrame::ApplyOptions(bool levelChanged, bool managerChanged)
+void CgumFrame::ApplyOptions(bool levelChanged, bool managerChanged, bool linkChanged)
 {
     CappOptions& options = wxGetApp().m_options;
     if (levelChanged) {
@@ -334,6 +336,13 @@ void CgumFrame::ApplyOptions(bool levelChanged, bool managerChanged)
     }
     if (CgumDocManager* manager = wxGetApp().m_docManager)
         manager->m_dataDir = options.GetCurrentCopy().FileFolder;
+    if (linkChanged) {
+        // No reading may come from a link the user has just deselected: a
+        // run ends as Stop ends it, keeping what it took.
+        if (CdocDoc* doc = wxGetApp().GetCurrentDocDoc())
+            doc->Stop();
+        wxGetApp().m_boxes->SearchAgain();
+    }
 }
 
 void CgumFrame::OnExit(wxCommandEvent& event)

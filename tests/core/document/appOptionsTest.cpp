@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <thread>
@@ -399,6 +400,42 @@ TEST(NextPort, OrderForEveryPortType)
     }
 }
 
+// Applied options tell whether the search now tries other links: only a
+// change of what a search of their port type tries counts.
+TEST(NextPort, ApplyTellsWhenTheSearchTriesOtherLinks)
+{
+    struct Case
+    {
+        const char* what;
+        int portType; // before the change
+        std::function<void(CappOptionsFile&)> change;
+        bool linkChanged;
+    };
+    const Case cases[] = {
+        {"nothing", 0, [](CappOptionsFile&) {}, false},
+        {"the level", 2, [](CappOptionsFile& o) { o.UserLevel = 2; }, false},
+        {"automatic to serial", 0, [](CappOptionsFile& o) { o.PortType = 2; }, true},
+        {"serial to Bluetooth", 2, [](CappOptionsFile& o) { o.PortType = 1; }, true},
+        {"serial port, automatic", 0, [](CappOptionsFile& o) { o.PortSerial = 2; }, false},
+        {"serial port, serial", 2, [](CappOptionsFile& o) { o.PortSerial = 0; }, true},
+        {"Bluetooth device, automatic", 0, [](CappOptionsFile& o) { o.BluetoothAddress = "00-11"; }, false},
+        {"Bluetooth device, Bluetooth", 1, [](CappOptionsFile& o) { o.BluetoothAddress = "00-11"; }, true},
+        {"Bluetooth LE allowed", 0, [](CappOptionsFile& o) { o.BluetoothSmart = false; }, true},
+        {"Bluetooth LE logger", 2, [](CappOptionsFile& o) { o.BluetoothSmartUUID = "5A1E"; }, true},
+    };
+    for (const Case& c : cases) {
+        CappOptions options;
+        CappOptionsFile record = options.GetCurrentCopy();
+        record.PortType = c.portType;
+        options.SetCurrent(record);
+        std::vector<bool> linkChanged;
+        options.m_applyHandler = [&](bool, bool, bool link) { linkChanged.push_back(link); };
+        c.change(record);
+        options.Set(record, false);
+        EXPECT_EQ(linkChanged, std::vector<bool>{c.linkChanged}) << c.what;
+    }
+}
+
 // The logger manager asks the options alive for its search, and none once
 // they are gone.
 TEST(NextPort, TheManagerSearchIsTheOptionsAlive)
@@ -483,7 +520,7 @@ TEST_F(OptionsFiles, AdministratorSettingsInstalledForAllUsers)
     CappOptions options;
     options.Load(false);
     std::vector<std::pair<bool, bool>> applied;
-    options.m_applyHandler = [&](bool level, bool manager) { applied.emplace_back(level, manager); };
+    options.m_applyHandler = [&](bool level, bool manager, bool) { applied.emplace_back(level, manager); };
 
     CappOptionsFile record = options.m_settings;
     record.UserLevel = 2;

@@ -131,6 +131,12 @@ bool CxhwBox::GetPublicInfo(CxutBoxPublicInfo& out)
     return out.TakeFrom(m_public);
 }
 
+bool CxhwBox::IsInstalling()
+{
+    wxMutexLocker lock(GetMutex());
+    return m_public.m_install.m_stage != 0;
+}
+
 void CxhwBox::SetSensorCalibration(int input, int calibIndex, int calType)
 {
     if (!IsInput(input))

@@ -87,6 +87,9 @@ public:
     // Publication (box mutex).
     bool Publish();
     bool GetPublicInfo(CxutBoxPublicInfo& out);
+    // Whether the published description shows a system installation under
+    // way; the change marks are left for GetPublicInfo.
+    bool IsInstalling();
     void SetSensorCalibration(int input, int calibIndex, int calType);
     void SetSensorEnable(int input, bool enable);
     void SetRequestedOutputs(int mask);

@@ -218,12 +218,45 @@ bool CxhwBoxes::StartSearch()
     return true;
 }
 
+void CxhwBoxes::SearchAgain()
+{
+    if (m_simulated)
+        return;
+    const int state = GetState();
+    if (state != BOXES_STATE_CONNECT && state != BOXES_STATE_SEARCH)
+        return;
+    if (IsInstallingSystem()) {
+        m_searchAfterInstall = true;
+        return;
+    }
+    // A new request, even of the state already asked for, resets the link
+    // and searches from the first link. Its acknowledgement comes once the
+    // old link is closed: a run asked for next cannot overtake the request
+    // and reach the logger the user has just deselected.
+    SetState(BOXES_STATE_CONNECT);
+    WaitAckStateServing(BOXES_STATE_CONNECT, 3.0f);
+}
+
+void CxhwBoxes::SearchAgainAfterInstall()
+{
+    if (!m_searchAfterInstall)
+        return;
+    m_searchAfterInstall = false;
+    SearchAgain();
+}
+
 // ---- Published state and values ------------------------------------------
 
 void CxhwBoxes::GetPublicInfo(CxutBoxPublicInfo& info)
 {
     wxMutexLocker lock(GetMutex());
     m_box.GetPublicInfo(info);
+}
+
+bool CxhwBoxes::IsInstallingSystem()
+{
+    wxMutexLocker lock(GetMutex());
+    return m_box.IsInstalling();
 }
 
 void CxhwBoxes::SetSensorCalibration(int input, int calibIndex, int calType)

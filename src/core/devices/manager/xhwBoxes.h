@@ -57,6 +57,14 @@ public:
     bool StartTiming();
     bool StartFetch();
     bool StartSearch();
+    // The options now choose other links: the logger found on the old one is
+    // let go and the search begins again by the options. Nothing happens
+    // while the manager is idle (its next search reads the options) or in a
+    // run (which its caller ends first).
+    // An installation under way is not cut: the search begins again once it
+    // has ended, when this is called.
+    void SearchAgain();
+    void SearchAgainAfterInstall();
     // The number of the run asked for last (0: none yet). The document keeps
     // it to tell its own run's failure from an earlier one's.
     uint32_t GetRequestedRun() const { return m_lastRun; }
@@ -64,6 +72,8 @@ public:
     // The published logger description; the marks in info tell what changed
     // since the caller's previous copy.
     void GetPublicInfo(CxutBoxPublicInfo& info);
+    // Whether the logger's system is being installed.
+    bool IsInstallingSystem();
     void SetSensorCalibration(int input, int calibIndex, int calType);
     void SetSensorEnable(int input, bool enable);
     void SetOutputs(int mask);
@@ -117,6 +127,7 @@ private:
     uint32_t m_lastRun = 0;
     CzxStopWatch m_clock;
     bool m_threadsStarted = false;
+    bool m_searchAfterInstall = false;
     std::function<void()> m_samplingHook;
 };
 
