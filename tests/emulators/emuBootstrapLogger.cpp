@@ -10,11 +10,15 @@ constexpr uint8_t kTransfer = 2;
 constexpr uint8_t kReset = 14;
 constexpr uint8_t kReady = '>';
 constexpr uint8_t kDone = 'S';
+// The pause after which the loader gives up a transfer the host stopped.
+constexpr auto kTransferPause = std::chrono::milliseconds(1000);
 } // namespace
 
 std::vector<uint8_t> CemuBootstrapLogger::Receive(const uint8_t* bytes, size_t n, Clock::time_point now)
 {
     std::vector<uint8_t> out;
+    if (n > 0)
+        m_lastByte = now;
     for (size_t i = 0; i < n; ++i) {
         const uint8_t byte = bytes[i];
         m_received.push_back(byte);
@@ -54,6 +58,12 @@ std::vector<uint8_t> CemuBootstrapLogger::Receive(const uint8_t* bytes, size_t n
 
 std::vector<uint8_t> CemuBootstrapLogger::Tick(Clock::time_point now)
 {
+    const bool linkBack = m_mode == kSilent && m_config.silentMs >= 0 &&
+                          now - m_silentSince >= std::chrono::milliseconds(m_config.silentMs);
+    if (linkBack || (m_mode == kTransfer && now - m_lastByte >= kTransferPause)) {
+        m_mode = kLoader;
+        m_step.clear();
+    }
     if (m_mode != kApplication)
         return {};
     return m_app.Tick(now);
@@ -91,6 +101,7 @@ void CemuBootstrapLogger::Transfer(uint8_t byte, std::vector<uint8_t>& out)
         return;
     if (m_config.silentAfter >= 0 && m_steps >= m_config.silentAfter) {
         m_mode = kSilent;
+        m_silentSince = m_lastByte;
         return;
     }
     uint8_t echo = 0;

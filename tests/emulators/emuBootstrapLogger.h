@@ -21,6 +21,10 @@ struct CemuBootstrapConfig
     // Steps (or chunks) after which the loader falls silent (a broken
     // link), -1 never.
     int silentAfter = -1;
+    // How long the silent link stays broken (the cable put back after it),
+    // in milliseconds; -1 for good. The loader then answers its commands
+    // again, its transfer given up.
+    int silentMs = -1;
     // After the transfer the new system runs; else the loader stays.
     bool restarts = true;
     // Takes every byte as part of a file sent in 7-byte chunks, each
@@ -30,7 +34,9 @@ struct CemuBootstrapConfig
 
 // A serial-family logger with its bootstrap loader: the application side is
 // a CemuSerialLogger; 0x06 0x88 starts the loader, which identifies itself,
-// takes an image in echoed steps and restarts. Not locked: its owner is.
+// takes an image in echoed steps and restarts. A transfer that stops
+// part-way is given up after a pause, as a real loader does: the loader,
+// still running, answers its commands again. Not locked: its owner is.
 class CemuBootstrapLogger
 {
 public:
@@ -73,6 +79,9 @@ private:
     std::vector<uint16_t> m_words;
     std::vector<uint8_t> m_received;
     std::vector<uint8_t> m_chunked;
+    // When the last byte came, and when the link fell silent.
+    Clock::time_point m_lastByte;
+    Clock::time_point m_silentSince;
     int m_steps = 0;
     int m_exits = 0;
     bool m_restarted = false;

@@ -194,6 +194,10 @@ public:
     void OnBoxSystemState();
     void CheckSystemSoftware();
     void ReloadSystemSoftware();
+    // While the logger's system is being installed, closing the document or
+    // starting a run would end the transfer part-way: the user is told to
+    // wait, and the answer is true.
+    bool RefuseWhileInstalling() const;
 
     // The fetch of a logger's stored file, chosen in the fetch dialog: the
     // logger manager downloads it, each working tick moves what arrived
@@ -316,6 +320,9 @@ public:
     bool m_hintValues = false;
     bool m_hintStatus = false;
     bool m_systemPrompt = false;
+    // A logger found while a system prompt or installation held the check:
+    // it is checked once that has ended.
+    bool m_systemCheckPending = false;
 
     // The channel lists of the pickers.
     std::array<CdocFieldList, 4> m_fieldLists;

@@ -138,8 +138,10 @@ void CdocDoc::OnBoxSystemState()
     if (m_state != DOC_STATE_READY)
         return;
     m_systemPrompt = true;
-    if (CxhwBoxes* boxes = xhwGetBoxes())
+    if (CxhwBoxes* boxes = xhwGetBoxes()) {
         boxes->GetPublicInfo(m_boxInfo);
+        boxes->SearchAgainAfterInstall();
+    }
     UpdateViews(HINT_BOX_LINKED, nullptr);
     const CxhwSystemImage& install = m_boxInfo.m_install;
     switch (install.m_result) {
@@ -151,12 +153,18 @@ void CdocDoc::OnBoxSystemState()
     default: xhwShowSystemInstallFailedMessage(); break;
     }
     m_systemPrompt = false;
+    if (m_systemCheckPending) {
+        m_systemCheckPending = false;
+        CheckSystemSoftware();
+    }
 }
 
 void CdocDoc::CheckSystemSoftware()
 {
-    if (m_systemPrompt)
+    if (m_systemPrompt) {
+        m_systemCheckPending = true;
         return;
+    }
     m_systemPrompt = true;
     // An installation under way clears the flag when it has finished.
     if (m_boxInfo.m_install.m_stage != 0)
@@ -180,6 +188,17 @@ void CdocDoc::CheckSystemSoftware()
     else
         xhwSystemUpdateOffer[type] = false;
     m_systemPrompt = false;
+}
+
+// A transfer ended part-way leaves the logger in its boot loader, and the
+// user was told not to stop it.
+bool CdocDoc::RefuseWhileInstalling() const
+{
+    CxhwBoxes* boxes = xhwGetBoxes();
+    if (!boxes || !boxes->IsInstallingSystem())
+        return false;
+    zxInfoBox(_("The system software is being installed in the logger. Please wait until it has finished."));
+    return true;
 }
 
 void CdocDoc::ReloadSystemSoftware()

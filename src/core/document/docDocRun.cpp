@@ -127,6 +127,8 @@ int CdocDoc::StartFrom(bool allowed, int code, int (CdocDoc::*fromStopped)())
 {
     if (!allowed)
         return DOC_RESULT_NOT_ALLOWED;
+    if (RefuseWhileInstalling())
+        return DOC_RESULT_REFUSED;
     if (m_state == DOC_STATE_STOPPED)
         return m_data.m_dataSource == DATA_SOURCE_FILE ? MatchAndStart(code) : (this->*fromStopped)();
     if (m_state == DOC_STATE_READY)
@@ -174,6 +176,8 @@ int CdocDoc::ApplySetup()
     case SETUP_LOG_TIMING: activity = ACTIVITY_TIMING; break;
     default: break;
     }
+    if (RefuseWhileInstalling())
+        return DOC_RESULT_REFUSED;
     if (m_state == DOC_STATE_STOPPED)
         return gudMatchWaitsForRun(*this) ? gudStartMatched(*this) : StartContinue();
     if (m_state == DOC_STATE_READY) {

@@ -179,6 +179,8 @@ void CgumDoc::Modify(bool modified)
 
 bool CgumDoc::OnSaveModified()
 {
+    if (m_doc.RefuseWhileInstalling())
+        return false;
     // A number still being typed into the table is part of what is saved.
     for (wxList::compatibility_iterator node = GetViews().GetFirst(); node; node = node->GetNext())
         if (auto* view = dynamic_cast<CguvView*>(static_cast<wxView*>(node->GetData())))
