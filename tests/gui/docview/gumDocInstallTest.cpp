@@ -127,7 +127,7 @@ TEST_F(DocInstall, CloseQuitStartAndOptionsWaitForTheInstallationToEnd)
         const size_t told = m_boxes->m_calls.size();
         const int before = Steps();
         Command(command);
-        EXPECT_EQ(m_app->GetCurrentDocument(), doc) << command;
+        ASSERT_EQ(m_app->GetCurrentDocument(), doc) << command;
         ASSERT_NE(m_app->m_frame, nullptr);
         EXPECT_TRUE(m_app->m_frame->IsShown());
         EXPECT_EQ(Run().m_state, DOC_STATE_READY);
