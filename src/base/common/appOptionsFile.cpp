@@ -150,24 +150,24 @@ bool CappOptionsFile::Read(const wxString& path)
     return true;
 }
 
-bool CappOptionsFile::Write(const wxString& path) const
+bool CappOptionsFile::Write(const wxString& path, const CappFileAccess& whenNew) const
 {
     wxString text;
     wxString key;
     wxString value;
     for (int i = 0; WriteValue(i, key, value); ++i)
         text << key << "=" << value << "\n";
-    return appWriteFileReplacing(path, text);
+    return appWriteFileReplacing(path, text, whenNew);
 }
 
-bool appWriteFileReplacing(const wxString& path, const wxString& text)
+bool appWriteFileReplacing(const wxString& path, const wxString& text, const CappFileAccess& whenNew)
 {
     wxLogNull quiet;
     const wxFileName name(path);
     if (!name.DirExists() && !wxFileName::Mkdir(name.GetPath(), 0777, wxPATH_MKDIR_FULL))
         return false;
     const wxScopedCharBuffer bytes = text.utf8_str();
-    return appReplaceFile(path, bytes.data(), bytes.length());
+    return appReplaceFile(path, bytes.data(), bytes.length(), whenNew);
 }
 
 void CappOptionsFile::GetNextPort(int& port, wxString& name, bool bluetoothLEAllowed) const

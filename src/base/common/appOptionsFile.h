@@ -1,4 +1,6 @@
 #pragma once
+#include "common/appFileAccess.h"
+
 #include <wx/string.h>
 
 // One complete set of option values, as kept in Settings.txt or Options.txt.
@@ -12,7 +14,8 @@ public:
     bool ReadValue(const wxString& key, const wxString& value);
     bool WriteValue(int i, wxString& key, wxString& value) const;
     bool Read(const wxString& path);
-    bool Write(const wxString& path) const;
+    // A new file takes whenNew's access (appReplaceFile).
+    bool Write(const wxString& path, const CappFileAccess& whenNew = CappFileAccess()) const;
     void GetNextPort(int& port, wxString& name, bool bluetoothLEAllowed) const;
     // Whether a logger search by the other record tries the same links, by
     // the same names and for the same Bluetooth LE logger, in the same order.
@@ -37,4 +40,5 @@ public:
 // Writes text as a whole new file: a temporary file beside it is renamed over
 // the old one only when everything was written, so a failure never loses the
 // previous file. Creates the missing folders first.
-bool appWriteFileReplacing(const wxString& path, const wxString& text);
+bool appWriteFileReplacing(const wxString& path, const wxString& text,
+                           const CappFileAccess& whenNew = CappFileAccess());

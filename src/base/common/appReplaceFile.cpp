@@ -1,6 +1,7 @@
 #include "common/appReplaceFile.h"
 
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,20 +29,24 @@ int Flush(int descriptor, bool folder)
     return ::fsync(descriptor);
 }
 
-// The temporary file is created private; the saved file gets the old file's
-// permissions, or those of a new file.
-void SetFinalMode(const wxString& path, int descriptor)
+// The name a save replaces: a symbolic link is followed to the file it
+// leads to, there the new file is made and renamed, and the link stays. A
+// link to no file yet leads to the file the save makes; a loop is left as it
+// is, for the save to fail on.
+wxString FollowLinks(const wxString& path)
 {
-    struct stat old;
-    mode_t mode = 0;
-    if (::stat(path.fn_str(), &old) == 0) {
-        mode = old.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
+    wxString name = path;
+    for (int i = 0; i < 40; ++i) {
+        char target[PATH_MAX];
+        const ssize_t length = ::readlink(name.fn_str(), target, sizeof target);
+        if (length <= 0 || size_t(length) >= sizeof target)
+            return name;
+        const wxString next(target, *wxConvFileName, size_t(length));
+        const int slash = name.Find('/', true);
+        // A relative target is read from the link's own folder.
+        name = next.StartsWith("/") || slash == wxNOT_FOUND ? next : name.Left(size_t(slash) + 1) + next;
     }
-    ::fchmod(descriptor, mode);
+    return path;
 }
 
 bool WriteAll(int descriptor, const char* data, size_t size)
@@ -102,10 +107,14 @@ void appSetFolderOpenHook(std::function<int(const wxString& folder)> hook)
     FolderOpenHook() = std::move(hook);
 }
 
-bool appReplaceFile(const wxString& path, const char* data, size_t size)
+bool appReplaceFile(const wxString& given, const char* data, size_t size, const CappFileAccess& whenNew)
 {
+    const wxString path = FollowLinks(given);
     if (!MayReplace(path))
         return false;
+    // The temporary file is created private; the saved file gets the old
+    // file's access, or that of a new file.
+    const CappFileAccess old = CappFileAccess::Of(path);
     wxString temp;
     {
         wxLogNull quiet; // the caller reports a failure its own way
@@ -117,7 +126,7 @@ bool appReplaceFile(const wxString& path, const char* data, size_t size)
     bool ok = descriptor >= 0;
     if (ok) {
         ok = WriteAll(descriptor, data, size);
-        SetFinalMode(path, descriptor);
+        (old.IsKnown() ? old : whenNew).GiveTo(descriptor);
         // Without this the rename may reach the disk before the data does.
         ok = ok && Flush(descriptor, false) == 0;
         ok = (::close(descriptor) == 0) && ok;

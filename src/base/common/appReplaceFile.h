@@ -1,10 +1,15 @@
 #pragma once
+#include "common/appFileAccess.h"
+
 #include <cstddef>
 #include <functional>
 #include <wx/string.h>
 
-// Writes a file whole beside the target and renames it over the old one.
-// The new file's data reach the disk before the rename and the rename
+// Writes a file whole beside the target and renames it over the old one. The
+// target is the file the name leads to, through symbolic links, which stay.
+// The new file keeps the old one's owner, group and permissions as far as the
+// user may give them (CappFileAccess), or takes whenNew's where there was no
+// old file. The new file's data reach the disk before the rename and the rename
 // reaches the disk after it, so a power cut leaves the old file or the new
 // one, never a part of either. False when the new data may not be in the
 // file: the user may not write the old file, or the new file's write, flush
@@ -12,7 +17,8 @@
 // failed after the rename. A folder that cannot be opened for reading, or
 // whose file system does not flush folders, is flushed as far as it can be:
 // that is no failure.
-bool appReplaceFile(const wxString& path, const char* data, size_t size);
+bool appReplaceFile(const wxString& path, const char* data, size_t size,
+                    const CappFileAccess& whenNew = CappFileAccess());
 
 // Replaces the flush of a file or folder descriptor (fsync) for tests that
 // need it to fail (-1 with errno set); an empty function restores the real

@@ -3,6 +3,8 @@
 #include "common/appOptionsFile.h"
 #include "common/gumResCore.h"
 
+#include <algorithm>
+#include <string>
 #include <wx/ffile.h>
 #include <wx/log.h>
 #include <wx/tokenzr.h>
@@ -11,6 +13,17 @@ namespace {
 
 // A line per logger: its identifier, a tab and its name.
 constexpr char kSeparator = '\t';
+
+// As the settings files are read: UTF-8, else ISO-8859-1, which takes every
+// byte, so that a name written by another editor loses no line.
+wxString Decode(const std::string& bytes)
+{
+    const size_t start = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    wxString text = wxString::FromUTF8(bytes.data() + start, bytes.size() - start);
+    if (text.empty() && bytes.size() > start)
+        text = wxString(bytes.data(), wxConvISO8859_1, bytes.size());
+    return text;
+}
 
 } // namespace
 
@@ -64,6 +77,7 @@ void CzxBtleIdentifiers::Clear()
 {
     m_identifiers.clear();
     m_names.clear();
+    m_unread.clear();
 }
 
 void CzxBtleIdentifiers::ClearAndSave()
@@ -81,18 +95,28 @@ wxString CzxBtleIdentifiers::GetPath() const
 
 bool CzxBtleIdentifiers::Load()
 {
-    wxString text;
+    std::string bytes;
     {
         wxLogNull quiet; // no file yet is no loggers yet
         wxFFile file(GetPath(), "rb");
-        if (!file.IsOpened() || !file.ReadAll(&text, wxConvUTF8))
+        if (!file.IsOpened())
+            return false;
+        char block[4096];
+        size_t done = 0;
+        while ((done = file.Read(block, sizeof block)) > 0)
+            bytes.append(block, done);
+        if (file.Error())
             return false;
     }
-    wxStringTokenizer lines(text, "\n", wxTOKEN_STRTOK);
+    wxStringTokenizer lines(Decode(bytes), "\n", wxTOKEN_STRTOK);
     while (lines.HasMoreTokens()) {
         wxString line = lines.GetNextToken();
         line.Trim();
-        Add(line.BeforeFirst(kSeparator), line.AfterFirst(kSeparator));
+        const wxString identifier = line.BeforeFirst(kSeparator);
+        if (!Canonical(identifier).empty())
+            Add(identifier, line.AfterFirst(kSeparator));
+        else if (!line.Trim(false).empty() && std::find(m_unread.begin(), m_unread.end(), line) == m_unread.end())
+            m_unread.push_back(line);
     }
     return true;
 }
@@ -107,5 +131,7 @@ bool CzxBtleIdentifiers::Save() const
         name.Replace("\r", " ");
         text << m_identifiers[i] << kSeparator << name << "\n";
     }
+    for (const wxString& line : m_unread)
+        text << line << "\n";
     return appWriteFileReplacing(GetPath(), text);
 }

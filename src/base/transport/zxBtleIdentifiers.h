@@ -4,7 +4,8 @@
 
 // The identifiers and names of every Bluetooth LE logger ever discovered,
 // remembered across runs in the user's Bluetooth file. The two lists stay
-// paired; a text that is no UUID is never taken.
+// paired; a text that is no UUID is never taken, and a line of the file that
+// names no logger is written back as it was, until the list is cleared.
 class CzxBtleIdentifiers
 {
 public:
@@ -31,5 +32,6 @@ public:
 private:
     std::vector<wxString> m_identifiers;
     std::vector<wxString> m_names;
+    std::vector<wxString> m_unread;
     wxString m_path;
 };

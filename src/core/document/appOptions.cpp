@@ -181,10 +181,11 @@ bool CappOptions::InstallAdminSettings(const CappOptionsFile& record, bool repor
     return ok;
 }
 
-bool CappOptions::SaveAdminSettingsCopy(const CappOptionsFile& record, bool report)
+bool CappOptions::SaveAdminSettingsCopy(const CappOptionsFile& record, bool report,
+                                        const CappFileAccess& userCopyWas)
 {
     const wxString userCopy = UserSettingsPath();
-    const bool ok = record.Write(userCopy);
+    const bool ok = record.Write(userCopy, userCopyWas);
     if (ok && report) {
         const wxString nl = zxNewLine();
         zxInfoBox(_("To set the default options for all users of this computer, run Quorvanti as an "
@@ -200,13 +201,16 @@ void CappOptions::SaveAdminSettings(CappOptionsFile record, bool report)
 {
     const bool managerWas = m_settings.ManagerMode;
     const CappOptionsFile was = GetCurrentCopy();
+    // The installation removes the user's copy; one written again keeps its
+    // access, a private one staying private.
+    const CappFileAccess userCopyWas = CappFileAccess::Of(UserSettingsPath());
     if (InstallAdminSettings(record, report)) {
         m_settings = record;
     } else {
         // A file that reached no other user cannot change these two.
         record.ManagerMode = m_settings.ManagerMode;
         record.UserSave = m_settings.UserSave;
-        if (!SaveAdminSettingsCopy(record, report))
+        if (!SaveAdminSettingsCopy(record, report, userCopyWas))
             zxMessageBox(_("Could not save the Administrator's Settings file."));
         m_settings = record;
     }

@@ -119,7 +119,9 @@ public:
     bool Load(bool report);
     bool SaveUserOptions(const CappOptionsFile& record, bool report);
     bool InstallAdminSettings(const CappOptionsFile& record, bool report);
-    bool SaveAdminSettingsCopy(const CappOptionsFile& record, bool report);
+    // The user's copy, when new, takes userCopyWas's access.
+    bool SaveAdminSettingsCopy(const CappOptionsFile& record, bool report,
+                               const CappFileAccess& userCopyWas = CappFileAccess());
     void SaveAdminSettings(CappOptionsFile record, bool report);
     void Set(const CappOptionsFile& record, bool save);
     // linkChanged: the logger search now tries other links.

@@ -3,6 +3,7 @@
 #include "support/testEnvironment.h"
 
 #include <cerrno>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -116,4 +117,43 @@ TEST_F(ReplaceFile, OptionsFilesAreFlushedToo)
     ASSERT_TRUE(appWriteFileReplacing(m_dir + "/options.ini", "a=1\n"));
     EXPECT_EQ(flushes, 2);
     EXPECT_EQ(qvtest::ReadFile(m_dir + "/options.ini"), "a=1\n");
+}
+
+// A save through a symbolic link, or a chain of them, replaces the file at
+// its end, which a link to no file yet makes; the links stay. A loop of links
+// leads nowhere: the save fails and leaves them.
+TEST_F(ReplaceFile, ASaveThroughLinksReplacesTheFileTheyLeadTo)
+{
+    namespace fs = std::filesystem;
+    fs::create_directories(m_dir + "/data");
+    fs::create_directories(m_dir + "/more");
+    ASSERT_TRUE(Replace(m_dir + "/more/target.qvd", "old"));
+    fs::create_symlink("data/hop.qvd", m_dir + "/chain.qvd");
+    fs::create_symlink("../more/target.qvd", m_dir + "/data/hop.qvd");
+    fs::create_symlink(m_dir + "/data/made.qvd", m_dir + "/ahead.qvd");
+    fs::create_symlink("loop-b.qvd", m_dir + "/loop-a.qvd");
+    fs::create_symlink("loop-a.qvd", m_dir + "/loop-b.qvd");
+    const struct
+    {
+        const char* name;
+        const char* target; // empty: none
+    } cases[] = {
+        {"chain.qvd", "more/target.qvd"},
+        {"ahead.qvd", "data/made.qvd"},
+        {"loop-a.qvd", ""},
+    };
+    for (const auto& c : cases) {
+        const std::string name = m_dir + "/" + c.name;
+        EXPECT_EQ(Replace(name, "new"), *c.target != 0) << c.name;
+        EXPECT_TRUE(fs::is_symlink(name)) << c.name;
+        if (*c.target) {
+            EXPECT_EQ(qvtest::ReadFile(m_dir + "/" + c.target), "new") << c.name;
+        }
+    }
+    EXPECT_TRUE(fs::is_symlink(m_dir + "/data/hop.qvd"));
+    // run.qvd, the two targets and the five links: no temporary file left.
+    size_t entries = 0;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(m_dir))
+        entries += fs::is_directory(entry.symlink_status()) ? 0 : 1;
+    EXPECT_EQ(entries, 8u);
 }

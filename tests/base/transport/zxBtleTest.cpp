@@ -105,6 +105,38 @@ TEST_F(Central, RememberedLoggersStayPairedAndOnlyUuidsAreTaken)
     EXPECT_EQ(none.GetCount(), 0u);
 }
 
+// A list another editor wrote in ISO-8859-1, or in UTF-8 with a byte-order
+// mark, is read whole and written back whole in UTF-8, with the line that
+// names no logger.
+TEST_F(Central, RememberedLoggersInAnyEncodingAreReadAndWrittenWhole)
+{
+    const std::string dir = qvtest::MakeTempDir("btle-encodings");
+    const std::string a = std::string(kA.utf8_str()) + "\tLab logger\n";
+    const std::string c = std::string(kC.utf8_str()) + "\tKestilon 1\n";
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"latin-1", a + std::string(kB.utf8_str()) + "\tCaf\xE9 bench\r\nStray\n" + c},
+        {"utf-8 mark", "\xEF\xBB\xBF" + a + std::string(kB.utf8_str()) + "\tCaf\xC3\xA9 bench\nStray\n" + c},
+    };
+    const wxString cafe = wxString::FromUTF8("Caf\xC3\xA9 bench");
+    for (const auto& k : cases) {
+        const std::string path = dir + "/" + k.name + ".txt";
+        qvtest::WriteFile(path, k.bytes);
+        CzxBtleIdentifiers identifiers;
+        identifiers.SetPath(path);
+        ASSERT_TRUE(identifiers.Load()) << k.name;
+        EXPECT_EQ(identifiers.GetIdentifiers(), (std::vector<wxString>{kA, kB, kC})) << k.name;
+        EXPECT_EQ(identifiers.GetNames(), (std::vector<wxString>{"Lab logger", cafe, "Kestilon 1"})) << k.name;
+        identifiers.AddAndSave(kD, "Late");
+        EXPECT_EQ(qvtest::ReadFile(path), a + std::string(kB.utf8_str()) + "\tCaf\xC3\xA9 bench\n" + c +
+                                              std::string(kD.utf8_str()) + "\tLate\nStray\n")
+            << k.name;
+    }
+}
+
 TEST_F(Central, ScanReportsLoggersInOrderOnTheMainQueue)
 {
     CzxBtleAdapter& adapter = m_manager.UseSimulated();

@@ -2,6 +2,7 @@
 #include "document/appOptions.h"
 #include "support/testBoxes.h"
 #include "support/testEnvironment.h"
+#include "support/testOrdinaryUser.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -10,7 +11,9 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using qvtest::ReadFile;
@@ -569,4 +572,76 @@ TEST_F(OptionsFiles, AdministratorSettingsCopyWhenAllUsersFolderRefuses)
     ASSERT_EQ(m_boxes.m_calls.size(), 1u);
     EXPECT_NE(m_boxes.m_calls[0].text.find("run Quorvanti as an Administrator"), wxNOT_FOUND);
     EXPECT_NE(m_boxes.m_calls[0].text.find(wxString(m_userSettings)), wxNOT_FOUND);
+}
+
+// The settings and options saves keep the user's file as it was: private,
+// and the class's group, also where the installation for all users removed
+// the user's copy before it was written again.
+TEST_F(OptionsFiles, SavesKeepTheModeAndTheGroup)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can make a user of two groups";
+    const gid_t own = 64101;
+    const gid_t classGroup = 64102;
+    uid_t user = 0;
+    gid_t unused = 0;
+    ASSERT_TRUE(qvtest::Nobody(user, unused));
+    // Somewhere the user can reach, beside an all-users folder it may not write.
+    char pattern[] = "/tmp/quorvanti-options-XXXXXX";
+    const char* made = ::mkdtemp(pattern);
+    ASSERT_NE(made, nullptr);
+    const std::string root = made;
+    const std::string mine = root + "/user/Quorvanti";
+    fs::create_directories(mine);
+    fs::create_directories(root + "/all/Quorvanti");
+    ASSERT_EQ(::chmod(root.c_str(), 0755), 0);
+    for (const std::string& folder : {root + "/user", mine})
+        ASSERT_EQ(::chown(folder.c_str(), user, own), 0);
+    ::setenv("XDG_CONFIG_HOME", (root + "/user").c_str(), 1);
+    ::setenv("XDG_CONFIG_DIRS", (root + "/all").c_str(), 1);
+
+    const struct
+    {
+        const char* file;
+        std::function<void(CappOptions&)> save;
+        const char* saved;
+    } cases[] = {
+        {"Settings.txt",
+         [](CappOptions& options) {
+             CappOptionsFile record = options.m_settings;
+             record.UserLevel = 1;
+             options.SaveAdminSettings(record, false);
+         },
+         "UserLevel=1\n"},
+        {"Options.txt",
+         [](CappOptions& options) {
+             options.m_settings.UserSave = true;
+             CappOptionsFile record = options.GetCurrentCopy();
+             record.UserLevel = 2;
+             options.Set(record, true);
+         },
+         "UserLevel=2\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = mine + "/" + c.file;
+        WriteFile(path, "UserLevel=3\n");
+        ASSERT_EQ(::chown(path.c_str(), user, classGroup), 0);
+        ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+        const std::string report = qvtest::AsOrdinaryUser(
+            [&] {
+                CappOptions options;
+                options.Load(false);
+                c.save(options);
+                return std::string();
+            },
+            {own, classGroup});
+        EXPECT_EQ(report, "") << c.file;
+        EXPECT_NE(ReadFile(path).find(c.saved), std::string::npos) << c.file;
+        struct stat status{};
+        ASSERT_EQ(::stat(path.c_str(), &status), 0) << c.file;
+        EXPECT_EQ(status.st_mode & 07777, 0600u) << c.file;
+        EXPECT_EQ(status.st_gid, classGroup) << c.file;
+    }
+    EXPECT_FALSE(fs::exists(root + "/all/Quorvanti/Settings.txt"));
+    fs::remove_all(root);
 }

@@ -16,6 +16,7 @@
 #include "support/testBoxes.h"
 #include "support/testEnvironment.h"
 #include "transport/zxBtle.h"
+#include "transport/zxBtleIdentifiers.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -266,4 +267,61 @@ TEST_F(OptionsScan, CancelledFolderChooserKeepsTheDataFolder)
     ASSERT_TRUE(options.m_done);
     EXPECT_EQ(starts, (std::vector<wxString>{folder, folder, chosen}));
     EXPECT_EQ(m_app->m_options.GetCurrentCopy().FileFolder, chosen);
+}
+
+namespace {
+
+const wxString kSim1Id = "5A1E0001-7C3E-4A1D-9E85-3D6B20C4F9A1";
+
+// The user's list of remembered loggers, written before the program starts:
+// two names only the list knows, one of them by an editor in ISO-8859-1,
+// and the simulated logger in range.
+class RememberedScan : public OptionsScan
+{
+protected:
+    void SetUp() override
+    {
+        m_file = CzxBtleIdentifiers().GetPath().utf8_string();
+        std::filesystem::create_directories(std::filesystem::path(m_file).parent_path());
+        qvtest::WriteFile(m_file, "0B0E0001-0000-4000-8000-000000000001\tLab logger\n"
+                                  "0B0E0002-0000-4000-8000-000000000002\tCaf\xE9 bench\n" +
+                                      kSim1Id.utf8_string() + "\t" + kSim1.utf8_string() + "\n");
+        OptionsScan::SetUp();
+    }
+
+    std::string m_file;
+};
+
+} // namespace
+
+// Every remembered logger is listed, and the scan that rewrites the list
+// keeps them all, in UTF-8; Cancel leaves it so.
+TEST_F(RememberedScan, AListWithAnIso88591NameIsReadWholeAndWrittenBackWhole)
+{
+    const wxString cafe = wxString::FromUTF8("Caf\xC3\xA9 bench");
+    DialogDriver<CgudOptions> options([&](CgudOptions& dialog) {
+        DialogDriver<CgudBLEScan> scan([&](CgudBLEScan& scanDialog) {
+            EXPECT_EQ(Rows(scanDialog), (std::vector<wxString>{"Lab logger", cafe, kSim1}));
+            ToggleScan(scanDialog);
+            ASSERT_TRUE(qvtest::PumpUntil([&] { return Rows(scanDialog).size() == 4; }));
+            EXPECT_EQ(Rows(scanDialog), (std::vector<wxString>{kSim2, "Lab logger", cafe, kSim1}));
+            Press(scanDialog, wxID_CANCEL);
+        });
+        Press(dialog, ID_OPTIONS_SMART_SEARCH);
+        EXPECT_TRUE(scan.m_done);
+        Press(dialog, wxID_CANCEL);
+    });
+    Command(ID_TOOL_OPTIONS);
+    ASSERT_TRUE(options.m_done);
+    const std::string saved = qvtest::ReadFile(m_file);
+    for (const char* line : {"0B0E0001-0000-4000-8000-000000000001\tLab logger\n",
+                             "0B0E0002-0000-4000-8000-000000000002\tCaf\xC3\xA9 bench\n",
+                             "5A1E0001-7C3E-4A1D-9E85-3D6B20C4F9A1\tKestilon SIM-1\n",
+                             "5A1E0002-7C3E-4A1D-9E85-3D6B20C4F9A1\tTundrane 2 SIM-2\n"})
+        EXPECT_NE(saved.find(line), std::string::npos) << line << " in\n" << saved;
+
+    // The next start reads it back the same.
+    CzxBtleIdentifiers again;
+    ASSERT_TRUE(again.Load());
+    EXPECT_EQ(again.GetNames(), (std::vector<wxString>{"Lab logger", cafe, kSim1, kSim2}));
 }

@@ -11,6 +11,7 @@
 #include "support/guiSupport.h"
 #include "support/testBoxes.h"
 #include "support/testEnvironment.h"
+#include "support/testOrdinaryUser.h"
 #include "support/testWait.h"
 
 #include <X11/Xlib.h>
@@ -22,15 +23,10 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <memory>
-#include <poll.h>
-#include <pwd.h>
-#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <wx/dir.h>
 #include <wx/docview.h>
@@ -426,77 +422,24 @@ TEST_F(AppDocument, SaveAsRemembersTheFolder)
 
 namespace {
 
-// The ordinary user the superuser runs the saves as.
-bool Nobody(uid_t& uid, gid_t& gid)
-{
-    const passwd* user = ::getpwnam("nobody");
-    if (!user)
-        return false;
-    uid = user->pw_uid;
-    gid = user->pw_gid;
-    return true;
-}
+using qvtest::Nobody;
 
-// Runs the body as an ordinary user and returns what it reports: permissions
-// do not stop the superuser, who runs it as "nobody" in a child process.
-// The child shares this process's connection to the display; it is pointed
-// at nowhere there, so that nothing the child does reaches the display.
-std::string AsOrdinaryUser(const std::function<std::string()>& body)
+// Runs the body as an ordinary user (qvtest::AsOrdinaryUser). The child
+// shares this process's connection to the display; it is pointed at nowhere
+// there, so that nothing the child does reaches the display.
+std::string AsOrdinaryUser(const std::function<std::string()>& body, const std::vector<gid_t>& groups = {})
 {
     if (::geteuid() != 0)
         return body();
-    uid_t uid = 0;
-    gid_t gid = 0;
-    if (!Nobody(uid, gid))
-        return "no user nobody";
-    int report[2];
-    if (::pipe2(report, O_CLOEXEC) != 0)
-        return "no pipe";
     const int display = ConnectionNumber(wxGetX11Display());
     // The busy cursor that saving shows is made on first use, by asking the
     // display: made here, the child finds it made.
     if (!wxHOURGLASS_CURSOR->IsOk())
         return "no busy cursor";
-    std::fflush(nullptr);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    return qvtest::AsOrdinaryUser(body, groups, [display] {
         const int null = ::open("/dev/null", O_RDWR);
         ::dup2(null, display);
-        std::string text = "could not become nobody";
-        if (::setgroups(0, nullptr) == 0 && ::setgid(gid) == 0 && ::setuid(uid) == 0)
-            text = body();
-        for (size_t done = 0; done < text.size();) {
-            const ssize_t n = ::write(report[1], text.data() + done, text.size() - done);
-            if (n <= 0)
-                break;
-            done += size_t(n);
-        }
-        ::_exit(0);
-    }
-    ::close(report[1]);
-    std::string text;
-    bool ended = child > 0 && qvtest::WaitUntil([&] {
-        pollfd p{report[0], POLLIN, 0};
-        while (::poll(&p, 1, 0) > 0) {
-            char block[4096];
-            const ssize_t n = ::read(report[0], block, sizeof block);
-            if (n <= 0)
-                return true;
-            text.append(block, size_t(n));
-        }
-        return false;
     });
-    ::close(report[0]);
-    if (child > 0) {
-        if (!ended)
-            ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-            text += "\nchild status " + std::to_string(status);
-    }
-    return text;
 }
 
 // A saved run, opened again: the document bears its file's name, and Save
@@ -661,5 +604,76 @@ TEST_F(SavedRun, AFileTheUserMayNotWriteIsLeftAsItWas)
         wxDir::GetAllFiles(folder, &files);
         EXPECT_EQ(files.size(), 2u) << c.name; // no temporary file left
         EXPECT_NE(qvtest::ReadFile(other).find("Depth"), std::string::npos) << c.name;
+    }
+}
+
+// A save replaces the file the name leads to, as the user found it: a file
+// of a class's group stays the class's, a group the user may not give the
+// new file loses its access, and a symbolic link stays a link to the file
+// that gets the data. A second save does so again.
+TEST_F(SavedRun, ASaveKeepsTheGroupTheModeAndTheLink)
+{
+    ASSERT_FALSE(m_root.empty());
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can make a user of two groups";
+    // The user's own group first, then the class's; no one is in the third.
+    const gid_t own = 64101;
+    const gid_t classGroup = 64102;
+    const gid_t foreign = 64103;
+    uid_t user = 0;
+    gid_t unused = 0;
+    ASSERT_TRUE(Nobody(user, unused));
+    const struct
+    {
+        const char* name;
+        bool linked; // the document is named by a link to run.qvd
+        gid_t group;
+        mode_t mode;
+        mode_t modeAfter;
+    } cases[] = {
+        {"class", false, classGroup, 0640, 0640},
+        {"foreign", false, foreign, 0660, 0600},
+        {"linked", true, classGroup, 0640, 0640},
+    };
+    for (const auto& c : cases) {
+        const std::string folder = m_root + "/" + c.name;
+        const std::string run = folder + "/run.qvd";
+        const std::string name = c.linked ? m_root + "/" + c.name + ".qvd" : run;
+        qvtest::WriteFile(run, "old");
+        ASSERT_EQ(::chown(run.c_str(), user, c.group), 0);
+        ASSERT_EQ(::chmod(run.c_str(), c.mode), 0);
+        GiveToTheUser(folder);
+        if (c.linked) {
+            ASSERT_EQ(::symlink((std::string(c.name) + "/run.qvd").c_str(), name.c_str()), 0);
+        }
+        m_doc->SetFilename(name);
+        m_doc->SetDocumentSaved(true);
+        m_doc->Modify(false);
+
+        for (const char* channel : {"Depth", "Width"}) {
+            const std::string report = AsOrdinaryUser(
+                [&] {
+                    Fields().GetAt(1)->m_name = channel;
+                    m_doc->Modify(true);
+                    const bool saved = m_doc->Save();
+                    return std::string(saved ? "saved" : "not saved") + (m_doc->IsModified() ? ", modified" : "") +
+                           (m_doc->GetFilename() == name ? "\n" : ", renamed\n") + BoxesText(m_boxes.m_calls);
+                },
+                {own, classGroup});
+            EXPECT_EQ(report, "saved\n") << c.name << " " << channel;
+            EXPECT_NE(qvtest::ReadFile(run).find(channel), std::string::npos) << c.name << " " << channel;
+            struct stat status{};
+            ASSERT_EQ(::stat(run.c_str(), &status), 0) << c.name;
+            EXPECT_EQ(status.st_mode & 07777, c.modeAfter) << c.name << " " << channel;
+            EXPECT_EQ(status.st_uid, user) << c.name << " " << channel;
+            if (c.group != foreign) {
+                EXPECT_EQ(status.st_gid, c.group) << c.name << " " << channel;
+            }
+            ASSERT_EQ(::lstat(name.c_str(), &status), 0) << c.name;
+            EXPECT_EQ(S_ISLNK(status.st_mode), c.linked) << c.name << " " << channel;
+            wxArrayString files;
+            wxDir::GetAllFiles(folder, &files);
+            EXPECT_EQ(files.size(), 1u) << c.name << " " << channel; // no temporary file left
+        }
     }
 }
