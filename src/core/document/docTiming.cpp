@@ -62,6 +62,7 @@ void CdocTiming::ClearState()
     std::fill(std::begin(m_delta), std::end(m_delta), -1.0);
     m_singleSocket = 0;
     m_singleBit = 1;
+    std::fill(std::begin(m_eachRow), std::end(m_eachRow), 0);
     ClearMeasurements();
     std::fill(std::begin(m_cardCount), std::end(m_cardCount), 0);
     m_stateText = gumGetString(STR_WAITING);
@@ -305,12 +306,20 @@ void CdocTiming::StoreMeasurement(bool store, bool advance)
 {
     if (!m_doc)
         return;
+    const int i = m_doc->m_data.m_logNext;
+    if (StoreRow(i, store, false) && store && advance)
+        m_doc->m_data.m_logNext = i + 1;
+}
+
+bool CdocTiming::StoreRow(int i, bool store, bool keep)
+{
+    if (!m_doc)
+        return false;
     CdocDoc& doc = *m_doc;
     CdocData& data = doc.m_data;
-    const int i = data.m_logNext;
     // Never past the store, nor past a channel's samples.
     if (i < 0 || i >= data.m_maxRecords || i >= DOC_MAX_SAMPLES)
-        return;
+        return false;
     const int records = std::clamp(data.m_records, 0, DOC_MAX_SAMPLES);
     for (int k = 0; k < data.m_fields.GetCount(); ++k) {
         CdocField& field = *data.m_fields.GetAt(k);
@@ -318,8 +327,11 @@ void CdocTiming::StoreMeasurement(bool store, bool advance)
         case CONTENT_READING: field.m_current = field.m_gain * float(i + 1) + field.m_offset; break;
         case CONTENT_ELAPSED_TIME: field.m_current = Scaled(field, float(m_elapsedTime)); break;
         case CONTENT_SENSOR:
-            field.m_current =
-                ValidInput(field.m_socket) ? Scaled(field, float(m_measurement[field.m_socket])) : DOC_NO_VALUE;
+            if (keep && i < records && !(ValidInput(field.m_socket) && m_measurementReady[field.m_socket]))
+                field.m_current = field.m_samples[i];
+            else
+                field.m_current =
+                    ValidInput(field.m_socket) ? Scaled(field, float(m_measurement[field.m_socket])) : DOC_NO_VALUE;
             break;
         case CONTENT_TIMING: {
             const bool known = field.m_socket >= 0 && field.m_socket < 3 && m_delta[field.m_socket] >= 0.0;
@@ -343,7 +355,7 @@ void CdocTiming::StoreMeasurement(bool store, bool advance)
     }
     doc.m_calcs.CalculateLatest();
     if (!store)
-        return;
+        return true;
     doc.m_calcs.KeepPrevious();
     for (int k = 0; k < data.m_fields.GetCount(); ++k) {
         CdocField& field = *data.m_fields.GetAt(k);
@@ -357,8 +369,7 @@ void CdocTiming::StoreMeasurement(bool store, bool advance)
     int row = i;
     doc.ModifyAndUpdateViews(HINT_SAMPLE_UPDATED, &row);
     doc.RequestAutoScroll(i);
-    if (advance)
-        data.m_logNext = i + 1;
+    return true;
 }
 
 bool CdocTiming::TakeRowResults()
@@ -404,18 +415,29 @@ void CdocTiming::StoreResultsBetween()
 
 void CdocTiming::StoreResultsAtEach()
 {
-    while (m_timers.GetCount() > 0) {
-        if (!TakeRowResults())
-            break;
-        if (AllMeasurementsReady()) {
-            StoreMeasurement(true, true);
-            ClearMeasurements();
-            m_timers.RemoveFinished();
+    if (!m_doc)
+        return;
+    CdocData& data = m_doc->m_data;
+    // Row n holds each input's n-th result, stored as it comes: an input that
+    // reports less often, or never, holds back no other, and its cells wait
+    // for it. A deleted row is filled again.
+    for (int k = 0; k < m_timers.GetCount(); ++k) {
+        CdocTimer* timer = m_timers.GetAt(k);
+        const int input = timer->m_input;
+        if (timer->m_finished || !timer->IsComplete(*this) || !ValidInput(input))
             continue;
-        }
-        // A partial row: written, and written over until every input has a result.
-        StoreMeasurement(true, false);
+        const int row = std::clamp(m_eachRow[input], 0, std::max(data.m_logNext, 0));
+        ClearMeasurements();
+        m_measurementReady[input] = true;
+        m_measurement[input] = CalculateResult(timer);
+        timer->m_finished = true;
+        if (!StoreRow(row, true, true))
+            continue;
+        m_eachRow[input] = row + 1;
+        data.m_logNext = std::max(data.m_logNext, row + 1);
     }
+    ClearMeasurements();
+    m_timers.RemoveFinished();
 }
 
 void CdocTiming::StoreResultsAtAny()

@@ -107,11 +107,17 @@ public:
     double m_measurement[6] = {};
     bool m_measurementReady[6] = {};
     int m_cardCount[6] = {};
+    // "At each sensor": the row each input's next result goes to.
+    int m_eachRow[6] = {};
 
 private:
     // Takes the result of every complete, unfinished measurement whose
     // input has none in the row yet; false when none was taken.
     bool TakeRowResults();
+    // StoreMeasurement's steps for row i; with keep, an input without a
+    // result keeps what the row holds. False when the row is outside the
+    // store.
+    bool StoreRow(int i, bool store, bool keep);
     // The start steps the three forms share once the channels are made.
     int FinishStart();
     void PrepareStore();

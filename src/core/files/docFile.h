@@ -127,12 +127,15 @@ private:
     wxString Quoted(const wxString& text) const;
     bool ReadRows(CdocDoc& doc, wxString& line);
     void TakeMarkerColumn(CdocData& data);
+    void KeepGivenPlaces(CdocData& data);
     void WriteStateLine(const wxString& section, const wxString& key, const wxString& value);
     bool ReadDocKey(CdocDoc& doc, const wxString& key, wxString value);
 
     bool m_haveRow = false;
     // The highest channel number of the "Field" lines read.
     int m_stateColumns = 0;
+    // The places each column's "Field" lines gave, -1 where they gave none.
+    std::array<int, DOC_MAX_FIELDS> m_givenPlaces{};
     // The units of each column as the file wrote them.
     std::array<wxString, DOC_MAX_FIELDS> m_rawUnits;
 };

@@ -69,6 +69,7 @@ bool CdocFile::Read(CdocDoc& doc)
         data.AssignColours();
         doc.UpdateViews(HINT_DATA_RESET, nullptr);
         doc.PrepareLoadedData();
+        KeepGivenPlaces(data);
         break;
     default:
         break;
@@ -88,6 +89,7 @@ bool CdocFile::ReadHeader(CdocDoc& doc, wxString& line)
     bool size = false;
     m_haveRow = false;
     m_stateColumns = 0;
+    m_givenPlaces.fill(-1);
     m_rawUnits.fill(wxString());
     CdocData& data = doc.m_data;
     while (!malformed && ReadLine(line)) {
@@ -394,6 +396,16 @@ float docReadCell(const char* cell, size_t length)
     if (IsPlainCell(cell, length) && ReadPlainCell(cell, length, value))
         return value;
     return ReadOtherCell(wxString::FromAscii(cell, length));
+}
+
+// The places the file gave a channel are the ones it was shown with: a
+// timing result at 5 places stays at 5 whatever the digits of its samples.
+void CdocFile::KeepGivenPlaces(CdocData& data)
+{
+    for (int i = 0; i < m_columnCount; ++i)
+        if (m_givenPlaces[size_t(i)] >= 0)
+            if (CdocField* field = data.m_fields.Find(m_columns[i]))
+                field->m_places = m_givenPlaces[size_t(i)];
 }
 
 void CdocFile::TakeMarkerColumn(CdocData& data)

@@ -152,6 +152,8 @@ bool CdocFile::ReadFieldLine(CdocDoc& doc, const wxString& section, const wxStri
     // Places and content come back only within what the program can show.
     if (channel->m_places < 0 || channel->m_places > 5)
         channel->m_places = places;
+    else if (ok && docSameName(key, "Places"))
+        m_givenPlaces[size_t(n - 1)] = channel->m_places;
     if (channel->m_content < CONTENT_NONE || channel->m_content > CONTENT_FORMULA)
         channel->m_content = content;
     if (doc.m_fileVersion < 3)

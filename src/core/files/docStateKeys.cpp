@@ -28,6 +28,25 @@ wxString Real(double value)
     return text;
 }
 
+// A float as "%g" writes it where that reads back as the same float, else
+// with the fewest more digits that do: a range that follows its data keeps
+// the largest reading within it once the file is opened again.
+wxString RealFloat(float value)
+{
+    char digits[32];
+    std::to_chars_result done{};
+    for (int precision = 6; precision <= 9; ++precision) {
+        done = std::to_chars(digits, digits + sizeof digits, double(value), std::chars_format::general, precision);
+        double back = 0.0;
+        const std::from_chars_result read = std::from_chars(digits, done.ptr, back);
+        if (!std::isfinite(value) || (read.ec == std::errc() && float(back) == value))
+            break;
+    }
+    wchar_t text[32];
+    std::copy(digits, done.ptr, text);
+    return wxString(text, size_t(done.ptr - digits));
+}
+
 // The digits printf gives a whole number, without the toolkit's formatting
 // buffer: a saved file holds a thousand of them.
 template <typename Int>
@@ -98,7 +117,7 @@ wxString docFormatStateValue(const CdocStateKey& key, int item)
         value = Digits(*static_cast<uint64_t*>(key.m_value));
         break;
     case STATE_FLOAT:
-        value = Real(*static_cast<float*>(key.m_value));
+        value = RealFloat(*static_cast<float*>(key.m_value));
         break;
     case STATE_DOUBLE:
         value = Real(*static_cast<double*>(key.m_value));
@@ -112,9 +131,9 @@ wxString docFormatStateValue(const CdocStateKey& key, int item)
         break;
     case STATE_RANGE: {
         const CxhwMinMax& range = *static_cast<CxhwMinMax*>(key.m_value);
-        value = Real(range.m_min);
+        value = RealFloat(range.m_min);
         value += wxUniChar(',');
-        value += Real(range.m_max);
+        value += RealFloat(range.m_max);
         break;
     }
     case STATE_COLOUR: {

@@ -19,11 +19,11 @@ enum CdocStateForm
     STATE_INT,       // int
     STATE_INT64,     // int64_t
     STATE_UINT64,    // uint64_t, unsigned decimal
-    STATE_FLOAT,     // float, "%g"
+    STATE_FLOAT,     // float, "%g", or the fewest more digits that read back as it
     STATE_DOUBLE,    // double, "%g"
     STATE_PRECISE,   // double, twelve significant digits
     STATE_TEXT,      // wxString, the rest of the line
-    STATE_RANGE,     // CxhwMinMax, minimum then maximum
+    STATE_RANGE,     // CxhwMinMax, minimum then maximum, each as a STATE_FLOAT
     STATE_COLOUR,    // CdocColour, three whole numbers
     STATE_FONT,      // wxString holding the ";"-separated font description
     STATE_WHOLE_FLOAT,  // float written without its fraction, read as a whole number

@@ -147,26 +147,56 @@ TEST_F(TimingRun, TheFirstEventOnlySetsTheReference)
     EXPECT_EQ(m_doc.m_timing.m_timers.GetCount(), 1);
 }
 
-TEST_F(TimingRun, AtEachSensorWaitsForEveryInput)
+// Row n holds each input's n-th result, stored as it comes: a second result
+// of input 0 fills the next row before input 1 has filled the first.
+TEST_F(TimingRun, AtEachSensorRowsHoldEachInputsResultsInTurn)
 {
     Start(MEASUREMENT_TIME_DIFFERENCE, 1, TIMING_SENSOR_EACH);
     Pass(0, 10, 120);
     const CdocData& data = m_doc.m_data;
     EXPECT_EQ(data.m_records, 1);
-    EXPECT_EQ(data.m_logNext, 0);
+    EXPECT_EQ(data.m_logNext, 1);
     EXPECT_FLOAT_EQ(Stored(Sensor(0), 0), 0.12f);
     EXPECT_EQ(Stored(Sensor(1), 0), DOC_NO_VALUE);
-    // A second result of input 0 waits for the next row.
     Pass(0, 10, 300);
-    EXPECT_EQ(data.m_logNext, 0);
+    EXPECT_EQ(data.m_records, 2);
+    EXPECT_EQ(data.m_logNext, 2);
+    EXPECT_FLOAT_EQ(Stored(Sensor(0), 1), 0.3f);
+    EXPECT_EQ(Stored(Sensor(1), 1), DOC_NO_VALUE);
     Pass(1, 10, 250);
-    EXPECT_EQ(data.m_logNext, 1);
+    EXPECT_EQ(data.m_logNext, 2);
     EXPECT_FLOAT_EQ(Stored(Sensor(0), 0), 0.12f);
     EXPECT_FLOAT_EQ(Stored(Sensor(1), 0), 0.25f);
     Pass(1, 10, 70);
+    EXPECT_EQ(data.m_records, 2);
     EXPECT_EQ(data.m_logNext, 2);
     EXPECT_FLOAT_EQ(Stored(Sensor(0), 1), 0.3f);
     EXPECT_FLOAT_EQ(Stored(Sensor(1), 1), 0.07f);
+    EXPECT_EQ(m_doc.m_timing.m_timers.GetCount(), 0);
+}
+
+// A gate that never reports leaves its cells empty and holds back no row;
+// a deleted last row is filled again by the next results.
+TEST_F(TimingRun, AtEachSensorASilentGateHoldsBackNoRow)
+{
+    Start(MEASUREMENT_TIME_DIFFERENCE, 1, TIMING_SENSOR_EACH);
+    const uint64_t blocked[] = {120, 300, 50};
+    for (uint64_t ticks : blocked)
+        Pass(0, 10, ticks);
+    const CdocData& data = m_doc.m_data;
+    ASSERT_EQ(data.m_records, 3);
+    EXPECT_EQ(data.m_logNext, 3);
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_FLOAT_EQ(Stored(Sensor(0), row), float(blocked[row] / 1000.0)) << row;
+        EXPECT_EQ(Stored(Sensor(1), row), DOC_NO_VALUE) << row;
+    }
+    ASSERT_TRUE(m_doc.CanDeleteLast());
+    m_doc.DeleteLast();
+    ASSERT_EQ(data.m_records, 2);
+    Pass(0, 10, 80);
+    ASSERT_EQ(data.m_records, 3);
+    EXPECT_FLOAT_EQ(Stored(Sensor(0), 2), 0.08f);
+    EXPECT_EQ(Stored(Sensor(1), 2), DOC_NO_VALUE);
 }
 
 TEST_F(TimingRun, AtAnySensorOneResultPerInputAndRow)

@@ -141,6 +141,44 @@ TEST_F(DataFile, OwnFileRoundTrip)
     EXPECT_EQ(owner.m_saved, 1);
 }
 
+// Channels whose ranges follow their readings, as a timing run leaves them:
+// opened again, each keeps its places, its ranges and its current value,
+// so every reading shows as it did, none of them beyond its range.
+TEST_F(DataFile, PlacesAndRangesThatFollowTheReadingsReadBackAsSaved)
+{
+    const float readings[] = {0.2500800f, 0.5001600f, 2.5f / 0.0192f / 100.0f, 0.01953125f, 0.7349483f};
+    const int contents[] = {CONTENT_STORED_SENSOR, CONTENT_STORED_TIMING, CONTENT_MANUAL};
+    CdocDoc doc;
+    CdocData& data = doc.m_data;
+    ASSERT_TRUE(data.AddFields(int(std::size(contents))));
+    for (size_t f = 0; f < std::size(contents); ++f) {
+        CdocField& field = *data.m_fields.GetAt(int(f));
+        field.InitManual();
+        field.m_content = contents[f];
+        field.m_places = 5;
+        for (size_t i = 0; i < std::size(readings); ++i)
+            field.SetSample(int(i), readings[i] * float(f + 1));
+        field.m_current = field.m_samples[2];
+    }
+    data.SetRecords(int(std::size(readings)));
+    const std::string bytes = WriteDocBytes(doc);
+    CdocDoc back;
+    ASSERT_TRUE(ReadDocBytes(back, bytes));
+    ASSERT_EQ(back.m_data.m_fields.GetCount(), int(std::size(contents)));
+    for (size_t f = 0; f < std::size(contents); ++f) {
+        const CdocField& was = *data.m_fields.GetAt(int(f));
+        const CdocField& field = *back.m_data.m_fields.GetAt(int(f));
+        SCOPED_TRACE(testing::Message() << "content " << contents[f]);
+        EXPECT_EQ(field.m_places, 5);
+        EXPECT_EQ(field.m_cal, was.m_cal);
+        EXPECT_EQ(field.m_def, was.m_def);
+        EXPECT_EQ(field.m_now, was.m_now);
+        EXPECT_EQ(field.m_current, was.m_current);
+        for (size_t i = 0; i < std::size(readings); ++i)
+            EXPECT_EQ(field.GetDisplayText(-1, field.m_samples[i]), was.GetDisplayText(-1, was.m_samples[i])) << i;
+    }
+}
+
 // A file in an 8-bit encoding is read again from the start as ISO-8859-1;
 // its notes are not doubled by the first attempt.
 TEST_F(DataFile, EightBitFileReadsThroughTheSecondAttempt)
