@@ -128,6 +128,7 @@ private:
     bool ReadRows(CdocDoc& doc, wxString& line);
     void TakeMarkerColumn(CdocData& data);
     void KeepGivenPlaces(CdocData& data);
+    void TakeImportedPlaces(CdocData& data);
     void WriteStateLine(const wxString& section, const wxString& key, const wxString& value);
     bool ReadDocKey(CdocDoc& doc, const wxString& key, wxString value);
 
@@ -138,6 +139,9 @@ private:
     std::array<int, DOC_MAX_FIELDS> m_givenPlaces{};
     // The units of each column as the file wrote them.
     std::array<wxString, DOC_MAX_FIELDS> m_rawUnits;
+    // The most decimals a number of each column of an import was written
+    // with; -1 for a column without numbers.
+    std::array<int, DOC_MAX_FIELDS> m_cellPlaces{};
 };
 
 // Field readers: each takes its field off the front of the line.

@@ -59,8 +59,12 @@ bool CdocFile::Read(CdocDoc& doc)
         data.UpdateStartDateTime();
         doc.m_graph.ChooseDefaultAxes();
         data.AssignColours();
+        TakeImportedPlaces(data);
         doc.UpdateViews(HINT_DATA_RESET, nullptr);
         doc.PrepareLoadedData();
+        // The fit to the data reads the stored floats, which hold fewer
+        // digits than the file may have written.
+        TakeImportedPlaces(data);
         break;
     case DOC_FORMAT_OWN:
     case DOC_FORMAT_TEMPLATE:
@@ -287,6 +291,46 @@ float ReadOtherCell(const wxString& cell)
     return docFiniteOrNoValue(x);
 }
 
+// Channels show at most this many decimals.
+constexpr int kMostPlaces = 5;
+
+// The decimals a number cell was written with: the digits after its point,
+// less its power of ten ("1.5e-3" has 4).
+template <typename Char>
+int CellDecimals(const Char* p, const Char* end)
+{
+    auto digit = [](Char c) { return c >= '0' && c <= '9'; };
+    while (p < end && (*p == ' ' || *p == '\t'))
+        ++p;
+    if (p < end && (*p == '-' || *p == '+'))
+        ++p;
+    while (p < end && digit(*p))
+        ++p;
+    int decimals = 0;
+    if (p < end && *p == '.')
+        for (++p; p < end && digit(*p); ++p)
+            ++decimals;
+    if (p < end && (*p == 'e' || *p == 'E')) {
+        ++p;
+        const bool negative = p < end && *p == '-';
+        if (p < end && (*p == '-' || *p == '+'))
+            ++p;
+        int power = 0;
+        for (; p < end && digit(*p); ++p)
+            power = std::min(power * 10 + int(*p - '0'), 100);
+        decimals += negative ? power : -power;
+    }
+    return std::clamp(decimals, 0, kMostPlaces);
+}
+
+// Notes the decimals of a cell that held a number.
+template <typename Char>
+inline void NotePlaces(int* places, int column, float value, const Char* cell, const Char* end)
+{
+    if (places && !docIsNoValue(value))
+        places[column] = std::max(places[column], CellDecimals(cell, end));
+}
+
 void StoreCell(CdocField& field, int record, float value)
 {
     field.m_samples[record] = value;
@@ -295,21 +339,24 @@ void StoreCell(CdocField& field, int record, float value)
 }
 
 // Cells end at the next comma; a missing cell is empty, and a cell that does
-// not begin with a number holds no value.
-void StoreRow(CdocField* const* columns, int count, int record, const wchar_t* p, const wchar_t* end)
+// not begin with a number holds no value. With places, the decimals of each
+// column's numbers are noted there.
+void StoreRow(CdocField* const* columns, int count, int record, const wchar_t* p, const wchar_t* end, int* places)
 {
     for (int i = 0; i < count; ++i) {
         const wchar_t* cellEnd = p;
         while (cellEnd < end && *cellEnd != L',')
             ++cellEnd;
-        StoreCell(*columns[i], record, p == cellEnd ? DOC_NO_VALUE : docReadCell(p, size_t(cellEnd - p)));
+        const float value = p == cellEnd ? DOC_NO_VALUE : docReadCell(p, size_t(cellEnd - p));
+        StoreCell(*columns[i], record, value);
+        NotePlaces(places, i, value, p, cellEnd);
         p = cellEnd < end ? cellEnd + 1 : end;
     }
 }
 
 // The same for a row of ASCII: the number reader finds where a plain cell
 // ends, so that the row is gone through once.
-void StoreRow(CdocField* const* columns, int count, int record, const char* p, const char* end)
+void StoreRow(CdocField* const* columns, int count, int record, const char* p, const char* end, int* places)
 {
     for (int i = 0; i < count; ++i) {
         float value = DOC_NO_VALUE;
@@ -331,6 +378,7 @@ void StoreRow(CdocField* const* columns, int count, int record, const char* p, c
                 value = docReadCell(p, size_t(cellEnd - p));
         }
         StoreCell(*columns[i], record, value);
+        NotePlaces(places, i, value, p, cellEnd);
         p = cellEnd < end ? cellEnd + 1 : end;
     }
 }
@@ -352,6 +400,8 @@ bool CdocFile::ReadRows(CdocDoc& doc, wxString& line)
     CdocField* columns[DOC_MAX_FIELDS] = {};
     for (int i = 0; i < count; ++i)
         columns[i] = fields.GetAt(i);
+    m_cellPlaces.fill(-1);
+    int* places = (m_format == DOC_FORMAT_OBD || m_format == DOC_FORMAT_SID) ? m_cellPlaces.data() : nullptr;
     for (int r = 0; r < records; ++r) {
         // A row of ASCII is read from its bytes; any other from its text.
         const char* text = nullptr;
@@ -363,9 +413,9 @@ bool CdocFile::ReadRows(CdocDoc& doc, wxString& line)
             } while (text ? length == 0 : line.empty());
         }
         if (text)
-            StoreRow(columns, count, r, text, text + length);
+            StoreRow(columns, count, r, text, text + length, places);
         else
-            StoreRow(columns, count, r, line.wc_str(), line.wc_str() + line.length());
+            StoreRow(columns, count, r, line.wc_str(), line.wc_str() + line.length(), places);
     }
     return true;
 }
@@ -428,6 +478,16 @@ void CdocFile::TakeMarkerColumn(CdocData& data)
             data.m_marks[size_t(r)] = 1;
     }
     data.RemoveField(key);
+}
+
+// An imported channel shows, and saves, the digits its file carried.
+void CdocFile::TakeImportedPlaces(CdocData& data)
+{
+    for (int i = 0; i < m_columnCount; ++i) {
+        CdocField* field = m_cellPlaces[size_t(i)] >= 0 ? data.m_fields.Find(m_columns[i]) : nullptr;
+        if (field)
+            field->m_places = m_cellPlaces[size_t(i)];
+    }
 }
 
 bool CdocFile::ReadDocKey(CdocDoc& doc, const wxString& key, wxString value)

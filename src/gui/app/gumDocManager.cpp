@@ -17,6 +17,7 @@
 
 #include <mutex>
 #include <new>
+#include <vector>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/printdlg.h>
@@ -46,6 +47,27 @@ void SetOnePage(wxPrintDialogData& data)
     data.SetSelection(false);
     data.EnableSelection(false);
     data.SetNoCopies(1);
+}
+
+enum class FileKind { Own, Template, Import, Other };
+
+// Files are told apart by their extensions, as the worksheet command does.
+FileKind KindOf(const wxString& path)
+{
+    const wxString ext = wxFileName(path).GetExt();
+    if (ext.IsSameAs(_("QVD"), false))
+        return FileKind::Own;
+    if (ext.IsSameAs(_("QVT"), false))
+        return FileKind::Template;
+    if (ext.IsSameAs(_("OBD"), false) || ext.IsSameAs(_("SID"), false))
+        return FileKind::Import;
+    return FileKind::Other;
+}
+
+gumFileChooser TakeChooser()
+{
+    std::lock_guard<std::mutex> lock(g_hookMutex);
+    return g_chooser;
 }
 
 // Through the program's own boxes, so that it is answered like every other.
@@ -146,7 +168,7 @@ bool CgumDocManager::OpenAsTemplate(const wxString& path, long flags)
             templates[i]->SetFlags(i == 3 ? wxTEMPLATE_VISIBLE : wxTEMPLATE_INVISIBLE);
     }
     m_addToHistory = false;
-    wxDocument* doc = CreateDocument(path, flags);
+    wxDocument* doc = wxDocManager::CreateDocument(path, flags);
     m_addToHistory = true;
     RestoreTemplates();
     if (!doc) {
@@ -160,7 +182,7 @@ bool CgumDocManager::OpenAsImport(const wxString& path, long flags)
 {
     SetTemplatesVisible(false, true);
     m_addToHistory = false;
-    wxDocument* doc = CreateDocument(path, flags);
+    wxDocument* doc = wxDocManager::CreateDocument(path, flags);
     m_addToHistory = true;
     RestoreTemplates();
     if (!doc) {
@@ -187,6 +209,72 @@ bool CgumDocManager::ReopenAs(wxDocument* doc, bool asTemplate)
             gudMatchTemplate(gumDoc->m_doc);
     }
     return true;
+}
+
+wxDocument* CgumDocManager::CreateDocument(const wxString& path, long flags)
+{
+    if ((flags & wxDOC_NEW) || (path.empty() && (flags & wxDOC_SILENT)))
+        return wxDocManager::CreateDocument(path, flags);
+    wxString chosen = path;
+    if (chosen.empty()) {
+        std::vector<wxDocTemplate*> visible;
+        for (wxList::compatibility_iterator node = GetTemplates().GetFirst(); node; node = node->GetNext()) {
+            auto* templ = static_cast<wxDocTemplate*>(node->GetData());
+            if (templ->IsVisible())
+                visible.push_back(templ);
+        }
+        if (visible.empty() || !SelectDocumentPath(visible.data(), int(visible.size()), chosen, flags))
+            return nullptr;
+    }
+    return OpenByKind(chosen);
+}
+
+wxDocument* CgumDocManager::OpenByKind(const wxString& path)
+{
+    switch (KindOf(path)) {
+    case FileKind::Template:
+        if (!appIsAllowed(FEATURE_OPEN_TEMPLATE)) {
+            CouldNotOpen();
+            return nullptr;
+        }
+        return OpenAsTemplate(path, wxDOC_SILENT) ? GetCurrentDocument() : nullptr;
+    case FileKind::Import:
+        return OpenAsImport(path, wxDOC_SILENT) ? GetCurrentDocument() : nullptr;
+    default:
+        break;
+    }
+    // A file that reads as an import is one whatever its name: it is not
+    // offered again as an own data file, and Save asks for a name.
+    m_addToHistory = false;
+    wxDocument* doc = wxDocManager::CreateDocument(path, wxDOC_SILENT);
+    m_addToHistory = true;
+    if (!doc)
+        return nullptr;
+    const auto* gumDoc = dynamic_cast<CgumDoc*>(doc);
+    if (gumDoc && gumDoc->m_doc.m_data.m_dataSource == DATA_SOURCE_IMPORTED)
+        ReopenAs(doc, false);
+    else
+        AddFileToHistory(path);
+    return doc;
+}
+
+wxDocTemplate* CgumDocManager::SelectDocumentPath(wxDocTemplate** templates, int noTemplates, wxString& path,
+                                                  long flags, bool save)
+{
+    const gumFileChooser chooser = TakeChooser();
+    if (!chooser)
+        return wxDocManager::SelectDocumentPath(templates, noTemplates, path, flags, save);
+    // What the toolkit does with the path its dialog gives.
+    path = chooser(_("Open File"));
+    if (path.empty())
+        return nullptr;
+    if (!wxFileName::FileExists(path)) {
+        CouldNotOpen();
+        path.clear();
+        return nullptr;
+    }
+    SetLastDirectory(wxPathOnly(path));
+    return FindTemplateForPath(path);
 }
 
 void CgumDocManager::OnFileOpen(wxCommandEvent& event)
@@ -223,11 +311,8 @@ wxString CgumDocManager::TemplatesFolder()
 wxString CgumDocManager::ChooseExistingFile(const wxString& title, const wxString& folder,
                                             const wxString& filter)
 {
-    {
-        std::lock_guard<std::mutex> lock(g_hookMutex);
-        if (g_chooser)
-            return g_chooser(title);
-    }
+    if (const gumFileChooser chooser = TakeChooser())
+        return chooser(title);
     return wxFileSelector(title, folder, wxString(), wxString(), filter, wxFD_OPEN | wxFD_FILE_MUST_EXIST,
                           wxGetApp().m_frame);
 }
@@ -269,10 +354,10 @@ void CgumDocManager::OnOpenWorksheet(wxCommandEvent& event)
     }
     const wxFileName file(path);
     m_worksheetDir = file.GetPath();
-    const wxString ext = file.GetExt();
-    if (ext.IsSameAs(_("QVD"), false)) {
+    const FileKind kind = KindOf(path);
+    if (kind == FileKind::Own) {
         m_addToHistory = false;
-        wxDocument* doc = CreateDocument(path, wxDOC_SILENT);
+        wxDocument* doc = wxDocManager::CreateDocument(path, wxDOC_SILENT);
         m_addToHistory = true;
         if (doc) {
             doc->SetFilename(file.GetFullName(), true);
@@ -280,10 +365,10 @@ void CgumDocManager::OnOpenWorksheet(wxCommandEvent& event)
         } else {
             OnOpenFileFailure();
         }
-    } else if (ext.IsSameAs(_("QVT"), false)) {
+    } else if (kind == FileKind::Template) {
         if (appIsAllowed(FEATURE_OPEN_TEMPLATE))
             OpenAsTemplate(path, wxDOC_SILENT);
-    } else if (ext.IsSameAs(_("OBD"), false) || ext.IsSameAs(_("SID"), false)) {
+    } else if (kind == FileKind::Import) {
         OpenAsImport(path, wxDOC_SILENT);
     } else {
         gumLaunchBrowser(path, 0);

@@ -25,6 +25,12 @@ public:
 
     wxString MakeFrameTitle(wxDocument* doc) override;
     void AddFileToHistory(const wxString& file) override;
+    // Open and the recent files: a file of another kind goes the way of its
+    // kind (a template as a template, a bench-data or SID file as an import),
+    // so that Save never writes an own data file over it.
+    wxDocument* CreateDocument(const wxString& path, long flags = 0) override;
+    wxDocTemplate* SelectDocumentPath(wxDocTemplate** templates, int noTemplates, wxString& path, long flags,
+                                      bool save = false) override;
 
     void OnPageSetup(wxCommandEvent& event);
     void OnPageMargins(wxCommandEvent& event);
@@ -52,6 +58,7 @@ private:
     void SetTemplatesVisible(bool first, bool others);
     void RestoreTemplates();
     bool ReopenAs(wxDocument* doc, bool asTemplate);
+    wxDocument* OpenByKind(const wxString& path);
     wxString TemplatesFolder();
     void OpenWorksheetTemplate(const wxString& worksheet);
     wxString ChooseExistingFile(const wxString& title, const wxString& folder, const wxString& filter);
@@ -66,7 +73,7 @@ bool gumLaunchBrowser(const wxString& address, int flags);
 using gumBrowserLauncher = std::function<bool(const wxString& address, int flags)>;
 void gumSetBrowserLauncher(gumBrowserLauncher launcher);
 
-// Replaces the file chooser of the worksheet and template commands (tests);
+// Replaces the file chooser of the open, worksheet and template commands (tests);
 // it gets the title and returns the chosen path or an empty text.
 using gumFileChooser = std::function<wxString(const wxString& title)>;
 void gumSetFileChooser(gumFileChooser chooser);

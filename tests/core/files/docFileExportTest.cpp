@@ -270,7 +270,7 @@ TEST_F(FileExport, ReadingNumberColumnsAreFoundAndPutFirst)
     ASSERT_TRUE(ReadDocBytes(doc, cases[0].file));
     const std::string own = WriteDocBytes(doc, DOC_FORMAT_OWN);
     EXPECT_NE(own.find("%%FieldName,1,N\r\n"), std::string::npos);
-    EXPECT_NE(own.find("\r\n1.00,5.00\r\n"), std::string::npos) << own.substr(own.size() - 40);
+    EXPECT_NE(own.find("\r\n1.0,5.0\r\n"), std::string::npos) << own.substr(own.size() - 40);
 }
 
 TEST_F(FileExport, TimeColumnsByNameUnitsOrInterval)
@@ -301,6 +301,48 @@ TEST_F(FileExport, TimeColumnsByNameUnitsOrInterval)
     EXPECT_GT(time.m_samples[1], 0.0f);
     EXPECT_EQ(time.m_samples[2], 2.0f * time.m_samples[1]);
     EXPECT_NE(doc.m_data.m_fields.GetAt(2)->m_content, CONTENT_ELAPSED_TIME); // only the first column counts
+}
+
+TEST_F(FileExport, ImportedChannelsShowTheDecimalsTheirFileCarried)
+{
+    struct Case
+    {
+        const char* first;
+        const char* second;
+        int places;
+    };
+    const Case cases[] = {
+        {"20", "-3", 0},       {"0.5", "1.25", 2},      {"1.500", "2", 3},   {"1.5e-3", "2E+1", 4},
+        {"1.23456", "7", 5},   {"0.1234567", "1", 5},   {"12.5abc", "", 1},  {"", "x", 1},
+        {" 2.75", "+0.125", 3},
+    };
+    const int count = int(std::size(cases));
+    std::string file = "%%Identifier,SID\n%%DataSize,2," + std::to_string(count) + "\n";
+    for (int c = 0; c < count; ++c)
+        file += "%%FieldName," + std::to_string(c + 1) + ",C" + std::to_string(c) + "\n";
+    for (int row = 0; row < 2; ++row) {
+        for (int c = 0; c < count; ++c)
+            file += std::string(c ? "," : "") + (row ? cases[c].second : cases[c].first);
+        file += "\n";
+    }
+    for (const char* identifier : {"SID", "OBD"}) {
+        std::string bytes = file;
+        bytes.replace(bytes.find("SID"), 3, identifier);
+        CdocDoc doc;
+        ASSERT_TRUE(ReadDocBytes(doc, bytes));
+        for (int f = 0; f < doc.m_data.m_fields.GetCount(); ++f) {
+            const CdocField& field = *doc.m_data.m_fields.GetAt(f);
+            long c = -1;
+            if (field.m_name.StartsWith("C") && field.m_name.Mid(1).ToLong(&c) && c >= 0 && c < count) {
+                EXPECT_EQ(field.m_places, cases[c].places) << identifier << " " << cases[c].first;
+            }
+        }
+        EXPECT_EQ(doc.m_data.m_fields.GetCount(), count + 1); // and a reading-number channel
+    }
+    // The own file keeps the places its state gives, whatever its rows.
+    CdocDoc own;
+    ASSERT_TRUE(ReadDocBytes(own, "%%Identifier,QVD\n%%DataSize,1,1\n%%Quorvanti,Field,Places,1,2\n1.23456\n"));
+    EXPECT_EQ(own.m_data.m_fields.GetAt(0)->m_places, 2);
 }
 
 TEST_F(FileExport, BadImportsAreRefusedOrHeldToTheStore)

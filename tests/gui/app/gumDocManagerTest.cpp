@@ -1,14 +1,21 @@
 #include "app/gumApp.h"
 #include "app/gumDocManager.h"
 #include "app/gumFrame.h"
+#include "app/gumWin.h"
 #include "common/gumIds.h"
 #include "docview/gumDoc.h"
+#include "docview/gumFileDialogs.h"
 #include "support/guiSupport.h"
 #include "support/testBoxes.h"
 #include "support/testEnvironment.h"
+#include "views/guvTableGridTable.h"
+#include "views/guvTablePanel.h"
+#include "views/guvTableWin.h"
 
+#include <deque>
 #include <gtest/gtest.h>
 #include <memory>
+#include <wx/filehistory.h>
 #include <wx/filename.h>
 
 namespace {
@@ -32,12 +39,21 @@ protected:
             m_launched.push_back(address);
             return true;
         });
+        gumSetSaveFileHook([this](const wxString&, const wxString&, const wxString& name) {
+            m_saveNames.push_back(name);
+            if (m_saveChoices.empty())
+                return wxString();
+            const wxString choice = m_saveChoices.front();
+            m_saveChoices.pop_front();
+            return choice;
+        });
     }
 
     void TearDown() override
     {
         gumSetFileChooser(nullptr);
         gumSetBrowserLauncher(nullptr);
+        gumSetSaveFileHook(nullptr);
         if (CgumDoc* doc = m_app->GetCurrentDocument())
             doc->Modify(false);
         EXPECT_TRUE(qvtest::CloseMainFrame(*m_app));
@@ -60,6 +76,41 @@ protected:
         return path;
     }
 
+    // A file with an identifier and a few rows of two channels.
+    std::string DataFile(const std::string& name, const std::string& identifier)
+    {
+        const std::string path = m_dir + "/" + name;
+        qvtest::WriteFile(path, "%%Identifier," + identifier +
+                                    "\r\n%%DataSize,3,2\r\n%%FieldName,1,Time\r\n%%FieldUnits,1,s\r\n"
+                                    "%%FieldName,2,Voltage\r\n%%FieldUnits,2,V\r\n"
+                                    "0.0,0.783\r\n0.5,0.791\r\n1.0,0.802\r\n");
+        return path;
+    }
+
+    // Opens the file as the user does: through Open, or through its entry in
+    // the recent files (left there, say, by an earlier version).
+    void OpenAsUser(const std::string& path, bool recent, bool fresh = true)
+    {
+        if (fresh)
+            Command(wxID_NEW); // so that the file is read, not the open one shown again
+        if (recent) {
+            while (m_manager->GetHistoryFilesCount() > 0)
+                m_manager->GetFileHistory()->RemoveFileFromHistory(0);
+            m_manager->GetFileHistory()->AddFileToHistory(path);
+            Command(wxID_FILE1);
+        } else {
+            m_choice = path;
+            Command(wxID_OPEN);
+        }
+    }
+
+    static float Number(const std::string& text)
+    {
+        double x = 0.0;
+        EXPECT_TRUE(wxString(text).ToCDouble(&x)) << text;
+        return float(x);
+    }
+
     void ExpectOwnTemplatesOnly()
     {
         for (size_t i = 0; i < m_app->m_templates.size(); ++i)
@@ -73,6 +124,8 @@ protected:
     wxString m_choice;
     std::vector<wxString> m_titles;
     std::vector<wxString> m_launched;
+    std::deque<wxString> m_saveChoices;
+    std::vector<wxString> m_saveNames;
 };
 
 } // namespace
@@ -158,4 +211,161 @@ TEST_F(DocManager, DataFolderAndSaveRules)
     doc->Modify(false);
     EXPECT_FALSE(enabled(wxID_SAVE));
     EXPECT_TRUE(enabled(wxID_SAVEAS));
+}
+
+TEST_F(DocManager, OpenTakesEachKindItsOwnWayAndSaveKeepsTheOriginal)
+{
+    struct Case
+    {
+        const char* name;
+        const char* identifier;
+        bool own;      // read and saved as an own data file
+        int source;    // where the readings came from
+    };
+    const Case cases[] = {
+        {"own.qvd", "QVD", true, DATA_SOURCE_FILE},
+        {"run.sid", "SID", false, DATA_SOURCE_IMPORTED},
+        {"bench.obd", "OBD", false, DATA_SOURCE_IMPORTED},
+        {"lesson.qvt", "QVT", false, DATA_SOURCE_FILE},
+        {"renamed.qvd", "SID", false, DATA_SOURCE_IMPORTED}, // an import, whatever its name
+    };
+    for (const Case& c : cases) {
+        for (const bool recent : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (recent ? " from the recent files" : " through Open"));
+            const std::string path = DataFile(c.name, c.identifier);
+            const std::string original = qvtest::ReadFile(path);
+            OpenAsUser(path, recent);
+            CgumDoc* doc = m_app->GetCurrentDocument();
+            ASSERT_NE(doc, nullptr);
+            EXPECT_EQ(doc->m_doc.m_data.m_dataSource, c.source);
+            EXPECT_EQ(doc->m_doc.m_data.m_records, 3);
+            wxFileName named(path);
+            named.SetExt("qvd");
+            EXPECT_EQ(doc->GetFilename(), named.GetFullPath());
+            EXPECT_EQ(doc->GetTitle(), named.GetFullName());
+            EXPECT_EQ(doc->GetDocumentSaved(), c.own);
+            EXPECT_EQ(doc->GetDocumentTemplate(), m_app->m_templates[0]);
+            ExpectOwnTemplatesOnly();
+            // Only an own data file is offered again, and as one.
+            ASSERT_EQ(m_manager->GetHistoryFilesCount(), (c.own || recent) ? 1u : 0u);
+            if (m_manager->GetHistoryFilesCount() > 0)
+                EXPECT_EQ(m_manager->GetHistoryFile(0), path);
+
+            // A change, then Save: another kind asks for a name; a cancel
+            // writes nothing, and a new name gets the own data file.
+            m_saveNames.clear();
+            doc->Modify(true);
+            Command(wxID_SAVE);
+            EXPECT_EQ(m_saveNames.size(), c.own ? 0u : 1u);
+            if (!c.own) {
+                EXPECT_EQ(qvtest::ReadFile(path), original);
+                const std::string saved = m_dir + "/saved.qvd";
+                wxRemoveFile(saved);
+                m_saveChoices.push_back(saved);
+                Command(wxID_SAVE);
+                EXPECT_EQ(qvtest::ReadFile(path), original);
+                EXPECT_EQ(qvtest::ReadFile(saved).rfind("%%Identifier,QVD\r\n", 0), 0u);
+                EXPECT_EQ(doc->GetFilename(), saved);
+            } else {
+                EXPECT_EQ(qvtest::ReadFile(path).rfind("%%Identifier,QVD\r\n", 0), 0u);
+            }
+            EXPECT_FALSE(doc->IsModified());
+        }
+    }
+    EXPECT_TRUE(m_boxes->m_calls.empty());
+}
+
+TEST_F(DocManager, ATemplateOpensOnlyWhereTheLevelAllowsTemplates)
+{
+    m_app->m_options.SetUserLevel(2);
+    CgumDoc* before = m_app->GetCurrentDocument();
+    ASSERT_NE(before, nullptr);
+    const wxString name = before->GetFilename();
+    const std::string path = DataFile("lesson.qvt", "QVT");
+    for (const bool recent : {false, true}) {
+        SCOPED_TRACE(recent ? "from the recent files" : "through Open");
+        m_boxes->m_calls.clear();
+        OpenAsUser(path, recent, false);
+        EXPECT_EQ(m_app->GetCurrentDocument(), before);
+        EXPECT_EQ(before->GetFilename(), name);
+        ASSERT_EQ(m_boxes->m_calls.size(), 1u);
+        EXPECT_EQ(m_boxes->m_calls[0].text, "Sorry, could not open this file.");
+    }
+    // Data files of every kind still open at this level.
+    OpenAsUser(DataFile("run.sid", "SID"), false);
+    EXPECT_EQ(m_app->GetCurrentDocument()->GetFilename(), m_dir + "/run.qvd");
+}
+
+TEST_F(DocManager, AnImportShowsAndSavesTheDigitsOfItsFile)
+{
+    // A time at 0.05 s steps, and a column of each number of decimals
+    // from 1 to 5 (the last digit of the longest not always 0).
+    const int kRows = 12;
+    const int kColumns = 6;
+    std::vector<std::vector<std::string>> cells(kRows);
+    for (int r = 0; r < kRows; ++r) {
+        cells[size_t(r)].push_back(wxString::Format("%.2f", r * 0.05).ToStdString());
+        for (int d = 1; d < kColumns; ++d)
+            cells[size_t(r)].push_back(wxString::Format("%.*f", d, 0.783 + r * 0.123456 * d).ToStdString());
+    }
+    for (const char* identifier : {"SID", "OBD"}) {
+        SCOPED_TRACE(identifier);
+        std::string text = std::string("%%Identifier,") + identifier + "\r\n%%DataSize," +
+                           std::to_string(kRows) + "," + std::to_string(kColumns) +
+                           "\r\n%%FieldName,1,Time\r\n%%FieldUnits,1,s\r\n";
+        for (int c = 1; c < kColumns; ++c)
+            text += "%%FieldName," + std::to_string(c + 1) + ",Places " + std::to_string(c) + "\r\n";
+        text += "%%Interval,0.05000\r\n";
+        for (const auto& row : cells) {
+            for (size_t c = 0; c < row.size(); ++c)
+                text += (c ? "," : "") + row[c];
+            text += "\r\n";
+        }
+        const std::string path = m_dir + "/bench." + wxString(identifier).Lower().ToStdString();
+        qvtest::WriteFile(path, text);
+        Command(wxID_NEW);
+        m_choice = path;
+        Command(ID_IMPORT);
+        CgumDoc* doc = m_app->GetCurrentDocument();
+        ASSERT_NE(doc, nullptr);
+        ASSERT_EQ(doc->GetFilename(), m_dir + "/bench.qvd");
+
+        // The table shows each number as the file wrote it.
+        if (!doc->m_doc.m_viewTable)
+            Command(ID_VIEW_TABLE);
+        CguvTableWin* grid = m_app->m_frame->m_content->m_tablePanel->m_window;
+        ASSERT_TRUE(qvtest::PumpUntil([grid] { return grid->IsShownOnScreen(); }));
+        auto* table = dynamic_cast<CguvTableGridTable*>(grid->GetTable());
+        ASSERT_NE(table, nullptr);
+        table->RefreshColumns();
+        ASSERT_EQ(grid->GetNumberCols(), kColumns);
+        for (int c = 0; c < kColumns; ++c) {
+            const CdocField* field = table->GetColumnField(c);
+            ASSERT_NE(field, nullptr);
+            EXPECT_EQ(field->m_name, c == 0 ? wxString("Time") : wxString::Format("Places %d", c));
+            for (int r = 0; r < kRows; ++r)
+                EXPECT_EQ(grid->GetCellValue(r, c).Trim(false), cells[size_t(r)][size_t(c)]) << r << "," << c;
+        }
+
+        // Saved and read back, every number is the file's.
+        const std::string saved = m_dir + "/saved.qvd";
+        wxRemoveFile(saved);
+        m_saveChoices.push_back(saved);
+        doc->Modify(true);
+        Command(wxID_SAVE);
+        ASSERT_EQ(doc->GetFilename(), saved);
+        Command(wxID_NEW);
+        m_choice = saved;
+        Command(wxID_OPEN);
+        doc = m_app->GetCurrentDocument();
+        ASSERT_EQ(doc->GetFilename(), saved);
+        const CdocData& data = doc->m_doc.m_data;
+        ASSERT_EQ(data.m_records, kRows);
+        ASSERT_EQ(data.m_fields.GetCount(), kColumns);
+        for (int c = 0; c < kColumns; ++c) {
+            const CdocField* field = data.m_fields.GetAt(c);
+            for (int r = 0; r < kRows; ++r)
+                EXPECT_EQ(field->m_samples[r], Number(cells[size_t(r)][size_t(c)])) << r << "," << c;
+        }
+    }
 }
