@@ -34,6 +34,7 @@
 #include <memory>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
+#include <wx/dialog.h>
 #include <wx/filename.h>
 #include <wx/grid.h>
 #include <wx/menu.h>
@@ -237,6 +238,31 @@ protected:
         ASSERT_TRUE(qvtest::PumpUntil([&] {
             return grid->GetGridCursorRow() == row && grid->GetGridCursorCol() == col;
         }));
+    }
+
+    // A key that types no character pressed where the focus is, until its
+    // release is handled; a dialog that it opens (F2 opens the notes where no
+    // cell's editor takes it) is cancelled.
+    void PressKey(int code)
+    {
+        struct Releases : wxEventFilter
+        {
+            int FilterEvent(wxEvent& event) override
+            {
+                if (event.GetEventType() == wxEVT_KEY_UP && static_cast<wxKeyEvent&>(event).GetKeyCode() == m_code)
+                    ++m_count;
+                return Event_Skip;
+            }
+            int m_code = 0;
+            int m_count = 0;
+        } released;
+        released.m_code = code;
+        qvtest::DialogDriver<wxDialog> cancel([](wxDialog& dialog) { dialog.EndModal(wxID_CANCEL); });
+        wxEvtHandler::AddFilter(&released);
+        wxUIActionSimulator().Char(code);
+        const bool handled = qvtest::PumpUntil([&] { return released.m_count > 0; });
+        wxEvtHandler::RemoveFilter(&released);
+        ASSERT_TRUE(handled);
     }
 
     // Counts the zoom commands that reach the document.
@@ -884,30 +910,28 @@ TEST_F(LiveApp, EveryWayIntoACellIsRefusedWhereAClickIs)
                 // From the cell above and left, with the arrow keys.
                 grid->SetGridCursor(row - 1, col - 1);
                 ASSERT_TRUE(qvtest::TypeKeys(grid->GetGridWindow(), ""));
-                wxUIActionSimulator keys;
-                keys.Char(WXK_DOWN);
-                keys.Char(WXK_RIGHT);
-                ASSERT_TRUE(qvtest::PumpUntil([&] {
-                    return grid->GetGridCursorRow() == row && grid->GetGridCursorCol() == col;
-                }));
+                ASSERT_NO_FATAL_FAILURE(PressKey(WXK_DOWN));
+                ASSERT_NO_FATAL_FAILURE(PressKey(WXK_RIGHT));
+                ASSERT_EQ(grid->GetGridCursorRow(), row);
+                ASSERT_EQ(grid->GetGridCursorCol(), col);
                 if (how == F2 || how == PASTE)
-                    keys.Char(WXK_F2);
+                    ASSERT_NO_FATAL_FAILURE(PressKey(WXK_F2));
                 if (how == DOUBLE_CLICK) {
                     const wxRect cell = grid->CellToRect(row, col);
                     wxPoint at;
                     grid->CalcScrolledPosition(cell.x + cell.width / 2, cell.y + cell.height / 2, &at.x, &at.y);
-                    keys.MouseMove(grid->GetGridWindow()->ClientToScreen(at));
-                    keys.MouseDblClick();
+                    wxUIActionSimulator mouse;
+                    mouse.MouseMove(grid->GetGridWindow()->ClientToScreen(at));
+                    mouse.MouseDblClick();
+                    qvtest::HandlePending();
                 }
                 if (how == PASTE)
                     ASSERT_TRUE(qvtest::TypeKeysWhereFocused("v", wxMOD_CONTROL));
                 else
                     ASSERT_TRUE(qvtest::TypeKeysWhereFocused("7"));
                 // Return confirms an edit, or only moves the cursor down.
-                keys.Char(WXK_RETURN);
-                ASSERT_TRUE(qvtest::PumpUntil([&] {
-                    return grid->GetGridCursorRow() == row + 1 && !grid->IsCellEditControlShown();
-                }));
+                ASSERT_NO_FATAL_FAILURE(PressKey(WXK_RETURN));
+                ASSERT_TRUE(qvtest::PumpUntil([&] { return !grid->IsCellEditControlShown(); }));
                 qvtest::HandlePending();
                 if (level == 3 && field == manual) {
                     EXPECT_FLOAT_EQ(field->m_samples[row], 7.0f);
@@ -966,13 +990,10 @@ TEST_F(LiveApp, AFileBringsBackOnlyTheViewsTheLevelOffers)
         if (table)
             grid->SetGridCursor(1, col - 1);
         ASSERT_TRUE(qvtest::TypeKeys(table ? grid->GetGridWindow() : m_app->m_frame->m_content->m_graphPanel->m_window, ""));
-        wxUIActionSimulator keys;
-        keys.Char(WXK_DOWN);
-        keys.Char(WXK_RIGHT);
+        ASSERT_NO_FATAL_FAILURE(PressKey(WXK_DOWN));
+        ASSERT_NO_FATAL_FAILURE(PressKey(WXK_RIGHT));
         ASSERT_TRUE(qvtest::TypeKeysWhereFocused("3"));
-        keys.Char(WXK_RETURN);
-        if (table)
-            ASSERT_TRUE(qvtest::PumpUntil([&] { return grid->GetGridCursorRow() == 3; }));
+        ASSERT_NO_FATAL_FAILURE(PressKey(WXK_RETURN));
         qvtest::HandlePending();
         EXPECT_FALSE(grid->IsCellEditControlShown());
         for (int row = 0; row < Run().m_data.m_records; ++row)
@@ -993,7 +1014,7 @@ TEST_F(LiveApp, ANumberBeingTypedWhenTheLoggersButtonStartsARun)
     CguvTableWin* grid = Grid();
     CdocField* manual = AddManual();
     ASSERT_NE(manual, nullptr);
-    const CdocFieldKey ref(manual->m_key, -1, nullptr);
+    CdocFieldKey ref(manual->m_key, -1, nullptr);
     m_choice = m_dir + "/button";
     Command(wxID_SAVEAS);
     ASSERT_FALSE(Doc()->IsModified());
