@@ -914,8 +914,9 @@ TEST_F(LiveApp, EveryWayIntoACellIsRefusedWhereAClickIs)
                 ASSERT_NO_FATAL_FAILURE(PressKey(WXK_RIGHT));
                 ASSERT_EQ(grid->GetGridCursorRow(), row);
                 ASSERT_EQ(grid->GetGridCursorCol(), col);
-                if (how == F2 || how == PASTE)
+                if (how == F2 || how == PASTE) {
                     ASSERT_NO_FATAL_FAILURE(PressKey(WXK_F2));
+                }
                 if (how == DOUBLE_CLICK) {
                     const wxRect cell = grid->CellToRect(row, col);
                     wxPoint at;
@@ -925,10 +926,11 @@ TEST_F(LiveApp, EveryWayIntoACellIsRefusedWhereAClickIs)
                     mouse.MouseDblClick();
                     qvtest::HandlePending();
                 }
-                if (how == PASTE)
+                if (how == PASTE) {
                     ASSERT_TRUE(qvtest::TypeKeysWhereFocused("v", wxMOD_CONTROL));
-                else
+                } else {
                     ASSERT_TRUE(qvtest::TypeKeysWhereFocused("7"));
+                }
                 // Return confirms an edit, or only moves the cursor down.
                 ASSERT_NO_FATAL_FAILURE(PressKey(WXK_RETURN));
                 ASSERT_TRUE(qvtest::PumpUntil([&] { return !grid->IsCellEditControlShown(); }));
@@ -987,8 +989,9 @@ TEST_F(LiveApp, AFileBringsBackOnlyTheViewsTheLevelOffers)
         ASSERT_GE(col, 1);
         // The keys go to the table where it shows, else to the graph.
         const bool table = grid->IsShownOnScreen();
-        if (table)
+        if (table) {
             grid->SetGridCursor(1, col - 1);
+        }
         ASSERT_TRUE(qvtest::TypeKeys(table ? grid->GetGridWindow() : m_app->m_frame->m_content->m_graphPanel->m_window, ""));
         ASSERT_NO_FATAL_FAILURE(PressKey(WXK_DOWN));
         ASSERT_NO_FATAL_FAILURE(PressKey(WXK_RIGHT));
