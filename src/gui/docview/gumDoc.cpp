@@ -17,6 +17,7 @@
 
 #include <istream>
 #include <ostream>
+#include <utility>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/mstream.h>
@@ -30,6 +31,18 @@ constexpr int kTickMs = 100;
 bool FolderExists(const wxString& folder)
 {
     return !folder.empty() && wxFileName::DirExists(folder);
+}
+
+// A file opened brings back only the views that the user level offers.
+void DropViewsNotOffered(CdocDoc& doc)
+{
+    const std::pair<bool CdocDoc::*, int> views[] = {{&CdocDoc::m_viewTitle, FEATURE_TITLE},
+                                                     {&CdocDoc::m_viewTable, FEATURE_VIEW_TABLE},
+                                                     {&CdocDoc::m_viewGauge, FEATURE_VIEW_GAUGE},
+                                                     {&CdocDoc::m_viewDigits, FEATURE_VIEW_DIGITS}};
+    for (const auto& [view, feature] : views)
+        if (!appIsAllowed(feature))
+            doc.*view = false;
 }
 
 wxString BoxCaption()
@@ -93,6 +106,7 @@ bool CgumDoc::OnOpenDocument(const wxString& path)
         boxes->RequestIdle();
     if (!wxDocument::OnOpenDocument(path))
         return false;
+    DropViewsNotOffered(m_doc);
     if (boxes)
         boxes->GetPublicInfo(m_doc.m_boxInfo);
     StartTimer();

@@ -1,6 +1,7 @@
 #include "views/guvTableGridTable.h"
 
 #include "common/gumHelpers.h"
+#include "document/appOptions.h"
 #include "document/docDoc.h"
 #include "devices/manager/xhwBoxes.h"
 #include "views/guvTableView.h"
@@ -133,6 +134,10 @@ void CguvTableGridTable::SetChannelValue(CdocFieldKey key, int row, const wxStri
 
 void CguvTableGridTable::StoreTyped(CdocDoc& doc, CdocField& field, int row, const wxString& value)
 {
+    // Whatever opened the editor, the level and a recorded channel's
+    // readings refuse what was typed.
+    if (!appIsAllowed(FEATURE_TABLE_EDIT) || guvIsFixedContent(field.m_content))
+        return;
     double number = 0.0;
     if (!gumReadTypedNumber(value, &number))
         number = DOC_NO_VALUE;

@@ -33,7 +33,8 @@ public:
     int GetNumberCols() override;
     bool IsEmptyCell(int row, int col) override { return false; }
     wxString GetValue(int row, int col) override;
-    // A text that is not a number stores no value.
+    // A text that is not a number stores no value. Nothing is stored below
+    // the level that edits tables, nor into a recorded channel.
     void SetValue(int row, int col, const wxString& value) override;
     // The same for the channel's cell at the row, wherever its column is;
     // nothing when the channel or the row is gone.

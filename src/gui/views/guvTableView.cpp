@@ -496,7 +496,7 @@ void CguvTableView::OnSelectCell(wxGridEvent& event)
 
 void CguvTableView::OnEditorShown(wxGridEvent& event)
 {
-    if (IsChosenCell(event.GetRow(), event.GetCol()))
+    if (CanEditCell(event.GetRow(), event.GetCol()))
         event.Skip();
     else
         event.Veto();
@@ -520,6 +520,14 @@ bool CguvTableView::IsChosenCell(int row, int col)
         return false;
     m_table.RefreshColumns();
     return m_table.IsListedColumn(col) && m_table.m_columns[size_t(col)].m_key == m_chosen.m_key;
+}
+
+bool CguvTableView::CanEditCell(int row, int col)
+{
+    if (!appIsAllowed(FEATURE_TABLE_EDIT) || !IsChosenCell(row, col))
+        return false;
+    const CdocField* field = m_table.GetColumnField(col);
+    return field && !guvIsFixedContent(field->m_content);
 }
 
 void CguvTableView::EndEdit()

@@ -31,10 +31,16 @@ public:
     void OnCellLeftClick(wxGridEvent& event);
     // The grid's cursor moved: by the user's click or key, the cell chosen.
     void OnSelectCell(wxGridEvent& event);
-    // The grid is about to open a cell's editor: only the chosen cell's.
+    // The grid is about to open a cell's editor: only where a number may
+    // be typed.
     void OnEditorShown(wxGridEvent& event);
     // Whether the cell is the one the user chose in the table.
     bool IsChosenCell(int row, int col);
+    // Whether a number may be typed into the cell: the user level edits
+    // tables, the cell is the chosen one and its channel takes typed values.
+    // Every way into an editor (keys, F2, a double-click) asks this, as a
+    // click does.
+    bool CanEditCell(int row, int col);
     // The number being typed into the chosen cell is stored there, as
     // Return stores it, wherever its column is now; dropped when its channel
     // or row is gone.

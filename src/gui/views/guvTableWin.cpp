@@ -97,7 +97,7 @@ bool CguvTableWin::KeyBeginsEdit(wxKeyEvent& event)
         return false;
     const int row = GetGridCursorRow();
     const int col = GetGridCursorCol();
-    if (m_view && !m_view->IsChosenCell(row, col))
+    if (m_view && !m_view->CanEditCell(row, col))
         return false;
     const wxGridCellEditorPtr editor(GetCellEditor(row, col));
     return editor && editor->IsAcceptedKey(event);

@@ -29,7 +29,7 @@ public:
     // Repaints everything, the scrolled size fitting the rows again.
     void ForceRefreshFitted();
     // Whether the key begins the edit of the cell at the cursor: one its
-    // editor takes, on the cell the user chose, which can be edited.
+    // editor takes, on the cell the user chose, where a number may be typed.
     bool KeyBeginsEdit(wxKeyEvent& event);
 
     CguvTableView* m_view = nullptr;

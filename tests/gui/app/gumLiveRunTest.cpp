@@ -32,6 +32,9 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <memory>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
+#include <wx/dialog.h>
 #include <wx/filename.h>
 #include <wx/grid.h>
 #include <wx/menu.h>
@@ -235,6 +238,31 @@ protected:
         ASSERT_TRUE(qvtest::PumpUntil([&] {
             return grid->GetGridCursorRow() == row && grid->GetGridCursorCol() == col;
         }));
+    }
+
+    // A key that types no character pressed where the focus is, until its
+    // release is handled; a dialog that it opens (F2 opens the notes where no
+    // cell's editor takes it) is cancelled.
+    void PressKey(int code)
+    {
+        struct Releases : wxEventFilter
+        {
+            int FilterEvent(wxEvent& event) override
+            {
+                if (event.GetEventType() == wxEVT_KEY_UP && static_cast<wxKeyEvent&>(event).GetKeyCode() == m_code)
+                    ++m_count;
+                return Event_Skip;
+            }
+            int m_code = 0;
+            int m_count = 0;
+        } released;
+        released.m_code = code;
+        qvtest::DialogDriver<wxDialog> cancel([](wxDialog& dialog) { dialog.EndModal(wxID_CANCEL); });
+        wxEvtHandler::AddFilter(&released);
+        wxUIActionSimulator().Char(code);
+        const bool handled = qvtest::PumpUntil([&] { return released.m_count > 0; });
+        wxEvtHandler::RemoveFilter(&released);
+        ASSERT_TRUE(handled);
     }
 
     // Counts the zoom commands that reach the document.
@@ -841,4 +869,176 @@ TEST_F(LiveApp, ANumberBeingTypedKeepsToItsChannelAsColumnsMove)
     ASSERT_NO_FATAL_FAILURE(TypeIntoCell("7"));
     EXPECT_FLOAT_EQ(first->m_samples[2], 7.0f);
     EXPECT_FLOAT_EQ(second->m_samples[2], DOC_NO_VALUE);
+}
+
+// Every way into a cell's editor, with real keys and the mouse, is refused
+// where a click is: the arrow keys then a digit, F2, a double-click on the
+// cell chosen, and Ctrl+V into the editor F2 opens store a number only at the
+// level that edits tables, and only into a typed channel's cell, never into
+// a recorded one's. No path shows the table at level 1: there the document's
+// switch shows it, and the cell must refuse all the same.
+TEST_F(LiveApp, EveryWayIntoACellIsRefusedWhereAClickIs)
+{
+    m_app->m_options.SetUserLevel(4);
+    ASSERT_NO_FATAL_FAILURE(LogThenShowTable(6));
+    CguvTableWin* grid = Grid();
+    CdocField* manual = AddManual();
+    ASSERT_NE(manual, nullptr);
+    CdocFieldKey sensorKey;
+    ASSERT_TRUE(Run().m_data.m_fields.FindContent(sensorKey, 0, CONTENT_SENSOR));
+    CdocField* sensor = sensorKey.m_field;
+    ASSERT_TRUE(wxTheClipboard->Open());
+    wxTheClipboard->SetData(new wxTextDataObject("7"));
+    wxTheClipboard->Close();
+
+    enum How
+    {
+        ARROWS,       // onto the cell, then a digit
+        F2,           // then a digit
+        DOUBLE_CLICK, // on the cell the arrows chose, then a digit
+        PASTE,        // Ctrl+V once F2 has opened the editor
+    };
+    const int row = 3;
+    for (const int level : {1, 2, 3}) {
+        for (CdocField* field : {manual, sensor}) {
+            for (const How how : {ARROWS, F2, DOUBLE_CLICK, PASTE}) {
+                SCOPED_TRACE(testing::Message() << "level " << level << ", " << field->m_name << ", how " << how);
+                m_app->m_options.SetUserLevel(level);
+                const int col = ColumnOf(field);
+                ASSERT_GE(col, 1);
+                const float before = field->m_samples[row];
+                // From the cell above and left, with the arrow keys.
+                grid->SetGridCursor(row - 1, col - 1);
+                ASSERT_TRUE(qvtest::TypeKeys(grid->GetGridWindow(), ""));
+                ASSERT_NO_FATAL_FAILURE(PressKey(WXK_DOWN));
+                ASSERT_NO_FATAL_FAILURE(PressKey(WXK_RIGHT));
+                ASSERT_EQ(grid->GetGridCursorRow(), row);
+                ASSERT_EQ(grid->GetGridCursorCol(), col);
+                if (how == F2 || how == PASTE) {
+                    ASSERT_NO_FATAL_FAILURE(PressKey(WXK_F2));
+                }
+                if (how == DOUBLE_CLICK) {
+                    const wxRect cell = grid->CellToRect(row, col);
+                    wxPoint at;
+                    grid->CalcScrolledPosition(cell.x + cell.width / 2, cell.y + cell.height / 2, &at.x, &at.y);
+                    wxUIActionSimulator mouse;
+                    mouse.MouseMove(grid->GetGridWindow()->ClientToScreen(at));
+                    mouse.MouseDblClick();
+                    qvtest::HandlePending();
+                }
+                if (how == PASTE) {
+                    ASSERT_TRUE(qvtest::TypeKeysWhereFocused("v", wxMOD_CONTROL));
+                } else {
+                    ASSERT_TRUE(qvtest::TypeKeysWhereFocused("7"));
+                }
+                // Return confirms an edit, or only moves the cursor down.
+                ASSERT_NO_FATAL_FAILURE(PressKey(WXK_RETURN));
+                ASSERT_TRUE(qvtest::PumpUntil([&] { return !grid->IsCellEditControlShown(); }));
+                qvtest::HandlePending();
+                if (level == 3 && field == manual) {
+                    EXPECT_FLOAT_EQ(field->m_samples[row], 7.0f);
+                    field->SetSample(row, before);
+                    Run().UpdateViews(HINT_VALUE_EDITED, nullptr);
+                } else {
+                    EXPECT_EQ(field->m_samples[row], before);
+                }
+            }
+        }
+    }
+}
+
+// A file saved with the table and the title showing brings them back only
+// where the user level offers them: not at level 1, where the keys a tester
+// typed (Down, Right, 3, Return) then store nothing and Save writes no
+// number; at level 2 both show, and the table still takes no number.
+TEST_F(LiveApp, AFileBringsBackOnlyTheViewsTheLevelOffers)
+{
+    m_app->m_options.SetUserLevel(4);
+    ASSERT_NO_FATAL_FAILURE(LogThenShowTable(6));
+    if (!Run().m_viewTitle)
+        Command(ID_VIEW_TITLE);
+    ASSERT_TRUE(Run().m_viewTitle);
+    ASSERT_NE(AddManual(), nullptr);
+    m_choice = m_dir + "/views";
+    Command(wxID_SAVEAS);
+    const wxString saved = m_choice + ".qvd";
+    ASSERT_TRUE(wxFileName::FileExists(saved));
+    CguvTableWin* grid = Grid();
+
+    struct Case
+    {
+        int level;
+        bool shown;
+    };
+    const Case cases[] = {{1, false}, {2, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "level " << c.level);
+        m_app->m_options.SetUserLevel(c.level);
+        const wxString path = wxString::Format("%s/views-%d.qvd", m_dir, c.level);
+        ASSERT_TRUE(wxCopyFile(saved, path));
+        ASSERT_NE(m_app->m_docManager->CreateDocument(path, wxDOC_SILENT), nullptr);
+        ASSERT_EQ(Doc()->GetFilename(), path);
+        qvtest::HandlePending(); // the layout follows at idle time
+        EXPECT_EQ(Run().m_viewTable, c.shown);
+        EXPECT_EQ(Run().m_viewTitle, c.shown);
+        EXPECT_EQ(grid->IsShownOnScreen(), c.shown);
+
+        CdocFieldKey manual;
+        ASSERT_TRUE(Run().m_data.m_fields.FindContent(manual, 0, CONTENT_MANUAL));
+        const int col = ColumnOf(manual.m_field);
+        ASSERT_GE(col, 1);
+        // The keys go to the table where it shows, else to the graph.
+        const bool table = grid->IsShownOnScreen();
+        if (table) {
+            grid->SetGridCursor(1, col - 1);
+        }
+        ASSERT_TRUE(qvtest::TypeKeys(table ? grid->GetGridWindow() : m_app->m_frame->m_content->m_graphPanel->m_window, ""));
+        ASSERT_NO_FATAL_FAILURE(PressKey(WXK_DOWN));
+        ASSERT_NO_FATAL_FAILURE(PressKey(WXK_RIGHT));
+        ASSERT_TRUE(qvtest::TypeKeysWhereFocused("3"));
+        ASSERT_NO_FATAL_FAILURE(PressKey(WXK_RETURN));
+        qvtest::HandlePending();
+        EXPECT_FALSE(grid->IsCellEditControlShown());
+        for (int row = 0; row < Run().m_data.m_records; ++row)
+            EXPECT_TRUE(docIsNoValue(manual.m_field->m_samples[row])) << "row " << row;
+        Command(wxID_SAVE);
+        EXPECT_TRUE(docIsNoValue(SavedManualSample(path, 2)));
+    }
+}
+
+// A number being typed when the logger's own button starts a run over saved
+// readings: nothing is asked, so nothing ends the edit before the rows go
+// from under the editor. It closes, its number going with its row, and the
+// new run's cells take numbers again.
+TEST_F(LiveApp, ANumberBeingTypedWhenTheLoggersButtonStartsARun)
+{
+    m_app->m_options.SetUserLevel(4);
+    ASSERT_NO_FATAL_FAILURE(LogThenShowTable(6));
+    CguvTableWin* grid = Grid();
+    CdocField* manual = AddManual();
+    ASSERT_NE(manual, nullptr);
+    CdocFieldKey ref(manual->m_key, -1, nullptr);
+    m_choice = m_dir + "/button";
+    Command(wxID_SAVEAS);
+    ASSERT_FALSE(Doc()->IsModified());
+
+    ASSERT_NO_FATAL_FAILURE(ChooseCell(2, ColumnOf(manual)));
+    ASSERT_NO_FATAL_FAILURE(BeginTypingIntoCell("42"));
+    m_boxes->m_calls.clear();
+    qvtest::PostCommandAndWait(ID_EVT_BUTTON_CLICK, 0);
+    ASSERT_EQ(Run().m_state, DOC_STATE_RUNNING);
+    EXPECT_TRUE(m_boxes->m_calls.empty()) << "nothing was asked";
+    EXPECT_FALSE(grid->IsCellEditControlEnabled());
+    ASSERT_TRUE(qvtest::PumpUntil([this] { return Run().m_data.m_records >= 4; }));
+    TypeInFrame('p');
+    ASSERT_TRUE(qvtest::PumpUntil([this] { return Run().m_state == DOC_STATE_STOPPED; }));
+    qvtest::HandlePending();
+    manual = Run().m_data.m_fields.Find(ref);
+    ASSERT_NE(manual, nullptr);
+    for (int row = 0; row < Run().m_data.m_records; ++row)
+        EXPECT_TRUE(docIsNoValue(manual->m_samples[row])) << "row " << row;
+
+    ASSERT_NO_FATAL_FAILURE(ChooseCell(2, ColumnOf(manual)));
+    ASSERT_NO_FATAL_FAILURE(TypeIntoCell("7"));
+    EXPECT_FLOAT_EQ(manual->m_samples[2], 7.0f);
 }

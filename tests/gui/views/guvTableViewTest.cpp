@@ -364,6 +364,32 @@ TEST_F(TableView, ManualColumnsTakeTypedValuesAndOthersAreReadOnly)
     EXPECT_EQ(edited, 4);
 }
 
+// Whatever hands the table a typed text (an editor, a paste), it stores a
+// number only at the level that edits tables and only into a typed
+// channel's cell: a recorded channel's readings stay as the logger gave them.
+TEST_F(TableView, TypedTextsAreStoredOnlyWhereANumberMayBeTyped)
+{
+    int col = -1;
+    CdocField* manual = AddTypedColumn(col);
+    ASSERT_NE(manual, nullptr);
+    CdocField* const fields[] = {manual, FirstOf(CONTENT_ELAPSED_TIME), FirstOf(CONTENT_SENSOR)};
+    for (const int level : {1, 2, 3, 4}) {
+        for (CdocField* field : fields) {
+            ASSERT_NE(field, nullptr);
+            SCOPED_TRACE(testing::Message() << "level " << level << ", " << field->m_name);
+            m_app->m_options.SetUserLevel(level);
+            const float before = field->m_samples[2];
+            Doc()->Modify(false);
+            m_grid->SetCellValue(2, ColumnOf(*field), "7");
+            const bool stored = level >= 3 && field == manual;
+            EXPECT_EQ(field->m_samples[2], stored ? 7.0f : before);
+            EXPECT_EQ(Doc()->IsModified(), stored);
+            field->SetSample(2, before);
+        }
+    }
+    m_app->m_options.SetUserLevel(4);
+}
+
 // The grid's own editor on a new manual channel, opened and left with a key
 // as the user does: only a number confirmed is stored, an empty text
 // confirmed leaves no value, and Escape changes nothing.
