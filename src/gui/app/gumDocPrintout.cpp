@@ -8,7 +8,11 @@
 #include "views/guvGraphView.h"
 #include "views/guvGraphWin.h"
 
+#include <algorithm>
+#include <cairo.h>
+#include <limits>
 #include <wx/cmndata.h>
+#include <wx/dcprint.h>
 
 CgumDocPrintout::CgumDocPrintout(wxView* view, const wxString& title) : wxDocPrintout(view, title) {}
 
@@ -18,6 +22,7 @@ bool CgumDocPrintout::OnPrintPage(int page)
 {
     if (!GetDC())
         return false;
+    PlacePageOnPaper();
     CguvGraphView* graphView = nullptr;
     CgumFrame* frame = wxGetApp().m_frame;
     if (frame && frame->m_content && frame->m_content->m_graphPanel &&
@@ -56,4 +61,35 @@ bool CgumDocPrintout::GetPrintScale(float& x, float& y)
     x = float(dcWidth) / (float(pageWidth) / float(ppiX));
     y = float(dcHeight) / (float(pageHeight) / float(ppiY));
     return true;
+}
+
+// The toolkit's printer context of a page turned to landscape starts the page
+// away from the paper's corner, by the difference between two of the
+// printer's own margins, which shifts every margin along: the page's corners
+// are put back on the paper's.
+void CgumDocPrintout::PlacePageOnPaper()
+{
+    wxDC* dc = GetDC();
+    if (!wxDynamicCast(dc, wxPrinterDC))
+        return;
+    auto* cairo = static_cast<cairo_t*>(dc->GetHandle());
+    if (!cairo)
+        return;
+    int width = 0;
+    int height = 0;
+    dc->GetSize(&width, &height);
+    double left = std::numeric_limits<double>::max();
+    double top = std::numeric_limits<double>::max();
+    for (const wxPoint corner : {wxPoint(0, 0), wxPoint(width, 0), wxPoint(0, height), wxPoint(width, height)}) {
+        double x = corner.x;
+        double y = corner.y;
+        cairo_user_to_device(cairo, &x, &y);
+        left = std::min(left, x);
+        top = std::min(top, y);
+    }
+    cairo_matrix_t matrix;
+    cairo_get_matrix(cairo, &matrix);
+    matrix.x0 -= left;
+    matrix.y0 -= top;
+    cairo_set_matrix(cairo, &matrix);
 }

@@ -12,4 +12,7 @@ public:
     bool OnPrintPage(int page) override;
     void GetPrintRect(wxRect& rect);
     bool GetPrintScale(float& x, float& y);
+
+private:
+    void PlacePageOnPaper();
 };

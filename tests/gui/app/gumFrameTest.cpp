@@ -460,9 +460,9 @@ TEST_F(Frame, PrintPreviewAndPrintToPdf)
 TEST_F(Frame, PageMarginsDialogEditsMillimetres)
 {
     DialogDriver<CgumPageMargins> driver([](CgumPageMargins& dialog) {
-        EXPECT_EQ(dialog.m_left->GetValue(), 10);
-        dialog.m_left->SetValue(15);
-        dialog.m_bottom->SetValue(25);
+        EXPECT_EQ(dialog.m_left->GetValue(), "10");
+        dialog.m_left->ChangeValue("15");
+        dialog.m_bottom->ChangeValue("25");
         wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
         dialog.GetEventHandler()->ProcessEvent(ok);
     });
@@ -473,11 +473,67 @@ TEST_F(Frame, PageMarginsDialogEditsMillimetres)
     EXPECT_EQ(data.GetMarginBottomRight(), wxPoint(10, 25));
 
     DialogDriver<CgumPageMargins> cancel([](CgumPageMargins& dialog) {
-        dialog.m_left->SetValue(40);
+        dialog.m_left->ChangeValue("40");
         dialog.EndModal(wxID_CANCEL);
     });
     Command(ID_PAGE_MARGINS);
     EXPECT_EQ(m_app->m_docManager->m_pageSetupData->GetMarginTopLeft(), wxPoint(15, 10));
+}
+
+// On A4 each pair of opposite margins may take 210 - 50 mm: what leaves the
+// graph less is refused with the message, the dialog stays open with the
+// texts as typed, and the margins stay as they were until OK takes a pair
+// that fits.
+TEST_F(Frame, PageMarginsRefuseWhatLeavesTheGraphTooLittleRoom)
+{
+    const char* const kRoom = "These margins leave too little room for the graph.\nLeft and right together, and top "
+                              "and bottom together, may be at most 160 mm.";
+    struct Pair
+    {
+        const char* left;
+        const char* top;
+        const char* right;
+        const char* bottom;
+        bool refused;
+    } const kPairs[] = {
+        {"999", "10", "10", "10", true}, {"100", "10", "100", "10", true}, {"80", "10", "81", "10", true},
+        {"10", "81", "10", "80", true},  {"80", "20", "80", "30", false}, {"30", "80", "15", "80", false},
+    };
+    m_app->m_docManager->GetPrintData()->SetPaperId(wxPAPER_A4); // as Page Setup chooses it
+    for (const Pair& pair : kPairs) {
+        SCOPED_TRACE(wxString::Format("%s %s %s %s", pair.left, pair.top, pair.right, pair.bottom).utf8_string());
+        const wxPoint topLeft = m_app->m_docManager->m_pageSetupData->GetMarginTopLeft();
+        const wxPoint bottomRight = m_app->m_docManager->m_pageSetupData->GetMarginBottomRight();
+        m_boxes->m_calls.clear();
+        bool stayed = false;
+        wxString kept;
+        DialogDriver<CgumPageMargins> driver([&](CgumPageMargins& dialog) {
+            dialog.m_left->ChangeValue(pair.left);
+            dialog.m_top->ChangeValue(pair.top);
+            dialog.m_right->ChangeValue(pair.right);
+            dialog.m_bottom->ChangeValue(pair.bottom);
+            Press(dialog, wxID_OK);
+            stayed = dialog.IsModal();
+            kept = dialog.m_left->GetValue();
+            if (stayed)
+                Press(dialog, wxID_CANCEL);
+        });
+        Command(ID_PAGE_MARGINS);
+        ASSERT_TRUE(driver.m_done);
+        const wxPageSetupDialogData& data = *m_app->m_docManager->m_pageSetupData;
+        EXPECT_EQ(stayed, pair.refused);
+        EXPECT_EQ(kept, pair.left);
+        if (pair.refused) {
+            ASSERT_EQ(m_boxes->m_calls.size(), 1u);
+            EXPECT_EQ(m_boxes->m_calls[0].text, kRoom);
+            EXPECT_EQ(data.GetMarginTopLeft(), topLeft);
+            EXPECT_EQ(data.GetMarginBottomRight(), bottomRight);
+        } else {
+            EXPECT_TRUE(m_boxes->m_calls.empty());
+            EXPECT_EQ(data.GetMarginTopLeft(), wxPoint(atoi(pair.left), atoi(pair.top)));
+            EXPECT_EQ(data.GetMarginBottomRight(), wxPoint(atoi(pair.right), atoi(pair.bottom)));
+        }
+    }
 }
 
 TEST_F(Frame, PushButtonAndToolBarSwitchWithoutDocument)

@@ -1,12 +1,15 @@
 // A number typed with real keys into every dialog's number field, in the C
 // locale and a comma-decimal one, on a US and a French keyboard: the decimal
 // mark the program shows there and "." are both taken and stored as the
-// number typed; a text that is not wholly a number is refused with the
+// number typed (rounded where the field keeps whole numbers); a text that is not wholly a number is refused with the
 // field's message, or read as its dialog says (kept, or no value), never as
 // another number; a dialog takes the texts it filled in itself; and keys
 // typed with AltGr over them on a German or French keyboard leave them as
 // they were.
+#include "app/gumDocManager.h"
+#include "app/gumPageMargins.h"
 #include "common/gumHelpers.h"
+#include "common/gumIds.h"
 #include "devices/identity/xhwBoxTypes.h"
 #include "dialogs/gudControl.h"
 #include "dialogs/gudCustomScale.h"
@@ -55,6 +58,7 @@ struct FieldCase
     const char* message;
     // What confirms the dialog: its affirmative button by default.
     int button = wxID_OK;
+    bool whole = false; // the number is stored rounded to a whole one
 };
 
 class NumberFields : public qvtest::DocCommandTableTest
@@ -67,6 +71,7 @@ public:
             EXPECT_TRUE(qvtest::DestroyWindow(m_wizard));
             m_wizard = nullptr;
         }
+        m_manager.reset();
         NewDocument();
         m_boxes.m_calls.clear();
         m_key = CdocFieldKey();
@@ -149,8 +154,20 @@ public:
         return {};
     }
 
+    // Page Margins as the File menu runs it, on a manager of its own.
+    void RunMargins(const std::function<void(wxDialog&)>& act)
+    {
+        m_manager = std::make_unique<CgumDocManager>(0, false);
+        ASSERT_TRUE(m_manager->CreatePrintData());
+        Run(act, [this] {
+            wxCommandEvent command(wxEVT_MENU, ID_PAGE_MARGINS);
+            m_manager->ProcessEvent(command);
+        });
+    }
+
     CdocFieldKey m_key;
     CgudSetupWizard* m_wizard = nullptr;
+    std::unique_ptr<CgumDocManager> m_manager;
     float m_sample = 0.0f; // a sample before the dialog changed it
 };
 
@@ -236,6 +253,10 @@ const FieldCase kFields[] = {
      },
      ById(ID_SETUP_MASS_1), [](NumberFields& t) { return double(t.Work().m_mass1); }, 1.0, KEEPS, nullptr,
      wxID_FORWARD},
+    {"Page Margins, Left", [](NumberFields& t, const auto& act) { t.RunMargins(act); },
+     [](wxDialog& dialog) { return dynamic_cast<CgumPageMargins&>(dialog).m_left; },
+     [](NumberFields& t) { return double(t.m_manager->m_pageSetupData->GetMarginTopLeft().x); }, 10.0, MESSAGE,
+     "Left margin is not valid", wxID_OK, true},
 };
 
 struct Typed
@@ -315,7 +336,7 @@ TEST_F(NumberFields, EachFieldTakesTheShownDecimalMarkAndPointAndNothingElse)
             const double stored = c.stored(*this);
             const bool wizard = c.button == wxID_FORWARD;
             if (typed.number) {
-                EXPECT_NEAR(stored, *typed.number, 1e-5) << shown;
+                EXPECT_NEAR(stored, c.whole ? std::round(*typed.number) : *typed.number, 1e-5) << shown;
                 EXPECT_TRUE(m_boxes.m_calls.empty());
                 EXPECT_EQ(stayed, wizard) << "OK ends the dialog";
             } else if (!typed.text || typed.selected) {

@@ -5,29 +5,37 @@
 #include "app/gumDocManager.h"
 #include "app/gumDocPrintout.h"
 #include "app/gumFrame.h"
+#include "app/gumPageMargins.h"
 #include "app/gumWin.h"
 #include "app/gumWindowHelpers.h"
 #include "docview/gumDoc.h"
 #include "devices/identity/xhwBoxTypes.h"
+#include "support/dialogDriver.h"
 #include "support/simAppTest.h"
 #include "support/testEnvironment.h"
+#include "support/testWait.h"
 #include "views/guvGraphPanel.h"
 #include "views/guvGraphView.h"
 #include "views/guvGraphWin.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <gtk/gtkunixprint.h>
 #include <map>
 #include <memory>
 #include <wx/dcmemory.h>
+#include <wx/gtk/print.h>
 #include <wx/image.h>
 #include <wx/menu.h>
 #include <wx/print.h>
 #include <wx/settings.h>
+#include <wx/textctrl.h>
 
 namespace {
 
@@ -777,6 +785,147 @@ TEST_F(GraphView, PrintsThePageThroughARendererOfItsOwn)
         ++traces;
     }
     EXPECT_GE(traces, 2);
+}
+
+// The print dialog that File > Print shows, answered with its Print button
+// once it has chosen the printer that writes a PDF file (the only one it
+// is given), or cancelled when it has not within the bound of every wait.
+class PrintToFile
+{
+public:
+    explicit PrintToFile(wxPrintData& data, const std::string& path)
+        : m_end(std::chrono::steady_clock::now() + std::chrono::milliseconds(qvtest::kWaitBoundMs))
+    {
+        GtkSettings* settings = gtk_settings_get_default();
+        g_object_get(settings, "gtk-print-backends", &m_backends, nullptr);
+        g_object_set(settings, "gtk-print-backends", "file", nullptr);
+        data.SetPrinterName("Print to File");
+        data.ConvertToNative();
+        GtkPrintSettings* config = static_cast<wxGtkPrintNativeData*>(data.GetNativeData())->GetPrintConfig();
+        gtk_print_settings_set(config, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
+        gtk_print_settings_set(config, GTK_PRINT_SETTINGS_OUTPUT_URI, ("file://" + path).c_str());
+        m_source = g_timeout_add(50, &PrintToFile::Answer, this);
+    }
+
+    ~PrintToFile()
+    {
+        if (m_source)
+            g_source_remove(m_source);
+        g_object_set(gtk_settings_get_default(), "gtk-print-backends", m_backends, nullptr);
+        g_free(m_backends);
+    }
+
+    bool m_printed = false;
+
+private:
+    static gboolean Answer(gpointer self)
+    {
+        auto* driver = static_cast<PrintToFile*>(self);
+        GList* windows = gtk_window_list_toplevels();
+        for (GList* at = windows; at; at = at->next) {
+            if (!GTK_IS_PRINT_UNIX_DIALOG(at->data) || !gtk_widget_get_visible(GTK_WIDGET(at->data)))
+                continue;
+            GtkPrinter* printer = gtk_print_unix_dialog_get_selected_printer(GTK_PRINT_UNIX_DIALOG(at->data));
+            const bool chosen = printer && gtk_printer_is_virtual(printer);
+            if (chosen || std::chrono::steady_clock::now() > driver->m_end) {
+                driver->m_printed = chosen;
+                driver->m_source = 0;
+                gtk_dialog_response(GTK_DIALOG(at->data), chosen ? GTK_RESPONSE_OK : GTK_RESPONSE_CANCEL);
+                g_list_free(windows);
+                return G_SOURCE_REMOVE;
+            }
+        }
+        g_list_free(windows);
+        return G_SOURCE_CONTINUE;
+    }
+
+    std::chrono::steady_clock::time_point m_end;
+    gchar* m_backends = nullptr;
+    guint m_source = 0;
+};
+
+// The smallest rectangle, in points, that holds every marked pixel of the
+// first page of a PDF file.
+wxRect InkOnPage(const std::string& pdf, wxSize* page)
+{
+    const std::string png = pdf.substr(0, pdf.size() - 4);
+    if (std::system(("pdftoppm -png -r 72 -singlefile '" + pdf + "' '" + png + "'").c_str()) != 0)
+        return wxRect();
+    wxImage image(png + ".png", wxBITMAP_TYPE_PNG);
+    if (!image.IsOk())
+        return wxRect();
+    *page = image.GetSize();
+    wxRect ink;
+    for (int y = 0; y < image.GetHeight(); ++y) {
+        for (int x = 0; x < image.GetWidth(); ++x) {
+            if (std::min({image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)}) < 192)
+                ink = ink.IsEmpty() ? wxRect(x, y, 1, 1) : ink.Union(wxRect(x, y, 1, 1));
+        }
+    }
+    return ink;
+}
+
+// File > Page Margins, then File > Print to a PDF file on A4, upright and
+// turned: the graph keeps within each margin and reaches it.
+TEST_F(GraphView, PrintKeepsEveryMarginUprightAndTurned)
+{
+    RecordAndStop(30);
+    Settle();
+    CgumDocManager& manager = *m_app->m_docManager;
+    manager.GetPrintData()->SetPaperId(wxPAPER_A4);
+    auto command = [this](int id) {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(m_app->m_frame);
+        m_app->m_frame->GetEventHandler()->ProcessEvent(event);
+    };
+    qvtest::DialogDriver<CgumPageMargins> margins([](CgumPageMargins& dialog) {
+        dialog.m_left->ChangeValue("30");
+        dialog.m_top->ChangeValue("20");
+        dialog.m_right->ChangeValue("15");
+        dialog.m_bottom->ChangeValue("25");
+        wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+        dialog.GetEventHandler()->ProcessEvent(ok);
+    });
+    command(ID_PAGE_MARGINS);
+    ASSERT_TRUE(margins.m_done);
+    const double mm = 72.0 / 25.4;
+    const std::string dir = qvtest::MakeTempDir("printmargins");
+    for (const wxPrintOrientation orientation : {wxPORTRAIT, wxLANDSCAPE}) {
+        const bool turned = orientation == wxLANDSCAPE;
+        SCOPED_TRACE(turned ? "landscape" : "portrait");
+        const std::string pdf = dir + (turned ? "/landscape.pdf" : "/portrait.pdf");
+        manager.GetPrintData()->SetOrientation(orientation);
+        {
+            PrintToFile dialog(*manager.GetPrintData(), pdf);
+            command(wxID_PRINT);
+            ASSERT_TRUE(dialog.m_printed);
+        }
+        // The file printer writes the file from the main loop.
+        ASSERT_TRUE(qvtest::PumpUntil([&] {
+            const std::string bytes = qvtest::ReadFile(pdf);
+            return bytes.find("%%EOF") != std::string::npos;
+        }));
+        EXPECT_TRUE(m_boxes->m_calls.empty());
+        wxSize page;
+        const wxRect ink = InkOnPage(pdf, &page);
+        ASSERT_FALSE(ink.IsEmpty());
+        EXPECT_EQ(page.x > page.y, turned) << page.x << "x" << page.y;
+        // Within the margins, and reaching to a few points of each: the
+        // graph keeps 3 points inside its rectangle, and a text's marks
+        // sit inside its lines.
+        const double left = 30 * mm;
+        const double top = 20 * mm;
+        const double right = page.x - 15 * mm;
+        const double bottom = page.y - 25 * mm;
+        EXPECT_GE(ink.GetLeft(), left - 1);
+        EXPECT_LE(ink.GetLeft(), left + 6);
+        EXPECT_GE(ink.GetTop(), top - 1);
+        EXPECT_LE(ink.GetTop(), top + 6);
+        EXPECT_LE(ink.GetRight() + 1, right + 1);
+        EXPECT_GE(ink.GetRight() + 1, right - 6);
+        EXPECT_LE(ink.GetBottom() + 1, bottom + 1);
+        EXPECT_GE(ink.GetBottom() + 1, bottom - 6);
+    }
 }
 
 TEST_F(GraphView, PrintPreviewShowsTheGraphOnItsPage)
