@@ -6,6 +6,7 @@
 #include "document/gudMatchTemplate.h"
 #include "common/gumMainThread.h"
 
+#include <utility>
 #include <wx/intl.h>
 #include <wx/platinfo.h>
 
@@ -89,7 +90,13 @@ bool CdocDoc::ConfirmDiscard(const wxString& message, bool force)
     if (!m_owner)
         return true;
     QV_ASSERT_MAIN_THREAD();
-    return m_owner->ConfirmDiscard(message, force);
+    if (!m_readingsSetup)
+        return m_owner->ConfirmDiscard(message, force);
+    // A copy saved at the question holds the set-up its readings were taken with.
+    std::swap(m_setup, *m_readingsSetup);
+    const bool result = m_owner->ConfirmDiscard(message, force);
+    std::swap(m_setup, *m_readingsSetup);
+    return result;
 }
 
 int CdocDoc::MatchAndStart(int code)

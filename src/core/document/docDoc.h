@@ -20,6 +20,7 @@
 
 class CxutFetchFile;
 #include <functional>
+#include <optional>
 #include <wx/string.h>
 
 enum
@@ -93,6 +94,11 @@ public:
     virtual void RenewFrameTitle() {}
     // Names the document (a fetched file's name).
     virtual void SetDocFileName(const wxString& name) {}
+    // Keeps the document as it stands before a start on held readings (false
+    // lets the copy go), and puts it back when that run ended before its
+    // first reading; without windows nothing is kept.
+    virtual void KeepBeforeStart(bool keep) {}
+    virtual bool RestoreBeforeStart() { return false; }
 };
 
 // All data of one experiment: the run state, the copy of the connected
@@ -169,6 +175,13 @@ public:
     bool IsOverlayActive() const;
     bool IsOverlayAllowed() const;
     int ApplySetup();
+    // Whether a set-up the wizard finishes may start its run: on a file's
+    // readings only where Start may continue them.
+    bool CanStartFromSetup() const;
+    // The wizard's set-up made the document's and started as ApplySetup
+    // starts it. On held readings a start that is refused, cancelled or
+    // fails leaves the document's set-up as it was.
+    int ApplyChosenSetup(const CxhwSetup& setup);
     // Dispatched by Activity; also called by template matching.
     int StartNew();
     int StartFrom(bool allowed, int code, int (CdocDoc::*fromStopped)());
@@ -250,6 +263,9 @@ public:
     int m_matchCode = 0;
     // Not saved: the number of the logger run this document asked for last.
     uint32_t m_boxRun = 0;
+    // Not saved: the run started on held readings that the owner keeps the
+    // document's copy for, 0 none.
+    uint32_t m_keptRun = 0;
     // Not saved: the pairing of the stored sensors (sockets, from the file's
     // logger) with the connected inputs, -1 where unpaired; which of them
     // hold a sensor; which pairings keep the stored calibration; and whether
@@ -262,6 +278,9 @@ public:
     bool m_matchRebuilt = false;
     // Not saved: the connected inputs as the pairing left them.
     CxhwSensorV m_matchSensors;
+    // Not saved: while a new set-up's start on held readings asks its
+    // questions, the set-up those readings were taken with.
+    std::optional<CxhwSetup> m_readingsSetup;
     bool m_waitingForFind = true;
     // The copy of the connected logger's published description.
     CxutBoxPublicInfo m_boxInfo;
@@ -343,6 +362,12 @@ private:
     bool PreparePeriodStore(bool reinitialise);
     void SyncRunChannels(int trigger);
     int FinishStart();
+    // At the end of a run: no row is kept for a time alone.
+    void DropRowsPastRun();
+    // Around a start on held readings: the owner keeps the document, for the
+    // run that starts, or lets the copy go.
+    void KeepBeforeStart();
+    void SettleKeptStart(int result);
     // Takes one reading of six raw values from the logger manager; false when
     // no whole reading waits.
     bool TakeReading(int raw[DOC_RAW_VALUES]);

@@ -4,6 +4,7 @@
 // and the end of a run.
 #include "document/docDoc.h"
 
+#include "data/docNoValue.h"
 #include "document/appOptions.h"
 #include "document/gudMatchTemplate.h"
 #include "common/gumResCore.h"
@@ -129,8 +130,13 @@ int CdocDoc::StartFrom(bool allowed, int code, int (CdocDoc::*fromStopped)())
         return DOC_RESULT_NOT_ALLOWED;
     if (RefuseWhileInstalling())
         return DOC_RESULT_REFUSED;
-    if (m_state == DOC_STATE_STOPPED)
-        return m_data.m_dataSource == DATA_SOURCE_FILE ? MatchAndStart(code) : (this->*fromStopped)();
+    if (m_state == DOC_STATE_STOPPED) {
+        KeepBeforeStart();
+        const int result =
+            m_data.m_dataSource == DATA_SOURCE_FILE ? MatchAndStart(code) : (this->*fromStopped)();
+        SettleKeptStart(result);
+        return result;
+    }
     if (m_state == DOC_STATE_READY)
         return StartNew();
     return DOC_RESULT_DONE;
@@ -185,6 +191,46 @@ int CdocDoc::ApplySetup()
         return StartNew();
     }
     return DOC_RESULT_DONE;
+}
+
+bool CdocDoc::CanStartFromSetup() const
+{
+    return m_state != DOC_STATE_STOPPED || m_data.m_dataSource != DATA_SOURCE_FILE
+           || appIsAllowed(FEATURE_CONTINUE_FILE_DATA);
+}
+
+int CdocDoc::ApplyChosenSetup(const CxhwSetup& setup)
+{
+    if (!CanStartFromSetup())
+        return DOC_RESULT_NOT_ALLOWED;
+    const bool held = m_state == DOC_STATE_STOPPED;
+    CxhwSetup before = m_setup;
+    m_setup = setup;
+    if (!held)
+        return ApplySetup();
+    m_readingsSetup = before;
+    KeepBeforeStart();
+    const int result = ApplySetup();
+    SettleKeptStart(result);
+    m_readingsSetup.reset();
+    if (result != DOC_RESULT_DONE)
+        m_setup = before;
+    return result;
+}
+
+void CdocDoc::KeepBeforeStart()
+{
+    m_keptRun = 0;
+    if (m_owner && m_data.m_records > 0 && IsStoreActivity(m_activity))
+        m_owner->KeepBeforeStart(true);
+}
+
+void CdocDoc::SettleKeptStart(int result)
+{
+    if (result == DOC_RESULT_DONE && m_state == DOC_STATE_RUNNING && m_boxRun != 0)
+        m_keptRun = m_boxRun;
+    else if (m_owner)
+        m_owner->KeepBeforeStart(false);
 }
 
 // ---- Start routines ------------------------------------------------------
@@ -486,6 +532,8 @@ int CdocDoc::CheckSensorScales(int input, bool units)
 void CdocDoc::StopRun()
 {
     SetState(DOC_STATE_STOPPED);
+    if (IsStoreActivity(m_activity))
+        DropRowsPastRun();
     if (m_graph.m_best)
         m_data.UpdateFits();
     m_control.SwitchOffAtStop();
@@ -507,6 +555,33 @@ void CdocDoc::StopRun()
         m_graph.ShareScales();
     }
     UpdateViews(HINT_RUN_STOPPED, nullptr);
+}
+
+// A run that replaced longer readings leaves their times behind it: the
+// store ends at the last row that holds a reading or a typed value.
+void CdocDoc::DropRowsPastRun()
+{
+    CdocData& data = m_data;
+    CdocFieldV& fields = data.m_fields;
+    const int records = std::clamp(data.m_records, 0, DOC_MAX_SAMPLES);
+    int end = std::clamp(data.m_logNext, 0, records);
+    for (int i = 0; i < fields.GetCount() && end < records; ++i) {
+        const CdocField& field = *fields.GetAt(i);
+        if (field.m_content == CONTENT_READING || field.m_content == CONTENT_ELAPSED_TIME
+            || field.m_content == CONTENT_FORMULA)
+            continue;
+        for (int row = records - 1; row >= end; --row)
+            if (!docIsNoValue(field.m_samples[row])) {
+                end = row + 1;
+                break;
+            }
+    }
+    if (end >= records)
+        return;
+    data.SetRecords(end);
+    std::fill(data.m_marks.begin() + end, data.m_marks.end(), 0);
+    for (int i = 0; i < fields.GetCount(); ++i)
+        fields.GetAt(i)->ClearUnusedSamples();
 }
 
 // ---- Marks and snapshots -------------------------------------------------

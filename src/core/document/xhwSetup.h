@@ -100,6 +100,10 @@ public:
     void SetReadings(const CdocDoc& doc, int readings);
     // Brings the set-up within what the user level allows.
     void AdjustToLogger(const CdocDoc& doc);
+    // After the wizard on held readings, which never shows the log type: a
+    // log type that the user level took away (held, as shown) comes back,
+    // with its readings, and its period unless the user chose another.
+    void KeepLogType(const CxhwSetup& held, const CxhwSetup& shown);
     bool IsLogTypeSupported(const CdocDoc& doc) const;
     // Whether a sensor needs (apply false) or got (apply true) another
     // calibration for this set-up.

@@ -183,6 +183,16 @@ void CxhwSetup::AdjustToLogger(const CdocDoc& doc)
     }
 }
 
+void CxhwSetup::KeepLogType(const CxhwSetup& held, const CxhwSetup& shown)
+{
+    if (held.m_setup == shown.m_setup || m_setup != shown.m_setup)
+        return;
+    m_setup = held.m_setup;
+    m_readings = held.m_readings;
+    if (m_period == shown.m_period)
+        m_period = held.m_period;
+}
+
 bool CxhwSetup::IsLogTypeSupported(const CdocDoc& doc) const
 {
     switch (m_setup) {

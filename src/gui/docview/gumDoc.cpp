@@ -311,6 +311,41 @@ bool CgumDoc::ConfirmDiscard(const wxString& message, bool force)
     }
 }
 
+void CgumDoc::KeepBeforeStart(bool keep)
+{
+    m_kept.clear();
+    m_kept.shrink_to_fit();
+    CgumFile file;
+    if (!keep || !file.WriteText(m_doc, DOC_FORMAT_OWN))
+        return;
+    m_kept = file.GetText();
+    m_keptSource = m_doc.m_data.m_dataSource;
+    m_keptFileBox = m_doc.m_fileBoxInfo;
+    m_keptModified = wxDocument::IsModified();
+    m_keptUnsaved = m_doc.m_unsavedData;
+}
+
+bool CgumDoc::RestoreBeforeStart()
+{
+    if (m_kept.empty())
+        return false;
+    std::string kept;
+    kept.swap(m_kept);
+    // The text carries the recording logger; the connected one stays.
+    const CxutBoxPublicInfo connected = m_doc.m_boxInfo;
+    CgumFile file;
+    const bool read = file.ReadBytes(kept.data(), kept.size(), m_doc);
+    m_doc.m_boxInfo = connected;
+    if (!read)
+        return false;
+    m_doc.m_data.m_dataSource = m_keptSource;
+    m_doc.m_fileBoxInfo = m_keptFileBox;
+    wxDocument::Modify(m_keptModified);
+    m_doc.m_unsavedData = m_keptUnsaved;
+    UpdateAllViews();
+    return true;
+}
+
 void CgumDoc::MarkSaved()
 {
     QV_ASSERT_MAIN_THREAD();

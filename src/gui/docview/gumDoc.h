@@ -2,6 +2,7 @@
 #include "document/docDoc.h"
 
 #include <iosfwd>
+#include <string>
 #include <wx/docview.h>
 #include <wx/timer.h>
 
@@ -49,6 +50,9 @@ public:
     void SetDocFileName(const wxString& name) override { SetDocumentFilename(name); }
     // The match dialog over the main frame (in gumDocDialogs.cpp).
     bool RunMatchDialog(CdocDoc& doc) override;
+    // The document kept as its own file's text, and read back from it.
+    void KeepBeforeStart(bool keep) override;
+    bool RestoreBeforeStart() override;
     // The Graph menu's items popped up on the window at the mouse.
     static void ShowGraphMenu(wxWindow* window);
     // The channel menu of a sensor channel (input switch, calibrations, then
@@ -128,6 +132,13 @@ private:
     void OnTimer(wxTimerEvent& event);
 
     wxTimer m_timer;
+    // The document before a start on held readings: its file's text, what
+    // the text does not carry, and its modified state.
+    std::string m_kept;
+    int m_keptSource = 0;
+    CxutBoxPublicInfo m_keptFileBox;
+    bool m_keptModified = false;
+    bool m_keptUnsaved = false;
 
     wxDECLARE_DYNAMIC_CLASS(CgumDoc);
     wxDECLARE_EVENT_TABLE();

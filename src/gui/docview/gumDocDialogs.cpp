@@ -205,13 +205,18 @@ void CgumDoc::RunSetupWizard()
         default: break;
         }
     }
+    const CxhwSetup shown = wizard.m_setup;
     gumBeforeShowModal();
     if (!wizard.RunWizard(first))
         return;
-    m_doc.m_setup = wizard.m_setup;
-    if (CappOptions* options = appGetOptions())
-        options->m_setup = m_doc.m_setup;
-    m_doc.ApplySetup();
+    CxhwSetup chosen = wizard.m_setup;
+    if (m_doc.m_state > DOC_STATE_READY)
+        chosen.KeepLogType(m_doc.m_setup, shown);
+    const bool ready = m_doc.m_state == DOC_STATE_READY;
+    const int result = m_doc.ApplyChosenSetup(chosen);
+    // A start refused or cancelled on held readings leaves both set-ups alone.
+    if (CappOptions* options = appGetOptions(); options && (ready || result == DOC_RESULT_DONE))
+        options->m_setup = chosen;
 }
 
 bool CgumDoc::RunMatchDialog(CdocDoc& doc)

@@ -144,7 +144,7 @@ void gudRemoveChoice(wxWindow* page, int feature, int id, wxWindow* hiddenText)
 bool gudFinishTransferToWindow(wxWizardPage* page)
 {
     if (wxWindow* start = page->FindWindow(ID_SETUP_START))
-        start->Enable(gudSetupOf(page).IsLogTypeSupported(gudDocOf(page)));
+        start->Enable(gudWizardOf(page).CanStart());
     const bool result = page->wxWindow::TransferDataToWindow();
     gudWizardOf(page).FitPage(page);
     return result;

@@ -154,6 +154,11 @@ bool CgudSetupWizard::IsDocReady() const
     return m_doc && m_doc->m_state <= DOC_STATE_READY;
 }
 
+bool CgudSetupWizard::CanStart() const
+{
+    return m_doc && m_setup.IsLogTypeSupported(*m_doc) && m_doc->CanStartFromSetup();
+}
+
 wxString CgudSetupWizard::GetHelpPage() const
 {
     const wxWizardPage* page = GetCurrentPage();
@@ -184,6 +189,11 @@ void CgudSetupWizard::OnPageChanging(wxWizardEvent& event)
     }
     const wxWizardPage* current = GetCurrentPage();
     const bool finishing = m_start || (current && !current->GetNext());
+    // Refused as Start is; the set-up may still be looked at.
+    if ((m_start || (event.GetDirection() && finishing)) && !m_doc->CanStartFromSetup()) {
+        event.Veto();
+        return;
+    }
     if (!finishing) {
         event.Skip();
         return;
@@ -215,14 +225,16 @@ void CgudSetupWizard::OnStart(wxCommandEvent&)
 
 void CgudSetupWizard::OnUpdateStart(wxUpdateUIEvent& event)
 {
-    event.Enable(m_doc && m_setup.IsLogTypeSupported(*m_doc));
+    event.Enable(CanStart());
 }
 
 void CgudSetupWizard::OnPageChanged(wxWizardEvent& event)
 {
-    if (GetCurrentPage() == m_pageReady)
-        if (wxWindow* forward = FindWindow(wxID_FORWARD))
+    if (wxWindow* forward = FindWindow(wxID_FORWARD)) {
+        if (GetCurrentPage() == m_pageReady)
             forward->SetLabel(_("&Start"));
+        forward->Enable(GetCurrentPage() != m_pageReady || (m_doc && m_doc->CanStartFromSetup()));
+    }
     event.Skip();
 }
 

@@ -46,6 +46,10 @@ public:
     // Whether the page is ready, in the sense of the page flow: the document
     // holds no data yet.
     bool IsDocReady() const;
+    // Whether a Start may finish the wizard: the set-up suits the logger, and
+    // the document may start a run from it (held readings need the level
+    // that Start needs).
+    bool CanStart() const;
 
     void OnPageChanged(wxWizardEvent& event);
     void OnPageChanging(wxWizardEvent& event);

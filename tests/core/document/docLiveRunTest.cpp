@@ -3,7 +3,10 @@
 // logger threads, the document and a main loop of our own that delivers the
 // threads' events and calls the 100 ms tick.
 #include "core/document/testLiveDoc.h"
+#include "common/gumHelpers.h"
+#include "common/gumStringIds.h"
 #include "devices/manager/xhwLink.h"
+#include "files/gumFile.h"
 #include "emulators/emuXLoggerUSB.h"
 #include "transport/zxUSBSimHost.h"
 
@@ -192,4 +195,83 @@ TEST_F(XLoggerUsbLiveRun, SnapshotOfALoggerThatLeftEndsWithTheMessage)
     EXPECT_EQ(m_doc.m_data.m_records, 0);
     ASSERT_EQ(m_boxesShown.m_calls.size(), 1u);
     EXPECT_EQ(m_boxesShown.m_calls[0].text, "Link to logger broken");
+}
+
+// A replacing run stopped before the old readings' end: the document ends at
+// its own last row, unless a value typed for the old run lies further on,
+// whose row stays. A save read back holds those rows and Information counts
+// them; the same when the link breaks.
+TEST_F(LiveRun, AReplacingRunEndsAtItsLastRowWithAReadingOrATypedValue)
+{
+    struct Case
+    {
+        bool linkBreaks;
+        bool typed;
+        const char* name;
+    };
+    // The link's case last: no run starts after it.
+    const Case cases[] = {
+        {false, false, "Stop"},
+        {false, true, "Stop, a typed value further on"},
+        {true, false, "link broken"},
+    };
+    m_doc.m_overlay = false;
+    m_doc.SetActivity(ACTIVITY_PERIODIC);
+    m_doc.m_setup.m_setup = SETUP_LOG_PERIODIC;
+    m_doc.m_setup.m_period = 0.05;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The old readings: a run of at least 40 rows.
+        ASSERT_EQ(m_doc.Start(), DOC_RESULT_DONE);
+        ASSERT_TRUE(RunUntil([this] { return m_doc.m_data.m_records >= 40; }));
+        m_doc.Stop();
+        const int old = m_doc.m_data.m_records;
+        int typedRow = -1;
+        if (c.typed) {
+            CdocFieldKey key;
+            ASSERT_TRUE(m_doc.m_data.AddManualField(&key));
+            typedRow = old - 3;
+            key.m_field->SetSample(typedRow, 42.0f);
+        }
+        m_boxesShown.m_calls.clear();
+
+        ASSERT_EQ(m_doc.Start(), DOC_RESULT_DONE);
+        ASSERT_TRUE(RunUntil([this] { return m_doc.m_data.m_logNext >= 10; }));
+        if (c.linkBreaks)
+            xhwSimulatedSetLinkBroken(true);
+        else
+            m_doc.Stop();
+        ASSERT_TRUE(RunUntil([this] { return m_doc.m_state == DOC_STATE_STOPPED; }));
+        xhwSimulatedSetLinkBroken(false);
+        EXPECT_EQ(m_boxesShown.m_calls.size(), c.linkBreaks ? 1u : 0u);
+        const int rows = m_doc.m_data.m_logNext;
+        ASSERT_LT(rows, old - 3);
+        const int expected = c.typed ? typedRow + 1 : rows;
+        EXPECT_EQ(m_doc.m_data.m_records, expected);
+
+        CgumFile file;
+        ASSERT_TRUE(file.WriteText(m_doc, DOC_FORMAT_OWN));
+        const std::string text = file.GetText();
+        EXPECT_NE(text.find("%%DataSize," + std::to_string(expected) + ","), std::string::npos);
+        CdocDoc reopened;
+        CgumFile reader;
+        ASSERT_TRUE(reader.ReadBytes(text.data(), text.size(), reopened));
+        EXPECT_EQ(reopened.m_data.m_records, expected);
+        wxString info;
+        reopened.GetInformationText(info);
+        const wxString count = " " + gumGetString(STR_INFO_READING_COUNT) + ": " + std::to_string(expected)
+                               + gumGetNewLine();
+        EXPECT_NE(info.Find(count), wxNOT_FOUND) << info;
+        // Past its last row the time channel holds no time.
+        CdocFieldKey time;
+        ASSERT_TRUE(m_doc.m_data.m_fields.FindContent(time, 0, CONTENT_ELAPSED_TIME));
+        EXPECT_TRUE(docIsNoValue(time.m_field->m_samples[expected]));
+        if (c.typed) {
+            CdocFieldKey key;
+            ASSERT_TRUE(reopened.m_data.m_fields.FindContent(key, 0, CONTENT_MANUAL));
+            EXPECT_EQ(key.m_field->m_samples[typedRow], 42.0f);
+            ASSERT_TRUE(m_doc.m_data.m_fields.FindContent(key, 0, CONTENT_MANUAL));
+            m_doc.m_data.DeleteField(key);
+        }
+    }
 }

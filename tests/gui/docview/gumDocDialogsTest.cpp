@@ -8,19 +8,23 @@
 #include "dialogs/gudControl.h"
 #include "dialogs/gudNotes.h"
 #include "dialogs/gudTitle.h"
+#include "devices/simulated/xhwSimulatedDriver.h"
 #include "docview/gumFileDialogs.h"
 #include "gui/docview/docCommandFixture.h"
 #include "support/simAppTest.h"
 #include "support/testEnvironment.h"
 #include "views/guvTablePanel.h"
 #include "views/guvTableWin.h"
+#include "wizard/gudSetupDuration.h"
 #include "wizard/gudSetupPages.h"
 #include "wizard/gudSetupWizard.h"
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
 #include <wx/checkbox.h>
+#include <wx/combobox.h>
 #include <wx/grid.h>
 #include <wx/textctrl.h>
 
@@ -332,7 +336,8 @@ struct OnFileData
 };
 
 // Set up, then Cancel: the document is as it was opened, its readings keep
-// their start, and nothing is asked. Set up, then Start, continues as Start
+// their start, and nothing is asked; the same where the level refuses the
+// wizard's Start, as it refuses Start. Set up, then Start, continues as Start
 // does: the readings are replaced, or kept in stored copies with Overlay on,
 // and the new ones are stamped with their own start.
 TEST_F(SetupOnFileData, CancelKeepsTheReadingsAndStartTreatsThemAsStartDoes)
@@ -380,7 +385,7 @@ TEST_F(SetupOnFileData, CancelKeepsTheReadingsAndStartTreatsThemAsStartDoes)
 
     const OnFileData cases[] = {
         {2, true, SETUP_CANCEL, "level 2, Cancel"},
-        {2, true, SETUP_START, "level 2, Start"},
+        {2, true, SETUP_START, "level 2, Start refused"},
         {4, false, SETUP_CANCEL, "Overlay off, Cancel"},
         {4, false, SETUP_START, "Overlay off, Start"},
         {4, false, START_ALONE, "Overlay off, Start alone"},
@@ -413,7 +418,9 @@ TEST_F(SetupOnFileData, CancelKeepsTheReadingsAndStartTreatsThemAsStartDoes)
             DialogDriver<CgudSetupWizard> driver([&](CgudSetupWizard& wizard) {
                 if (c.way == SETUP_START)
                     Press(*wizard.GetCurrentPage(), ID_SETUP_START);
-                else
+                // Below the level that continues a file's readings the
+                // wizard's Start is refused as Start is; it is left by Cancel.
+                if (wizard.GetCurrentPage())
                     Press(wizard, wxID_CANCEL);
             });
             Command(ID_SETUP);
@@ -422,7 +429,7 @@ TEST_F(SetupOnFileData, CancelKeepsTheReadingsAndStartTreatsThemAsStartDoes)
         const CdocData& data = Run().m_data;
         EXPECT_TRUE(m_boxes->m_calls.empty()) << "nothing is asked of readings saved";
 
-        if (c.way == SETUP_CANCEL) {
+        if (c.way == SETUP_CANCEL || c.level < 3) {
             EXPECT_EQ(Run().m_state, DOC_STATE_STOPPED);
             EXPECT_FALSE(Doc()->IsModified());
             const Readings after = take();
@@ -468,6 +475,232 @@ TEST_F(SetupOnFileData, CancelKeepsTheReadingsAndStartTreatsThemAsStartDoes)
         for (size_t i = 0; i < after.contents.size(); ++i)
             for (int row = data.m_logNext; row < records && after.contents[i] == CONTENT_SENSOR; ++row)
                 EXPECT_TRUE(docIsNoValue(after.samples[i][size_t(row)])) << i << " " << row;
+        Doc()->Modify(false);
+    }
+}
+
+// The set-up section of a saved file.
+std::vector<std::string> SavedSetup(const std::string& path)
+{
+    std::vector<std::string> kept;
+    std::istringstream in(qvtest::ReadFile(path));
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("%%Quorvanti,Setup,", 0) == 0)
+            kept.push_back(line);
+    return kept;
+}
+
+int CountContent(const CdocData& data, int content)
+{
+    int count = 0;
+    for (int i = 0; i < data.m_fields.GetCount(); ++i)
+        count += data.m_fields.GetAt(i)->m_content == content ? 1 : 0;
+    return count;
+}
+
+// Set up on readings recorded with Periodic (advanced) at 101 readings, by
+// level, Overlay and a period changed or not, through the wizard's own
+// buttons: its Start is refused where Start is, what the wizard at the level
+// does not show is kept, an unchanged set-up asks nothing, and at the
+// time-base question Cancel keeps the set-up while Yes saves the readings
+// with the set-up they were taken with.
+TEST_F(SetupOnFileData, StartFromTheWizardKeepsStartsLevelAndTheSetupItDoesNotShow)
+{
+    m_app->m_options.SetUserLevel(4);
+    Run().SetActivity(ACTIVITY_PERIODIC);
+    Run().m_setup.m_setup = SETUP_LOG_PERIODIC_ADVANCED;
+    Run().m_setup.m_readings = 101;
+    Run().m_setup.m_period = 0.05;
+    Command(ID_START);
+    ASSERT_EQ(Run().m_state, DOC_STATE_RUNNING);
+    ASSERT_EQ(Run().m_data.m_maxRecords, 101);
+    ASSERT_TRUE(qvtest::PumpUntil([this] { return Run().m_data.m_records >= 10; }));
+    Command(ID_STOP);
+    const wxString saved = SaveAs("advanced");
+    Command(wxID_NEW);
+    ASSERT_NE(m_app->m_docManager->CreateDocument(saved, wxDOC_SILENT), nullptr);
+    const std::string openedPath = SaveAs("advanced-opened").ToStdString();
+    const std::vector<std::string> opened = SavedReadings(openedPath);
+    const std::vector<std::string> openedSetup = SavedSetup(openedPath);
+    ASSERT_FALSE(opened.empty());
+    ASSERT_NE(std::find(openedSetup.begin(), openedSetup.end(), "%%Quorvanti,Setup,Readings,101\r"),
+              openedSetup.end());
+    const std::string timeBase = "Because the time base has changed, existing data will be deleted.";
+
+    int n = 0;
+    for (int level : {2, 3, 4})
+        for (bool overlay : {false, true})
+            for (bool changed : {false, true}) {
+                const std::string name = "level " + std::to_string(level) + (overlay ? ", Overlay on" : "")
+                                         + (changed ? ", period changed" : ", unchanged");
+                SCOPED_TRACE(name);
+                ++n;
+                m_app->m_options.SetUserLevel(level);
+                Command(wxID_NEW);
+                const wxDocument* doc = m_app->m_docManager->CreateDocument(saved, wxDOC_SILENT);
+                ASSERT_NE(doc, nullptr);
+                ASSERT_TRUE(qvtest::PumpUntil([&] { return Doc() == doc && Run().m_boxInfo.HasSensors(); }));
+                Run().m_overlay = overlay;
+                const int sensors = CountContent(Run().m_data, CONTENT_SENSOR);
+                ASSERT_GT(sensors, 0);
+                const bool allowed = level >= 3;
+
+                // Set up, a longer period where asked, and the page's Start;
+                // false when the wizard stayed open and was cancelled.
+                const auto setUp = [&] {
+                    m_boxes->m_calls.clear();
+                    bool enabled = false;
+                    bool finished = false;
+                    DialogDriver<CgudSetupWizard> driver([&](CgudSetupWizard& wizard) {
+                        if (changed) {
+                            if (wizard.GetCurrentPage() != wizard.m_pageDuration)
+                                Press(wizard, wxID_FORWARD);
+                            wxComboBox* combo = wizard.m_pageDuration->m_durationCombo;
+                            const int longer = combo->GetSelection() - 1;
+                            combo->SetSelection(longer);
+                            wxCommandEvent pick(wxEVT_COMBOBOX, combo->GetId());
+                            pick.SetEventObject(combo);
+                            pick.SetInt(longer);
+                            combo->GetEventHandler()->ProcessEvent(pick);
+                        }
+                        wxWizardPage* page = wizard.GetCurrentPage();
+                        enabled = page->FindWindow(ID_SETUP_START)->IsEnabled();
+                        Press(*page, ID_SETUP_START);
+                        finished = wizard.GetCurrentPage() == nullptr;
+                        if (!finished)
+                            Press(wizard, wxID_CANCEL);
+                    });
+                    Command(ID_SETUP);
+                    EXPECT_TRUE(driver.m_done);
+                    EXPECT_EQ(enabled, allowed);
+                    return finished;
+                };
+                // The document as opened: stopped, unmodified, saving the file.
+                const auto expectAsOpened = [&](const std::string& file) {
+                    EXPECT_EQ(Run().m_state, DOC_STATE_STOPPED);
+                    EXPECT_FALSE(Doc()->IsModified());
+                    EXPECT_EQ(Run().m_setup.m_setup, SETUP_LOG_PERIODIC_ADVANCED);
+                    EXPECT_EQ(Run().m_setup.m_readings, 101);
+                    const std::string written = SaveAs(wxString::Format("%s%d", file, n)).ToStdString();
+                    EXPECT_EQ(SavedReadings(written), opened);
+                    EXPECT_EQ(SavedSetup(written), openedSetup);
+                };
+
+                if (!allowed) {
+                    EXPECT_FALSE(setUp());
+                    EXPECT_TRUE(m_boxes->m_calls.empty());
+                    expectAsOpened("refused");
+                    continue;
+                }
+                if (changed) {
+                    m_boxes->AnswerCancel();
+                    EXPECT_TRUE(setUp());
+                    ASSERT_EQ(m_boxes->m_calls.size(), 1u);
+                    EXPECT_EQ(m_boxes->m_calls[0].text.rfind(timeBase, 0), 0u) << m_boxes->m_calls[0].text;
+                    expectAsOpened("cancelled");
+                    // Yes saves a copy before the readings go.
+                    m_choice = m_dir + wxString::Format("/asked%d", n);
+                    const std::string copy = (m_choice + ".qvd").ToStdString();
+                    m_boxes->AnswerYes();
+                    EXPECT_TRUE(setUp());
+                    ASSERT_EQ(m_boxes->m_calls.size(), 1u);
+                    EXPECT_EQ(m_boxes->m_calls[0].text.rfind(timeBase, 0), 0u) << m_boxes->m_calls[0].text;
+                    EXPECT_EQ(SavedReadings(copy), opened);
+                    EXPECT_EQ(SavedSetup(copy), openedSetup);
+                } else {
+                    EXPECT_TRUE(setUp());
+                    EXPECT_TRUE(m_boxes->m_calls.empty()) << "an unchanged set-up asks nothing";
+                }
+                ASSERT_EQ(Run().m_state, DOC_STATE_RUNNING);
+                ASSERT_TRUE(qvtest::PumpUntil([&] { return Run().m_data.m_logNext > 0; }));
+                Command(ID_STOP);
+                ASSERT_EQ(Run().m_state, DOC_STATE_STOPPED);
+                // Copies of the old readings only where Overlay keeps them on
+                // the time base they were taken on.
+                EXPECT_EQ(CountContent(Run().m_data, CONTENT_STORED_SENSOR), overlay && !changed ? sensors : 0);
+                const std::vector<std::string> setup =
+                    SavedSetup(SaveAs(wxString::Format("run%d", n)).ToStdString());
+                if (changed) {
+                    ASSERT_EQ(setup.size(), openedSetup.size());
+                    for (size_t i = 0; i < setup.size(); ++i)
+                        if (setup[i].rfind("%%Quorvanti,Setup,Period,", 0) == 0)
+                            EXPECT_NE(setup[i], openedSetup[i]);
+                        else
+                            EXPECT_EQ(setup[i], openedSetup[i]);
+                } else {
+                    EXPECT_EQ(setup, openedSetup);
+                }
+                Doc()->Modify(false);
+            }
+}
+
+// A start on a file's readings that fails for want of a logger leaves the
+// document as it was opened: the message comes, nothing is marked modified,
+// and a save holds the opened readings, channels and start, by Start or by
+// Set up, with Overlay off and on.
+TEST_F(SetupOnFileData, AStartThatFailsForWantOfALoggerLeavesTheDocumentAsOpened)
+{
+    m_app->m_options.SetUserLevel(4);
+    Run().SetActivity(ACTIVITY_PERIODIC);
+    Run().m_setup.m_setup = SETUP_LOG_PERIODIC;
+    Run().m_setup.m_period = 0.05;
+    Command(ID_START);
+    ASSERT_EQ(Run().m_state, DOC_STATE_RUNNING);
+    ASSERT_TRUE(qvtest::PumpUntil([this] { return Run().m_data.m_records >= 10; }));
+    Command(ID_STOP);
+    Run().m_data.SetStartDateTime(20250314, 54306);
+    const wxString saved = SaveAs("unplugged");
+    Command(wxID_NEW);
+    ASSERT_NE(m_app->m_docManager->CreateDocument(saved, wxDOC_SILENT), nullptr);
+    const std::string reference = SaveAs("unplugged-opened").ToStdString();
+    const std::vector<std::string> readings = SavedReadings(reference);
+    ASSERT_FALSE(readings.empty());
+
+    struct Case
+    {
+        bool overlay;
+        bool setUp;
+        const char* name;
+    };
+    const Case cases[] = {
+        {false, false, "Start, Overlay off"},
+        {true, false, "Start, Overlay on"},
+        {true, true, "Set up, Start, Overlay on"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A logger found again after the last case's loss.
+        Command(wxID_NEW);
+        ASSERT_TRUE(qvtest::PumpUntil([this] { return !Run().m_waitingForFind && Run().m_boxInfo.HasSensors(); }));
+        const wxDocument* doc = m_app->m_docManager->CreateDocument(saved, wxDOC_SILENT);
+        ASSERT_NE(doc, nullptr);
+        ASSERT_TRUE(qvtest::PumpUntil([&] { return Doc() == doc && Run().m_boxInfo.HasSensors(); }));
+        Run().m_overlay = c.overlay;
+        const int channels = Run().m_data.m_fields.GetCount();
+        m_boxes->m_calls.clear();
+        xhwSimulatedSetLinkBroken(true);
+        if (c.setUp) {
+            DialogDriver<CgudSetupWizard> driver(
+                [&](CgudSetupWizard& wizard) { Press(*wizard.GetCurrentPage(), ID_SETUP_START); });
+            Command(ID_SETUP);
+            EXPECT_TRUE(driver.m_done);
+        } else {
+            Command(ID_START);
+        }
+        const bool ended = qvtest::PumpUntil([this] { return Run().m_state == DOC_STATE_STOPPED; });
+        xhwSimulatedSetLinkBroken(false);
+        ASSERT_TRUE(ended);
+        ASSERT_EQ(m_boxes->m_calls.size(), 1u);
+        EXPECT_EQ(m_boxes->m_calls[0].text, "Link to logger broken");
+        EXPECT_FALSE(Doc()->IsModified());
+        EXPECT_EQ(Run().m_data.m_fields.GetCount(), channels);
+        EXPECT_EQ(Run().m_data.m_startTime, 54306);
+        const std::string written = SaveAs(wxString::Format("unplugged%d", n++)).ToStdString();
+        EXPECT_EQ(SavedReadings(written), readings);
+        const std::string text = qvtest::ReadFile(written);
+        EXPECT_NE(text.find("%%StartTime,054306\r\n"), std::string::npos);
+        EXPECT_NE(text.find("%%StartDate,20250314\r\n"), std::string::npos);
         Doc()->Modify(false);
     }
 }
