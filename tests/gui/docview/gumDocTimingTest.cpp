@@ -2,6 +2,7 @@
 // pseudo-terminal, driven with known gate times: what the table and the
 // meter show of the results, and what a saved file gives back once opened.
 #include "app/gumDocManager.h"
+#include "app/gumWin.h"
 #include "common/gumIds.h"
 #include "core/document/testLoggers.h"
 #include "docview/gumFileDialogs.h"
