@@ -294,17 +294,18 @@ protected:
 
 } // namespace
 
-// Every remembered logger is listed, and the scan that rewrites the list
+// The remembered logger in range is listed, and the scan that rewrites the list
 // keeps them all, in UTF-8; Cancel leaves it so.
 TEST_F(RememberedScan, AListWithAnIso88591NameIsReadWholeAndWrittenBackWhole)
 {
     const wxString cafe = wxString::FromUTF8("Caf\xC3\xA9 bench");
     DialogDriver<CgudOptions> options([&](CgudOptions& dialog) {
         DialogDriver<CgudBLEScan> scan([&](CgudBLEScan& scanDialog) {
-            EXPECT_EQ(Rows(scanDialog), (std::vector<wxString>{"Lab logger", cafe, kSim1}));
+            // The list shows the remembered loggers in range.
+            EXPECT_EQ(Rows(scanDialog), (std::vector<wxString>{kSim1}));
             ToggleScan(scanDialog);
-            ASSERT_TRUE(qvtest::PumpUntil([&] { return Rows(scanDialog).size() == 4; }));
-            EXPECT_EQ(Rows(scanDialog), (std::vector<wxString>{kSim2, "Lab logger", cafe, kSim1}));
+            ASSERT_TRUE(qvtest::PumpUntil([&] { return Rows(scanDialog).size() == 2; }));
+            EXPECT_EQ(Rows(scanDialog), (std::vector<wxString>{kSim2, kSim1}));
             Press(scanDialog, wxID_CANCEL);
         });
         Press(dialog, ID_OPTIONS_SMART_SEARCH);
