@@ -909,7 +909,7 @@ TEST_F(LiveApp, EveryWayIntoACellIsRefusedWhereAClickIs)
                 const float before = field->m_samples[row];
                 // From the cell above and left, with the arrow keys.
                 grid->SetGridCursor(row - 1, col - 1);
-                ASSERT_TRUE(qvtest::TypeKeys(grid->GetGridWindow(), ""));
+                ASSERT_TRUE(qvtest::TypeKeys(grid, ""));
                 ASSERT_NO_FATAL_FAILURE(PressKey(WXK_DOWN));
                 ASSERT_NO_FATAL_FAILURE(PressKey(WXK_RIGHT));
                 ASSERT_EQ(grid->GetGridCursorRow(), row);
@@ -992,7 +992,9 @@ TEST_F(LiveApp, AFileBringsBackOnlyTheViewsTheLevelOffers)
         if (table) {
             grid->SetGridCursor(1, col - 1);
         }
-        ASSERT_TRUE(qvtest::TypeKeys(table ? grid->GetGridWindow() : m_app->m_frame->m_content->m_graphPanel->m_window, ""));
+        // The toolkit tells of the focus in the grid's own window as the grid's.
+        wxWindow* focus = table ? static_cast<wxWindow*>(grid) : m_app->m_frame->m_content->m_graphPanel->m_window;
+        ASSERT_TRUE(qvtest::TypeKeys(focus, ""));
         ASSERT_NO_FATAL_FAILURE(PressKey(WXK_DOWN));
         ASSERT_NO_FATAL_FAILURE(PressKey(WXK_RIGHT));
         ASSERT_TRUE(qvtest::TypeKeysWhereFocused("3"));
