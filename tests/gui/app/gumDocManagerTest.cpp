@@ -93,9 +93,9 @@ protected:
     {
         if (fresh)
             Command(wxID_NEW); // so that the file is read, not the open one shown again
+        while (m_manager->GetHistoryFilesCount() > 0)
+            m_manager->GetFileHistory()->RemoveFileFromHistory(0);
         if (recent) {
-            while (m_manager->GetHistoryFilesCount() > 0)
-                m_manager->GetFileHistory()->RemoveFileFromHistory(0);
             m_manager->GetFileHistory()->AddFileToHistory(path);
             Command(wxID_FILE1);
         } else {
@@ -242,14 +242,15 @@ TEST_F(DocManager, OpenTakesEachKindItsOwnWayAndSaveKeepsTheOriginal)
             wxFileName named(path);
             named.SetExt("qvd");
             EXPECT_EQ(doc->GetFilename(), named.GetFullPath());
-            EXPECT_EQ(doc->GetTitle(), named.GetFullName());
+            EXPECT_EQ(m_app->m_frame->GetTitle(), named.GetFullName() + " - Quorvanti");
             EXPECT_EQ(doc->GetDocumentSaved(), c.own);
             EXPECT_EQ(doc->GetDocumentTemplate(), m_app->m_templates[0]);
             ExpectOwnTemplatesOnly();
             // Only an own data file is offered again, and as one.
             ASSERT_EQ(m_manager->GetHistoryFilesCount(), (c.own || recent) ? 1u : 0u);
-            if (m_manager->GetHistoryFilesCount() > 0)
+            if (m_manager->GetHistoryFilesCount() > 0) {
                 EXPECT_EQ(m_manager->GetHistoryFile(0), path);
+            }
 
             // A change, then Save: another kind asks for a name; a cancel
             // writes nothing, and a new name gets the own data file.
@@ -260,7 +261,8 @@ TEST_F(DocManager, OpenTakesEachKindItsOwnWayAndSaveKeepsTheOriginal)
             if (!c.own) {
                 EXPECT_EQ(qvtest::ReadFile(path), original);
                 const std::string saved = m_dir + "/saved.qvd";
-                wxRemoveFile(saved);
+                if (wxFileExists(saved))
+                    wxRemoveFile(saved);
                 m_saveChoices.push_back(saved);
                 Command(wxID_SAVE);
                 EXPECT_EQ(qvtest::ReadFile(path), original);
@@ -349,7 +351,8 @@ TEST_F(DocManager, AnImportShowsAndSavesTheDigitsOfItsFile)
 
         // Saved and read back, every number is the file's.
         const std::string saved = m_dir + "/saved.qvd";
-        wxRemoveFile(saved);
+        if (wxFileExists(saved))
+            wxRemoveFile(saved);
         m_saveChoices.push_back(saved);
         doc->Modify(true);
         Command(wxID_SAVE);

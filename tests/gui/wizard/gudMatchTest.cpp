@@ -213,47 +213,59 @@ TEST_F(MatchDialog, CancelDeclinesAndOkWaitsForTheLogger)
 }
 
 // A template saved with the simulated logger, opened again and started: the
-// stored sensors are paired with the connected ones first. With two stored
-// sensors swapped the dialog shows, and OK starts the run with the channels
-// following their sensors.
+// opening pairs the stored sensors with the connected ones, as a template
+// opened as a worksheet does. With two stored sensors swapped the dialog
+// shows, OK moves the channels to follow their sensors, and Start runs them.
 TEST_F(MatchDialog, StartingAnOpenedTemplateRunsTheMatch)
 {
-    const std::string path = qvtest::MakeTempDir("match") + "/swap.qvt";
-    {
-        CgumFile writer;
-        ASSERT_TRUE(writer.WriteFile(path, Doc(), DOC_FORMAT_TEMPLATE));
-    }
-    ASSERT_TRUE(m_app->m_docManager->CreateDocument(path, wxDOC_SILENT));
-    ASSERT_TRUE(qvtest::PumpUntil([this] { return Doc().m_data.m_dataSource == DATA_SOURCE_FILE; }));
-    CdocDoc& doc = Doc();
-    ASSERT_EQ(doc.m_state, DOC_STATE_STOPPED);
     // The pairing reads the logger's sensors from the logger manager.
     ASSERT_TRUE(qvtest::PumpUntil([] {
         CxutBoxPublicInfo info;
         xhwGetBoxes()->GetPublicInfo(info);
         return info.m_info.m_hardware == BOX_TYPE_SIMULATED && info.m_sensors[3].m_idCode != 0;
     }));
-    std::swap(doc.m_fileBoxInfo.m_sensors[0], doc.m_fileBoxInfo.m_sensors[1]);
     CdocFieldKey key;
-    ASSERT_TRUE(doc.m_data.m_fields.FindSensor(key, 0));
-    const int soundKey = key.m_key;
+    ASSERT_TRUE(Doc().m_data.m_fields.FindSensor(key, 0));
+    const CdocField* soundBefore = Doc().m_data.m_fields.Lookup(key);
+    ASSERT_NE(soundBefore, nullptr);
+    const wxString soundName = soundBefore->m_name;
+    const std::string path = qvtest::MakeTempDir("match") + "/swap.qvt";
+    {
+        CdocDoc& before = Doc();
+        std::swap(before.m_boxInfo.m_sensors[0], before.m_boxInfo.m_sensors[1]);
+        CgumFile writer;
+        const bool written = writer.WriteFile(path, before, DOC_FORMAT_TEMPLATE);
+        std::swap(before.m_boxInfo.m_sensors[0], before.m_boxInfo.m_sensors[1]);
+        ASSERT_TRUE(written);
+    }
 
     int rows = 0;
     DialogDriver<CgudMatch> driver([&](CgudMatch& dialog) {
-        EXPECT_TRUE(Settle([&] { return gudMatchAllKept(doc) && doc.m_matchInput[0] == 1; }));
+        EXPECT_TRUE(Settle([&] { return gudMatchAllKept(Doc()) && Doc().m_matchInput[0] == 1; }));
         for (int r = 0; r < CgudMatch::kRows; ++r)
             rows += Shown(dialog, CgudMatch::StoredNameId(r));
         PressOk(dialog);
     });
-    wxCommandEvent start(wxEVT_MENU, ID_START);
-    m_app->m_frame->GetEventHandler()->ProcessEvent(start);
+    // As the recent files open it.
+    ASSERT_TRUE(m_app->m_docManager->CreateDocument(path, wxDOC_SILENT));
     ASSERT_TRUE(driver.m_done);
+    CdocDoc& doc = Doc();
     EXPECT_EQ(rows, 4);
-    EXPECT_EQ(doc.m_state, DOC_STATE_RUNNING);
+    ASSERT_EQ(doc.m_state, DOC_STATE_STOPPED);
     EXPECT_EQ(doc.m_matchInput[0], 1);
     EXPECT_EQ(doc.m_matchInput[1], 0);
+
+    wxCommandEvent start(wxEVT_MENU, ID_START);
+    m_app->m_frame->GetEventHandler()->ProcessEvent(start);
+    EXPECT_EQ(doc.m_state, DOC_STATE_RUNNING);
     EXPECT_EQ(doc.m_matchCode, START_CODE_NONE);
-    CdocField* sound = doc.m_data.m_fields.Lookup(CdocFieldKey(soundKey, -1, nullptr));
+    // The new document's channels have keys of their own: the sound
+    // channel is known by its name.
+    const CdocField* sound = nullptr;
+    for (int i = 0; i < int(doc.m_data.m_fields.GetCount()); ++i) {
+        if (doc.m_data.m_fields.GetAt(i)->m_name == soundName)
+            sound = doc.m_data.m_fields.GetAt(i);
+    }
     ASSERT_NE(sound, nullptr);
     EXPECT_EQ(sound->m_socket, 1);
     EXPECT_TRUE(m_boxes->m_calls.empty());
