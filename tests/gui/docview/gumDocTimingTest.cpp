@@ -77,6 +77,7 @@ protected:
         ASSERT_TRUE(m_emu.IsOpen());
         m_emu.With([](CemuSerialLogger& l) {
             qvtest::SerialIdentity(l);
+            l.Identity().version = "1.05"; // the system carried: no update offered
             l.Memory()[0xA6] = 26; // a year the clock check accepts
             for (int i = 0; i < 3; ++i) {
                 l.Identity().sensorCode[i] = 2;
@@ -119,8 +120,10 @@ protected:
         ASSERT_EQ(setup.m_timingSensor, sensors);
         ASSERT_EQ(doc.ApplySetup(), DOC_RESULT_DONE);
         ASSERT_EQ(doc.m_state, DOC_STATE_RUNNING);
+        // An overlaid run starts again from the first row with the rows of
+        // the earlier one still there: its own rows are those it has stored.
         // Whatever more might come in is given the time to.
-        ASSERT_TRUE(qvtest::PumpUntil([&] { return doc.m_data.m_records >= rows; }));
+        ASSERT_TRUE(qvtest::PumpUntil([&] { return doc.m_data.m_logNext >= rows; }));
         ASSERT_TRUE(qvtest::WaitForTicks(*m_app->GetCurrentDocument(), 5));
         Command(ID_STOP);
         ASSERT_EQ(doc.m_state, DOC_STATE_STOPPED);
