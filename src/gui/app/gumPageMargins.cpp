@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <wx/button.h>
+#include <wx/paper.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -24,6 +25,23 @@ wxTextCtrl* AddRow(wxWindow* parent, wxFlexGridSizer* grid, const wxString& labe
                                  CgucNumberValidator(text), "text");
     grid->Add(field, 0, wxEXPAND | wxALL, 5);
     return field;
+}
+
+// The paper in millimetres: the one the page set-up chose, else the print
+// data's paper, else A4, so the room is checked before any page set-up.
+wxSize PaperSize(const wxPageSetupDialogData& data)
+{
+    wxSize paper = data.GetPaperSize();
+    if (paper.x > 0 && paper.y > 0)
+        return paper;
+    if (wxThePrintPaperDatabase) {
+        const wxPrintPaperType* type = wxThePrintPaperDatabase->FindPaperType(data.GetPrintData().GetPaperId());
+        if (!type)
+            type = wxThePrintPaperDatabase->FindPaperType(wxPAPER_A4);
+        if (type)
+            return type->GetSize() / 10;
+    }
+    return wxSize(210, 297);
 }
 
 // A margin typed as a number of millimetres, whole millimetres as the page
@@ -98,7 +116,7 @@ bool CgumPageMargins::TransferDataFromWindow()
     }
     // The print dialog may still turn the page, so each pair must leave the
     // room on the paper's shorter side.
-    const wxSize paper = m_data.GetPaperSize();
+    const wxSize paper = PaperSize(m_data);
     const long shorter = std::min(paper.x, paper.y);
     const long most = std::max(shorter - kGraphRoom, 0L);
     if (shorter > 0 && (margins[0].value + margins[2].value > most || margins[1].value + margins[3].value > most)) {

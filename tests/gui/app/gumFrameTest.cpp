@@ -499,7 +499,7 @@ TEST_F(Frame, PageMarginsRefuseWhatLeavesTheGraphTooLittleRoom)
         {"999", "10", "10", "10", true}, {"100", "10", "100", "10", true}, {"80", "10", "81", "10", true},
         {"10", "81", "10", "80", true},  {"80", "20", "80", "30", false}, {"30", "80", "15", "80", false},
     };
-    m_app->m_docManager->GetPrintData()->SetPaperId(wxPAPER_A4); // as Page Setup chooses it
+    // No Page Setup yet: the paper is not known, and A4 is assumed.
     for (const Pair& pair : kPairs) {
         SCOPED_TRACE(wxString::Format("%s %s %s %s", pair.left, pair.top, pair.right, pair.bottom).utf8_string());
         const wxPoint topLeft = m_app->m_docManager->m_pageSetupData->GetMarginTopLeft();
