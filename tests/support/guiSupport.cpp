@@ -154,6 +154,30 @@ bool KeyOfCharacter(Display* display, wxUniChar c, KeyStroke& stroke)
     return found;
 }
 
+unsigned long TopLevelXid(wxWindow* window);
+
+// Whether the server has its keyboard focus in the window's top-level window:
+// the toolkit learns of a change of focus only later, as when a dialog closes
+// and the window manager gives the focus back to the window beneath.
+bool ServerFocusIn(Display* display, wxWindow* window)
+{
+    const Window top = TopLevelXid(window);
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    while (top && focus && focus != PointerRoot && focus != top) {
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display, focus, &root, &parent, &children, &count))
+            return false;
+        if (children)
+            XFree(children);
+        focus = parent == root ? 0 : parent;
+    }
+    return top && focus == top;
+}
+
 // Presses or releases the key as the user does, through the server's test
 // extension; whether the server was asked.
 bool FakeKey(Display* display, KeyCode key, bool down)
@@ -237,6 +261,11 @@ bool TypeKeysWhereFocused(const wxString& text, int modifiers)
     // where the layout puts the character on a higher level of the key.
     XConnection x;
     if (!x.m_display)
+        return false;
+    if (!PumpUntil([&] {
+            wxWindow* focus = wxWindow::FindFocus();
+            return focus && ServerFocusIn(x.m_display, focus);
+        }))
         return false;
     std::vector<KeyStroke> strokes;
     for (const wxUniChar c : text) {

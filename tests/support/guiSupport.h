@@ -41,7 +41,8 @@ bool PressKey(CgumApp& app, int code);
 // or refused.
 bool TypeKeys(wxWindow* field, const wxString& text, int modifiers = 0);
 // The same into whichever window holds the keyboard focus, moving it
-// nowhere: where the user's next keys go.
+// nowhere: where the user's next keys go, once the server has the focus
+// where the program has it.
 bool TypeKeysWhereFocused(const wxString& text, int modifiers = 0);
 
 // Gives the test's display the keyboard layout ("fr", "us") as a desktop

@@ -35,6 +35,7 @@
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/dialog.h>
+#include <wx/eventfilter.h>
 #include <wx/filename.h>
 #include <wx/grid.h>
 #include <wx/menu.h>
@@ -144,17 +145,52 @@ protected:
         mouse.MouseClick();
     }
 
+    // A click, or a double click, at the middle of the cell as the grid shows
+    // it, until the program has handled the last release. The grid may still
+    // scroll by itself as it settles its size, moving the cell from under the
+    // pointer as the user would see it move: the click is aimed again then.
+    void ClickCell(int row, int col, bool twice = false)
+    {
+        struct Releases : wxEventFilter
+        {
+            int FilterEvent(wxEvent& event) override
+            {
+                m_count += event.GetEventType() == wxEVT_LEFT_UP;
+                return Event_Skip;
+            }
+            int m_count = 0;
+        };
+        CguvTableWin* grid = Grid();
+        for (int aims = 0; aims < 3; ++aims) {
+            grid->MakeCellVisible(row, col);
+            qvtest::HandlePending();
+            const wxPoint start = grid->GetViewStart();
+            const wxRect cell = grid->CellToRect(row, col);
+            wxPoint at;
+            grid->CalcScrolledPosition(cell.x + cell.width / 2, cell.y + cell.height / 2, &at.x, &at.y);
+            Releases released;
+            wxEvtHandler::AddFilter(&released);
+            wxUIActionSimulator mouse;
+            mouse.MouseMove(grid->GetGridWindow()->ClientToScreen(at));
+            if (twice)
+                mouse.MouseDblClick();
+            else
+                mouse.MouseClick();
+            const bool handled = qvtest::PumpUntil([&] { return released.m_count >= (twice ? 2 : 1); });
+            wxEvtHandler::RemoveFilter(&released);
+            ASSERT_TRUE(handled);
+            if (grid->GetViewStart() == start)
+                return;
+        }
+        FAIL() << "the grid kept scrolling";
+    }
+
     // The cell chosen with a click, as the user does: the cursor, not the
     // editor.
     void ChooseCell(int row, int col)
     {
         CguvTableWin* grid = Grid();
-        grid->MakeCellVisible(row, col);
-        qvtest::HandlePending();
-        const wxRect cell = grid->CellToRect(row, col);
-        wxPoint at;
-        grid->CalcScrolledPosition(cell.x + cell.width / 2, cell.y + cell.height / 2, &at.x, &at.y);
-        ClickAt(grid->GetGridWindow(), at);
+        ASSERT_NO_FATAL_FAILURE(ClickCell(row, col));
         ASSERT_TRUE(qvtest::PumpUntil([&] {
             return grid->GetGridCursorRow() == row && grid->GetGridCursorCol() == col;
         }));
@@ -918,13 +954,7 @@ TEST_F(LiveApp, EveryWayIntoACellIsRefusedWhereAClickIs)
                     ASSERT_NO_FATAL_FAILURE(PressKey(WXK_F2));
                 }
                 if (how == DOUBLE_CLICK) {
-                    const wxRect cell = grid->CellToRect(row, col);
-                    wxPoint at;
-                    grid->CalcScrolledPosition(cell.x + cell.width / 2, cell.y + cell.height / 2, &at.x, &at.y);
-                    wxUIActionSimulator mouse;
-                    mouse.MouseMove(grid->GetGridWindow()->ClientToScreen(at));
-                    mouse.MouseDblClick();
-                    qvtest::HandlePending();
+                    ASSERT_NO_FATAL_FAILURE(ClickCell(row, col, true));
                 }
                 if (how == PASTE) {
                     ASSERT_TRUE(qvtest::TypeKeysWhereFocused("v", wxMOD_CONTROL));
