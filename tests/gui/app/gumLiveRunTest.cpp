@@ -907,6 +907,36 @@ TEST_F(LiveApp, ANumberBeingTypedKeepsToItsChannelAsColumnsMove)
     EXPECT_FLOAT_EQ(second->m_samples[2], DOC_NO_VALUE);
 }
 
+// The same when the number is being typed into the last column, the only
+// typed channel's: the grid loses a column under the open editor, and the
+// number goes with its channel, whose column has moved. Nothing asks the
+// user first, so the table's own column change is what ends the edit.
+TEST_F(LiveApp, ANumberBeingTypedInTheLastColumnKeepsToItsChannelAsAColumnGoes)
+{
+    m_app->m_options.SetUserLevel(4);
+    ASSERT_NO_FATAL_FAILURE(LogThenShowTable(6));
+    CguvTableWin* grid = Grid();
+    CdocField* manual = AddManual();
+    ASSERT_NE(manual, nullptr);
+    CdocFieldKey ref(manual->m_key, -1, nullptr);
+    ASSERT_EQ(ColumnOf(manual), grid->GetNumberCols() - 1);
+
+    ASSERT_NO_FATAL_FAILURE(ChooseCell(2, ColumnOf(manual)));
+    ASSERT_NO_FATAL_FAILURE(BeginTypingIntoCell("42"));
+    const int colsBefore = grid->GetNumberCols();
+    ASSERT_NO_FATAL_FAILURE(ClickSensorSquare(false));
+    ASSERT_EQ(grid->GetNumberCols(), colsBefore - 1);
+    manual = Run().m_data.m_fields.Find(ref);
+    ASSERT_NE(manual, nullptr);
+    EXPECT_FLOAT_EQ(manual->m_samples[2], 42.0f);
+    EXPECT_FALSE(grid->IsCellEditControlEnabled());
+
+    EXPECT_EQ(grid->GetGridCursorRow(), 2);
+    EXPECT_EQ(grid->GetGridCursorCol(), ColumnOf(manual));
+    ASSERT_NO_FATAL_FAILURE(TypeIntoCell("7"));
+    EXPECT_FLOAT_EQ(manual->m_samples[2], 7.0f);
+}
+
 // Every way into a cell's editor, with real keys and the mouse, is refused
 // where a click is: the arrow keys then a digit, F2, a double-click on the
 // cell chosen, and Ctrl+V into the editor F2 opens store a number only at the
