@@ -70,7 +70,7 @@ bool CgumDocPrintout::GetPrintScale(float& x, float& y)
 void CgumDocPrintout::PlacePageOnPaper()
 {
     wxDC* dc = GetDC();
-    if (!wxDynamicCast(dc, wxPrinterDC))
+    if (!dynamic_cast<wxPrinterDC*>(dc))
         return;
     auto* cairo = static_cast<cairo_t*>(dc->GetHandle());
     if (!cairo)
