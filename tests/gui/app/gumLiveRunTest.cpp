@@ -179,7 +179,9 @@ protected:
             const bool handled = qvtest::PumpUntil([&] { return released.m_count >= (twice ? 2 : 1); });
             wxEvtHandler::RemoveFilter(&released);
             ASSERT_TRUE(handled);
-            if (grid->GetViewStart() == start)
+            // A click on the cell chosen already would open its editor.
+            const bool onCell = grid->GetGridCursorRow() == row && grid->GetGridCursorCol() == col;
+            if (onCell || grid->GetViewStart() == start)
                 return;
         }
         FAIL() << "the grid kept scrolling";
