@@ -132,8 +132,13 @@ int CdocDoc::StartFrom(bool allowed, int code, int (CdocDoc::*fromStopped)())
         return DOC_RESULT_REFUSED;
     if (m_state == DOC_STATE_STOPPED) {
         KeepBeforeStart();
-        const int result =
-            m_data.m_dataSource == DATA_SOURCE_FILE ? MatchAndStart(code) : (this->*fromStopped)();
+        int result = 0;
+        if (m_data.m_dataSource == DATA_SOURCE_FILE) {
+            result = MatchAndStart(code);
+        } else {
+            gudTakeConnectedSensors(*this);
+            result = (this->*fromStopped)();
+        }
         SettleKeptStart(result);
         return result;
     }
@@ -184,8 +189,12 @@ int CdocDoc::ApplySetup()
     }
     if (RefuseWhileInstalling())
         return DOC_RESULT_REFUSED;
-    if (m_state == DOC_STATE_STOPPED)
-        return gudMatchWaitsForRun(*this) ? gudStartMatched(*this) : StartContinue();
+    if (m_state == DOC_STATE_STOPPED) {
+        if (gudMatchWaitsForRun(*this))
+            return gudStartMatched(*this);
+        gudTakeConnectedSensors(*this);
+        return StartContinue();
+    }
     if (m_state == DOC_STATE_READY) {
         SetActivity(activity);
         return StartNew();

@@ -5,6 +5,7 @@
 #include "data/docData.h"
 #include "document/docDoc.h"
 #include "document/docHint.h"
+#include "devices/identity/xhwBoxTypes.h"
 #include "devices/manager/xhwBoxes.h"
 #include "devices/sensors/xhwSenCalibChoiceV.h"
 #include "devices/sensors/xhwSenFile.h"
@@ -39,10 +40,29 @@ bool HasSensor(const CxutBoxPublicInfo& info, int n, bool timing)
     return sensor.m_enable && sensor.m_idCode != 0;
 }
 
+// A logger that no longer answers changes no sensor: the run's start tells
+// of the lost link.
+void TakeFoundLogger(CxhwBoxes& boxes, CdocDoc& doc)
+{
+    CxutBoxPublicInfo found;
+    boxes.GetPublicInfo(found);
+    if (found.m_info.m_hardware != BOX_TYPE_NONE)
+        doc.m_boxInfo = found;
+}
+
 void RefreshConnected(CdocDoc& doc)
 {
     if (CxhwBoxes* boxes = xhwGetBoxes())
         boxes->GetPublicInfo(doc.m_boxInfo);
+}
+
+// The three passes over the document's copy of the connected logger.
+void PairAsTaken(CdocDoc& doc)
+{
+    gudMatchResetMaps(doc);
+    gudMatchPass(doc, true, true, true);
+    gudMatchPass(doc, true, true, false);
+    gudMatchPass(doc, false, false, false);
 }
 
 // The four routines differ in their start code and in the start routine
@@ -55,9 +75,11 @@ enum MatchResult
 
 // Pairs and, unless the user declines, sets the connected logger's inputs
 // as the stored sensors had them.
-bool PairWithLogger(CdocDoc& doc)
+bool PairWithLogger(CdocDoc& doc, bool readAgain = true)
 {
-    gudMatchRefresh(doc);
+    if (readAgain && !gudTakeConnectedSensors(doc))
+        RefreshConnected(doc);
+    PairAsTaken(doc);
     if (!gudMatchAllMatched(doc) && !doc.RunMatchDialog())
         return false;
     gudApplySensorEnables(doc);
@@ -91,6 +113,10 @@ int StartPaired(CdocDoc& doc, int code)
         data.m_startTime = startTime;
         data.m_startDate = startDate;
         data.m_startMoment = startMoment;
+    } else if (doc.m_state == DOC_STATE_RUNNING) {
+        // The readings are now this logger's too: a save tells of it, and a
+        // later run pairs with what it used.
+        doc.m_fileBoxInfo = doc.m_boxInfo;
     }
     doc.m_matchCode = START_CODE_NONE;
     return result;
@@ -135,6 +161,17 @@ bool gudMatchWaitsForRun(const CdocDoc& doc)
 
 int gudStartMatched(CdocDoc& doc)
 {
+    // A sensor swapped or unplugged while the wizard was open undoes the
+    // pairing: it is made again, with the question where it is incomplete.
+    gudTakeConnectedSensors(doc);
+    for (int i = 0; i < kSockets; ++i) {
+        const int input = doc.m_matchInput[i];
+        if (IsSocket(input) && doc.m_boxInfo.m_sensors[input].m_idCode != doc.m_matchSensors[input].m_idCode) {
+            if (!PairWithLogger(doc, false))
+                return 1;
+            break;
+        }
+    }
     // A scale the wizard changed since the pairing is no longer the stored
     // one: its channel is made afresh, not given the stored settings.
     for (int i = 0; i < kSockets; ++i) {
@@ -155,13 +192,30 @@ int gudMatchAndStartReplace(CdocDoc& doc) { return gudMatchAndStartByCode(doc, S
 
 // ---- Pairing ----------------------------------------------------------------
 
+bool gudTakeConnectedSensors(CdocDoc& doc)
+{
+    constexpr float kAnswerSeconds = 5.0f;
+    constexpr float kConnectSeconds = 10.0f;
+    CxhwBoxes* boxes = xhwGetBoxes();
+    if (!boxes || !boxes->ThreadsStarted())
+        return false;
+    if (boxes->GetState() == BOXES_STATE_IDLE) {
+        // The link was let go when a file was opened: only a new
+        // identification reads the sensors.
+        boxes->Connect();
+        boxes->WaitConnectAnsweredServing(kConnectSeconds);
+    } else {
+        boxes->StartSearch();
+        boxes->WaitAckStateServing(BOXES_STATE_SEARCH, kAnswerSeconds);
+    }
+    TakeFoundLogger(*boxes, doc);
+    return true;
+}
+
 void gudMatchRefresh(CdocDoc& doc)
 {
     RefreshConnected(doc);
-    gudMatchResetMaps(doc);
-    gudMatchPass(doc, true, true, true);
-    gudMatchPass(doc, true, true, false);
-    gudMatchPass(doc, false, false, false);
+    PairAsTaken(doc);
 }
 
 void gudMatchResetMaps(CdocDoc& doc)

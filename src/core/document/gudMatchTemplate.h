@@ -31,6 +31,13 @@ int gudMatchAndStartReplace(CdocDoc& doc);
 // By start code (START_CODE_START, _OVERLAID, _REPLACING).
 int gudMatchAndStartByCode(CdocDoc& doc, int code);
 
+// Stopped readings do not follow the logger: before a run on them the logger
+// is asked for its sensors again (a search begins with it, or a new
+// identification where the link was let go), and the document's copy of its
+// description takes what it found, unless no logger answered. Whether the
+// logger threads were there to ask.
+bool gudTakeConnectedSensors(CdocDoc& doc);
+
 // The connected description refreshed, the pairing reset and the three
 // passes run; the match dialog calls it on every change.
 void gudMatchRefresh(CdocDoc& doc);

@@ -23,6 +23,8 @@ namespace {
 
 constexpr int kTimerId = 1;
 constexpr int kTimerMs = 200;
+// Longer than a Bluetooth logger takes to answer its first check.
+constexpr long kAnswerMs = 10000;
 
 } // namespace
 
@@ -173,11 +175,11 @@ void CgudMatch::Relayout()
     GetSizer()->SetSizeHints(this);
 }
 
-void CgudMatch::Refresh()
+void CgudMatch::Refresh(bool always)
 {
     if (CxhwBoxes* boxes = xhwGetBoxes())
         boxes->GetPublicInfo(m_box);
-    bool changed = m_box.m_info.m_changed;
+    bool changed = always || m_box.m_info.m_changed;
     for (int i = 0; i < CxhwSensorV::kCount; ++i) {
         const CxhwSensor& sensor = m_box.m_sensors[i];
         changed = changed || sensor.m_changedId || sensor.m_changedCal || sensor.m_changedEnable;
@@ -224,7 +226,7 @@ void CgudMatch::OnRefreshSensors(wxCommandEvent& event)
 
 void CgudMatch::OnOK(wxCommandEvent& event)
 {
-    if (!Validate() || !TransferDataFromWindow())
+    if (!m_answered || !Validate() || !TransferDataFromWindow())
         return;
     if (m_doc && !gudMatchAllKept(*m_doc)
         && !zxQuestionBox(_("The connected sensors do not match the template.") + zxNewLine()
@@ -235,7 +237,7 @@ void CgudMatch::OnOK(wxCommandEvent& event)
 
 void CgudMatch::OnUpdateOK(wxUpdateUIEvent& event)
 {
-    event.Enable(!m_doc || !m_doc->m_waitingForFind);
+    event.Enable(m_answered && (!m_doc || !m_doc->m_waitingForFind));
 }
 
 void CgudMatch::OnHelp(wxCommandEvent& event)
@@ -245,8 +247,15 @@ void CgudMatch::OnHelp(wxCommandEvent& event)
 
 void CgudMatch::OnTimer(wxTimerEvent& event)
 {
-    if (CxhwBoxes* boxes = xhwGetBoxes())
+    CxhwBoxes* boxes = xhwGetBoxes();
+    if (boxes)
         boxes->PumpBluetooth();
+    if (!m_answered && (!boxes || boxes->IsConnectAnswered() || m_connecting.Time() > kAnswerMs)) {
+        // What the logger told since the reset is paired, changed or not.
+        m_answered = true;
+        Refresh(true);
+        return;
+    }
     Refresh();
 }
 
@@ -256,6 +265,7 @@ bool gudRunMatchDialog(CdocDoc& doc)
     CxhwBoxes* boxes = xhwGetBoxes();
     if (boxes)
         boxes->Connect();
+    dialog.m_connecting.Start();
     dialog.m_doc = &doc;
     dialog.Fill();
     dialog.Fit();

@@ -2,6 +2,7 @@
 #include "devices/box/xutBoxPublicInfo.h"
 
 #include <wx/dialog.h>
+#include <wx/stopwatch.h>
 #include <wx/timer.h>
 
 class CdocDoc;
@@ -48,9 +49,10 @@ public:
     // Recomputes the pairing and shows it.
     void Fill();
     // Takes a fresh copy of the logger's description and fills the table
-    // again when anything in it changed. Hides the window's repaint request,
-    // which the toolkit still reaches through its own virtual.
-    void Refresh();
+    // again when anything in it changed, or always. Hides the window's
+    // repaint request, which the toolkit still reaches through its own
+    // virtual.
+    void Refresh(bool always = false);
     // Switches off the input paired with the row's stored sensor.
     void DisableRowSensor(int row);
 
@@ -65,6 +67,10 @@ public:
     CdocDoc* m_doc = nullptr;
     CxutBoxPublicInfo m_box;
     wxTimer m_timer;
+    // The dialog asks for the logger afresh: OK pairs only once it has
+    // answered, or the wait for it has run out.
+    wxStopWatch m_connecting;
+    bool m_answered = false;
 
 private:
     void CreateControls();

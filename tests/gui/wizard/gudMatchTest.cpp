@@ -85,10 +85,20 @@ protected:
         dialog.GetEventHandler()->ProcessEvent(click);
     }
 
+    // OK is offered once the logger the dialog asked for has answered.
+    static void WaitForOk(CgudMatch& dialog)
+    {
+        ASSERT_TRUE(qvtest::PumpUntil([&] {
+            dialog.UpdateWindowUI(wxUPDATE_UI_RECURSE);
+            return dialog.FindWindow(wxID_OK)->IsEnabled();
+        }));
+    }
+
     // A dialog still open after OK (a question answered No) ends with
     // Cancel, so that a failing case fails rather than waits.
     static void PressOk(CgudMatch& dialog)
     {
+        WaitForOk(dialog);
         Press(dialog, wxID_OK);
         if (dialog.IsModal())
             dialog.EndModal(wxID_CANCEL);
@@ -154,6 +164,7 @@ TEST_F(MatchDialog, ShowsThePairingAndAsksWhenIncomplete)
         EXPECT_FALSE(qvtest::SaveScreenshot(&dialog, "match-sensors").empty());
 
         // Incomplete: OK asks; No keeps the dialog open, Yes goes on.
+        WaitForOk(dialog);
         Press(dialog, wxID_OK);
         askedOnce = dialog.IsModal();
         m_boxes->AnswerYes();

@@ -132,6 +132,11 @@ void BoxStates::Fetch()
 
 void BoxStates::Search()
 {
+    // The sensors plugged in now are read and published before the search
+    // is acknowledged: a run on stopped readings waits for it, and takes
+    // what it finds.
+    xhwRecheckSensors(m_box);
+    m_box.Publish();
     Ack(BOX_STATE_SEARCH);
     CzxStopWatch watch;
     int64_t lastCheck = 0;

@@ -124,6 +124,19 @@ bool CxhwBoxes::Connect()
     return true;
 }
 
+bool CxhwBoxes::IsConnectAnswered()
+{
+    if (GetState() != BOXES_STATE_CONNECT || GetAckState() != BOXES_STATE_CONNECT)
+        return false;
+    const int box = m_box.GetAckState();
+    return box == BOX_STATE_MONITOR || box == BOX_STATE_READY;
+}
+
+bool CxhwBoxes::WaitConnectAnsweredServing(float seconds)
+{
+    return ServeBluetoothUntil([this] { return IsConnectAnswered(); }, long(seconds * 1e6f));
+}
+
 bool CxhwBoxes::RequestIdle()
 {
     SetState(BOXES_STATE_IDLE);

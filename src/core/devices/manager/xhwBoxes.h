@@ -47,6 +47,13 @@ public:
 
     // State requests: they return at once, except Connect (up to 0.1 s).
     bool Connect();
+    // Whether the logger Connect asked for has been identified, or has been
+    // found to give no answer: until then the description published is the
+    // one from before the link was reset.
+    bool IsConnectAnswered();
+    // The same, waited for up to seconds on the main thread while serving
+    // the RFCOMM link's turns.
+    bool WaitConnectAnsweredServing(float seconds);
     bool RequestIdle();
     bool RequestIdleOnClose();
     bool RequestIdleAfterFetch();

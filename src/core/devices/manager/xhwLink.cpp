@@ -96,7 +96,11 @@ bool xhwIsLinkOpen(CxhwBox& box, bool drain, bool slowDrain)
     return xhwComIsOpen(box, drain, slowDrain);
 }
 
-bool xhwCheckLink(CxhwBox& box, bool first)
+namespace {
+
+// One check of the logger by its family; the link is left as the check
+// left it.
+bool AskLogger(CxhwBox& box, bool first)
 {
     wxString stamp = box.m_stamp;
     int power = 103;
@@ -123,8 +127,25 @@ bool xhwCheckLink(CxhwBox& box, bool first)
     box.SetRawValues(values);
     box.m_power = power;
     box.m_stamp = stamp;
+    return ok;
+}
+
+} // namespace
+
+bool xhwCheckLink(CxhwBox& box, bool first)
+{
+    const bool ok = AskLogger(box, first);
     if (!ok)
         xhwResetLink(box);
+    return ok;
+}
+
+bool xhwRecheckSensors(CxhwBox& box)
+{
+    // As a first check: what waits on the link from a run is drained.
+    const bool ok = AskLogger(box, true);
+    if (!ok)
+        xhwCloseLink(box);
     return ok;
 }
 

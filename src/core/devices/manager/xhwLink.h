@@ -24,3 +24,6 @@ bool xhwConnect(CxhwBox& box);
 // link family answers its own way.
 bool xhwIsLinkOpen(CxhwBox& box, bool drain, bool slowDrain);
 bool xhwRecheckLink(CxhwBox& box);
+// The link checked as the search does, then the sensors read again; a
+// failure closes the link and keeps the identity.
+bool xhwRecheckSensors(CxhwBox& box);

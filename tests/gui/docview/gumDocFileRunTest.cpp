@@ -1,0 +1,313 @@
+// Runs on stopped readings, in the whole program with a serial-family logger
+// on a pseudo-terminal (pH on input 1, voltage on input 2): a run records the
+// sensors connected when it starts, whatever was plugged in when the readings
+// were taken.
+#include "app/gumDocManager.h"
+#include "common/gumIds.h"
+#include "core/document/testLoggers.h"
+#include "devices/identity/xhwBoxTypes.h"
+#include "devices/manager/xhwBoxes.h"
+#include "docview/gumFileDialogs.h"
+#include "emulators/emuSerialPty.h"
+#include "support/appTest.h"
+#include "support/dialogDriver.h"
+#include "support/testEnvironment.h"
+#include "wizard/gudMatch.h"
+#include "wizard/gudSetupPages.h"
+#include "wizard/gudSetupWizard.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using qvtest::DialogDriver;
+
+// The first port the automatic search tries.
+constexpr int kPort = 1;
+// Sensor idents of the database.
+constexpr uint8_t kPh = 11;
+constexpr uint8_t kVoltage = 5;
+constexpr uint8_t kPressure = 12;
+constexpr uint8_t kUnplugged = 0;
+// The emulated logger's reading on input 1.
+constexpr int kRaw = 0x1000;
+
+class FileRun : public qvtest::CappTest
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_emu->IsOpen());
+        m_emu->With([](CemuSerialLogger& l) {
+            qvtest::SerialIdentity(l);
+            l.Memory()[0xA6] = 26; // a year the clock check accepts
+            l.Identity().sensorCode[0] = kPh;
+            l.Identity().sensorCode[1] = kVoltage;
+            l.Identity().sensorType[1] = 2;
+        });
+        m_dir = qvtest::MakeTempDir("file-run");
+        ASSERT_EQ(::symlink(m_emu->SlavePath().c_str(), (m_dir + "/tty" + std::to_string(kPort)).c_str()), 0);
+        ::setenv("QUORVANTI_SERIAL_PREFIX", (m_dir + "/tty").c_str(), 1);
+        gumSetSaveFileHook([this](const wxString&, const wxString&, const wxString&) { return m_choice; });
+        CappTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_app->m_options.SetUserLevel(4);
+        ASSERT_TRUE(qvtest::PumpUntil([this] {
+            CdocDoc* doc = m_app->GetCurrentDocDoc();
+            return doc && !doc->m_waitingForFind
+                   && doc->m_boxInfo.m_info.m_hardware == BOX_TYPE_ZEMBROW;
+        }));
+    }
+
+    void TearDown() override
+    {
+        CappTest::TearDown();
+        ::unsetenv("QUORVANTI_SERIAL_PREFIX");
+        gumSetSaveFileHook(nullptr);
+    }
+
+    CdocDoc& Run() { return *m_app->GetCurrentDocDoc(); }
+
+    static CxutBoxPublicInfo Published()
+    {
+        CxutBoxPublicInfo info;
+        xhwGetBoxes()->GetPublicInfo(info);
+        return info;
+    }
+
+    // The sensor on input 1 changed, as the user plugs it. The logger tells
+    // of it only when asked: the run's start must ask.
+    void PlugInput1(uint8_t code)
+    {
+        m_emu->With([code](CemuSerialLogger& l) { l.Identity().sensorCode[0] = code; });
+    }
+
+    // A new document that has found the logger with its sensors.
+    void NewDocument()
+    {
+        Command(wxID_NEW);
+        ASSERT_TRUE(qvtest::PumpUntil([this] {
+            CdocFieldKey key;
+            return !Run().m_waitingForFind && Run().m_boxInfo.m_info.m_hardware == BOX_TYPE_ZEMBROW
+                   && Run().m_data.m_fields.FindSensor(key, 0) && Run().m_data.m_fields.FindSensor(key, 1);
+        }));
+    }
+
+    wxString SaveAs(const std::string& name)
+    {
+        m_choice = m_dir + "/" + name;
+        Command(wxID_SAVEAS);
+        return m_choice + ".qvd";
+    }
+
+    void Open(const wxString& path)
+    {
+        Command(wxID_NEW);
+        const wxDocument* opened = m_app->m_docManager->CreateDocument(path, wxDOC_SILENT);
+        ASSERT_NE(opened, nullptr);
+        ASSERT_TRUE(qvtest::PumpUntil([&] { return m_app->GetCurrentDocument() == opened; }));
+        ASSERT_EQ(Run().m_data.m_dataSource, DATA_SOURCE_FILE);
+        ASSERT_EQ(Run().m_state, DOC_STATE_STOPPED);
+    }
+
+    // The run the document started takes some readings, and is stopped.
+    void TakeReadingsAndStop()
+    {
+        ASSERT_EQ(Run().m_state, DOC_STATE_RUNNING);
+        ASSERT_TRUE(qvtest::PumpUntil([this] { return Run().m_data.m_logNext >= 3; }));
+        Command(ID_STOP);
+        ASSERT_EQ(Run().m_state, DOC_STATE_STOPPED);
+    }
+
+    // Set up, with what the user does while the wizard is open, then the
+    // wizard's Start.
+    void StartFromWizard(const std::function<void()>& meanwhile)
+    {
+        bool shown = false;
+        DialogDriver<CgudSetupWizard> driver([&](CgudSetupWizard& wizard) {
+            shown = true;
+            meanwhile();
+            if (wizard.GetCurrentPage() != wizard.m_pageDuration)
+                wizard.ShowPage(wizard.m_pageDuration, true);
+            wxWindow* start = wizard.m_pageDuration->FindWindow(ID_SETUP_START);
+            ASSERT_NE(start, nullptr);
+            wxCommandEvent click(wxEVT_BUTTON, ID_SETUP_START);
+            click.SetEventObject(start);
+            start->GetEventHandler()->ProcessEvent(click);
+        });
+        Command(ID_SETUP);
+        ASSERT_TRUE(shown);
+    }
+
+    // The match dialog goes on once it offers OK: the logger it asked for
+    // has answered.
+    static void PressOkWhenOffered(CgudMatch& dialog)
+    {
+        ASSERT_TRUE(qvtest::PumpUntil([&] {
+            dialog.UpdateWindowUI(wxUPDATE_UI_RECURSE);
+            return dialog.FindWindow(wxID_OK)->IsEnabled();
+        }));
+        Press(dialog, wxID_OK);
+    }
+
+    // A periodic run of the logger in a new document, saved.
+    wxString RecordAndSave(const std::string& name)
+    {
+        Run().SetActivity(ACTIVITY_PERIODIC);
+        Run().m_setup.m_setup = SETUP_LOG_PERIODIC;
+        Command(ID_START);
+        TakeReadingsAndStop();
+        return SaveAs(name);
+    }
+
+    // The connected-sensor channels by name.
+    std::vector<std::string> SensorChannels()
+    {
+        std::vector<std::string> names;
+        const CdocFieldV& fields = Run().m_data.m_fields;
+        for (int i = 0; i < fields.GetCount(); ++i)
+            if (fields.GetAt(i)->m_content == CONTENT_SENSOR)
+                names.push_back(fields.GetAt(i)->m_name.ToStdString());
+        return names;
+    }
+
+    // Input 1 is recorded as what is plugged into it: by its own name, units
+    // and readings, or not at all when it is empty.
+    void ExpectInput1RecordedAs(uint8_t code)
+    {
+        CdocFieldKey key;
+        const bool found = Run().m_data.m_fields.FindSensor(key, 0);
+        const std::vector<std::string> names = SensorChannels();
+        EXPECT_EQ(std::count(names.begin(), names.end(), "pH"), 0) << "no channel records input 1 as pH";
+        EXPECT_EQ(std::count(names.begin(), names.end(), "Voltage"), 1);
+        if (code == kUnplugged) {
+            EXPECT_FALSE(found) << "an empty input has no channel";
+            return;
+        }
+        ASSERT_TRUE(found);
+        const CdocField& field = *key.m_field;
+        const CxhwSensor sensor = Published().m_sensors[0];
+        EXPECT_EQ(field.m_name.ToStdString(), "Pressure");
+        EXPECT_EQ(field.m_unit.ToStdString(), "kPa");
+        const float expected = sensor.Convert(kRaw);
+        for (int row = 0; row < Run().m_data.m_logNext; ++row)
+            EXPECT_FLOAT_EQ(field.m_samples[row], expected) << row;
+    }
+
+    CzxUSBSimHost m_noUsb;
+    CzxUSBHostScope m_scope{m_noUsb};
+    std::unique_ptr<CemuSerialPty> m_emu = std::make_unique<CemuSerialPty>();
+    std::string m_dir;
+    wxString m_choice;
+};
+
+// How the run on the readings begins, and whether they were opened from the
+// file or are the run's that saved them.
+enum Way
+{
+    START_ON_FILE,
+    SETUP_ON_FILE, // the sensor changes while the wizard is open
+    START_AFTER_RUN,
+};
+
+struct Change
+{
+    const char* name;
+    Way way;
+    uint8_t code;
+    bool overlay;
+};
+
+void PrintTo(const Change& change, std::ostream* out)
+{
+    *out << change.name;
+}
+
+class FileRunAfterChange : public FileRun, public testing::WithParamInterface<Change>
+{
+};
+
+// A sensor unplugged or swapped since the readings were taken is never
+// recorded under the old sensor's name and calibration: an empty input has
+// no channel, another sensor is recorded as itself.
+TEST_P(FileRunAfterChange, RecordsTheSensorsConnectedAtTheStart)
+{
+    const Change& c = GetParam();
+    NewDocument();
+    const wxString saved = RecordAndSave("run");
+    if (c.way != START_AFTER_RUN)
+        Open(saved);
+    Run().m_overlay = c.overlay;
+    // A match dialog, when one comes, goes on; so does its question.
+    DialogDriver<CgudMatch> match(PressOkWhenOffered);
+    m_boxes->AnswerYes();
+
+    if (c.way == SETUP_ON_FILE) {
+        StartFromWizard([&] { PlugInput1(c.code); });
+    } else {
+        PlugInput1(c.code);
+        Command(ID_START);
+    }
+    TakeReadingsAndStop();
+    ExpectInput1RecordedAs(c.code);
+    // With Overlay on the old readings stay, as a stored copy under the
+    // name they were taken with.
+    const CdocFieldV& fields = Run().m_data.m_fields;
+    int copies = 0;
+    for (int i = 0; i < fields.GetCount(); ++i)
+        copies += fields.GetAt(i)->m_content == CONTENT_STORED_SENSOR && fields.GetAt(i)->m_name == "pH";
+    EXPECT_EQ(copies, c.overlay ? 1 : 0);
+}
+
+// A run on a file's readings records the logger and sensors it used, as a
+// new experiment's run does: the file saved after it tells of them, and
+// opened again with the same logger, a start asks nothing.
+TEST_F(FileRun, ASavedRunOnAFileTellsOfTheLoggerItUsed)
+{
+    NewDocument();
+    const wxString recorded = RecordAndSave("recorded");
+    PlugInput1(kPressure);
+    for (const Way way : {START_ON_FILE, SETUP_ON_FILE}) {
+        SCOPED_TRACE(way);
+        Open(recorded);
+        {
+            DialogDriver<CgudMatch> match(PressOkWhenOffered);
+            m_boxes->AnswerYes();
+            if (way == SETUP_ON_FILE)
+                StartFromWizard([] {});
+            else
+                Command(ID_START);
+            ASSERT_TRUE(match.m_done) << "the swapped sensor is asked about";
+            TakeReadingsAndStop();
+        }
+        Open(SaveAs(way == SETUP_ON_FILE ? "set-up" : "started"));
+        const CxutBoxPublicInfo& stored = Run().m_fileBoxInfo;
+        EXPECT_EQ(stored.m_info.m_hardware, BOX_TYPE_ZEMBROW);
+        EXPECT_EQ(stored.m_sensors[0].m_idCode, kPressure);
+        EXPECT_EQ(stored.m_sensors[1].m_idCode, kVoltage);
+        DialogDriver<CgudMatch> match([](CgudMatch& dialog) { dialog.EndModal(wxID_CANCEL); });
+        Command(ID_START);
+        EXPECT_FALSE(match.m_done) << "every sensor is matched";
+        TakeReadingsAndStop();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, FileRunAfterChange,
+    testing::Values(Change{"StartSwapped", START_ON_FILE, kPressure, false},
+                    Change{"StartSwappedOverlaid", START_ON_FILE, kPressure, true},
+                    Change{"StartUnplugged", START_ON_FILE, kUnplugged, false},
+                    Change{"StartUnpluggedOverlaid", START_ON_FILE, kUnplugged, true},
+                    Change{"SetupSwapped", SETUP_ON_FILE, kPressure, false},
+                    Change{"SetupUnplugged", SETUP_ON_FILE, kUnplugged, false},
+                    Change{"StartAfterRunSwappedOverlaid", START_AFTER_RUN, kPressure, true}),
+    [](const testing::TestParamInfo<Change>& info) { return std::string(info.param.name); });
+
+} // namespace
