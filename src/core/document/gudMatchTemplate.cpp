@@ -50,10 +50,12 @@ void TakeFoundLogger(CxhwBoxes& boxes, CdocDoc& doc)
         doc.m_boxInfo = found;
 }
 
+// After a change sent to the logger; a link lost meanwhile leaves the copy
+// as it was, for the start to report.
 void RefreshConnected(CdocDoc& doc)
 {
     if (CxhwBoxes* boxes = xhwGetBoxes())
-        boxes->GetPublicInfo(doc.m_boxInfo);
+        TakeFoundLogger(*boxes, doc);
 }
 
 // The three passes over the document's copy of the connected logger.
@@ -214,7 +216,9 @@ bool gudTakeConnectedSensors(CdocDoc& doc)
 
 void gudMatchRefresh(CdocDoc& doc)
 {
-    RefreshConnected(doc);
+    // The dialog shows the logger as it is, with no logger too.
+    if (CxhwBoxes* boxes = xhwGetBoxes())
+        boxes->GetPublicInfo(doc.m_boxInfo);
     PairAsTaken(doc);
 }
 

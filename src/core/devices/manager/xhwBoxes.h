@@ -48,8 +48,9 @@ public:
     // State requests: they return at once, except Connect (up to 0.1 s).
     bool Connect();
     // Whether the logger Connect asked for has been identified, or has been
-    // found to give no answer: until then the description published is the
-    // one from before the link was reset.
+    // found to give no answer, or every link has been tried since without
+    // one: until then the description published is the one from before the
+    // link was reset.
     bool IsConnectAnswered();
     // The same, waited for up to seconds on the main thread while serving
     // the RFCOMM link's turns.
@@ -114,6 +115,8 @@ public:
     // sampling, before the manager's own acknowledgement.
     void SetSamplingHook(std::function<void()> hook);
     void RunSamplingHook();
+    // The manager thread has tried every link once more and none answered.
+    void NoteConnectRound() { ++m_connectRounds; }
 
     CxhwBox m_box;
 
@@ -129,8 +132,10 @@ private:
     std::atomic<bool> m_slowPolling{false};
     std::atomic<int> m_scopeSetting{0};
     std::atomic<bool> m_simulated{false};
+    std::atomic<unsigned> m_connectRounds{0};
     bool m_pumpGuard = false;
     // Main thread.
+    unsigned m_roundsAtConnect = 0;
     uint32_t m_lastRun = 0;
     CzxStopWatch m_clock;
     bool m_threadsStarted = false;

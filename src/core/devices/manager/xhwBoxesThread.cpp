@@ -125,6 +125,9 @@ void ManagerStates::Connect()
         if (!m_box.WaitAckState(zxTHREAD_PAUSE, kBoxWait))
             continue;
         NextPort(port, name);
+        // Back at the first link, or the simulated logger's only one.
+        if (port == BOX_LINK_USB || port == BOX_LINK_SIMULATED)
+            m_boxes.NoteConnectRound();
         if (port == BOX_LINK_USB)
             gumPostCommand(ID_EVT_BOX_CHANGED, 0);
         if (xhwOpenLink(m_box, port, name, nullptr))

@@ -250,6 +250,21 @@ TEST(LoggerManager, ConnectWaitsBrieflyForTheManager)
     boxes.StopThreads();
 }
 
+// With no logger on any link, a connect counts as answered once every link
+// has been tried, so that a start waiting for the logger's sensors does not
+// wait out its whole bound.
+TEST(LoggerManager, AConnectIsAnsweredOnceEveryLinkHasBeenTriedInVain)
+{
+    CxhwBoxes boxes;
+    ASSERT_TRUE(boxes.StartThreads());
+    boxes.Connect();
+    EXPECT_TRUE(qvtest::WaitUntil([&] { return boxes.IsConnectAnswered(); }));
+    CxutBoxPublicInfo info;
+    boxes.GetPublicInfo(info);
+    EXPECT_EQ(info.m_info.m_hardware, BOX_TYPE_NONE);
+    boxes.StopThreads();
+}
+
 // Nobody serves the request: after 2 s the caller reads failed, and the
 // request is taken back so that it is not carried out later.
 TEST(LoggerManager, UnansweredRequestIsWithdrawn)
