@@ -120,6 +120,8 @@ KeySym SymbolOf(wxUniChar c)
     static void* gdk = dlopen("libgdk-3.so.0", RTLD_NOW | RTLD_NOLOAD);
     using ToKeyval = unsigned (*)(unsigned);
     static auto toKeyval = gdk ? reinterpret_cast<ToKeyval>(dlsym(gdk, "gdk_unicode_to_keyval")) : nullptr;
+    if (c == '\r')
+        return XK_Return;
     if (c.GetValue() < 0x100 || !toKeyval)
         return c.GetValue();
     return toKeyval(c.GetValue());

@@ -38,7 +38,7 @@ bool PressKey(CgumApp& app, int code);
 // needed, that types it on the display's keyboard layout, and Ctrl as well
 // for a shortcut (wxMOD_CONTROL). Whether the field got the focus, the
 // layout has each character and the program the release of each key, taken
-// or refused.
+// or refused. "\r" presses Return.
 bool TypeKeys(wxWindow* field, const wxString& text, int modifiers = 0);
 // The same into whichever window holds the keyboard focus, moving it
 // nowhere: where the user's next keys go, once the server has the focus

@@ -254,6 +254,13 @@ void CgudMatch::OnTimer(wxTimerEvent& event)
         // What the logger told since the reset is paired, changed or not.
         m_answered = true;
         Refresh(true);
+        // Shown disabled, OK could not take the focus, and Enter went to
+        // another button.
+        wxWindow* ok = FindWindow(wxID_OK);
+        if (ok && (!m_doc || !m_doc->m_waitingForFind)) {
+            ok->Enable();
+            ok->SetFocus();
+        }
         return;
     }
     Refresh();

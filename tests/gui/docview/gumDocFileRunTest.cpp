@@ -107,9 +107,11 @@ protected:
         return m_choice + ".qvd";
     }
 
+    // A file opened while the logger is being identified takes no sensors,
+    // and Start stays greyed: the new document finds the logger first.
     void Open(const wxString& path)
     {
-        Command(wxID_NEW);
+        NewDocument();
         const wxDocument* opened = m_app->m_docManager->CreateDocument(path, wxDOC_SILENT);
         ASSERT_NE(opened, nullptr);
         ASSERT_TRUE(qvtest::PumpUntil([&] { return m_app->GetCurrentDocument() == opened; }));
@@ -120,7 +122,10 @@ protected:
     // The run the document started takes some readings, and is stopped.
     void TakeReadingsAndStop()
     {
-        ASSERT_EQ(Run().m_state, DOC_STATE_RUNNING);
+        std::string asked;
+        for (const CzxBoxCall& call : m_boxes->m_calls)
+            asked += " \"" + call.text + "\"";
+        ASSERT_EQ(Run().m_state, DOC_STATE_RUNNING) << "asked:" << asked;
         ASSERT_TRUE(qvtest::PumpUntil([this] { return Run().m_data.m_logNext >= 3; }));
         Command(ID_STOP);
         ASSERT_EQ(Run().m_state, DOC_STATE_STOPPED);

@@ -206,6 +206,25 @@ TEST_F(MatchDialog, DisableAndRefreshFollowTheLogger)
     EXPECT_TRUE(m_boxes->m_calls.empty());
 }
 
+// OK, offered once the logger has answered, takes the focus it could not
+// take while disabled: Enter goes on, as the user expects.
+TEST_F(MatchDialog, EnterIsOkOnceTheLoggerHasAnswered)
+{
+    CdocDoc& doc = Doc();
+    doc.m_fileBoxInfo = doc.m_boxInfo;
+    DialogDriver<CgudMatch> driver([&](CgudMatch& dialog) {
+        WaitForOk(dialog);
+        // Enter on another button would open its window over the dialog.
+        EXPECT_EQ(wxWindow::FindFocus(), dialog.FindWindow(wxID_OK));
+        if (wxWindow::FindFocus() == dialog.FindWindow(wxID_OK))
+            EXPECT_TRUE(qvtest::TypeKeysWhereFocused("\r"));
+        if (dialog.IsModal())
+            dialog.EndModal(wxID_CANCEL);
+    });
+    EXPECT_TRUE(gudRunMatchDialog(doc));
+    ASSERT_TRUE(driver.m_done);
+}
+
 TEST_F(MatchDialog, CancelDeclinesAndOkWaitsForTheLogger)
 {
     CdocDoc& doc = Doc();
