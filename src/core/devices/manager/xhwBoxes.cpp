@@ -121,7 +121,6 @@ bool CxhwBoxes::Connect()
     if (GetState() != BOXES_STATE_CONNECT)
         SetState(BOXES_STATE_CONNECT);
     WaitAckState(BOXES_STATE_CONNECT, 0.1f);
-    m_roundsAtConnect = m_connectRounds;
     return true;
 }
 
@@ -130,7 +129,7 @@ bool CxhwBoxes::IsConnectAnswered()
     if (GetState() != BOXES_STATE_CONNECT || GetAckState() != BOXES_STATE_CONNECT)
         return false;
     const int box = m_box.GetAckState();
-    return box == BOX_STATE_MONITOR || box == BOX_STATE_READY || m_connectRounds != m_roundsAtConnect;
+    return box == BOX_STATE_MONITOR || box == BOX_STATE_READY || m_connectRounds > 0;
 }
 
 bool CxhwBoxes::WaitConnectAnsweredServing(float seconds)

@@ -115,7 +115,9 @@ public:
     // sampling, before the manager's own acknowledgement.
     void SetSamplingHook(std::function<void()> hook);
     void RunSamplingHook();
-    // The manager thread has tried every link once more and none answered.
+    // The manager thread, as it begins a connect request and each time it has
+    // tried every link once more and none answered.
+    void ResetConnectRounds() { m_connectRounds = 0; }
     void NoteConnectRound() { ++m_connectRounds; }
 
     CxhwBox m_box;
@@ -135,7 +137,6 @@ private:
     std::atomic<unsigned> m_connectRounds{0};
     bool m_pumpGuard = false;
     // Main thread.
-    unsigned m_roundsAtConnect = 0;
     uint32_t m_lastRun = 0;
     CzxStopWatch m_clock;
     bool m_threadsStarted = false;

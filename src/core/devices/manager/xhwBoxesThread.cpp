@@ -99,6 +99,8 @@ void ManagerStates::Connect()
 {
     int port = m_boxes.IsSimulated() ? BOX_LINK_SIMULATED : BOX_LINK_USB;
     wxString name;
+    // Counted for this request alone: its acknowledgement comes after.
+    m_boxes.ResetConnectRounds();
     m_box.SetState(BOX_STATE_RESET);
     while (Is(BOXES_STATE_CONNECT)) {
         if (m_box.WaitAckState(BOX_STATE_RESET, kBoxWait)) {
