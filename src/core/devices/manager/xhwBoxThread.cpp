@@ -134,9 +134,11 @@ void BoxStates::Search()
 {
     // The sensors plugged in now are read and published before the search
     // is acknowledged: a run on stopped readings waits for it, and takes
-    // what it finds.
-    xhwRecheckSensors(m_box);
-    m_box.Publish();
+    // what it finds. A logger that does not answer publishes nothing: its
+    // identity would go out without the sensors a reset cleared, and the run
+    // would pair with none.
+    if (xhwRecheckSensors(m_box))
+        m_box.Publish();
     Ack(BOX_STATE_SEARCH);
     CzxStopWatch watch;
     int64_t lastCheck = 0;
