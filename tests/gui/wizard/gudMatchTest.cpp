@@ -216,8 +216,9 @@ TEST_F(MatchDialog, EnterIsOkOnceTheLoggerHasAnswered)
         WaitForOk(dialog);
         // Enter on another button would open its window over the dialog.
         EXPECT_EQ(wxWindow::FindFocus(), dialog.FindWindow(wxID_OK));
-        if (wxWindow::FindFocus() == dialog.FindWindow(wxID_OK))
+        if (wxWindow::FindFocus() == dialog.FindWindow(wxID_OK)) {
             EXPECT_TRUE(qvtest::TypeKeysWhereFocused("\r"));
+        }
         if (dialog.IsModal())
             dialog.EndModal(wxID_CANCEL);
     });
