@@ -197,7 +197,6 @@ int gudMatchAndStartReplace(CdocDoc& doc) { return gudMatchAndStartByCode(doc, S
 bool gudTakeConnectedSensors(CdocDoc& doc)
 {
     constexpr float kAnswerSeconds = 5.0f;
-    constexpr float kConnectSeconds = 10.0f;
     CxhwBoxes* boxes = xhwGetBoxes();
     if (!boxes || !boxes->ThreadsStarted())
         return false;
@@ -205,7 +204,7 @@ bool gudTakeConnectedSensors(CdocDoc& doc)
         // The link was let go when a file was opened: only a new
         // identification reads the sensors.
         boxes->Connect();
-        boxes->WaitConnectAnsweredServing(kConnectSeconds);
+        boxes->WaitConnectAnsweredServing();
     } else {
         boxes->StartSearch();
         boxes->WaitAckStateServing(BOXES_STATE_SEARCH, kAnswerSeconds);

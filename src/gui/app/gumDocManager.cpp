@@ -5,6 +5,7 @@
 #include "app/gumDocPrintout.h"
 #include "app/gumFrame.h"
 #include "common/gumIds.h"
+#include "devices/manager/xhwBoxes.h"
 #include "app/gumPageMargins.h"
 #include "app/gumWin.h"
 #include "app/gumWindowHelpers.h"
@@ -160,6 +161,23 @@ void CgumDocManager::RestoreTemplates()
     SetTemplatesVisible(true, false);
 }
 
+// The opened readings copy the logger's description once, and a stopped
+// document takes no news: a logger being identified is waited for before the
+// current document's close lets the link go, or the copy holds no logger and
+// Start stays greyed. The caller adds the file to the history, if at all.
+wxDocument* CgumDocManager::OpenPath(const wxString& path, long flags)
+{
+    CxhwBoxes* boxes = xhwGetBoxes();
+    if (boxes && boxes->IsConnectUnanswered()) {
+        wxBusyCursor busy;
+        boxes->WaitConnectAnsweredServing();
+    }
+    m_addToHistory = false;
+    wxDocument* doc = wxDocManager::CreateDocument(path, flags);
+    m_addToHistory = true;
+    return doc;
+}
+
 bool CgumDocManager::OpenAsTemplate(const wxString& path, long flags)
 {
     auto& templates = wxGetApp().m_templates;
@@ -167,9 +185,7 @@ bool CgumDocManager::OpenAsTemplate(const wxString& path, long flags)
         if (templates[i])
             templates[i]->SetFlags(i == 3 ? wxTEMPLATE_VISIBLE : wxTEMPLATE_INVISIBLE);
     }
-    m_addToHistory = false;
-    wxDocument* doc = wxDocManager::CreateDocument(path, flags);
-    m_addToHistory = true;
+    wxDocument* doc = OpenPath(path, flags);
     RestoreTemplates();
     if (!doc) {
         OnOpenFileFailure();
@@ -181,9 +197,7 @@ bool CgumDocManager::OpenAsTemplate(const wxString& path, long flags)
 bool CgumDocManager::OpenAsImport(const wxString& path, long flags)
 {
     SetTemplatesVisible(false, true);
-    m_addToHistory = false;
-    wxDocument* doc = wxDocManager::CreateDocument(path, flags);
-    m_addToHistory = true;
+    wxDocument* doc = OpenPath(path, flags);
     RestoreTemplates();
     if (!doc) {
         OnOpenFileFailure();
@@ -245,9 +259,7 @@ wxDocument* CgumDocManager::OpenByKind(const wxString& path)
     }
     // A file that reads as an import is one whatever its name: it is not
     // offered again as an own data file, and Save asks for a name.
-    m_addToHistory = false;
-    wxDocument* doc = wxDocManager::CreateDocument(path, wxDOC_SILENT);
-    m_addToHistory = true;
+    wxDocument* doc = OpenPath(path, wxDOC_SILENT);
     if (!doc)
         return nullptr;
     const auto* gumDoc = dynamic_cast<CgumDoc*>(doc);
@@ -356,9 +368,7 @@ void CgumDocManager::OnOpenWorksheet(wxCommandEvent& event)
     m_worksheetDir = file.GetPath();
     const FileKind kind = KindOf(path);
     if (kind == FileKind::Own) {
-        m_addToHistory = false;
-        wxDocument* doc = wxDocManager::CreateDocument(path, wxDOC_SILENT);
-        m_addToHistory = true;
+        wxDocument* doc = OpenPath(path, wxDOC_SILENT);
         if (doc) {
             doc->SetFilename(file.GetFullName(), true);
             doc->SetDocumentSaved(false);

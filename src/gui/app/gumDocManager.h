@@ -59,6 +59,7 @@ private:
     void RestoreTemplates();
     bool ReopenAs(wxDocument* doc, bool asTemplate);
     wxDocument* OpenByKind(const wxString& path);
+    wxDocument* OpenPath(const wxString& path, long flags);
     wxString TemplatesFolder();
     void OpenWorksheetTemplate(const wxString& worksheet);
     wxString ChooseExistingFile(const wxString& title, const wxString& folder, const wxString& filter);

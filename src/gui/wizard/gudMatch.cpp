@@ -23,8 +23,7 @@ namespace {
 
 constexpr int kTimerId = 1;
 constexpr int kTimerMs = 200;
-// Longer than a Bluetooth logger takes to answer its first check.
-constexpr long kAnswerMs = 10000;
+constexpr long kAnswerMs = long(CxhwBoxes::kIdentifySeconds * 1000.0f);
 
 } // namespace
 

@@ -705,4 +705,38 @@ TEST_F(SetupOnFileData, AStartThatFailsForWantOfALoggerLeavesTheDocumentAsOpened
     }
 }
 
+// A file opened while the logger is still being identified, as just after
+// New, takes the logger's sensors, so Start is offered and runs on them.
+TEST_F(SetupOnFileData, AFileOpenedWhileTheLoggerIsIdentifiedCanBeStarted)
+{
+    m_app->m_options.SetUserLevel(4);
+    Run().SetActivity(ACTIVITY_PERIODIC);
+    Run().m_setup.m_setup = SETUP_LOG_PERIODIC;
+    Run().m_setup.m_period = 0.05;
+    Command(ID_START);
+    ASSERT_TRUE(qvtest::PumpUntil([this] { return Run().m_data.m_records >= 10; }));
+    Command(ID_STOP);
+    const wxString saved = SaveAs("slow");
+
+    // A logger slow to give its readings: New's identification is still
+    // under way when the file is opened.
+    xhwSimulatedSetReadHook([](int[6]) { wxMilliSleep(500); });
+    Command(wxID_NEW);
+    const wxDocument* opened = m_app->m_docManager->CreateDocument(saved, wxDOC_SILENT);
+    xhwSimulatedSetReadHook(nullptr);
+    ASSERT_NE(opened, nullptr);
+    ASSERT_EQ(Run().m_data.m_dataSource, DATA_SOURCE_FILE);
+    EXPECT_TRUE(Run().m_boxInfo.HasSensors());
+    EXPECT_TRUE(Run().CanStart());
+    const int channels = CountContent(Run().m_data, CONTENT_SENSOR);
+    m_boxes->m_calls.clear();
+    Command(ID_START);
+    EXPECT_TRUE(m_boxes->m_calls.empty());
+    ASSERT_EQ(Run().m_state, DOC_STATE_RUNNING);
+    ASSERT_TRUE(qvtest::PumpUntil([this] { return Run().m_data.m_logNext > 0; }));
+    Command(ID_STOP);
+    EXPECT_EQ(CountContent(Run().m_data, CONTENT_SENSOR), channels);
+    Doc()->Modify(false);
+}
+
 } // namespace

@@ -132,9 +132,14 @@ bool CxhwBoxes::IsConnectAnswered()
     return box == BOX_STATE_MONITOR || box == BOX_STATE_READY || m_connectRounds > 0;
 }
 
-bool CxhwBoxes::WaitConnectAnsweredServing(float seconds)
+bool CxhwBoxes::IsConnectUnanswered()
 {
-    return ServeBluetoothUntil([this] { return IsConnectAnswered(); }, long(seconds * 1e6f));
+    return ThreadsStarted() && GetState() == BOXES_STATE_CONNECT && !IsConnectAnswered();
+}
+
+bool CxhwBoxes::WaitConnectAnsweredServing()
+{
+    return ServeBluetoothUntil([this] { return IsConnectAnswered(); }, long(kIdentifySeconds * 1e6f));
 }
 
 bool CxhwBoxes::RequestIdle()

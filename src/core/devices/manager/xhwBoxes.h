@@ -52,9 +52,13 @@ public:
     // one: until then the description published is the one from before the
     // link was reset.
     bool IsConnectAnswered();
-    // The same, waited for up to seconds on the main thread while serving
-    // the RFCOMM link's turns.
-    bool WaitConnectAnsweredServing(float seconds);
+    // A connect request the threads serve, not answered yet.
+    bool IsConnectUnanswered();
+    // Longer than a Bluetooth logger takes to answer its first check.
+    static constexpr float kIdentifySeconds = 10.0f;
+    // The same, waited for up to kIdentifySeconds on the main thread while
+    // serving the RFCOMM link's turns.
+    bool WaitConnectAnsweredServing();
     bool RequestIdle();
     bool RequestIdleOnClose();
     bool RequestIdleAfterFetch();
