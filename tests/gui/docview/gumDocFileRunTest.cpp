@@ -107,8 +107,7 @@ protected:
         return m_choice + ".qvd";
     }
 
-    // A file opened while the logger is being identified takes no sensors,
-    // and Start stays greyed: the new document finds the logger first.
+    // Opened from a new document that has found the logger.
     void Open(const wxString& path)
     {
         NewDocument();
