@@ -225,7 +225,12 @@ void CgudMatch::OnRefreshSensors(wxCommandEvent& event)
 
 void CgudMatch::OnOK(wxCommandEvent& event)
 {
-    if (!m_answered || !Validate() || !TransferDataFromWindow())
+    // Pressed before the logger answered, OK waits for its answer, so the
+    // pairing is made with what the logger tells, not with the reset's
+    // empty description.
+    if (!m_answered)
+        TakeAnswer(true);
+    if (!Validate() || !TransferDataFromWindow())
         return;
     if (m_doc && !gudMatchAllKept(*m_doc)
         && !zxQuestionBox(_("The connected sensors do not match the template.") + zxNewLine()
@@ -236,7 +241,7 @@ void CgudMatch::OnOK(wxCommandEvent& event)
 
 void CgudMatch::OnUpdateOK(wxUpdateUIEvent& event)
 {
-    event.Enable(m_answered && (!m_doc || !m_doc->m_waitingForFind));
+    event.Enable(!m_doc || !m_doc->m_waitingForFind);
 }
 
 void CgudMatch::OnHelp(wxCommandEvent& event)
@@ -250,19 +255,22 @@ void CgudMatch::OnTimer(wxTimerEvent& event)
     if (boxes)
         boxes->PumpBluetooth();
     if (!m_answered && (!boxes || boxes->IsConnectAnswered() || m_connecting.Time() > kAnswerMs)) {
-        // What the logger told since the reset is paired, changed or not.
-        m_answered = true;
-        Refresh(true);
-        // Shown disabled, OK could not take the focus, and Enter went to
-        // another button.
-        wxWindow* ok = FindWindow(wxID_OK);
-        if (ok && (!m_doc || !m_doc->m_waitingForFind)) {
-            ok->Enable();
-            ok->SetFocus();
-        }
+        TakeAnswer(false);
         return;
     }
     Refresh();
+}
+
+void CgudMatch::TakeAnswer(bool wait)
+{
+    CxhwBoxes* boxes = xhwGetBoxes();
+    if (wait && boxes && boxes->IsConnectUnanswered()) {
+        wxBusyCursor busy;
+        boxes->WaitConnectAnsweredServing();
+    }
+    // What the logger told since the reset is paired, changed or not.
+    m_answered = true;
+    Refresh(true);
 }
 
 bool gudRunMatchDialog(CdocDoc& doc)
@@ -275,6 +283,9 @@ bool gudRunMatchDialog(CdocDoc& doc)
     dialog.m_doc = &doc;
     dialog.Fill();
     dialog.Fit();
+    // Enter goes to OK from the start, never to Help beside it.
+    if (wxWindow* ok = dialog.FindWindow(wxID_OK))
+        ok->SetFocus();
     dialog.Layout();
     dialog.GetSizer()->SetSizeHints(&dialog);
     gumBeforeShowModal();

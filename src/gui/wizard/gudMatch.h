@@ -71,6 +71,9 @@ public:
     // answered, or the wait for it has run out.
     wxStopWatch m_connecting;
     bool m_answered = false;
+    // Pairs again with what the logger told since the reset; waits for its
+    // answer first where asked and it has not come.
+    void TakeAnswer(bool wait);
 
 private:
     void CreateControls();

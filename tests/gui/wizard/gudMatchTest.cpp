@@ -11,6 +11,7 @@
 #include "devices/identity/xhwBoxTypes.h"
 #include "devices/manager/xhwBoxes.h"
 #include "devices/sensors/xhwSenFile.h"
+#include "devices/simulated/xhwSimulatedDriver.h"
 #include "support/dialogDriver.h"
 #include "support/guiSupport.h"
 #include "support/testBoxes.h"
@@ -85,20 +86,10 @@ protected:
         dialog.GetEventHandler()->ProcessEvent(click);
     }
 
-    // OK is offered once the logger the dialog asked for has answered.
-    static void WaitForOk(CgudMatch& dialog)
-    {
-        ASSERT_TRUE(qvtest::PumpUntil([&] {
-            dialog.UpdateWindowUI(wxUPDATE_UI_RECURSE);
-            return dialog.FindWindow(wxID_OK)->IsEnabled();
-        }));
-    }
-
     // A dialog still open after OK (a question answered No) ends with
     // Cancel, so that a failing case fails rather than waits.
     static void PressOk(CgudMatch& dialog)
     {
-        WaitForOk(dialog);
         Press(dialog, wxID_OK);
         if (dialog.IsModal())
             dialog.EndModal(wxID_CANCEL);
@@ -164,7 +155,6 @@ TEST_F(MatchDialog, ShowsThePairingAndAsksWhenIncomplete)
         EXPECT_FALSE(qvtest::SaveScreenshot(&dialog, "match-sensors").empty());
 
         // Incomplete: OK asks; No keeps the dialog open, Yes goes on.
-        WaitForOk(dialog);
         Press(dialog, wxID_OK);
         askedOnce = dialog.IsModal();
         m_boxes->AnswerYes();
@@ -206,24 +196,25 @@ TEST_F(MatchDialog, DisableAndRefreshFollowTheLogger)
     EXPECT_TRUE(m_boxes->m_calls.empty());
 }
 
-// OK, offered once the logger has answered, takes the focus it could not
-// take while disabled: Enter goes on, as the user expects.
-TEST_F(MatchDialog, EnterIsOkOnceTheLoggerHasAnswered)
+// Enter pressed as soon as the dialog shows, while a slow logger has not yet
+// answered, is OK: it waits for the answer and pairs with it, and never goes
+// to Help beside it.
+TEST_F(MatchDialog, EnterAtOnceIsOkAndPairsWithTheLoggersAnswer)
 {
     CdocDoc& doc = Doc();
     doc.m_fileBoxInfo = doc.m_boxInfo;
+    xhwSimulatedSetReadHook([](int[6]) { wxMilliSleep(500); });
     DialogDriver<CgudMatch> driver([&](CgudMatch& dialog) {
-        WaitForOk(dialog);
-        // Enter on another button would open its window over the dialog.
         EXPECT_EQ(wxWindow::FindFocus(), dialog.FindWindow(wxID_OK));
-        if (wxWindow::FindFocus() == dialog.FindWindow(wxID_OK)) {
-            EXPECT_TRUE(qvtest::TypeKeysWhereFocused("\r"));
-        }
+        EXPECT_TRUE(qvtest::TypeKeysWhereFocused("\r"));
         if (dialog.IsModal())
             dialog.EndModal(wxID_CANCEL);
     });
-    EXPECT_TRUE(gudRunMatchDialog(doc));
+    const bool ok = gudRunMatchDialog(doc);
+    xhwSimulatedSetReadHook(nullptr);
+    EXPECT_TRUE(ok);
     ASSERT_TRUE(driver.m_done);
+    EXPECT_TRUE(gudMatchAllMatched(doc));
 }
 
 TEST_F(MatchDialog, CancelDeclinesAndOkWaitsForTheLogger)
