@@ -203,9 +203,12 @@ TEST_F(MatchDialog, EnterAtOnceIsOkAndPairsWithTheLoggersAnswer)
 {
     CdocDoc& doc = Doc();
     doc.m_fileBoxInfo = doc.m_boxInfo;
-    xhwSimulatedSetReadHook([](int[6]) { wxMilliSleep(500); });
+    xhwSimulatedSetReadHook([](int[6]) { wxMilliSleep(2000); });
     DialogDriver<CgudMatch> driver([&](CgudMatch& dialog) {
-        EXPECT_EQ(wxWindow::FindFocus(), dialog.FindWindow(wxID_OK));
+        // OK has the focus before the logger has answered.
+        EXPECT_TRUE(qvtest::PumpUntil(
+            [&] { return wxWindow::FindFocus() == dialog.FindWindow(wxID_OK) || dialog.m_answered; }));
+        EXPECT_FALSE(dialog.m_answered);
         EXPECT_TRUE(qvtest::TypeKeysWhereFocused("\r"));
         if (dialog.IsModal())
             dialog.EndModal(wxID_CANCEL);
