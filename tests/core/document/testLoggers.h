@@ -14,7 +14,9 @@
 #include "transport/zxBtleAdapter.h"
 #include "transport/zxBtleManager.h"
 #include "transport/zxUSBSimHost.h"
+#include "support/testWait.h"
 
+#include <atomic>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <map>
@@ -94,6 +96,37 @@ public:
 
 private:
     CemuMarks m_own;
+};
+
+// The simulated logger holding back its readings until released, as a
+// logger slow to answer: while held, an identification stays under way. The
+// hook's state outlives this object, for a read the box thread has begun.
+class CheldSimulatedLogger
+{
+public:
+    CheldSimulatedLogger()
+    {
+        std::shared_ptr<State> state = m_state;
+        xhwSimulatedSetReadHook([state](int[6]) {
+            state->asked = true;
+            WaitUntil([&] { return !state->held; });
+        });
+    }
+    ~CheldSimulatedLogger()
+    {
+        Release();
+        xhwSimulatedSetReadHook(nullptr);
+    }
+    bool IsAsked() const { return m_state->asked; }
+    void Release() { m_state->held = false; }
+
+private:
+    struct State
+    {
+        std::atomic<bool> held{true};
+        std::atomic<bool> asked{false};
+    };
+    std::shared_ptr<State> m_state = std::make_shared<State>();
 };
 
 // A serial-family logger's identity: box type 8 with one sensor.

@@ -9,6 +9,7 @@
 #include "dialogs/gudNotes.h"
 #include "dialogs/gudTitle.h"
 #include "devices/simulated/xhwSimulatedDriver.h"
+#include "core/document/testLoggers.h"
 #include "docview/gumFileDialogs.h"
 #include "gui/docview/docCommandFixture.h"
 #include "support/simAppTest.h"
@@ -284,6 +285,19 @@ protected:
         wxCommandEvent click(wxEVT_BUTTON, id);
         click.SetEventObject(button);
         button->GetEventHandler()->ProcessEvent(click);
+    }
+
+    // A short periodic run at level 4, stopped.
+    void RecordShortRun()
+    {
+        m_app->m_options.SetUserLevel(4);
+        Run().SetActivity(ACTIVITY_PERIODIC);
+        Run().m_setup.m_setup = SETUP_LOG_PERIODIC;
+        Run().m_setup.m_period = 0.05;
+        Command(ID_START);
+        ASSERT_EQ(Run().m_state, DOC_STATE_RUNNING);
+        ASSERT_TRUE(qvtest::PumpUntil([this] { return Run().m_data.m_records >= 10; }));
+        Command(ID_STOP);
     }
 
     wxString SaveAs(const wxString& name)
@@ -640,14 +654,7 @@ TEST_F(SetupOnFileData, StartFromTheWizardKeepsStartsLevelAndTheSetupItDoesNotSh
 // Set up, with Overlay off and on.
 TEST_F(SetupOnFileData, AStartThatFailsForWantOfALoggerLeavesTheDocumentAsOpened)
 {
-    m_app->m_options.SetUserLevel(4);
-    Run().SetActivity(ACTIVITY_PERIODIC);
-    Run().m_setup.m_setup = SETUP_LOG_PERIODIC;
-    Run().m_setup.m_period = 0.05;
-    Command(ID_START);
-    ASSERT_EQ(Run().m_state, DOC_STATE_RUNNING);
-    ASSERT_TRUE(qvtest::PumpUntil([this] { return Run().m_data.m_records >= 10; }));
-    Command(ID_STOP);
+    ASSERT_NO_FATAL_FAILURE(RecordShortRun());
     Run().m_data.SetStartDateTime(20250314, 54306);
     const wxString saved = SaveAs("unplugged");
     Command(wxID_NEW);
@@ -709,21 +716,19 @@ TEST_F(SetupOnFileData, AStartThatFailsForWantOfALoggerLeavesTheDocumentAsOpened
 // New, takes the logger's sensors, so Start is offered and runs on them.
 TEST_F(SetupOnFileData, AFileOpenedWhileTheLoggerIsIdentifiedCanBeStarted)
 {
-    m_app->m_options.SetUserLevel(4);
-    Run().SetActivity(ACTIVITY_PERIODIC);
-    Run().m_setup.m_setup = SETUP_LOG_PERIODIC;
-    Run().m_setup.m_period = 0.05;
-    Command(ID_START);
-    ASSERT_TRUE(qvtest::PumpUntil([this] { return Run().m_data.m_records >= 10; }));
-    Command(ID_STOP);
+    ASSERT_NO_FATAL_FAILURE(RecordShortRun());
     const wxString saved = SaveAs("slow");
 
-    // A logger slow to give its readings: New's identification is still
-    // under way when the file is opened.
-    xhwSimulatedSetReadHook([](int[6]) { wxMilliSleep(500); });
-    Command(wxID_NEW);
-    const wxDocument* opened = m_app->m_docManager->CreateDocument(saved, wxDOC_SILENT);
-    xhwSimulatedSetReadHook(nullptr);
+    // New's identification is under way, the logger holding back its answer,
+    // when the file is opened; the answer comes as the open begins.
+    const wxDocument* opened = nullptr;
+    {
+        qvtest::CheldSimulatedLogger slow;
+        Command(wxID_NEW);
+        ASSERT_TRUE(qvtest::PumpUntil([&] { return slow.IsAsked(); }));
+        slow.Release();
+        opened = m_app->m_docManager->CreateDocument(saved, wxDOC_SILENT);
+    }
     ASSERT_NE(opened, nullptr);
     ASSERT_EQ(Run().m_data.m_dataSource, DATA_SOURCE_FILE);
     EXPECT_TRUE(Run().m_boxInfo.HasSensors());

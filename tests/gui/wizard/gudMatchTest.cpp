@@ -11,7 +11,7 @@
 #include "devices/identity/xhwBoxTypes.h"
 #include "devices/manager/xhwBoxes.h"
 #include "devices/sensors/xhwSenFile.h"
-#include "devices/simulated/xhwSimulatedDriver.h"
+#include "core/document/testLoggers.h"
 #include "support/dialogDriver.h"
 #include "support/guiSupport.h"
 #include "support/testBoxes.h"
@@ -196,26 +196,29 @@ TEST_F(MatchDialog, DisableAndRefreshFollowTheLogger)
     EXPECT_TRUE(m_boxes->m_calls.empty());
 }
 
-// Enter pressed as soon as the dialog shows, while a slow logger has not yet
+// Enter pressed as soon as the dialog shows, while the logger has not yet
 // answered, is OK: it waits for the answer and pairs with it, and never goes
-// to Help beside it.
+// to Help beside it. The link was let go first, as an opened file lets it go,
+// so the dialog's request identifies the logger afresh.
 TEST_F(MatchDialog, EnterAtOnceIsOkAndPairsWithTheLoggersAnswer)
 {
     CdocDoc& doc = Doc();
     doc.m_fileBoxInfo = doc.m_boxInfo;
-    xhwSimulatedSetReadHook([](int[6]) { wxMilliSleep(2000); });
+    CxhwBoxes& boxes = *xhwGetBoxes();
+    boxes.RequestIdle();
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return boxes.GetAckState() == BOXES_STATE_IDLE; }));
+    qvtest::CheldSimulatedLogger slow;
     DialogDriver<CgudMatch> driver([&](CgudMatch& dialog) {
-        // OK has the focus before the logger has answered.
+        // OK has the focus while the logger holds back its answer.
         EXPECT_TRUE(qvtest::PumpUntil(
             [&] { return wxWindow::FindFocus() == dialog.FindWindow(wxID_OK) || dialog.m_answered; }));
         EXPECT_FALSE(dialog.m_answered);
+        slow.Release();
         EXPECT_TRUE(qvtest::TypeKeysWhereFocused("\r"));
         if (dialog.IsModal())
             dialog.EndModal(wxID_CANCEL);
     });
-    const bool ok = gudRunMatchDialog(doc);
-    xhwSimulatedSetReadHook(nullptr);
-    EXPECT_TRUE(ok);
+    EXPECT_TRUE(gudRunMatchDialog(doc));
     ASSERT_TRUE(driver.m_done);
     EXPECT_TRUE(gudMatchAllMatched(doc));
 }
