@@ -400,6 +400,11 @@ struct ServerTopLevel
 
 } // namespace
 
+unsigned long ServerTopLevelWindow(wxWindow* window)
+{
+    return TopLevelXid(window);
+}
+
 wxRect ServerRect(wxWindow* window)
 {
     return ServerTopLevel(window).m_rect;

@@ -73,6 +73,8 @@ bool IsWidgetOnDisplay(void* widget);
 // Where the X server has the window's top-level window: its client area on
 // the screen, whatever the toolkit has been told so far.
 wxRect ServerRect(wxWindow* window);
+// The X window of the window's top-level window, 0 when it has none.
+unsigned long ServerTopLevelWindow(wxWindow* window);
 
 // Moves the window's top-level window by the offset and sizes its client area
 // by the growth as the window manager does when the user drags its title bar

@@ -50,6 +50,8 @@ enum
     DOC_RESULT_REFUSED = 3,
     DOC_RESULT_NO_TRIGGER = 6,
     DOC_RESULT_NOT_PREPARED = 11,
+    // No logger answered the start.
+    DOC_RESULT_NO_LOGGER = 12,
 };
 
 // What a start routine is doing for template matching (the document's
@@ -211,6 +213,8 @@ public:
     // starting a run would end the transfer part-way: the user is told to
     // wait, and the answer is true.
     bool RefuseWhileInstalling() const;
+    // The one message of a start that found no logger.
+    void ShowNoLogger() const;
 
     // The fetch of a logger's stored file, chosen in the fetch dialog: the
     // logger manager downloads it, each working tick moves what arrived
@@ -276,8 +280,14 @@ public:
     std::array<bool, 6> m_connectedPresent{};
     std::array<bool, 6> m_matchKept{};
     bool m_matchRebuilt = false;
-    // Not saved: the connected inputs as the pairing left them.
+    // Not saved: the connected inputs as the pairing left them, and whether
+    // a pairing was made (none without a logger).
     CxhwSensorV m_matchSensors;
+    bool m_matchPaired = false;
+    // Not saved: a start is under way (its waits and questions serve the
+    // windows, and a start asked for meanwhile, such as by the logger's
+    // button, is refused).
+    bool m_startUnderWay = false;
     // Not saved: while a new set-up's start on held readings asks its
     // questions, the set-up those readings were taken with.
     std::optional<CxhwSetup> m_readingsSetup;
@@ -368,6 +378,12 @@ private:
     // run that starts, or lets the copy go.
     void KeepBeforeStart();
     void SettleKeptStart(int result);
+    // Before a run on no readings: waits for a logger being identified, and
+    // tells when none answered. DOC_RESULT_DONE when one is there.
+    int FindLoggerForNew();
+    // Before a run on held readings that is not a file's: the logger's
+    // sensors are read again; DOC_RESULT_DONE when it answered.
+    int TakeLoggerForHeld();
     // Takes one reading of six raw values from the logger manager; false when
     // no whole reading waits.
     bool TakeReading(int raw[DOC_RAW_VALUES]);

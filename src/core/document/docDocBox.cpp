@@ -103,6 +103,23 @@ void CdocDoc::FlushBoxHints()
 
 void CdocDoc::OnBoxChanged()
 {
+    // A file's readings keep the logger they were recorded with apart
+    // (m_fileBoxInfo): the copy of the connected one follows it, so that
+    // Start is offered once a logger is there, without touching the
+    // channels.
+    if (m_state == DOC_STATE_STOPPED && m_data.m_dataSource == DATA_SOURCE_FILE) {
+        if (CxhwBoxes* boxes = xhwGetBoxes()) {
+            boxes->GetPublicInfo(m_boxInfo);
+            bool changed = m_boxInfo.m_info.m_changed || m_boxInfo.m_stampChanged || m_boxInfo.m_powerChanged;
+            for (int i = 0; i < CxhwSensorV::kCount; ++i) {
+                const CxhwSensor& sensor = m_boxInfo.m_sensors[i];
+                changed = changed || sensor.m_changedId || sensor.m_changedCal || sensor.m_changedEnable;
+            }
+            if (changed)
+                UpdateViews(HINT_BOX_STATUS, nullptr);
+        }
+        return;
+    }
     if (m_state != DOC_STATE_READY)
         return;
     OnBoxUpdate(false);

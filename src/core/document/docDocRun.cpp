@@ -37,6 +37,19 @@ void ShowNoTriggerSensor()
     zxMessageBox(_("No suitable sensor connected"));
 }
 
+// Marks a start under way for as long as it lasts.
+class StartUnderWay
+{
+public:
+    explicit StartUnderWay(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~StartUnderWay() { m_flag = false; }
+    StartUnderWay(const StartUnderWay&) = delete;
+    StartUnderWay& operator=(const StartUnderWay&) = delete;
+
+private:
+    bool& m_flag;
+};
+
 } // namespace
 
 // ---- Enable tests --------------------------------------------------------
@@ -126,24 +139,25 @@ bool CdocDoc::CanStore() const
 // sensors first, a run's are continued, overlaid or replaced.
 int CdocDoc::StartFrom(bool allowed, int code, int (CdocDoc::*fromStopped)())
 {
-    if (!allowed)
+    if (!allowed || m_startUnderWay)
         return DOC_RESULT_NOT_ALLOWED;
     if (RefuseWhileInstalling())
         return DOC_RESULT_REFUSED;
+    const StartUnderWay guard(m_startUnderWay);
     if (m_state == DOC_STATE_STOPPED) {
         KeepBeforeStart();
         int result = 0;
-        if (m_data.m_dataSource == DATA_SOURCE_FILE) {
+        if (m_data.m_dataSource == DATA_SOURCE_FILE)
             result = MatchAndStart(code);
-        } else {
-            gudTakeConnectedSensors(*this);
+        else if (result = TakeLoggerForHeld(); result == DOC_RESULT_DONE)
             result = (this->*fromStopped)();
-        }
         SettleKeptStart(result);
         return result;
     }
-    if (m_state == DOC_STATE_READY)
-        return StartNew();
+    if (m_state == DOC_STATE_READY) {
+        const int found = FindLoggerForNew();
+        return found == DOC_RESULT_DONE ? StartNew() : found;
+    }
     return DOC_RESULT_DONE;
 }
 
@@ -192,10 +206,12 @@ int CdocDoc::ApplySetup()
     if (m_state == DOC_STATE_STOPPED) {
         if (gudMatchWaitsForRun(*this))
             return gudStartMatched(*this);
-        gudTakeConnectedSensors(*this);
-        return StartContinue();
+        const int taken = TakeLoggerForHeld();
+        return taken == DOC_RESULT_DONE ? StartContinue() : taken;
     }
     if (m_state == DOC_STATE_READY) {
+        if (const int found = FindLoggerForNew(); found != DOC_RESULT_DONE)
+            return found;
         SetActivity(activity);
         return StartNew();
     }
@@ -210,8 +226,9 @@ bool CdocDoc::CanStartFromSetup() const
 
 int CdocDoc::ApplyChosenSetup(const CxhwSetup& setup)
 {
-    if (!CanStartFromSetup())
+    if (!CanStartFromSetup() || m_startUnderWay)
         return DOC_RESULT_NOT_ALLOWED;
+    const StartUnderWay guard(m_startUnderWay);
     const bool held = m_state == DOC_STATE_STOPPED;
     CxhwSetup before = m_setup;
     m_setup = setup;
@@ -240,6 +257,36 @@ void CdocDoc::SettleKeptStart(int result)
         m_keptRun = m_boxRun;
     else if (m_owner)
         m_owner->KeepBeforeStart(false);
+}
+
+int CdocDoc::FindLoggerForNew()
+{
+    CxhwBoxes* boxes = xhwGetBoxes();
+    if (boxes && boxes->ThreadsStarted()) {
+        if (boxes->IsConnectUnanswered() && boxes->WaitConnectAnsweredServing() == CxhwBoxes::WAIT_CANCELLED)
+            return DOC_RESULT_REFUSED;
+        // What the logger has told, though its event may still be on its way.
+        OnBoxUpdate(false);
+    }
+    if (m_boxInfo.m_info.m_hardware == BOX_TYPE_NONE) {
+        ShowNoLogger();
+        return DOC_RESULT_NO_LOGGER;
+    }
+    return DOC_RESULT_DONE;
+}
+
+int CdocDoc::TakeLoggerForHeld()
+{
+    switch (gudTakeConnectedSensors(*this)) {
+    case GUD_TAKE_CANCELLED: return DOC_RESULT_REFUSED;
+    case GUD_TAKE_NONE: ShowNoLogger(); return DOC_RESULT_NO_LOGGER;
+    default: return DOC_RESULT_DONE;
+    }
+}
+
+void CdocDoc::ShowNoLogger() const
+{
+    zxMessageBox(_("No logger found"));
 }
 
 // ---- Start routines ------------------------------------------------------

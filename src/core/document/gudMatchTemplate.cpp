@@ -73,22 +73,31 @@ enum MatchResult
 {
     MATCH_STARTED,
     MATCH_DECLINED,
+    // No logger answered: nothing was asked or paired.
+    MATCH_NO_LOGGER,
 };
 
 // Pairs and, unless the user declines, sets the connected logger's inputs
 // as the stored sensors had them.
-bool PairWithLogger(CdocDoc& doc, bool readAgain = true)
+MatchResult PairWithLogger(CdocDoc& doc, bool readAgain = true)
 {
-    if (readAgain && !gudTakeConnectedSensors(doc))
-        RefreshConnected(doc);
+    if (readAgain) {
+        switch (gudTakeConnectedSensors(doc)) {
+        case GUD_TAKE_UNASKED: RefreshConnected(doc); break;
+        case GUD_TAKE_NONE: return MATCH_NO_LOGGER;
+        case GUD_TAKE_CANCELLED: return MATCH_DECLINED;
+        default: break;
+        }
+    }
     PairAsTaken(doc);
     if (!gudMatchAllMatched(doc) && !doc.RunMatchDialog())
-        return false;
+        return MATCH_DECLINED;
     gudApplySensorEnables(doc);
     if (doc.m_activity != ACTIVITY_TIMING)
         gudApplyCalibrations(doc);
     doc.m_matchSensors = doc.m_boxInfo.m_sensors;
-    return true;
+    doc.m_matchPaired = true;
+    return MATCH_STARTED;
 }
 
 // The document's side of the pairing: its output rules, then its channels,
@@ -126,8 +135,18 @@ int StartPaired(CdocDoc& doc, int code)
 
 MatchResult PairAndApply(CdocDoc& doc, int code, int& result)
 {
-    if (!PairWithLogger(doc))
+    switch (PairWithLogger(doc)) {
+    case MATCH_DECLINED: return MATCH_DECLINED;
+    case MATCH_NO_LOGGER:
+        // Only a start tells: a set-up looked at without a logger says in
+        // its own window why it cannot start.
+        doc.m_matchPaired = false;
+        if (code == START_CODE_PREPARE)
+            return MATCH_STARTED;
+        doc.ShowNoLogger();
         return MATCH_DECLINED;
+    default: break;
+    }
     // Rebuilding the channels empties them, or moves their readings into
     // stored copies: only a run the user starts may do that.
     if (code == START_CODE_PREPARE && gudMatchWaitsForRun(doc))
@@ -165,15 +184,21 @@ int gudStartMatched(CdocDoc& doc)
 {
     // A sensor swapped or unplugged while the wizard was open undoes the
     // pairing: it is made again, with the question where it is incomplete.
-    gudTakeConnectedSensors(doc);
-    for (int i = 0; i < kSockets; ++i) {
-        const int input = doc.m_matchInput[i];
-        if (IsSocket(input) && doc.m_boxInfo.m_sensors[input].m_idCode != doc.m_matchSensors[input].m_idCode) {
-            if (!PairWithLogger(doc, false))
-                return 1;
-            break;
-        }
+    // With no logger when the wizard opened, none was made.
+    const int taken = gudTakeConnectedSensors(doc);
+    if (taken == GUD_TAKE_CANCELLED)
+        return 1;
+    if (taken == GUD_TAKE_NONE) {
+        doc.ShowNoLogger();
+        return 1;
     }
+    bool again = !doc.m_matchPaired;
+    for (int i = 0; i < kSockets && !again; ++i) {
+        const int input = doc.m_matchInput[i];
+        again = IsSocket(input) && doc.m_boxInfo.m_sensors[input].m_idCode != doc.m_matchSensors[input].m_idCode;
+    }
+    if (again && PairWithLogger(doc, false) != MATCH_STARTED)
+        return 1;
     // A scale the wizard changed since the pairing is no longer the stored
     // one: its channel is made afresh, not given the stored settings.
     for (int i = 0; i < kSockets; ++i) {
@@ -194,23 +219,21 @@ int gudMatchAndStartReplace(CdocDoc& doc) { return gudMatchAndStartByCode(doc, S
 
 // ---- Pairing ----------------------------------------------------------------
 
-bool gudTakeConnectedSensors(CdocDoc& doc)
+int gudTakeConnectedSensors(CdocDoc& doc)
 {
-    constexpr float kAnswerSeconds = 5.0f;
     CxhwBoxes* boxes = xhwGetBoxes();
     if (!boxes || !boxes->ThreadsStarted())
-        return false;
-    if (boxes->GetState() == BOXES_STATE_IDLE) {
-        // The link was let go when a file was opened: only a new
-        // identification reads the sensors.
-        boxes->Connect();
-        boxes->WaitConnectAnsweredServing();
-    } else {
-        boxes->StartSearch();
-        boxes->WaitAckStateServing(BOXES_STATE_SEARCH, kAnswerSeconds);
-    }
-    TakeFoundLogger(*boxes, doc);
-    return true;
+        return GUD_TAKE_UNASKED;
+    const CxhwBoxes::WaitEnd end = boxes->AskLoggerServing();
+    if (end == CxhwBoxes::WAIT_CANCELLED)
+        return GUD_TAKE_CANCELLED;
+    CxutBoxPublicInfo found;
+    boxes->GetPublicInfo(found);
+    // What is published after a wait that ran out is from before it.
+    if (end != CxhwBoxes::WAIT_ANSWERED || found.m_info.m_hardware == BOX_TYPE_NONE)
+        return GUD_TAKE_NONE;
+    doc.m_boxInfo = found;
+    return GUD_TAKE_FOUND;
 }
 
 void gudMatchRefresh(CdocDoc& doc)

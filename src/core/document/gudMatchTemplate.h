@@ -34,9 +34,17 @@ int gudMatchAndStartByCode(CdocDoc& doc, int code);
 // Stopped readings do not follow the logger: before a run on them the logger
 // is asked for its sensors again (a search begins with it, or a new
 // identification where the link was let go), and the document's copy of its
-// description takes what it found, unless no logger answered. Whether the
-// logger threads were there to ask.
-bool gudTakeConnectedSensors(CdocDoc& doc);
+// description takes what it found, unless no logger answered.
+enum
+{
+    // No logger threads to ask: the copy stays.
+    GUD_TAKE_UNASKED,
+    GUD_TAKE_FOUND,
+    GUD_TAKE_NONE,
+    // The user gave the wait up.
+    GUD_TAKE_CANCELLED,
+};
+int gudTakeConnectedSensors(CdocDoc& doc);
 
 // The connected description refreshed, the pairing reset and the three
 // passes run; the match dialog calls it on every change.

@@ -282,7 +282,7 @@ void CgudOptions::OnSmartSearch(wxCommandEvent& event)
     case BOXES_STATE_SEARCH:
         // The search for a logger pauses while the user scans.
         boxes.SetState(BOXES_STATE_IDLE);
-        busy = !boxes.WaitAckStateServing(BOXES_STATE_IDLE, 3.0f);
+        busy = boxes.WaitAckStateServing(BOXES_STATE_IDLE, 3.0f) != CxhwBoxes::WAIT_ANSWERED;
         if (!busy)
             RunScanDialog();
         boxes.SetState(state);

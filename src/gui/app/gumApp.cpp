@@ -6,6 +6,7 @@
 #include "app/gumHtmlFilter.h"
 #include "common/gumHelpers.h"
 #include "app/gumTestHooks.h"
+#include "app/gumWaitPresenter.h"
 #include "dialogs/gudBTChooser.h"
 #include "docview/gumDoc.h"
 #include "transport/zxBTDevice.h"
@@ -66,7 +67,11 @@ void gumSimulateBluetoothLoggers()
 
 CgumApp::CgumApp() = default;
 
-CgumApp::~CgumApp() = default;
+CgumApp::~CgumApp()
+{
+    if (m_waitPresenter)
+        zxSetWaitPresenter(nullptr);
+}
 
 void CgumApp::OnInitCmdLine(wxCmdLineParser& parser)
 {
@@ -84,6 +89,8 @@ bool CgumApp::OnCmdLineParsed(wxCmdLineParser& parser)
 bool CgumApp::OnInit()
 {
     gumInstallBoxPresenter();
+    m_waitPresenter = std::make_unique<CgumWaitPresenter>();
+    zxSetWaitPresenter(m_waitPresenter.get());
     CzxBTDevice::SetChooser(&gudChooseBTDevice);
 
     bool otherRunning = false;
@@ -317,6 +324,11 @@ bool CgumApp::PressHelpButton(wxKeyEvent& event)
 
 int CgumApp::FilterEvent(wxEvent& event)
 {
+    if (m_waitPresenter) {
+        const int waiting = m_waitPresenter->Filter(event);
+        if (waiting != -1)
+            return waiting;
+    }
     if (event.GetEventType() != wxEVT_KEY_DOWN)
         return -1;
     auto& key = static_cast<wxKeyEvent&>(event);

@@ -11,6 +11,7 @@
 #include <wx/intl.h>
 
 class CgumDoc;
+class CgumWaitPresenter;
 class CdocDoc;
 class CgumDocManager;
 class CgumFrame;
@@ -53,6 +54,8 @@ public:
     std::unique_ptr<CxhwBoxes> m_boxes = std::make_unique<CxhwBoxes>();
     wxFont m_guiFont;
     CappOptions m_options;
+    // What the user sees while the program waits for the logger.
+    std::unique_ptr<CgumWaitPresenter> m_waitPresenter;
     // Set by --simulate: the connect loop opens the simulated logger.
     bool m_simulate = false;
 

@@ -167,11 +167,11 @@ void CgumDocManager::RestoreTemplates()
 // Start stays greyed. The caller adds the file to the history, if at all.
 wxDocument* CgumDocManager::OpenPath(const wxString& path, long flags)
 {
+    // Given up, the open goes on: the readings take the logger once it is
+    // found.
     CxhwBoxes* boxes = xhwGetBoxes();
-    if (boxes && boxes->IsConnectUnanswered()) {
-        wxBusyCursor busy;
+    if (boxes && boxes->IsConnectUnanswered())
         boxes->WaitConnectAnsweredServing();
-    }
     m_addToHistory = false;
     wxDocument* doc = wxDocManager::CreateDocument(path, flags);
     m_addToHistory = true;

@@ -11,6 +11,7 @@
 #include "files/gumFile.h"
 #include "docview/gumFileDialogs.h"
 #include "files/gumFileStreams.h"
+#include "devices/identity/xhwBoxTypes.h"
 #include "devices/manager/xhwBoxes.h"
 #include "transport/zxMessageBox.h"
 #include "views/guvView.h"
@@ -107,8 +108,13 @@ bool CgumDoc::OnOpenDocument(const wxString& path)
     if (!wxDocument::OnOpenDocument(path))
         return false;
     DropViewsNotOffered(m_doc);
-    if (boxes)
+    if (boxes) {
         boxes->GetPublicInfo(m_doc.m_boxInfo);
+        // No logger to let go: the search goes on, and the readings take the
+        // logger it finds.
+        if (m_doc.m_boxInfo.m_info.m_hardware == BOX_TYPE_NONE)
+            boxes->Connect();
+    }
     StartTimer();
     return true;
 }

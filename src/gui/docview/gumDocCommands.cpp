@@ -233,6 +233,8 @@ bool MarksByButton(const CdocDoc& doc)
 void ButtonPress(CgumDoc& d, wxCommandEvent&)
 {
     CdocDoc& doc = Doc(d);
+    if (doc.m_startUnderWay)
+        return;
     if (MarksByButton(doc) && doc.CanMark() && appIsAllowed(FEATURE_MARK))
         doc.RememberMark();
 }
@@ -240,6 +242,9 @@ void ButtonPress(CgumDoc& d, wxCommandEvent&)
 void ButtonClick(CgumDoc& d, wxCommandEvent&)
 {
     CdocDoc& doc = Doc(d);
+    // A press while a start asks its questions would start again.
+    if (doc.m_startUnderWay)
+        return;
     switch (doc.m_state) {
     case DOC_STATE_RUNNING:
         switch (doc.m_activity) {
@@ -274,6 +279,8 @@ void ButtonClick(CgumDoc& d, wxCommandEvent&)
 void ButtonHold(CgumDoc& d, wxCommandEvent&)
 {
     CdocDoc& doc = Doc(d);
+    if (doc.m_startUnderWay)
+        return;
     doc.ForgetMark();
     switch (doc.m_state) {
     case DOC_STATE_READY:

@@ -228,8 +228,8 @@ void CgudMatch::OnOK(wxCommandEvent& event)
     // Pressed before the logger answered, OK waits for its answer, so the
     // pairing is made with what the logger tells, not with the reset's
     // empty description.
-    if (!m_answered)
-        TakeAnswer(true);
+    if (!m_answered && !TakeAnswer(true))
+        return;
     if (!Validate() || !TransferDataFromWindow())
         return;
     if (m_doc && !gudMatchAllKept(*m_doc)
@@ -261,16 +261,17 @@ void CgudMatch::OnTimer(wxTimerEvent& event)
     Refresh();
 }
 
-void CgudMatch::TakeAnswer(bool wait)
+bool CgudMatch::TakeAnswer(bool wait)
 {
     CxhwBoxes* boxes = xhwGetBoxes();
-    if (wait && boxes && boxes->IsConnectUnanswered()) {
-        wxBusyCursor busy;
-        boxes->WaitConnectAnsweredServing();
-    }
+    // Given up, the dialog stays as it was.
+    if (wait && boxes && boxes->IsConnectUnanswered()
+        && boxes->WaitConnectAnsweredServing() == CxhwBoxes::WAIT_CANCELLED)
+        return false;
     // What the logger told since the reset is paired, changed or not.
     m_answered = true;
     Refresh(true);
+    return true;
 }
 
 bool gudRunMatchDialog(CdocDoc& doc)

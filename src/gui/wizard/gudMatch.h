@@ -72,8 +72,9 @@ public:
     wxStopWatch m_connecting;
     bool m_answered = false;
     // Pairs again with what the logger told since the reset; waits for its
-    // answer first where asked and it has not come.
-    void TakeAnswer(bool wait);
+    // answer first where asked and it has not come. False when the user
+    // gave the wait up.
+    bool TakeAnswer(bool wait);
 
 private:
     void CreateControls();

@@ -21,13 +21,21 @@
 #include "wizard/gudSetupWizard.h"
 
 #include <algorithm>
+#include <atomic>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/grid.h>
 #include <wx/textctrl.h>
+// The user, on a connection to the display of its own.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/extensions/Xfixes.h>
+#include <X11/keysym.h>
 
 namespace {
 
@@ -649,7 +657,7 @@ TEST_F(SetupOnFileData, StartFromTheWizardKeepsStartsLevelAndTheSetupItDoesNotSh
 }
 
 // A start on a file's readings that fails for want of a logger leaves the
-// document as it was opened: the message comes, nothing is marked modified,
+// document as it was opened: the one message comes, nothing is marked modified,
 // and a save holds the opened readings, channels and start, by Start or by
 // Set up, with Overlay off and on.
 TEST_F(SetupOnFileData, AStartThatFailsForWantOfALoggerLeavesTheDocumentAsOpened)
@@ -699,7 +707,7 @@ TEST_F(SetupOnFileData, AStartThatFailsForWantOfALoggerLeavesTheDocumentAsOpened
         xhwSimulatedSetLinkBroken(false);
         ASSERT_TRUE(ended);
         ASSERT_EQ(m_boxes->m_calls.size(), 1u);
-        EXPECT_EQ(m_boxes->m_calls[0].text, "Link to logger broken");
+        EXPECT_EQ(m_boxes->m_calls[0].text, "No logger found");
         EXPECT_FALSE(Doc()->IsModified());
         EXPECT_EQ(Run().m_data.m_fields.GetCount(), channels);
         EXPECT_EQ(Run().m_data.m_startTime, 54306);
@@ -741,6 +749,128 @@ TEST_F(SetupOnFileData, AFileOpenedWhileTheLoggerIsIdentifiedCanBeStarted)
     ASSERT_TRUE(qvtest::PumpUntil([this] { return Run().m_data.m_logNext > 0; }));
     Command(ID_STOP);
     EXPECT_EQ(CountContent(Run().m_data, CONTENT_SENSOR), channels);
+    Doc()->Modify(false);
+}
+
+// The image of the pointer where it stands, to tell one pointer from another.
+std::vector<unsigned long> PointerImage(Display* display)
+{
+    std::vector<unsigned long> pixels;
+    if (XFixesCursorImage* image = XFixesGetCursorImage(display)) {
+        pixels.assign(image->pixels, image->pixels + size_t(image->width) * image->height);
+        XFree(image);
+    }
+    return pixels;
+}
+
+constexpr unsigned long kCoverColour = 0xFF00FF;
+
+// Whether the screen shows the colour anywhere in the rectangle.
+bool Shows(Display* display, const wxRect& rect, unsigned long colour)
+{
+    XImage* image = XGetImage(display, DefaultRootWindow(display), rect.x, rect.y, unsigned(rect.width),
+                              unsigned(rect.height), AllPlanes, ZPixmap);
+    if (!image)
+        return true;
+    bool found = false;
+    for (int y = 0; y < rect.height && !found; ++y)
+        for (int x = 0; x < rect.width && !found; ++x)
+            found = (XGetPixel(image, x, y) & 0xFFFFFF) == colour;
+    XDestroyImage(image);
+    return found;
+}
+
+// A start on a file's readings waits while the logger is slow to answer:
+// the pointer shows it from the first, the window paints again what another
+// window covered, and a close and a key given meanwhile do nothing once the
+// run has started.
+TEST_F(SetupOnFileData, AWaitForTheLoggerShowsItPaintsAndActsOnNothingGivenMeanwhile)
+{
+    ASSERT_NO_FATAL_FAILURE(RecordShortRun());
+    const wxString saved = SaveAs("waited");
+    Command(wxID_NEW);
+    ASSERT_TRUE(qvtest::PumpUntil([this] { return !Run().m_waitingForFind && Run().m_boxInfo.HasSensors(); }));
+    ASSERT_NE(m_app->m_docManager->CreateDocument(saved, wxDOC_SILENT), nullptr);
+    ASSERT_TRUE(qvtest::PumpUntil([this] { return Run().m_data.m_dataSource == DATA_SOURCE_FILE && Run().CanStart(); }));
+    Run().m_overlay = true;
+    Doc()->Modify(false);
+    m_boxes->m_calls.clear();
+
+    wxFrame* frame = m_app->m_frame;
+    ASSERT_TRUE(qvtest::PumpUntil([&] {
+        frame->Raise();
+        return frame->IsActive();
+    }));
+    ASSERT_TRUE(qvtest::WaitForFrame(frame));
+    const wxRect area = qvtest::ServerRect(frame);
+    const unsigned long top = qvtest::ServerTopLevelWindow(frame);
+    ASSERT_FALSE(area.IsEmpty());
+    ASSERT_NE(top, 0u);
+    // Part of the graph, away from the middle, where a window of the
+    // program's own may come up.
+    const wxRect covered(area.x + area.width * 5 / 8, area.y + area.height / 6, area.width / 8, area.height / 8);
+    // A close that came through would ask of the changes: it is cancelled.
+    m_boxes->AnswerCancel();
+
+    // What the user does while the program waits, on a connection of its own.
+    qvtest::CheldSimulatedLogger slow;
+    std::atomic<bool> busyShown{false};
+    std::atomic<bool> repainted{false};
+    std::thread user([&] {
+        Display* display = XOpenDisplay(nullptr);
+        if (!display) {
+            slow.Release();
+            return;
+        }
+        const Window root = DefaultRootWindow(display);
+        XWarpPointer(display, 0, root, 0, 0, 0, 0, area.x + area.width / 2, area.y + area.height / 2);
+        XSync(display, False);
+        const std::vector<unsigned long> pointer = PointerImage(display);
+        qvtest::WaitUntil([&] { return slow.IsAsked(); });
+        // P, which stops a run, and a close from the window manager, as
+        // Alt+F4 gives it.
+        const KeyCode p = XKeysymToKeycode(display, XK_p);
+        XTestFakeKeyEvent(display, p, True, 0);
+        XTestFakeKeyEvent(display, p, False, 0);
+        XEvent close{};
+        close.xclient.type = ClientMessage;
+        close.xclient.window = top;
+        close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+        close.xclient.format = 32;
+        close.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+        close.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display, top, False, NoEventMask, &close);
+        // Covered and shown again after them: the screen keeps the cover's
+        // colour there until the program paints again, which it does once it
+        // has had them.
+        XSetWindowAttributes attributes{};
+        attributes.override_redirect = True;
+        attributes.background_pixel = kCoverColour;
+        const Window cover = XCreateWindow(display, root, covered.x, covered.y, unsigned(covered.width),
+                                           unsigned(covered.height), 0, CopyFromParent, InputOutput, nullptr,
+                                           CWOverrideRedirect | CWBackPixel, &attributes);
+        XMapRaised(display, cover);
+        XSync(display, False);
+        XDestroyWindow(display, cover);
+        XSync(display, False);
+        qvtest::WaitUntil([&] {
+            busyShown = busyShown || PointerImage(display) != pointer;
+            repainted = !Shows(display, covered, kCoverColour);
+            return busyShown && repainted;
+        });
+        slow.Release();
+        XCloseDisplay(display);
+    });
+    Command(ID_START);
+    user.join();
+    qvtest::HandlePending();
+
+    EXPECT_TRUE(busyShown) << "the busy pointer";
+    EXPECT_TRUE(repainted) << "what was covered is painted again during the wait";
+    ASSERT_EQ(m_app->m_frame, frame);
+    EXPECT_EQ(Run().m_state, DOC_STATE_RUNNING) << "P does not stop the run it waited for";
+    EXPECT_TRUE(m_boxes->m_calls.empty()) << "nothing is asked over the run";
+    Command(ID_STOP);
     Doc()->Modify(false);
 }
 

@@ -44,15 +44,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_emu->IsOpen());
-        m_emu->With([](CemuSerialLogger& l) {
-            qvtest::SerialIdentity(l);
-            l.Memory()[0xA6] = 26; // a year the clock check accepts
-            l.Identity().sensorCode[0] = kPh;
-            l.Identity().sensorCode[1] = kVoltage;
-            l.Identity().sensorType[1] = 2;
-        });
+        Configure(*m_emu, kRaw);
         m_dir = qvtest::MakeTempDir("file-run");
-        ASSERT_EQ(::symlink(m_emu->SlavePath().c_str(), (m_dir + "/tty" + std::to_string(kPort)).c_str()), 0);
+        ASSERT_EQ(::symlink(m_emu->SlavePath().c_str(), PortPath(kPort).c_str()), 0);
         ::setenv("QUORVANTI_SERIAL_PREFIX", (m_dir + "/tty").c_str(), 1);
         gumSetSaveFileHook([this](const wxString&, const wxString&, const wxString&) { return m_choice; });
         CappTest::SetUp();
@@ -74,6 +68,43 @@ protected:
     }
 
     CdocDoc& Run() { return *m_app->GetCurrentDocDoc(); }
+
+    static void Configure(CemuSerialPty& emu, int raw)
+    {
+        emu.With([raw](CemuSerialLogger& l) {
+            qvtest::SerialIdentity(l);
+            l.Memory()[0xA6] = 26; // a year the clock check accepts
+            l.Identity().sensorCode[0] = kPh;
+            l.Identity().sensorCode[1] = kVoltage;
+            l.Identity().sensorType[1] = 2;
+            l.Config().reading[0] = raw;
+        });
+    }
+
+    std::string PortPath(int port) const { return m_dir + "/tty" + std::to_string(port); }
+
+    void SetAnswering(bool answering)
+    {
+        m_emu->With([answering](CemuSerialLogger& l) { l.Identity().answering = answering; });
+    }
+
+    // The logger pulled out: its port is gone, and what the program still
+    // holds open of it says nothing more.
+    void Unplug()
+    {
+        SetAnswering(false);
+        ::unlink(PortPath(kPort).c_str());
+    }
+
+    // Plugged back in: the system makes the port anew, with the logger on
+    // it, reading raw on input 1.
+    void PlugInto(int port, int raw)
+    {
+        m_replugged = std::make_unique<CemuSerialPty>();
+        ASSERT_TRUE(m_replugged->IsOpen());
+        Configure(*m_replugged, raw);
+        ASSERT_EQ(::symlink(m_replugged->SlavePath().c_str(), PortPath(port).c_str()), 0);
+    }
 
     static CxutBoxPublicInfo Published()
     {
@@ -161,10 +192,10 @@ protected:
         Press(dialog, wxID_OK);
     }
 
-    // A periodic run of the logger in a new document, saved.
-    wxString RecordAndSave(const std::string& name)
+    // A run of the logger in a new document, periodic unless said, saved.
+    wxString RecordAndSave(const std::string& name, int activity = ACTIVITY_PERIODIC)
     {
-        Run().SetActivity(ACTIVITY_PERIODIC);
+        Run().SetActivity(activity);
         Run().m_setup.m_setup = SETUP_LOG_PERIODIC;
         Command(ID_START);
         TakeReadingsAndStop();
@@ -208,6 +239,7 @@ protected:
     CzxUSBSimHost m_noUsb;
     CzxUSBHostScope m_scope{m_noUsb};
     std::unique_ptr<CemuSerialPty> m_emu = std::make_unique<CemuSerialPty>();
+    std::unique_ptr<CemuSerialPty> m_replugged;
     std::string m_dir;
     wxString m_choice;
 };
@@ -302,6 +334,196 @@ TEST_F(FileRun, ASavedRunOnAFileTellsOfTheLoggerItUsed)
         TakeReadingsAndStop();
     }
 }
+
+// When the logger went away, and where it comes back.
+enum Moment
+{
+    AFTER_FAILED_START, // a file's readings were started without it
+    MID_RUN,
+    OPENED_SILENT, // a file was opened while it did not answer
+};
+
+struct Replug
+{
+    const char* name;
+    Moment moment;
+    int port;
+};
+
+void PrintTo(const Replug& replug, std::ostream* out)
+{
+    *out << replug.name;
+}
+
+class LoggerReplugged : public FileRun, public testing::WithParamInterface<Replug>
+{
+protected:
+    std::vector<std::string> Said() const
+    {
+        std::vector<std::string> texts;
+        for (const CzxBoxCall& call : m_boxes->m_calls)
+            texts.push_back(call.text.ToStdString());
+        return texts;
+    }
+};
+
+// A logger that comes back, on its port or another, is found again by the
+// search the program goes on with: the next Start records its readings,
+// with no New and no reopening.
+TEST_P(LoggerReplugged, TheNextStartRecordsItsReadings)
+{
+    constexpr int kRawAgain = 0x1400;
+    const Replug& c = GetParam();
+    NewDocument();
+    const wxString saved = RecordAndSave("run");
+    Run().m_overlay = true;
+    m_boxes->m_calls.clear();
+    switch (c.moment) {
+    case AFTER_FAILED_START: {
+        Open(saved);
+        const int rows = Run().m_data.m_records;
+        Unplug();
+        Command(ID_START);
+        EXPECT_EQ(Said(), std::vector<std::string>{"No logger found"});
+        EXPECT_EQ(Run().m_state, DOC_STATE_STOPPED);
+        EXPECT_EQ(Run().m_data.m_records, rows);
+        EXPECT_FALSE(m_app->GetCurrentDocument()->IsModified());
+        PlugInto(c.port, kRawAgain);
+        break;
+    }
+    case MID_RUN:
+        Command(ID_START);
+        ASSERT_EQ(Run().m_state, DOC_STATE_RUNNING);
+        ASSERT_TRUE(qvtest::PumpUntil([this] { return Run().m_data.m_logNext >= 6; }));
+        Unplug();
+        ASSERT_TRUE(qvtest::PumpUntil([this] { return Run().m_state == DOC_STATE_STOPPED; }));
+        EXPECT_EQ(Said(), std::vector<std::string>{"Link to logger broken"});
+        PlugInto(c.port, kRawAgain);
+        break;
+    case OPENED_SILENT: {
+        SetAnswering(false);
+        ASSERT_TRUE(qvtest::PumpUntil([] { return Published().m_info.m_hardware == BOX_TYPE_NONE; }));
+        Command(wxID_NEW);
+        const wxDocument* opened = m_app->m_docManager->CreateDocument(saved, wxDOC_SILENT);
+        ASSERT_NE(opened, nullptr);
+        ASSERT_TRUE(qvtest::PumpUntil([&] { return m_app->GetCurrentDocument() == opened; }));
+        EXPECT_FALSE(Run().CanStart()) << "no logger answers";
+        if (c.port == kPort) {
+            SetAnswering(true);
+        } else {
+            Unplug();
+            PlugInto(c.port, kRawAgain);
+        }
+        break;
+    }
+    }
+    const int raw = m_replugged ? kRawAgain : kRaw;
+    // Found by the search, the logger is offered: Start is, once it is there.
+    ASSERT_TRUE(qvtest::PumpUntil([this] { return Run().CanStart() && Published().m_info.m_hardware == BOX_TYPE_ZEMBROW; }));
+    m_boxes->m_calls.clear();
+    Run().m_overlay = true;
+    Command(ID_START);
+    TakeReadingsAndStop();
+    EXPECT_TRUE(Said().empty()) << "nothing asked or told";
+    CdocFieldKey key;
+    ASSERT_TRUE(Run().m_data.m_fields.FindSensor(key, 0));
+    const float expected = Published().m_sensors[0].Convert(raw);
+    for (int row = 0; row < Run().m_data.m_logNext; ++row)
+        EXPECT_FLOAT_EQ(key.m_field->m_samples[row], expected) << row;
+}
+
+struct NoLoggerStart
+{
+    const char* name;
+    // Of a file recorded in this activity, else (0) of a new document.
+    int fileActivity;
+    int command;
+};
+
+void PrintTo(const NoLoggerStart& start, std::ostream* out)
+{
+    *out << start.name;
+}
+
+class NoLoggerStarts : public FileRun, public testing::WithParamInterface<NoLoggerStart>
+{
+};
+
+// With no logger, a start says so once and asks nothing of sensors; the
+// document stays as it was. A periodic file's Start is not offered, and Set
+// up on it shows the set-up, whose Start is not offered either.
+TEST_P(NoLoggerStarts, SayOneTrueThingAndLeaveTheDocumentAsItWas)
+{
+    const NoLoggerStart& c = GetParam();
+    const bool onFile = c.fileActivity != 0;
+    NewDocument();
+    const wxString saved = RecordAndSave("run", onFile ? c.fileActivity : ACTIVITY_PERIODIC);
+    SetAnswering(false);
+    ::unlink(PortPath(kPort).c_str());
+    ASSERT_TRUE(qvtest::PumpUntil([] { return Published().m_info.m_hardware == BOX_TYPE_NONE; }));
+    Command(wxID_NEW);
+    if (onFile) {
+        ASSERT_NE(m_app->m_docManager->CreateDocument(saved, wxDOC_SILENT), nullptr);
+        ASSERT_TRUE(qvtest::PumpUntil([this] { return Run().m_data.m_dataSource == DATA_SOURCE_FILE; }));
+    } else {
+        ASSERT_TRUE(qvtest::PumpUntil([this] { return !Run().m_waitingForFind; }));
+    }
+    const int state = Run().m_state;
+    const int activity = Run().m_activity;
+    const int rows = Run().m_data.m_records;
+    const int startTime = Run().m_data.m_startTime;
+    const int startDate = Run().m_data.m_startDate;
+    const bool modified = m_app->GetCurrentDocument()->IsModified();
+    m_boxes->m_calls.clear();
+
+    DialogDriver<CgudMatch> match([](CgudMatch& dialog) { dialog.EndModal(wxID_CANCEL); });
+    bool startOffered = true;
+    DialogDriver<CgudSetupWizard> wizard([&](CgudSetupWizard& w) {
+        w.UpdateWindowUI(wxUPDATE_UI_RECURSE);
+        const wxWindow* start = w.GetCurrentPage()->FindWindow(ID_SETUP_START);
+        startOffered = start && start->IsEnabled();
+        w.EndModal(wxID_CANCEL);
+    });
+    Command(c.command);
+
+    std::vector<std::string> said;
+    for (const CzxBoxCall& call : m_boxes->m_calls)
+        said.push_back(call.text.ToStdString());
+    if (c.command == ID_SETUP) {
+        EXPECT_FALSE(Run().CanStart());
+        EXPECT_TRUE(said.empty());
+        EXPECT_TRUE(wizard.m_done);
+        EXPECT_FALSE(startOffered);
+    } else {
+        EXPECT_EQ(said, std::vector<std::string>{"No logger found"});
+    }
+    EXPECT_FALSE(match.m_done) << "nothing is asked of sensors";
+    EXPECT_EQ(Run().m_state, state);
+    EXPECT_EQ(Run().m_activity, activity);
+    EXPECT_EQ(Run().m_data.m_records, rows);
+    EXPECT_EQ(Run().m_data.m_startTime, startTime);
+    EXPECT_EQ(Run().m_data.m_startDate, startDate);
+    EXPECT_EQ(m_app->GetCurrentDocument()->IsModified(), modified);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, NoLoggerStarts,
+    testing::Values(NoLoggerStart{"NewStart", 0, ID_START},
+                    NoLoggerStart{"NewAutoLog", 0, ID_MODE_AUTOLOG},
+                    NoLoggerStart{"NewSnapshot", 0, ID_MODE_SNAPSHOT},
+                    NoLoggerStart{"AutoLogFileStart", ACTIVITY_AUTOLOG, ID_START},
+                    NoLoggerStart{"PeriodicFileSetup", ACTIVITY_PERIODIC, ID_SETUP}),
+    [](const testing::TestParamInfo<NoLoggerStart>& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LoggerReplugged,
+    testing::Values(Replug{"SamePortAfterAFailedStart", AFTER_FAILED_START, kPort},
+                    Replug{"OtherPortAfterAFailedStart", AFTER_FAILED_START, kPort + 1},
+                    Replug{"SamePortMidRun", MID_RUN, kPort},
+                    Replug{"OtherPortMidRun", MID_RUN, kPort + 1},
+                    Replug{"SamePortOpenedSilent", OPENED_SILENT, kPort},
+                    Replug{"OtherPortOpenedSilent", OPENED_SILENT, kPort + 1}),
+    [](const testing::TestParamInfo<Replug>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, FileRunAfterChange,

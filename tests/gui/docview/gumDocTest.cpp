@@ -154,7 +154,8 @@ TEST_F(AppDocument, NewSaveAsAndOpen)
     EXPECT_EQ(doc->m_doc.m_data.m_records, 0);
     EXPECT_TRUE(doc->IsTimerRunning());
 
-    // Open: the logger manager idles, the document is stopped and ticking.
+    // Open: the document is stopped and ticking; with no logger to let go,
+    // the logger search goes on.
     ASSERT_NE(m_manager->CreateDocument(path, wxDOC_SILENT), nullptr);
     doc = Doc();
     ASSERT_NE(doc, nullptr);
@@ -166,7 +167,7 @@ TEST_F(AppDocument, NewSaveAsAndOpen)
     EXPECT_EQ(doc->m_doc.m_title, "Falling ball");
     EXPECT_EQ(doc->m_doc.m_data.m_dataSource, DATA_SOURCE_FILE);
     EXPECT_FALSE(doc->IsModified());
-    EXPECT_EQ(m_app->m_boxes->GetState(), BOXES_STATE_IDLE);
+    EXPECT_EQ(m_app->m_boxes->GetState(), BOXES_STATE_CONNECT);
     EXPECT_EQ(m_app->m_frame->GetTitle(), "drop.qvd - Quorvanti");
     EXPECT_FALSE(qvtest::SaveScreenshot(m_app->m_frame, "document-opened").empty());
     EXPECT_TRUE(m_boxes->m_calls.empty());

@@ -37,7 +37,8 @@ private:
     bool Is(int state) { return m_thread.IsState(state, nullptr); }
     void Hold(int state) { m_thread.SleepWhileState(state); }
     void Ack(int state) { m_box.AckState(state); }
-    // Ends a run that failed: ready (4), the event naming the run, and hold.
+    // Ends a run or a search that failed: ready (4), the event naming the
+    // run, and hold.
     void Fail(int state, int event)
     {
         Ack(BOX_STATE_READY);
@@ -134,11 +135,15 @@ void BoxStates::Search()
 {
     // The sensors plugged in now are read and published before the search
     // is acknowledged: a run on stopped readings waits for it, and takes
-    // what it finds. A logger that does not answer publishes nothing: its
+    // what it finds. A logger that does not answer publishes nothing (its
     // identity would go out without the sensors a reset cleared, and the run
-    // would pair with none.
-    if (xhwRecheckSensors(m_box))
-        m_box.Publish();
+    // would pair with none): it is given up, and the manager searches every
+    // link for it again, where it may have been plugged back.
+    if (!xhwRecheckSensors(m_box)) {
+        Fail(BOX_STATE_SEARCH, ID_EVT_BOX_CHANGED);
+        return;
+    }
+    m_box.Publish();
     Ack(BOX_STATE_SEARCH);
     CzxStopWatch watch;
     int64_t lastCheck = 0;
@@ -146,7 +151,10 @@ void BoxStates::Search()
         const int64_t now = zxWatchTime(watch);
         if (zxTimeDiff(now, lastCheck) > kSearchPeriodMs) {
             lastCheck = now;
-            xhwIsLinkOpen(m_box, true, true);
+            if (!xhwIsLinkOpen(m_box, true, true)) {
+                Fail(BOX_STATE_SEARCH, ID_EVT_BOX_CHANGED);
+                return;
+            }
         }
         if (zxTimeDiff(zxWatchTime(watch), 0) > kSearchLimitMs) {
             xhwCloseLink(m_box);

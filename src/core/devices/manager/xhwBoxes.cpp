@@ -3,6 +3,7 @@
 #include "devices/manager/xhwBoxThread.h"
 #include "devices/manager/xhwDriverChoice.h"
 #include "devices/manager/xhwLink.h"
+#include "transport/zxWaitBox.h"
 
 #include <wx/utils.h>
 
@@ -105,10 +106,32 @@ bool CxhwBoxes::ServeBluetoothUntil(const std::function<bool()>& done, long micr
     }
 }
 
-bool CxhwBoxes::WaitAckStateServing(int state, float seconds)
+CxhwBoxes::WaitEnd CxhwBoxes::ServeBluetoothShown(const std::function<bool()>& done, long micro)
 {
-    return ServeBluetoothUntil([this, state] { return GetAckState() == state; },
-                               long(seconds * 1e6f));
+    constexpr long kStepMicro = 10000;
+    CzxWaitBox box;
+    CzxStopWatch watch;
+    long stepped = 0;
+    for (;;) {
+        PumpBluetooth();
+        if (done())
+            return WAIT_ANSWERED;
+        const long now = long(watch.TimeInMicro().GetValue());
+        if (now > micro)
+            return WAIT_TIMED_OUT;
+        // The windows are served less often than the link is looked at.
+        if (now - stepped >= kStepMicro) {
+            stepped = now;
+            if (!box.Step())
+                return WAIT_CANCELLED;
+        }
+        wxMilliSleep(1);
+    }
+}
+
+CxhwBoxes::WaitEnd CxhwBoxes::WaitAckStateServing(int state, float seconds)
+{
+    return ServeBluetoothShown([this, state] { return GetAckState() == state; }, long(seconds * 1e6f));
 }
 
 // ---- State requests ------------------------------------------------------
@@ -137,9 +160,19 @@ bool CxhwBoxes::IsConnectUnanswered()
     return ThreadsStarted() && GetState() == BOXES_STATE_CONNECT && !IsConnectAnswered();
 }
 
-bool CxhwBoxes::WaitConnectAnsweredServing()
+CxhwBoxes::WaitEnd CxhwBoxes::WaitConnectAnsweredServing()
 {
-    return ServeBluetoothUntil([this] { return IsConnectAnswered(); }, long(kIdentifySeconds * 1e6f));
+    return ServeBluetoothShown([this] { return IsConnectAnswered(); }, long(kIdentifySeconds * 1e6f));
+}
+
+CxhwBoxes::WaitEnd CxhwBoxes::AskLoggerServing()
+{
+    if (GetState() == BOXES_STATE_IDLE) {
+        Connect();
+        return WaitConnectAnsweredServing();
+    }
+    StartSearch();
+    return WaitAckStateServing(BOXES_STATE_SEARCH, kIdentifySeconds);
 }
 
 bool CxhwBoxes::RequestIdle()

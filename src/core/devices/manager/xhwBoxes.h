@@ -40,10 +40,19 @@ public:
     bool StopAll(int resetFlag);
     bool ThreadsStarted() const { return m_threadsStarted; }
     void PumpBluetooth();
+    // How a wait shown to the user ended.
+    enum WaitEnd
+    {
+        WAIT_ANSWERED,
+        WAIT_TIMED_OUT,
+        // The user gave it up.
+        WAIT_CANCELLED,
+    };
     // The manager thread's acknowledgement of state, waited for up to seconds
     // on the main thread while serving the RFCOMM link's turns: going idle
-    // closes that link, and the close waits for them.
-    bool WaitAckStateServing(int state, float seconds);
+    // closes that link, and the close waits for them. The user sees the
+    // wait (zxWaitBox) and may give it up.
+    WaitEnd WaitAckStateServing(int state, float seconds);
 
     // State requests: they return at once, except Connect (up to 0.1 s).
     bool Connect();
@@ -57,8 +66,15 @@ public:
     // Longer than a Bluetooth logger takes to answer its first check.
     static constexpr float kIdentifySeconds = 10.0f;
     // The same, waited for up to kIdentifySeconds on the main thread while
-    // serving the RFCOMM link's turns.
-    bool WaitConnectAnsweredServing();
+    // serving the RFCOMM link's turns, shown to the user as
+    // WaitAckStateServing's waits are.
+    WaitEnd WaitConnectAnsweredServing();
+    // Asks the logger for what is connected now and waits for the answer,
+    // up to kIdentifySeconds, shown: where the link is held, a search, whose
+    // first step reads the sensors again and which, should the logger be
+    // gone, tries every link for it; where the link was let go, a new
+    // identification.
+    WaitEnd AskLoggerServing();
     bool RequestIdle();
     bool RequestIdleOnClose();
     bool RequestIdleAfterFetch();
@@ -123,6 +139,7 @@ public:
     // tried every link once more and none answered.
     void ResetConnectRounds() { m_connectRounds = 0; }
     void NoteConnectRound() { ++m_connectRounds; }
+    unsigned GetConnectRounds() const { return m_connectRounds; }
 
     CxhwBox m_box;
 
@@ -133,6 +150,8 @@ private:
     // Serves the RFCOMM link's turns, sleeping 1 ms between polls, until done
     // holds or micro microseconds have passed; whether it held.
     bool ServeBluetoothUntil(const std::function<bool()>& done, long micro);
+    // The same, shown to the user, who may give it up.
+    WaitEnd ServeBluetoothShown(const std::function<bool()>& done, long micro);
 
     std::atomic<double> m_samplePeriod{0.1};
     std::atomic<bool> m_slowPolling{false};

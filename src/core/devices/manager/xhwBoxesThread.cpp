@@ -22,6 +22,8 @@ constexpr int64_t kHostClockLongestSleepMs = 20;
 // again this often.
 constexpr int64_t kAnswerWaitMs = 5;
 constexpr int kConnectSleepMs = 100;
+// How often a search looks whether the box thread has lost its logger.
+constexpr int kSearchLookMs = 5;
 
 class ManagerStates
 {
@@ -39,6 +41,13 @@ private:
     // and holds until another state is requested.
     void Follow(int state, int boxState);
     void Connect();
+    // Resets the link and opens the first one.
+    void OpenFirstLink(int state, int& port, wxString& name);
+    // Tries the links in the options' order for as long as the state is
+    // asked for; acknowledges it, if not yet, once a logger is monitored or
+    // every link has been tried in vain.
+    void TryLinks(int state, int& port, wxString& name, bool acknowledged);
+    void Search();
     void Sampling();
     void NextPort(int& port, wxString& name);
 
@@ -58,7 +67,7 @@ void ManagerStates::Run(int state)
     case BOXES_STATE_TIMING: Follow(state, BOX_STATE_TIMING); break;
     case BOXES_STATE_SCOPE: Follow(state, BOX_STATE_SCOPE); break;
     case BOXES_STATE_FETCH: Follow(state, BOX_STATE_FETCH); break;
-    case BOXES_STATE_SEARCH: Follow(state, BOX_STATE_SEARCH); break;
+    case BOXES_STATE_SEARCH: Search(); break;
     default:
         // No handler: wait for another request rather than asking again.
         m_thread.SleepWhileState(state);
@@ -97,29 +106,44 @@ void ManagerStates::NextPort(int& port, wxString& name)
 
 void ManagerStates::Connect()
 {
-    int port = m_boxes.IsSimulated() ? BOX_LINK_SIMULATED : BOX_LINK_USB;
+    int port = 0;
     wxString name;
     // Counted for this request alone: its acknowledgement comes after.
     m_boxes.ResetConnectRounds();
+    OpenFirstLink(BOXES_STATE_CONNECT, port, name);
+    m_boxes.AckState(BOXES_STATE_CONNECT);
+    TryLinks(BOXES_STATE_CONNECT, port, name, true);
+}
+
+void ManagerStates::OpenFirstLink(int state, int& port, wxString& name)
+{
+    port = m_boxes.IsSimulated() ? BOX_LINK_SIMULATED : BOX_LINK_USB;
+    name.clear();
     m_box.SetState(BOX_STATE_RESET);
-    while (Is(BOXES_STATE_CONNECT)) {
+    while (Is(state)) {
         if (m_box.WaitAckState(BOX_STATE_RESET, kBoxWait)) {
             if (xhwOpenLink(m_box, port, name, nullptr))
                 m_box.SetState(BOX_STATE_CONNECT);
             break;
         }
     }
-    m_boxes.AckState(BOXES_STATE_CONNECT);
+}
 
-    while (Is(BOXES_STATE_CONNECT)) {
+void ManagerStates::TryLinks(int state, int& port, wxString& name, bool acknowledged)
+{
+    while (Is(state)) {
         int requested = 0;
-        int acknowledged = 0;
+        int boxAck = 0;
         {
             wxMutexLocker lock(m_box.GetMutex());
             requested = m_box.GetState();
-            acknowledged = m_box.GetAckState();
+            boxAck = m_box.GetAckState();
         }
-        if (requested == BOX_STATE_CONNECT && acknowledged != BOX_STATE_READY) {
+        if (!acknowledged && (boxAck == BOX_STATE_MONITOR || m_boxes.GetConnectRounds() > 0)) {
+            m_boxes.AckState(state);
+            acknowledged = true;
+        }
+        if (requested == BOX_STATE_CONNECT && boxAck != BOX_STATE_READY) {
             wxMilliSleep(kConnectSleepMs);
             continue;
         }
@@ -137,6 +161,34 @@ void ManagerStates::Connect()
         else
             wxMilliSleep(kConnectSleepMs);
     }
+}
+
+void ManagerStates::Search()
+{
+    m_box.SetState(BOX_STATE_SEARCH, m_boxes.GetTakenTag());
+    int boxAck = zxTHREAD_UNANSWERED;
+    while (Is(BOXES_STATE_SEARCH) && boxAck != BOX_STATE_SEARCH && boxAck != BOX_STATE_READY) {
+        wxMilliSleep(1);
+        boxAck = m_box.GetAckState();
+    }
+    // The logger answered where it was: the search is answered, and goes
+    // on until the logger is gone from there.
+    const bool answered = boxAck == BOX_STATE_SEARCH;
+    if (answered)
+        m_boxes.AckState(BOXES_STATE_SEARCH);
+    while (Is(BOXES_STATE_SEARCH) && m_box.GetAckState() != BOX_STATE_READY)
+        wxMilliSleep(kSearchLookMs);
+    if (!Is(BOXES_STATE_SEARCH))
+        return;
+    // Gone: every link the options allow is tried again, as a connect
+    // request does, so that a logger plugged back on any of them is found.
+    // Not answered yet, the search is answered once a logger is monitored
+    // or every link has been tried in vain.
+    int port = 0;
+    wxString name;
+    m_boxes.ResetConnectRounds();
+    OpenFirstLink(BOXES_STATE_SEARCH, port, name);
+    TryLinks(BOXES_STATE_SEARCH, port, name, answered);
 }
 
 void ManagerStates::Sampling()

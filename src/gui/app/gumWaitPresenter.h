@@ -1,0 +1,37 @@
+#pragma once
+#include "transport/zxWaitBox.h"
+
+#include <wx/stopwatch.h>
+
+class wxDialog;
+class wxEvent;
+
+// The windows' side of a wait for the logger: the busy cursor from its first
+// moment; the windows go on painting, but whatever the user types, clicks
+// or closes meanwhile is dropped, so that nothing acts once the wait is over;
+// a wait that lasts shows a small window saying so, whose Cancel (or Escape,
+// anywhere) gives it up.
+class CgumWaitPresenter : public CzxWaitPresenter
+{
+public:
+    ~CgumWaitPresenter() override;
+    void Begin() override;
+    bool Step() override;
+    void End() override;
+
+    bool IsWaiting() const { return m_depth > 0; }
+    // The application's filter, while a wait lasts: -1 to let the event
+    // through, else what the filter answers for it.
+    int Filter(wxEvent& event);
+    // The window that says the program waits, once it shows.
+    wxDialog* GetWindow() const { return m_window; }
+
+private:
+    void ShowWindow();
+    void CloseWindow();
+
+    int m_depth = 0;
+    bool m_cancelled = false;
+    wxStopWatch m_watch;
+    wxDialog* m_window = nullptr;
+};
