@@ -29,24 +29,51 @@ int Flush(int descriptor, bool folder)
     return ::fsync(descriptor);
 }
 
+// The folder that holds a name.
+wxString FolderOf(const wxString& name)
+{
+    const int slash = name.Find('/', true);
+    return slash == wxNOT_FOUND ? wxString(".") : slash == 0 ? wxString("/") : name.Left(size_t(slash));
+}
+
+// The system follows a link in a folder that everyone may write but only an
+// entry's owner remove from (/tmp) only for the link's owner or the folder's:
+// another user may have left it there to have a file of this user's
+// overwritten. Links read here would escape that guard.
+bool MayFollow(const wxString& link)
+{
+    struct stat linkStatus{};
+    struct stat folderStatus{};
+    if (::lstat(link.fn_str(), &linkStatus) != 0 || ::stat(FolderOf(link).fn_str(), &folderStatus) != 0)
+        return false;
+    const bool shared = (folderStatus.st_mode & S_ISVTX) && (folderStatus.st_mode & S_IWOTH);
+    return !shared || linkStatus.st_uid == ::geteuid() || linkStatus.st_uid == folderStatus.st_uid;
+}
+
 // The name a save replaces: a symbolic link is followed to the file it
 // leads to, there the new file is made and renamed, and the link stays. A
 // link to no file yet leads to the file the save makes; a loop is left as it
-// is, for the save to fail on.
-wxString FollowLinks(const wxString& path)
+// is, for the save to fail on. False, with the link, where a link may not be
+// followed.
+bool FollowLinks(const wxString& path, wxString& name, wxString& refused)
 {
-    wxString name = path;
+    name = path;
     for (int i = 0; i < 40; ++i) {
         char target[PATH_MAX];
         const ssize_t length = ::readlink(name.fn_str(), target, sizeof target);
         if (length <= 0 || size_t(length) >= sizeof target)
-            return name;
+            return true;
+        if (!MayFollow(name)) {
+            refused = name;
+            return false;
+        }
         const wxString next(target, *wxConvFileName, size_t(length));
         const int slash = name.Find('/', true);
         // A relative target is read from the link's own folder.
         name = next.StartsWith("/") || slash == wxNOT_FOUND ? next : name.Left(size_t(slash) + 1) + next;
     }
-    return path;
+    name = path;
+    return true;
 }
 
 bool WriteAll(int descriptor, const char* data, size_t size)
@@ -109,7 +136,10 @@ void appSetFolderOpenHook(std::function<int(const wxString& folder)> hook)
 
 bool appReplaceFile(const wxString& given, const char* data, size_t size, const CappFileAccess& whenNew)
 {
-    const wxString path = FollowLinks(given);
+    wxString path;
+    wxString refused;
+    if (!FollowLinks(given, path, refused))
+        return false;
     if (!MayReplace(path))
         return false;
     // The temporary file is created private; the saved file gets the old
