@@ -2,11 +2,11 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <wx/filename.h>
-#include <wx/log.h>
 
 namespace {
 
@@ -104,15 +104,22 @@ int OpenFolder(const wxString& folder)
 // ones), cannot be asked: the rename stands as it is, as databases that
 // promise durable writes take it. Any other answer (EIO, no space) may have
 // lost the rename.
-bool FlushFolder(const wxString& folder)
+bool FlushFolder(const wxString& folder, CappReplaceFailure& failure)
 {
     const int descriptor = OpenFolder(folder);
-    if (descriptor < 0)
-        return errno == EACCES || errno == EPERM;
+    if (descriptor < 0) {
+        if (errno == EACCES || errno == EPERM)
+            return true;
+        failure.Set(APP_REPLACE_DATA, errno, folder);
+        return false;
+    }
     const bool flushed = Flush(descriptor, true) == 0;
     const int error = errno;
     ::close(descriptor);
-    return flushed || error == EINVAL || error == EROFS;
+    if (flushed || error == EINVAL || error == EROFS)
+        return true;
+    failure.Set(APP_REPLACE_DATA, error, folder);
+    return false;
 }
 
 // The rename asks only the folder: without this a file the user made
@@ -134,41 +141,60 @@ void appSetFolderOpenHook(std::function<int(const wxString& folder)> hook)
     FolderOpenHook() = std::move(hook);
 }
 
-bool appReplaceFile(const wxString& given, const char* data, size_t size, const CappFileAccess& whenNew)
+bool appReplaceFile(const wxString& given, const char* data, size_t size, const CappFileAccess& whenNew,
+                    CappReplaceFailure* failure)
 {
+    CappReplaceFailure unasked;
+    CappReplaceFailure& why = failure ? *failure : unasked;
     wxString path;
     wxString refused;
-    if (!FollowLinks(given, path, refused))
+    if (!FollowLinks(given, path, refused)) {
+        why.Set(APP_REPLACE_LINK, 0, refused);
         return false;
-    if (!MayReplace(path))
+    }
+    if (!MayReplace(path)) {
+        why.Set(APP_REPLACE_FILE, errno, path);
         return false;
+    }
+    const wxString folder = FolderOf(path);
     // The temporary file is created private; the saved file gets the old
     // file's access, or that of a new file.
     const CappFileAccess old = CappFileAccess::Of(path);
-    wxString temp;
-    {
-        wxLogNull quiet; // the caller reports a failure its own way
-        temp = wxFileName::CreateTempFileName(path + "-");
-    }
-    if (temp.empty())
+    const wxCharBuffer name = path.fn_str();
+    if (name.length() == 0) {
+        why.Set(APP_REPLACE_FILE, EILSEQ, path);
         return false;
-    const int descriptor = ::open(temp.fn_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    bool ok = descriptor >= 0;
-    if (ok) {
-        ok = WriteAll(descriptor, data, size);
-        (old.IsKnown() ? old : whenNew).GiveTo(descriptor);
-        // Without this the rename may reach the disk before the data does.
-        ok = ok && Flush(descriptor, false) == 0;
-        ok = (::close(descriptor) == 0) && ok;
     }
-    if (ok)
-        ok = ::rename(temp.fn_str(), path.fn_str()) == 0;
+    std::string temp = std::string(name.data(), name.length()) + "-XXXXXX";
+    const int descriptor = ::mkostemp(&temp[0], O_CLOEXEC);
+    if (descriptor < 0) {
+        why.Set(APP_REPLACE_FOLDER, errno, folder);
+        return false;
+    }
+    bool ok = WriteAll(descriptor, data, size);
+    int error = errno;
+    (old.IsKnown() ? old : whenNew).GiveTo(descriptor);
+    // Without this the rename may reach the disk before the data does.
+    if (ok && Flush(descriptor, false) != 0) {
+        ok = false;
+        error = errno;
+    }
+    if (::close(descriptor) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    appReplaceStep step = APP_REPLACE_DATA;
+    // The folder took the new file: what stops the rename is the old one
+    // (another user's, where only an entry's owner may remove it).
+    if (ok && ::rename(temp.c_str(), name.data()) != 0) {
+        ok = false;
+        error = errno;
+        step = APP_REPLACE_FILE;
+    }
     if (!ok) {
-        ::unlink(temp.fn_str());
+        ::unlink(temp.c_str());
+        why.Set(step, error, step == APP_REPLACE_FILE ? path : folder);
         return false;
     }
-    wxString folder = wxFileName(path).GetPath();
-    if (folder.empty())
-        folder = ".";
-    return FlushFolder(folder);
+    return FlushFolder(folder, why);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "common/appFileAccess.h"
+#include "common/appReplaceFailure.h"
 
 #include <cstddef>
 #include <functional>
@@ -19,9 +20,9 @@
 // or rename failed (the old file is left untouched), or the folder's flush
 // failed after the rename. A folder that cannot be opened for reading, or
 // whose file system does not flush folders, is flushed as far as it can be:
-// that is no failure.
+// that is no failure. On a failure, failure (where given) tells why.
 bool appReplaceFile(const wxString& path, const char* data, size_t size,
-                    const CappFileAccess& whenNew = CappFileAccess());
+                    const CappFileAccess& whenNew = CappFileAccess(), CappReplaceFailure* failure = nullptr);
 
 // Replaces the flush of a file or folder descriptor (fsync) for tests that
 // need it to fail (-1 with errno set); an empty function restores the real
