@@ -4,6 +4,7 @@
 #include "support/testOrdinaryUser.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
