@@ -2,11 +2,11 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <wx/filename.h>
-#include <wx/log.h>
 
 namespace {
 
@@ -29,24 +29,51 @@ int Flush(int descriptor, bool folder)
     return ::fsync(descriptor);
 }
 
+// The folder that holds a name.
+wxString FolderOf(const wxString& name)
+{
+    const int slash = name.Find('/', true);
+    return slash == wxNOT_FOUND ? wxString(".") : slash == 0 ? wxString("/") : name.Left(size_t(slash));
+}
+
+// The system follows a link in a folder that everyone may write but only an
+// entry's owner remove from (/tmp) only for the link's owner or the folder's:
+// another user may have left it there to have a file of this user's
+// overwritten. Links read here would escape that guard.
+bool MayFollow(const wxString& link)
+{
+    struct stat linkStatus{};
+    struct stat folderStatus{};
+    if (::lstat(link.fn_str(), &linkStatus) != 0 || ::stat(FolderOf(link).fn_str(), &folderStatus) != 0)
+        return false;
+    const bool shared = (folderStatus.st_mode & S_ISVTX) && (folderStatus.st_mode & S_IWOTH);
+    return !shared || linkStatus.st_uid == ::geteuid() || linkStatus.st_uid == folderStatus.st_uid;
+}
+
 // The name a save replaces: a symbolic link is followed to the file it
 // leads to, there the new file is made and renamed, and the link stays. A
 // link to no file yet leads to the file the save makes; a loop is left as it
-// is, for the save to fail on.
-wxString FollowLinks(const wxString& path)
+// is, for the save to fail on. False, with the link, where a link may not be
+// followed.
+bool FollowLinks(const wxString& path, wxString& name, wxString& refused)
 {
-    wxString name = path;
+    name = path;
     for (int i = 0; i < 40; ++i) {
         char target[PATH_MAX];
         const ssize_t length = ::readlink(name.fn_str(), target, sizeof target);
         if (length <= 0 || size_t(length) >= sizeof target)
-            return name;
+            return true;
+        if (!MayFollow(name)) {
+            refused = name;
+            return false;
+        }
         const wxString next(target, *wxConvFileName, size_t(length));
         const int slash = name.Find('/', true);
         // A relative target is read from the link's own folder.
         name = next.StartsWith("/") || slash == wxNOT_FOUND ? next : name.Left(size_t(slash) + 1) + next;
     }
-    return path;
+    name = path;
+    return true;
 }
 
 bool WriteAll(int descriptor, const char* data, size_t size)
@@ -77,15 +104,22 @@ int OpenFolder(const wxString& folder)
 // ones), cannot be asked: the rename stands as it is, as databases that
 // promise durable writes take it. Any other answer (EIO, no space) may have
 // lost the rename.
-bool FlushFolder(const wxString& folder)
+bool FlushFolder(const wxString& folder, CappReplaceFailure& failure)
 {
     const int descriptor = OpenFolder(folder);
-    if (descriptor < 0)
-        return errno == EACCES || errno == EPERM;
+    if (descriptor < 0) {
+        if (errno == EACCES || errno == EPERM)
+            return true;
+        failure.Set(APP_REPLACE_DATA, errno, folder);
+        return false;
+    }
     const bool flushed = Flush(descriptor, true) == 0;
     const int error = errno;
     ::close(descriptor);
-    return flushed || error == EINVAL || error == EROFS;
+    if (flushed || error == EINVAL || error == EROFS)
+        return true;
+    failure.Set(APP_REPLACE_DATA, error, folder);
+    return false;
 }
 
 // The rename asks only the folder: without this a file the user made
@@ -107,38 +141,60 @@ void appSetFolderOpenHook(std::function<int(const wxString& folder)> hook)
     FolderOpenHook() = std::move(hook);
 }
 
-bool appReplaceFile(const wxString& given, const char* data, size_t size, const CappFileAccess& whenNew)
+bool appReplaceFile(const wxString& given, const char* data, size_t size, const CappFileAccess& whenNew,
+                    CappReplaceFailure* failure)
 {
-    const wxString path = FollowLinks(given);
-    if (!MayReplace(path))
+    CappReplaceFailure unasked;
+    CappReplaceFailure& why = failure ? *failure : unasked;
+    wxString path;
+    wxString refused;
+    if (!FollowLinks(given, path, refused)) {
+        why.Set(APP_REPLACE_LINK, 0, refused);
         return false;
+    }
+    if (!MayReplace(path)) {
+        why.Set(APP_REPLACE_FILE, errno, path);
+        return false;
+    }
+    const wxString folder = FolderOf(path);
     // The temporary file is created private; the saved file gets the old
     // file's access, or that of a new file.
     const CappFileAccess old = CappFileAccess::Of(path);
-    wxString temp;
-    {
-        wxLogNull quiet; // the caller reports a failure its own way
-        temp = wxFileName::CreateTempFileName(path + "-");
-    }
-    if (temp.empty())
+    const wxCharBuffer name = path.fn_str();
+    if (name.length() == 0) {
+        why.Set(APP_REPLACE_FILE, EILSEQ, path);
         return false;
-    const int descriptor = ::open(temp.fn_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    bool ok = descriptor >= 0;
-    if (ok) {
-        ok = WriteAll(descriptor, data, size);
-        (old.IsKnown() ? old : whenNew).GiveTo(descriptor);
-        // Without this the rename may reach the disk before the data does.
-        ok = ok && Flush(descriptor, false) == 0;
-        ok = (::close(descriptor) == 0) && ok;
     }
-    if (ok)
-        ok = ::rename(temp.fn_str(), path.fn_str()) == 0;
+    std::string temp = std::string(name.data(), name.length()) + "-XXXXXX";
+    const int descriptor = ::mkostemp(&temp[0], O_CLOEXEC);
+    if (descriptor < 0) {
+        why.Set(APP_REPLACE_FOLDER, errno, folder);
+        return false;
+    }
+    bool ok = WriteAll(descriptor, data, size);
+    int error = errno;
+    (old.IsKnown() ? old : whenNew).GiveTo(descriptor);
+    // Without this the rename may reach the disk before the data does.
+    if (ok && Flush(descriptor, false) != 0) {
+        ok = false;
+        error = errno;
+    }
+    if (::close(descriptor) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    appReplaceStep step = APP_REPLACE_DATA;
+    // The folder took the new file: what stops the rename is the old one
+    // (another user's, where only an entry's owner may remove it).
+    if (ok && ::rename(temp.c_str(), name.data()) != 0) {
+        ok = false;
+        error = errno;
+        step = APP_REPLACE_FILE;
+    }
     if (!ok) {
-        ::unlink(temp.fn_str());
+        ::unlink(temp.c_str());
+        why.Set(step, error, step == APP_REPLACE_FILE ? path : folder);
         return false;
     }
-    wxString folder = wxFileName(path).GetPath();
-    if (folder.empty())
-        folder = ".";
-    return FlushFolder(folder);
+    return FlushFolder(folder, why);
 }

@@ -1,12 +1,16 @@
 #pragma once
 #include "common/appFileAccess.h"
+#include "common/appReplaceFailure.h"
 
 #include <cstddef>
 #include <functional>
 #include <wx/string.h>
 
 // Writes a file whole beside the target and renames it over the old one. The
-// target is the file the name leads to, through symbolic links, which stay.
+// target is the file the name leads to, through symbolic links, which stay;
+// a link that the system would not follow for this user (another user's, in
+// a folder everyone may write but only an entry's owner remove from) is
+// refused and nothing is written.
 // The new file keeps the old one's owner, group and permissions as far as the
 // user may give them (CappFileAccess), or takes whenNew's where there was no
 // old file. The new file's data reach the disk before the rename and the rename
@@ -16,9 +20,9 @@
 // or rename failed (the old file is left untouched), or the folder's flush
 // failed after the rename. A folder that cannot be opened for reading, or
 // whose file system does not flush folders, is flushed as far as it can be:
-// that is no failure.
+// that is no failure. On a failure, failure (where given) tells why.
 bool appReplaceFile(const wxString& path, const char* data, size_t size,
-                    const CappFileAccess& whenNew = CappFileAccess());
+                    const CappFileAccess& whenNew = CappFileAccess(), CappReplaceFailure* failure = nullptr);
 
 // Replaces the flush of a file or folder descriptor (fsync) for tests that
 // need it to fail (-1 with errno set); an empty function restores the real

@@ -7,21 +7,20 @@
 #include <string>
 #include <wx/ffile.h>
 #include <wx/log.h>
-#include <wx/tokenzr.h>
 
 namespace {
 
 // A line per logger: its identifier, a tab and its name.
 constexpr char kSeparator = '\t';
 
-// As the settings files are read: UTF-8, else ISO-8859-1, which takes every
-// byte, so that a name written by another editor loses no line.
-wxString Decode(const std::string& bytes)
+// Each line as UTF-8, else as ISO-8859-1, which takes every byte: a line
+// another editor wrote loses nothing, and leaves the UTF-8 of the others as
+// it is.
+wxString DecodeLine(const char* bytes, size_t length)
 {
-    const size_t start = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-    wxString text = wxString::FromUTF8(bytes.data() + start, bytes.size() - start);
-    if (text.empty() && bytes.size() > start)
-        text = wxString(bytes.data(), wxConvISO8859_1, bytes.size());
+    wxString text = wxString::FromUTF8(bytes, length);
+    if (text.empty() && length > 0)
+        text = wxString(bytes, wxConvISO8859_1, length);
     return text;
 }
 
@@ -108,9 +107,11 @@ bool CzxBtleIdentifiers::Load()
         if (file.Error())
             return false;
     }
-    wxStringTokenizer lines(Decode(bytes), "\n", wxTOKEN_STRTOK);
-    while (lines.HasMoreTokens()) {
-        wxString line = lines.GetNextToken();
+    size_t start = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    while (start < bytes.size()) {
+        const size_t end = std::min(bytes.find('\n', start), bytes.size());
+        wxString line = DecodeLine(bytes.data() + start, end - start);
+        start = end + 1;
         line.Trim();
         const wxString identifier = line.BeforeFirst(kSeparator);
         if (!Canonical(identifier).empty())

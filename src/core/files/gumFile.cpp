@@ -225,9 +225,9 @@ void CgumFile::WriteStream(wxOutputStream& output, CdocDoc& doc, int format)
     std::string().swap(m_text);
 }
 
-bool CgumFile::WriteFile(const wxString& path, CdocDoc& doc, int format)
+bool CgumFile::WriteFile(const wxString& path, CdocDoc& doc, int format, CappReplaceFailure* failure)
 {
-    return WriteText(doc, format) && appReplaceFile(path, m_text.data(), m_text.size());
+    return WriteText(doc, format) && appReplaceFile(path, m_text.data(), m_text.size(), CappFileAccess(), failure);
 }
 
 bool CgumFile::ReadStream(wxInputStream& input, CdocDoc& doc)

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/appReplaceFailure.h"
 #include "files/docFile.h"
 
 #include <string>
@@ -32,8 +33,9 @@ public:
     void WriteStream(wxOutputStream& output, CdocDoc& doc, int format);
     // The text handed as it is to a temporary file that then replaces the
     // old one; the old file stays as it was when anything fails. Used by Save
-    // and the exports.
-    bool WriteFile(const wxString& path, CdocDoc& doc, int format);
+    // and the exports. Failure, where given, tells why the file could not be
+    // replaced.
+    bool WriteFile(const wxString& path, CdocDoc& doc, int format, CappReplaceFailure* failure = nullptr);
     bool ReadStream(wxInputStream& input, CdocDoc& doc);
     // The table as tab-separated text for the clipboard.
     bool WriteTableText(wxString& out, CdocDoc& doc);

@@ -162,15 +162,22 @@ std::ostream& CgumDoc::SaveObject(std::ostream& stream)
     return stream;
 }
 
+wxString CgumDoc::WithReason(const CappReplaceFailure& failure)
+{
+    const wxString reason = failure.Reason();
+    return reason.empty() ? reason : zxNewLine() + reason;
+}
+
 bool CgumDoc::DoSaveDocument(const wxString& path)
 {
     wxBusyCursor busy;
     // The file is formatted once and its text handed as it is to the disk:
     // a copy through a stream would cost more than the formatting.
     CgumFile file;
-    const bool ok = file.WriteFile(path, m_doc, DOC_FORMAT_OWN);
+    CappReplaceFailure failure;
+    const bool ok = file.WriteFile(path, m_doc, DOC_FORMAT_OWN, &failure);
     if (!ok)
-        zxMessageBox(wxString::Format(_("Sorry, could not save the file \"%s\"."), path));
+        zxMessageBox(wxString::Format(_("Sorry, could not save the file \"%s\"."), path) + WithReason(failure));
     return ok;
 }
 

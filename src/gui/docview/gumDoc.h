@@ -6,6 +6,7 @@
 #include <wx/docview.h>
 #include <wx/timer.h>
 
+class CappReplaceFailure;
 class wxOutputStream;
 
 // The application's document: it adapts the framework's new, open, save and
@@ -128,6 +129,8 @@ protected:
     bool DoSaveDocument(const wxString& path) override;
 
 private:
+    // A failed save's reason, on a line of its own, or nothing when none is known.
+    static wxString WithReason(const CappReplaceFailure& failure);
     void StartTimer();
     void OnTimer(wxTimerEvent& event);
 

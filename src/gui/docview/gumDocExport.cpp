@@ -28,8 +28,10 @@ bool CgumDoc::ExportFile(int format)
         return false;
     wxBusyCursor busy;
     CgumFile file;
-    if (!file.WriteFile(path, m_doc, format)) {
-        zxMessageBox(_("Sorry, could not save this file."), wxTheApp ? wxTheApp->GetAppName() : wxString());
+    CappReplaceFailure failure;
+    if (!file.WriteFile(path, m_doc, format, &failure)) {
+        zxMessageBox(_("Sorry, could not save this file.") + WithReason(failure),
+                     wxTheApp ? wxTheApp->GetAppName() : wxString());
         return false;
     }
     return true;

@@ -1,11 +1,15 @@
 #include "common/appOptionsFile.h"
 #include "common/appReplaceFile.h"
 #include "support/testEnvironment.h"
+#include "support/testOrdinaryUser.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 #include <wx/dir.h>
 
@@ -156,4 +160,70 @@ TEST_F(ReplaceFile, ASaveThroughLinksReplacesTheFileTheyLeadTo)
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(m_dir))
         entries += fs::is_directory(entry.symlink_status()) ? 0 : 1;
     EXPECT_EQ(entries, 8u);
+}
+
+// In a folder that everyone may write but only an entry's owner remove from
+// (/tmp), the system follows a symbolic link only for the link's owner or the
+// folder's: another user's link there may lead to a file of the user's, which
+// a save must then leave as it is. Each link on the way counts, and the
+// options files are written the same way.
+TEST_F(ReplaceFile, AnotherUsersLinkInASharedFolderIsNotFollowed)
+{
+    namespace fs = std::filesystem;
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can make another user's link";
+    uid_t user = 0;
+    gid_t group = 0;
+    ASSERT_TRUE(qvtest::Nobody(user, group));
+    const uid_t other = 64105;
+    char pattern[] = "/tmp/quorvanti-links-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string root = pattern;
+    ASSERT_EQ(::chmod(root.c_str(), 0755), 0);
+    const std::string notes = root + "/home/notes.txt";
+    const struct
+    {
+        const char* folder;
+        mode_t mode;
+    } folders[] = {{"home", 0755}, {"shared", 01777}, {"open", 0777}, {"closed", 01775}};
+    for (const auto& f : folders) {
+        fs::create_directories(root + "/" + f.folder);
+        ASSERT_EQ(::chmod((root + "/" + f.folder).c_str(), f.mode), 0);
+    }
+    ASSERT_EQ(::chown((root + "/home").c_str(), user, group), 0);
+    const struct
+    {
+        const char* link;
+        const char* to;
+        uid_t owner;
+        bool followed;
+    } cases[] = {
+        {"shared/theirs.qvd", notes.c_str(), other, false},
+        {"shared/mine.qvd", notes.c_str(), user, true},
+        {"shared/folders.qvd", notes.c_str(), 0, true},
+        {"open/theirs.qvd", notes.c_str(), other, true},
+        {"closed/theirs.qvd", notes.c_str(), other, true},
+        {"home/mine.qvd", "../shared/theirs.qvd", user, false},
+    };
+    for (const auto& c : cases) {
+        const std::string link = root + "/" + c.link;
+        ASSERT_EQ(::symlink(c.to, link.c_str()), 0) << c.link;
+        ASSERT_EQ(::lchown(link.c_str(), c.owner, group), 0) << c.link;
+    }
+    for (const auto& c : cases) {
+        qvtest::WriteFile(notes, "notes");
+        ASSERT_EQ(::chown(notes.c_str(), user, group), 0);
+        const std::string link = root + "/" + c.link;
+        const std::string report = qvtest::AsOrdinaryUser([&] {
+            std::string text;
+            text += Replace(link, "saved") ? "saved " : "refused ";
+            text += qvtest::ReadFile(notes) + "; ";
+            text += appWriteFileReplacing(link, "a=1") ? "written " : "refused ";
+            return text + qvtest::ReadFile(notes);
+        });
+        EXPECT_EQ(report, c.followed ? "saved saved; written a=1" : "refused notes; refused notes") << c.link;
+        EXPECT_TRUE(fs::is_symlink(link)) << c.link;
+        EXPECT_EQ(FilesIn(root + "/home"), 2u) << c.link; // the notes and the link: no temporary file
+    }
+    fs::remove_all(root);
 }

@@ -106,20 +106,24 @@ TEST_F(Central, RememberedLoggersStayPairedAndOnlyUuidsAreTaken)
 }
 
 // A list another editor wrote in ISO-8859-1, or in UTF-8 with a byte-order
-// mark, is read whole and written back whole in UTF-8, with the line that
-// names no logger.
+// mark, or partly in each, is read whole and written back whole in UTF-8,
+// with the line that names no logger.
 TEST_F(Central, RememberedLoggersInAnyEncodingAreReadAndWrittenWhole)
 {
     const std::string dir = qvtest::MakeTempDir("btle-encodings");
     const std::string a = std::string(kA.utf8_str()) + "\tLab logger\n";
+    const std::string b = std::string(kB.utf8_str()) + "\tCaf\xC3\xA9 bench\n";
     const std::string c = std::string(kC.utf8_str()) + "\tKestilon 1\n";
     const struct
     {
         const char* name;
         std::string bytes;
+        std::string stray; // as written back
     } cases[] = {
-        {"latin-1", a + std::string(kB.utf8_str()) + "\tCaf\xE9 bench\r\nStray\n" + c},
-        {"utf-8 mark", "\xEF\xBB\xBF" + a + std::string(kB.utf8_str()) + "\tCaf\xC3\xA9 bench\nStray\n" + c},
+        {"latin-1", a + std::string(kB.utf8_str()) + "\tCaf\xE9 bench\r\nStray\n" + c, "Stray\n"},
+        {"utf-8 mark", "\xEF\xBB\xBF" + a + b + "Stray\n" + c, "Stray\n"},
+        // A line in ISO-8859-1 leaves the UTF-8 of the others as it is.
+        {"mixed", a + b + "# note: caf\xE9\n" + c, "# note: caf\xC3\xA9\n"},
     };
     const wxString cafe = wxString::FromUTF8("Caf\xC3\xA9 bench");
     for (const auto& k : cases) {
@@ -131,9 +135,7 @@ TEST_F(Central, RememberedLoggersInAnyEncodingAreReadAndWrittenWhole)
         EXPECT_EQ(identifiers.GetIdentifiers(), (std::vector<wxString>{kA, kB, kC})) << k.name;
         EXPECT_EQ(identifiers.GetNames(), (std::vector<wxString>{"Lab logger", cafe, "Kestilon 1"})) << k.name;
         identifiers.AddAndSave(kD, "Late");
-        EXPECT_EQ(qvtest::ReadFile(path), a + std::string(kB.utf8_str()) + "\tCaf\xC3\xA9 bench\n" + c +
-                                              std::string(kD.utf8_str()) + "\tLate\nStray\n")
-            << k.name;
+        EXPECT_EQ(qvtest::ReadFile(path), a + b + c + std::string(kD.utf8_str()) + "\tLate\n" + k.stray) << k.name;
     }
 }
 

@@ -274,8 +274,8 @@ namespace {
 const wxString kSim1Id = "5A1E0001-7C3E-4A1D-9E85-3D6B20C4F9A1";
 
 // The user's list of remembered loggers, written before the program starts:
-// two names only the list knows, one of them by an editor in ISO-8859-1,
-// and the simulated logger in range.
+// three names only the list knows, one of them by an editor in ISO-8859-1
+// and one in UTF-8, and the simulated logger in range.
 class RememberedScan : public OptionsScan
 {
 protected:
@@ -284,7 +284,8 @@ protected:
         m_file = CzxBtleIdentifiers().GetPath().utf8_string();
         std::filesystem::create_directories(std::filesystem::path(m_file).parent_path());
         qvtest::WriteFile(m_file, "0B0E0001-0000-4000-8000-000000000001\tLab logger\n"
-                                  "0B0E0002-0000-4000-8000-000000000002\tCaf\xE9 bench\n" +
+                                  "0B0E0002-0000-4000-8000-000000000002\tCaf\xE9 bench\n"
+                                  "0B0E0003-0000-4000-8000-000000000003\tSch\xC3\xBCler Ger\xC3\xA4t 1\n" +
                                       kSim1Id.utf8_string() + "\t" + kSim1.utf8_string() + "\n");
         OptionsScan::SetUp();
     }
@@ -299,6 +300,7 @@ protected:
 TEST_F(RememberedScan, AListWithAnIso88591NameIsReadWholeAndWrittenBackWhole)
 {
     const wxString cafe = wxString::FromUTF8("Caf\xC3\xA9 bench");
+    const wxString pupils = wxString::FromUTF8("Sch\xC3\xBCler Ger\xC3\xA4t 1");
     DialogDriver<CgudOptions> options([&](CgudOptions& dialog) {
         DialogDriver<CgudBLEScan> scan([&](CgudBLEScan& scanDialog) {
             // The list shows the remembered loggers in range.
@@ -317,6 +319,7 @@ TEST_F(RememberedScan, AListWithAnIso88591NameIsReadWholeAndWrittenBackWhole)
     const std::string saved = qvtest::ReadFile(m_file);
     for (const char* line : {"0B0E0001-0000-4000-8000-000000000001\tLab logger\n",
                              "0B0E0002-0000-4000-8000-000000000002\tCaf\xC3\xA9 bench\n",
+                             "0B0E0003-0000-4000-8000-000000000003\tSch\xC3\xBCler Ger\xC3\xA4t 1\n",
                              "5A1E0001-7C3E-4A1D-9E85-3D6B20C4F9A1\tKestilon SIM-1\n",
                              "5A1E0002-7C3E-4A1D-9E85-3D6B20C4F9A1\tTundrane 2 SIM-2\n"})
         EXPECT_NE(saved.find(line), std::string::npos) << line << " in\n" << saved;
@@ -324,5 +327,5 @@ TEST_F(RememberedScan, AListWithAnIso88591NameIsReadWholeAndWrittenBackWhole)
     // The next start reads it back the same.
     CzxBtleIdentifiers again;
     ASSERT_TRUE(again.Load());
-    EXPECT_EQ(again.GetNames(), (std::vector<wxString>{"Lab logger", cafe, kSim1, kSim2}));
+    EXPECT_EQ(again.GetNames(), (std::vector<wxString>{"Lab logger", cafe, pupils, kSim1, kSim2}));
 }

@@ -101,17 +101,21 @@ TEST_F(DocExport, ExportsFollowTheUserLevel)
 }
 
 // A folder where nothing may be written: a read-only folder, or for the
-// superuser, whom permissions do not stop, the process file system.
+// superuser, whom permissions do not stop, the process file system. The
+// message gives the system's cause.
 TEST_F(DocExport, AnUnwritableTargetIsReported)
 {
     std::string folder = m_dir + "/locked";
     ASSERT_EQ(::mkdir(folder.c_str(), 0555), 0);
-    if (::geteuid() == 0)
+    std::string cause = "You do not have permission to write in the folder \"" + folder + "\".";
+    if (::geteuid() == 0) {
         folder = "/proc";
+        cause = "No such file or directory.";
+    }
     m_choices.push_back(folder + "/data.csv");
     EXPECT_FALSE(m_doc->ExportFile(DOC_FORMAT_CSV));
     ASSERT_EQ(m_boxes.m_calls.size(), 1u);
-    EXPECT_EQ(m_boxes.m_calls[0].text, "Sorry, could not save this file.");
+    EXPECT_EQ(m_boxes.m_calls[0].text, "Sorry, could not save this file.\n" + cause);
     EXPECT_EQ(m_boxes.m_calls[0].caption, wxTheApp->GetAppName());
     EXPECT_EQ(m_boxes.m_calls[0].kind, zxBOX_ERROR);
     EXPECT_FALSE(wxFileName::FileExists(folder + "/data.csv"));

@@ -25,6 +25,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -428,7 +430,8 @@ using qvtest::Nobody;
 // Runs the body as an ordinary user (qvtest::AsOrdinaryUser). The child
 // shares this process's connection to the display; it is pointed at nowhere
 // there, so that nothing the child does reaches the display.
-std::string AsOrdinaryUser(const std::function<std::string()>& body, const std::vector<gid_t>& groups = {})
+std::string AsOrdinaryUser(const std::function<std::string()>& body, const std::vector<gid_t>& groups = {},
+                           const std::function<void()>& inChild = {})
 {
     if (::geteuid() != 0)
         return body();
@@ -437,9 +440,11 @@ std::string AsOrdinaryUser(const std::function<std::string()>& body, const std::
     // display: made here, the child finds it made.
     if (!wxHOURGLASS_CURSOR->IsOk())
         return "no busy cursor";
-    return qvtest::AsOrdinaryUser(body, groups, [display] {
+    return qvtest::AsOrdinaryUser(body, groups, [display, inChild] {
         const int null = ::open("/dev/null", O_RDWR);
         ::dup2(null, display);
+        if (inChild)
+            inChild();
     });
 }
 
@@ -517,7 +522,7 @@ std::string BoxesText(const std::vector<CzxBoxCall>& calls)
 
 // Save and export onto a file the user may not write fail as onto any file
 // that cannot be written: the file stays as it was, no temporary file is
-// left, the failure is told and the changes stay unsaved. Save As to another
+// left, the failure is told with its cause and the changes stay unsaved. Save As to another
 // name then saves them, and a Save As that fails leaves the document its
 // name.
 TEST_F(SavedRun, AFileTheUserMayNotWriteIsLeftAsItWas)
@@ -529,10 +534,11 @@ TEST_F(SavedRun, AFileTheUserMayNotWriteIsLeftAsItWas)
         mode_t fileMode;
         mode_t folderMode;
         bool replaced;
+        const char* cause; // of a failure: the file's or the folder's
     } cases[] = {
-        {"writable", 0644, 0755, true},
-        {"read-only", 0444, 0755, false},
-        {"locked-folder", 0644, 0555, false},
+        {"writable", 0644, 0755, true, ""},
+        {"read-only", 0444, 0755, false, "file"},
+        {"locked-folder", 0644, 0555, false, "folder"},
     };
     for (const auto& c : cases) {
         const std::string folder = m_root + "/" + c.name;
@@ -584,14 +590,19 @@ TEST_F(SavedRun, AFileTheUserMayNotWriteIsLeftAsItWas)
         const std::string ask = "ask: File 'run.csv' already exists. | Do you want to replace it?\n";
         const std::string askRun = "ask: File 'run.qvd' already exists. | Do you want to replace it?\n";
         const std::string copyTitle = std::string(c.name) + "-copy.qvd";
+        auto because = [&](const std::string& file) {
+            return std::string(c.cause) == "folder"
+                       ? " | You do not have permission to write in the folder \"" + folder + "\".\n"
+                       : " | You do not have permission to change the file \"" + file + "\".\n";
+        };
         const std::string expected =
             c.replaced ? "save 1, modified 0; export 1; save as 1, modified 0, renamed\n" + ask +
                              "save as back 1, modified 0, named run, titled run.qvd\n" + askRun
                        : "save 0, modified 1; export 0; save as 1, modified 0, renamed\n"
-                         "error: Sorry, could not save the file \"" + run + "\".\n" + ask +
-                             "error: Sorry, could not save this file.\n"
+                         "error: Sorry, could not save the file \"" + run + "\"." + because(run) + ask +
+                             "error: Sorry, could not save this file." + because(table) +
                              "save as back 0, modified 1, named copy, titled " + copyTitle + "\n" + askRun +
-                             "error: Sorry, could not save the file \"" + run + "\".\n";
+                             "error: Sorry, could not save the file \"" + run + "\"." + because(run);
         EXPECT_EQ(report, expected) << c.name;
         for (const std::string& file : {run, table}) {
             const std::string text = qvtest::ReadFile(file);
@@ -606,6 +617,91 @@ TEST_F(SavedRun, AFileTheUserMayNotWriteIsLeftAsItWas)
         EXPECT_EQ(files.size(), 2u) << c.name; // no temporary file left
         EXPECT_NE(qvtest::ReadFile(other).find("Depth"), std::string::npos) << c.name;
     }
+}
+
+// A save that fails for its disk or a link says so: a disk that is full or
+// can only be read, mounted for the user alone, and another user's link in a
+// shared folder (as /tmp), which leads to a file of the user's that stays as
+// it was. No temporary file is left.
+TEST_F(SavedRun, AFailedSaveSaysWhy)
+{
+    ASSERT_FALSE(m_root.empty());
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can mount a disk and make another user's link";
+    const std::string disk = m_root + "/disk";
+    const std::string home = m_root + "/home";
+    const std::string shared = m_root + "/shared";
+    const std::string notes = home + "/notes.txt";
+    const std::string link = shared + "/results.qvd";
+    for (const std::string& folder : {disk, home, shared})
+        std::filesystem::create_directories(folder);
+    GiveToTheUser(home);
+    qvtest::WriteFile(notes, "notes");
+    GiveToTheUser(notes);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    ASSERT_EQ(::symlink(notes.c_str(), link.c_str()), 0);
+    ASSERT_EQ(::lchown(link.c_str(), 64105, 64105), 0);
+    const struct
+    {
+        const char* name;
+        std::string file;
+        bool mounted; // a small disk on disk/
+        unsigned long flags;
+        bool fill;
+        std::string reason;
+        std::string folder; // where the temporary file would be
+        size_t left;
+    } cases[] = {
+        {"full", disk + "/run.qvd", true, 0, true, "The disk is full.", disk, 1},
+        {"read-only", disk + "/run.qvd", true, MS_RDONLY, false,
+         "The folder \"" + disk + "\" is on a disk that can only be read.", disk, 0},
+        {"link", link, false, 0, false,
+         "\"" + link + "\" is a symbolic link of another user in a shared folder, which is not followed.", home, 1},
+    };
+    std::string unmounted;
+    for (const auto& c : cases) {
+        m_doc->SetFilename(c.file);
+        m_doc->SetDocumentSaved(true);
+        m_doc->Modify(false);
+        // In the child alone, gone with it: a small disk, filled to its end.
+        auto mountDisk = [&] {
+            if (!c.mounted || ::unshare(CLONE_NEWNS) != 0 ||
+                ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                ::mount("tmpfs", disk.c_str(), "tmpfs", c.flags, "size=64k,mode=0777") != 0)
+                return;
+            const int filler = ::open((disk + "/filler").c_str(), O_WRONLY | O_CREAT, 0644);
+            const std::string block(4096, 'x');
+            while (c.fill && ::write(filler, block.data(), block.size()) > 0) {
+            }
+            ::close(filler);
+        };
+        const std::string report = AsOrdinaryUser(
+            [&] {
+                struct stat folder{};
+                struct stat above{};
+                if (c.mounted && (::stat(disk.c_str(), &folder) != 0 || ::stat(m_root.c_str(), &above) != 0 ||
+                                folder.st_dev == above.st_dev))
+                    return std::string("no disk");
+                Fields().GetAt(1)->m_name = "Depth";
+                m_doc->Modify(true);
+                const bool saved = m_doc->Save();
+                wxArrayString files;
+                wxDir::GetAllFiles(c.folder, &files);
+                return std::string(saved ? "saved" : "not saved") + (m_doc->IsModified() ? ", modified" : "") +
+                       ", " + std::to_string(files.size()) + " left\n" + BoxesText(m_boxes.m_calls);
+            },
+            {}, mountDisk);
+        if (report == "no disk") {
+            unmounted += std::string(" ") + c.name;
+            continue;
+        }
+        EXPECT_EQ(report, "not saved, modified, " + std::to_string(c.left) +
+                              " left\nerror: Sorry, could not save the file \"" + c.file + "\". | " + c.reason + "\n")
+            << c.name;
+    }
+    EXPECT_EQ(qvtest::ReadFile(notes), "notes");
+    if (!unmounted.empty())
+        GTEST_SKIP() << "no disk could be mounted for:" << unmounted;
 }
 
 // A save replaces the file the name leads to, as the user found it: a file

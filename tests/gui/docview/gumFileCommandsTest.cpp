@@ -127,7 +127,7 @@ TEST_F(FileCommands, AFailedExportIsReported)
     m_choices = {m_dir + "/missing/folder/x.csv"};
     Command(ID_EXPORT_CSV);
     ASSERT_EQ(m_boxes->m_calls.size(), 1u);
-    EXPECT_EQ(m_boxes->m_calls[0].text, "Sorry, could not save this file.");
+    EXPECT_EQ(m_boxes->m_calls[0].text, "Sorry, could not save this file.\nNo such file or directory.");
 }
 
 TEST_F(FileCommands, CopyTablePutsTheTableOnTheClipboard)

@@ -1,0 +1,39 @@
+#include "common/appReplaceFailure.h"
+
+#include <cerrno>
+#include <wx/filename.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+
+void CappReplaceFailure::Set(appReplaceStep step, int error, const wxString& name)
+{
+    m_step = step;
+    m_error = error;
+    m_name = name;
+}
+
+wxString CappReplaceFailure::Reason() const
+{
+    if (m_step == APP_REPLACE_NONE)
+        return wxString();
+    if (m_step == APP_REPLACE_LINK)
+        return wxString::Format(_("\"%s\" is a symbolic link of another user in a shared folder, which is not "
+                                  "followed."),
+                                m_name);
+    switch (m_error) {
+    case EACCES:
+    case EPERM:
+        // The new file is made beside the old one: a file the user may write
+        // still needs a folder they may write in.
+        if (m_step == APP_REPLACE_FOLDER)
+            return wxString::Format(_("You do not have permission to write in the folder \"%s\"."), m_name);
+        return wxString::Format(_("You do not have permission to change the file \"%s\"."), m_name);
+    case EROFS:
+        return wxString::Format(_("The folder \"%s\" is on a disk that can only be read."),
+                                m_step == APP_REPLACE_FOLDER ? m_name : wxFileName(m_name).GetPath());
+    case ENOSPC:
+        return _("The disk is full.");
+    default:
+        return wxSysErrorMsgStr(unsigned(m_error)) + ".";
+    }
+}

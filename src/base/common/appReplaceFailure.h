@@ -1,0 +1,34 @@
+#pragma once
+#include <wx/string.h>
+
+// The step at which a file's replacement failed (appReplaceFile).
+enum appReplaceStep
+{
+    APP_REPLACE_NONE,
+    // A symbolic link on the way that the system would not follow.
+    APP_REPLACE_LINK,
+    // The old file: the user may not write it, or the rename over it failed.
+    APP_REPLACE_FILE,
+    // The folder: the new file could not be made there.
+    APP_REPLACE_FOLDER,
+    // The new data: their write or flush, or the folder's flush.
+    APP_REPLACE_DATA,
+};
+
+// Why a file could not be replaced: the failed step, the system's error there
+// and the name it failed on, told to the user in a sentence.
+class CappReplaceFailure
+{
+public:
+    void Set(appReplaceStep step, int error, const wxString& name);
+
+    appReplaceStep GetStep() const { return m_step; }
+    int GetError() const { return m_error; }
+    // Empty when nothing failed.
+    wxString Reason() const;
+
+private:
+    appReplaceStep m_step = APP_REPLACE_NONE;
+    int m_error = 0;
+    wxString m_name;
+};
