@@ -289,3 +289,38 @@ TEST_F(TimingApp, AtEachSensorAGateThatNeverReportsHoldsBackNoRow)
     expectRows("opened from the file");
     EXPECT_TRUE(m_boxes->m_calls.empty());
 }
+
+// Four results at each sensor, saved and opened. With Overlay off, a Start
+// stopped before any gate is passed keeps the file's results: the table
+// shows them, the document is not marked modified, and a save writes them.
+TEST_F(TimingApp, AStartStoppedBeforeAGateIsPassedKeepsTheOpenedResults)
+{
+    const int passes = 4;
+    CgateRecords gates;
+    gates.Change(0, 100);
+    for (int p = 0; p < passes; ++p)
+        gates.Pass(0, 3000 + 100 * p).Pass(1, 1500 + 100 * p);
+    ASSERT_NO_FATAL_FAILURE(SpeedRun(TIMING_SENSOR_EACH, false, gates, passes));
+    Run().m_viewTable = true;
+    ASSERT_NO_FATAL_FAILURE(SaveAndOpen("each"));
+    ASSERT_TRUE(qvtest::PumpUntil([this] { return Grid() && Grid()->IsShownOnScreen(); }));
+    ASSERT_EQ(Run().m_data.m_records, passes);
+    const std::vector<std::vector<wxString>> opened = TableTexts();
+    const std::string file = qvtest::ReadFile(m_choice.ToStdString() + ".qvd");
+    const std::string rows = file.substr(file.find("\r\n", file.rfind("%%")) + 2);
+
+    m_emu.With([](CemuSerialLogger& l) { l.Config().timingRecords.clear(); });
+    Run().m_overlay = false;
+    Command(ID_START);
+    ASSERT_EQ(Run().m_state, DOC_STATE_RUNNING);
+    ASSERT_TRUE(qvtest::WaitForTicks(*m_app->GetCurrentDocument(), 5));
+    Command(ID_STOP);
+    ASSERT_EQ(Run().m_state, DOC_STATE_STOPPED);
+    EXPECT_FALSE(m_app->GetCurrentDocument()->IsModified());
+    EXPECT_EQ(TableTexts(), opened);
+    m_choice = m_dir + "/stopped";
+    Command(wxID_SAVEAS);
+    const std::string written = qvtest::ReadFile(m_choice.ToStdString() + ".qvd");
+    EXPECT_EQ(written.substr(written.find("\r\n", written.rfind("%%")) + 2), rows);
+    EXPECT_TRUE(m_boxes->m_calls.empty());
+}
