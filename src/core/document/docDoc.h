@@ -375,9 +375,12 @@ private:
     // At the end of a run: no row is kept for a time alone.
     void DropRowsPastRun();
     // Around a start on held readings: the owner keeps the document, for the
-    // run that starts, or lets the copy go.
-    void KeepBeforeStart();
-    void SettleKeptStart(int result);
+    // run that starts, or lets the copy go. Whether there were rows to keep.
+    bool KeepBeforeStart();
+    void SettleKeptStart(int result, bool held);
+    // Stop and a lost link: a run started on held rows that ended before its
+    // first reading leaves the document as it was.
+    void EndRun();
     // Before a run on no readings: waits for a logger being identified, and
     // tells when none answered. DOC_RESULT_DONE when one is there.
     int FindLoggerForNew();

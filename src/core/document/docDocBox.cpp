@@ -138,12 +138,7 @@ void CdocDoc::OnLinkBroken(uint32_t run)
     TickRun();
     if (m_state != DOC_STATE_RUNNING)
         return;
-    // A start that never got a reading leaves the document as it was.
-    const bool failed = run == m_keptRun && m_data.m_logNext == 0;
-    m_keptRun = 0;
-    StopRun();
-    if (failed && m_owner)
-        m_owner->RestoreBeforeStart();
+    EndRun();
     zxMessageBox(_("Link to logger broken"));
 }
 

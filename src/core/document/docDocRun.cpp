@@ -26,6 +26,12 @@ bool IsStoreActivity(int activity)
            || activity == ACTIVITY_FAST;
 }
 
+// The activities whose runs store rows that a replacing run takes over.
+bool StoresRows(int activity)
+{
+    return IsStoreActivity(activity) || activity == ACTIVITY_TIMING;
+}
+
 int NotImplemented()
 {
     zxNotImplementedBox(_("Message"));
@@ -145,13 +151,13 @@ int CdocDoc::StartFrom(bool allowed, int code, int (CdocDoc::*fromStopped)())
         return DOC_RESULT_REFUSED;
     const StartUnderWay guard(m_startUnderWay);
     if (m_state == DOC_STATE_STOPPED) {
-        KeepBeforeStart();
+        const bool held = KeepBeforeStart();
         int result = 0;
         if (m_data.m_dataSource == DATA_SOURCE_FILE)
             result = MatchAndStart(code);
         else if (result = TakeLoggerForHeld(); result == DOC_RESULT_DONE)
             result = (this->*fromStopped)();
-        SettleKeptStart(result);
+        SettleKeptStart(result, held);
         return result;
     }
     if (m_state == DOC_STATE_READY) {
@@ -188,7 +194,7 @@ void CdocDoc::Stop()
     // empties the queue. A store that fills meanwhile ends the run itself.
     TickRun();
     if (m_state == DOC_STATE_RUNNING)
-        StopRun();
+        EndRun();
 }
 
 int CdocDoc::ApplySetup()
@@ -235,25 +241,27 @@ int CdocDoc::ApplyChosenSetup(const CxhwSetup& setup)
     if (!held)
         return ApplySetup();
     m_readingsSetup = before;
-    KeepBeforeStart();
+    const bool kept = KeepBeforeStart();
     const int result = ApplySetup();
-    SettleKeptStart(result);
+    SettleKeptStart(result, kept);
     m_readingsSetup.reset();
     if (result != DOC_RESULT_DONE)
         m_setup = before;
     return result;
 }
 
-void CdocDoc::KeepBeforeStart()
+bool CdocDoc::KeepBeforeStart()
 {
     m_keptRun = 0;
-    if (m_owner && m_data.m_records > 0 && IsStoreActivity(m_activity))
+    const bool held = m_data.m_records > 0 && StoresRows(m_activity);
+    if (m_owner && held)
         m_owner->KeepBeforeStart(true);
+    return held;
 }
 
-void CdocDoc::SettleKeptStart(int result)
+void CdocDoc::SettleKeptStart(int result, bool held)
 {
-    if (result == DOC_RESULT_DONE && m_state == DOC_STATE_RUNNING && m_boxRun != 0)
+    if (held && result == DOC_RESULT_DONE && m_state == DOC_STATE_RUNNING && m_boxRun != 0)
         m_keptRun = m_boxRun;
     else if (m_owner)
         m_owner->KeepBeforeStart(false);
@@ -585,10 +593,21 @@ int CdocDoc::CheckSensorScales(int input, bool units)
 
 // ---- The end of a run ----------------------------------------------------
 
+void CdocDoc::EndRun()
+{
+    const bool none = m_keptRun != 0 && m_keptRun == m_boxRun && m_data.m_logNext == 0;
+    m_keptRun = 0;
+    StopRun();
+    // The readings it would have replaced are back; where no copy was kept
+    // they are gone, and the document no longer matches its file.
+    if (none && m_owner && !m_owner->RestoreBeforeStart())
+        m_owner->ModifyDoc();
+}
+
 void CdocDoc::StopRun()
 {
     SetState(DOC_STATE_STOPPED);
-    if (IsStoreActivity(m_activity))
+    if (StoresRows(m_activity))
         DropRowsPastRun();
     if (m_graph.m_best)
         m_data.UpdateFits();

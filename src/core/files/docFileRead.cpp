@@ -65,6 +65,10 @@ bool CdocFile::Read(CdocDoc& doc)
         // The fit to the data reads the stored floats, which hold fewer
         // digits than the file may have written.
         TakeImportedPlaces(data);
+        // Such a file holds no current values: each channel's is its last
+        // reading, as a run leaves it.
+        for (int i = 0; i < data.m_fields.GetCount(); ++i)
+            data.m_fields.GetAt(i)->TakeLastRecordAsCurrent();
         break;
     case DOC_FORMAT_OWN:
     case DOC_FORMAT_TEMPLATE:

@@ -197,33 +197,64 @@ TEST_F(XLoggerUsbLiveRun, SnapshotOfALoggerThatLeftEndsWithTheMessage)
     EXPECT_EQ(m_boxesShown.m_calls[0].text, "Link to logger broken");
 }
 
-// A replacing run stopped before the old readings' end: the document ends at
-// its own last row, unless a value typed for the old run lies further on,
-// whose row stays. A save read back holds those rows and Information counts
-// them; the same when the link breaks.
+// A replacing run stopped before the old readings' end, of each activity
+// that stores rows: the document ends at its own last row, unless a value
+// typed for the old run lies further on, whose row stays, and it is marked
+// modified. One stopped before its first reading leaves no row of the old
+// readings without a value: with no copy kept of them, none is left. A save
+// read back holds those rows and Information counts them; the same when the
+// link breaks.
 TEST_F(LiveRun, AReplacingRunEndsAtItsLastRowWithAReadingOrATypedValue)
 {
     struct Case
     {
+        int activity;
         bool linkBreaks;
         bool typed;
+        int oldRows;
+        int newRows; // 0: stopped at once
         const char* name;
     };
     // The link's case last: no run starts after it.
     const Case cases[] = {
-        {false, false, "Stop"},
-        {false, true, "Stop, a typed value further on"},
-        {true, false, "link broken"},
+        {ACTIVITY_PERIODIC, false, false, 40, 10, "periodic, Stop"},
+        {ACTIVITY_PERIODIC, false, true, 40, 10, "periodic, Stop, a typed value further on"},
+        {ACTIVITY_SNAPSHOT, false, false, 6, 2, "snapshot, Stop"},
+        {ACTIVITY_SNAPSHOT, false, false, 6, 0, "snapshot, Stop before a reading"},
+        {ACTIVITY_TIMING, false, false, 4, 1, "timing, Stop"},
+        {ACTIVITY_TIMING, false, false, 4, 0, "timing, Stop before a result"},
+        {ACTIVITY_PERIODIC, true, false, 40, 10, "periodic, link broken"},
     };
     m_doc.m_overlay = false;
-    m_doc.SetActivity(ACTIVITY_PERIODIC);
-    m_doc.m_setup.m_setup = SETUP_LOG_PERIODIC;
     m_doc.m_setup.m_period = 0.05;
+    m_doc.m_setup.SetMeasurement(m_doc, MEASUREMENT_TIME_DIFFERENCE);
+    m_doc.m_setup.SetBars(m_doc, 1);
+    m_doc.m_setup.SetTimingSensor(m_doc, TIMING_SENSOR_ANY);
+    // A run of the case's activity until it has stored the rows (a snapshot
+    // its stores), or stopped at once for none.
+    const auto run = [this](int rows) {
+        ASSERT_EQ(m_doc.Start(), DOC_RESULT_DONE);
+        if (m_doc.m_activity == ACTIVITY_SNAPSHOT && rows > 0) {
+            ASSERT_TRUE(RunUntil([this] {
+                for (int n = 0; n < 4; ++n)
+                    if (!Sensor(n) || Sensor(n)->m_current == DOC_NO_VALUE)
+                        return false;
+                return true;
+            }));
+            while (m_doc.m_data.m_logNext < rows)
+                ASSERT_EQ(m_doc.Store(), DOC_RESULT_DONE);
+        }
+        if (rows > 0) {
+            ASSERT_TRUE(RunUntil([this, rows] { return m_doc.m_data.m_logNext >= rows; }));
+        }
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        // The old readings: a run of at least 40 rows.
-        ASSERT_EQ(m_doc.Start(), DOC_RESULT_DONE);
-        ASSERT_TRUE(RunUntil([this] { return m_doc.m_data.m_records >= 40; }));
+        // The old readings, on a store of the case's activity.
+        m_doc.ResetAfterClose();
+        m_doc.SetActivity(c.activity);
+        m_doc.m_setup.m_setup = c.activity == ACTIVITY_TIMING ? SETUP_LOG_TIMING : SETUP_LOG_PERIODIC;
+        ASSERT_NO_FATAL_FAILURE(run(c.oldRows));
         m_doc.Stop();
         const int old = m_doc.m_data.m_records;
         int typedRow = -1;
@@ -234,9 +265,11 @@ TEST_F(LiveRun, AReplacingRunEndsAtItsLastRowWithAReadingOrATypedValue)
             key.m_field->SetSample(typedRow, 42.0f);
         }
         m_boxesShown.m_calls.clear();
+        // As saved.
+        m_owner.m_modified = 0;
+        m_doc.m_unsavedData = false;
 
-        ASSERT_EQ(m_doc.Start(), DOC_RESULT_DONE);
-        ASSERT_TRUE(RunUntil([this] { return m_doc.m_data.m_logNext >= 10; }));
+        ASSERT_NO_FATAL_FAILURE(run(c.newRows));
         if (c.linkBreaks)
             xhwSimulatedSetLinkBroken(true);
         else
@@ -245,9 +278,10 @@ TEST_F(LiveRun, AReplacingRunEndsAtItsLastRowWithAReadingOrATypedValue)
         xhwSimulatedSetLinkBroken(false);
         EXPECT_EQ(m_boxesShown.m_calls.size(), c.linkBreaks ? 1u : 0u);
         const int rows = m_doc.m_data.m_logNext;
-        ASSERT_LT(rows, old - 3);
+        ASSERT_LT(rows, c.typed ? old - 3 : old);
         const int expected = c.typed ? typedRow + 1 : rows;
         EXPECT_EQ(m_doc.m_data.m_records, expected);
+        EXPECT_TRUE(m_owner.m_modified > 0 || m_doc.m_unsavedData);
 
         CgumFile file;
         ASSERT_TRUE(file.WriteText(m_doc, DOC_FORMAT_OWN));
@@ -262,16 +296,16 @@ TEST_F(LiveRun, AReplacingRunEndsAtItsLastRowWithAReadingOrATypedValue)
         const wxString count = " " + gumGetString(STR_INFO_READING_COUNT) + ": " + std::to_string(expected)
                                + gumGetNewLine();
         EXPECT_NE(info.Find(count), wxNOT_FOUND) << info;
-        // Past its last row the time channel holds no time.
-        CdocFieldKey time;
-        ASSERT_TRUE(m_doc.m_data.m_fields.FindContent(time, 0, CONTENT_ELAPSED_TIME));
-        EXPECT_TRUE(docIsNoValue(time.m_field->m_samples[expected]));
+        // Past its last row no channel holds a value, the time or reading
+        // number included.
+        for (int i = 0; i < m_doc.m_data.m_fields.GetCount(); ++i) {
+            const CdocField& field = *m_doc.m_data.m_fields.GetAt(i);
+            EXPECT_TRUE(docIsNoValue(field.m_samples[expected])) << field.m_name;
+        }
         if (c.typed) {
             CdocFieldKey key;
             ASSERT_TRUE(reopened.m_data.m_fields.FindContent(key, 0, CONTENT_MANUAL));
             EXPECT_EQ(key.m_field->m_samples[typedRow], 42.0f);
-            ASSERT_TRUE(m_doc.m_data.m_fields.FindContent(key, 0, CONTENT_MANUAL));
-            m_doc.m_data.DeleteField(key);
         }
     }
 }

@@ -720,6 +720,63 @@ TEST_F(SetupOnFileData, AStartThatFailsForWantOfALoggerLeavesTheDocumentAsOpened
     }
 }
 
+// A file's AutoLog or snapshot readings, opened, and with Overlay off
+// Start, then Stop before the run's first reading (its readings held back,
+// or no Store pressed): the document keeps the file's readings
+// and is not marked modified, and a save writes them as they were.
+TEST_F(SetupOnFileData, AStartStoppedBeforeItsFirstReadingLeavesTheFileAsOpened)
+{
+    m_app->m_options.SetUserLevel(4);
+    for (const int activity : {ACTIVITY_AUTOLOG, ACTIVITY_SNAPSHOT}) {
+        const bool snapshot = activity == ACTIVITY_SNAPSHOT;
+        SCOPED_TRACE(snapshot ? "snapshot" : "AutoLog");
+        Command(wxID_NEW);
+        ASSERT_TRUE(qvtest::PumpUntil([this] { return !Run().m_waitingForFind && Run().m_boxInfo.HasSensors(); }));
+        Run().SetActivity(activity);
+        Command(ID_START);
+        ASSERT_EQ(Run().m_state, DOC_STATE_RUNNING);
+        ASSERT_TRUE(qvtest::WaitForTicks(*Doc(), 3));
+        for (int store = 0; snapshot && store < 4; ++store) {
+            Command(ID_STORE);
+            ASSERT_TRUE(qvtest::WaitForTicks(*Doc(), 2));
+        }
+        ASSERT_TRUE(qvtest::PumpUntil([this] { return Run().m_data.m_records >= 4; }));
+        Command(ID_STOP);
+        const wxString saved = SaveAs(snapshot ? "snapshot" : "autolog");
+        Command(wxID_NEW);
+        const wxDocument* doc = m_app->m_docManager->CreateDocument(saved, wxDOC_SILENT);
+        ASSERT_NE(doc, nullptr);
+        ASSERT_TRUE(qvtest::PumpUntil([&] { return Doc() == doc && Run().m_boxInfo.HasSensors(); }));
+        const int records = Run().m_data.m_records;
+        const std::vector<std::string> opened = SavedReadings(saved.ToStdString());
+        ASSERT_FALSE(opened.empty());
+
+        Run().m_overlay = false;
+        m_boxes->m_calls.clear();
+        {
+            // The logger answers the start, but its readings are held back
+            // from the run, as the host clock that queues them is.
+            std::atomic<bool> held{!snapshot};
+            xhwGetBoxes()->SetSamplingHook([&held] { qvtest::WaitUntil([&held] { return !held; }); });
+            Command(ID_START);
+            const bool running = Run().m_state == DOC_STATE_RUNNING;
+            if (running) {
+                EXPECT_TRUE(qvtest::WaitForTicks(*Doc(), 3));
+                Command(ID_STOP);
+            }
+            held = false;
+            xhwGetBoxes()->SetSamplingHook(nullptr);
+            ASSERT_TRUE(running);
+        }
+        ASSERT_EQ(Run().m_state, DOC_STATE_STOPPED);
+        EXPECT_TRUE(m_boxes->m_calls.empty());
+        EXPECT_FALSE(Doc()->IsModified());
+        EXPECT_EQ(Run().m_data.m_records, records);
+        const std::string written = SaveAs(snapshot ? "snapshot-stopped" : "autolog-stopped").ToStdString();
+        EXPECT_EQ(SavedReadings(written), opened);
+    }
+}
+
 // A file opened while the logger is still being identified, as just after
 // New, takes the logger's sensors, so Start is offered and runs on them.
 TEST_F(SetupOnFileData, AFileOpenedWhileTheLoggerIsIdentifiedCanBeStarted)

@@ -1,6 +1,6 @@
 // Timing runs in the running program with a three-gate serial logger on a
 // pseudo-terminal, driven with known gate times: what the table and the
-// meter show of the results, and what a saved file gives back once opened.
+// digits show of the results, and what a saved file gives back once opened.
 #include "app/gumDocManager.h"
 #include "app/gumWin.h"
 #include "common/gumIds.h"
@@ -10,9 +10,9 @@
 #include "gui/views/testImageDC.h"
 #include "support/appTest.h"
 #include "support/testEnvironment.h"
-#include "views/guvMeterPanel.h"
-#include "views/guvMeterView.h"
-#include "views/guvMeterWin.h"
+#include "views/guvDigitsPanel.h"
+#include "views/guvDigitsView.h"
+#include "views/guvDigitsWin.h"
 #include "views/guvTablePanel.h"
 #include "views/guvTableView.h"
 #include "views/guvTableWin.h"
@@ -129,14 +129,17 @@ protected:
         ASSERT_EQ(doc.m_state, DOC_STATE_STOPPED);
     }
 
-    // Saved with Save As and opened again from the file.
+    // Saved with Save As and opened again from the file: after New, so that
+    // the file is read, not the document that saved it shown again.
     void SaveAndOpen(const std::string& name)
     {
         m_choice = m_dir + "/" + name;
         Command(wxID_SAVEAS);
         const wxString path = m_choice + ".qvd";
         ASSERT_TRUE(wxFileName::FileExists(path));
+        Command(wxID_NEW);
         ASSERT_NE(m_app->m_docManager->CreateDocument(path, wxDOC_SILENT), nullptr);
+        ASSERT_EQ(Run().m_data.m_dataSource, DATA_SOURCE_FILE);
         ASSERT_EQ(Run().m_state, DOC_STATE_STOPPED);
         qvtest::HandlePending();
     }
@@ -144,19 +147,19 @@ protected:
     CguvTableWin* Grid() { return m_frame->m_content->m_tablePanel->m_window; }
 
     // Every cell of the table as it shows it, row by row, the titles first.
-    std::vector<std::vector<wxString>> TableTexts()
+    std::vector<std::vector<std::string>> TableTexts()
     {
         CguvTableWin* grid = Grid();
         wxGridTableBase* table = grid->GetTable();
-        std::vector<std::vector<wxString>> texts;
-        std::vector<wxString> titles;
+        std::vector<std::vector<std::string>> texts;
+        std::vector<std::string> titles;
         for (int col = 0; col < table->GetNumberCols(); ++col)
-            titles.push_back(table->GetColLabelValue(col));
+            titles.push_back(table->GetColLabelValue(col).utf8_string());
         texts.push_back(titles);
         for (int row = 0; row < table->GetNumberRows(); ++row) {
-            std::vector<wxString> cells;
+            std::vector<std::string> cells;
             for (int col = 0; col < table->GetNumberCols(); ++col)
-                cells.push_back(grid->GetCellValue(row, col));
+                cells.push_back(grid->GetCellValue(row, col).utf8_string());
             texts.push_back(cells);
         }
         return texts;
@@ -175,13 +178,13 @@ protected:
         return -1;
     }
 
-    // The meter as it draws the document now.
-    wxImage Meter()
+    // The digits view as it draws the document now.
+    wxImage Digits()
     {
-        auto* view = dynamic_cast<CguvMeterView*>(m_frame->m_content->m_meterPanel->m_window->m_view);
+        auto* view = dynamic_cast<CguvDigitsView*>(m_frame->m_content->m_digitsPanel->m_window->m_view);
         wxImage image = qvtest::MakeWhiteImage(900, 500);
         if (!view) {
-            ADD_FAILURE() << "no meter";
+            ADD_FAILURE() << "no digits";
             return image;
         }
         qvtest::CtestPixels::On(image, [&](wxDC& dc) { view->m_renderer.Draw(dc, wxRect(0, 0, 900, 500)); });
@@ -206,7 +209,8 @@ bool SameImage(const wxImage& a, const wxImage& b)
 // Gate A's passes give speeds of 5 places, the largest of them the top of
 // each channel's range. A run with manual calculation, then two overlaid
 // runs: the raw times, the results and the kept copies of both. Opened
-// again, the file shows what the runs showed, and no reading as over range.
+// again, the file's table and digits show what the runs showed, and no
+// reading as over range.
 TEST_F(TimingApp, AnOpenedRunShowsWhatTheRunShowed)
 {
     const int blocked[] = {3124, 1562, 600, 40000, 1062};
@@ -221,6 +225,7 @@ TEST_F(TimingApp, AnOpenedRunShowsWhatTheRunShowed)
     ASSERT_NO_FATAL_FAILURE(SpeedRun(TIMING_SENSOR_ANY, false, gates, rows));
     ASSERT_EQ(Run().m_data.m_records, rows);
     Run().m_viewTable = true;
+    Run().m_viewDigits = true;
     ASSERT_TRUE(qvtest::PumpUntil([this] { return Grid() && Grid()->IsShownOnScreen(); }));
 
     CdocFieldKey key;
@@ -230,21 +235,21 @@ TEST_F(TimingApp, AnOpenedRunShowsWhatTheRunShowed)
     EXPECT_EQ(Grid()->GetCellValue(0, col), "0.25008");
     EXPECT_EQ(Grid()->GetCellValue(2, col), wxString::Format("%.5f", Speed(600)));
     EXPECT_EQ(key.m_field->m_cal.m_max, Speed(600));
-    const std::vector<std::vector<wxString>> before = TableTexts();
-    const wxImage meter = Meter();
+    const std::vector<std::vector<std::string>> before = TableTexts();
+    const wxImage digits = Digits();
 
     ASSERT_NO_FATAL_FAILURE(SaveAndOpen("speeds"));
     ASSERT_TRUE(qvtest::PumpUntil([this] { return Grid() && Grid()->IsShownOnScreen(); }));
-    const std::vector<std::vector<wxString>> after = TableTexts();
+    const std::vector<std::vector<std::string>> after = TableTexts();
     EXPECT_EQ(after, before);
     int results = 0;
     for (size_t row = 1; row < after.size(); ++row)
-        for (const wxString& cell : after[row]) {
-            EXPECT_FALSE(cell.StartsWith(">") || cell.StartsWith("<")) << cell;
+        for (const std::string& cell : after[row]) {
+            EXPECT_TRUE(cell.empty() || (cell[0] != '>' && cell[0] != '<')) << cell;
             results += cell == "0.25008" ? 1 : 0;
         }
     EXPECT_EQ(results, 2); // the live results and their copy
-    EXPECT_TRUE(SameImage(Meter(), meter));
+    EXPECT_TRUE(SameImage(Digits(), digits));
     EXPECT_TRUE(m_boxes->m_calls.empty());
 }
 
@@ -274,9 +279,10 @@ TEST_F(TimingApp, AtEachSensorAGateThatNeverReportsHoldsBackNoRow)
             cols[input] = ColumnOf(keys[input].m_field);
             ASSERT_GE(cols[input], 0) << input;
         }
+        // A file holds each result with a decimal more than it shows.
         for (int p = 0; p < passes; ++p) {
-            EXPECT_FLOAT_EQ(keys[0].m_field->m_samples[p], Speed(first[p])) << p;
-            EXPECT_FLOAT_EQ(keys[1].m_field->m_samples[p], Speed(second[p])) << p;
+            EXPECT_NEAR(keys[0].m_field->m_samples[p], Speed(first[p]), 1e-6) << p;
+            EXPECT_NEAR(keys[1].m_field->m_samples[p], Speed(second[p]), 1e-6) << p;
             EXPECT_EQ(keys[2].m_field->m_samples[p], DOC_NO_VALUE) << p;
             EXPECT_EQ(Grid()->GetCellValue(p, cols[0]), wxString::Format("%.5f", Speed(first[p]))) << p;
             EXPECT_EQ(Grid()->GetCellValue(p, cols[1]), wxString::Format("%.5f", Speed(second[p]))) << p;
@@ -287,5 +293,40 @@ TEST_F(TimingApp, AtEachSensorAGateThatNeverReportsHoldsBackNoRow)
     ASSERT_NO_FATAL_FAILURE(SaveAndOpen("each"));
     ASSERT_TRUE(qvtest::PumpUntil([this] { return Grid() && Grid()->IsShownOnScreen(); }));
     expectRows("opened from the file");
+    EXPECT_TRUE(m_boxes->m_calls.empty());
+}
+
+// Four results at each sensor, saved and opened. With Overlay off, a Start
+// stopped before any gate is passed keeps the file's results: the table
+// shows them, the document is not marked modified, and a save writes them.
+TEST_F(TimingApp, AStartStoppedBeforeAGateIsPassedKeepsTheOpenedResults)
+{
+    const int passes = 4;
+    CgateRecords gates;
+    gates.Change(0, 100);
+    for (int p = 0; p < passes; ++p)
+        gates.Pass(0, 3000 + 100 * p).Pass(1, 1500 + 100 * p);
+    ASSERT_NO_FATAL_FAILURE(SpeedRun(TIMING_SENSOR_EACH, false, gates, passes));
+    Run().m_viewTable = true;
+    ASSERT_NO_FATAL_FAILURE(SaveAndOpen("each"));
+    ASSERT_TRUE(qvtest::PumpUntil([this] { return Grid() && Grid()->IsShownOnScreen(); }));
+    ASSERT_EQ(Run().m_data.m_records, passes);
+    const std::vector<std::vector<std::string>> opened = TableTexts();
+    const std::string file = qvtest::ReadFile(m_choice.ToStdString() + ".qvd");
+    const std::string rows = file.substr(file.find("\r\n", file.rfind("%%")) + 2);
+
+    m_emu.With([](CemuSerialLogger& l) { l.Config().timingRecords.clear(); });
+    Run().m_overlay = false;
+    Command(ID_START);
+    ASSERT_EQ(Run().m_state, DOC_STATE_RUNNING);
+    ASSERT_TRUE(qvtest::WaitForTicks(*m_app->GetCurrentDocument(), 5));
+    Command(ID_STOP);
+    ASSERT_EQ(Run().m_state, DOC_STATE_STOPPED);
+    EXPECT_FALSE(m_app->GetCurrentDocument()->IsModified());
+    EXPECT_EQ(TableTexts(), opened);
+    m_choice = m_dir + "/stopped";
+    Command(wxID_SAVEAS);
+    const std::string written = qvtest::ReadFile(m_choice.ToStdString() + ".qvd");
+    EXPECT_EQ(written.substr(written.find("\r\n", written.rfind("%%")) + 2), rows);
     EXPECT_TRUE(m_boxes->m_calls.empty());
 }

@@ -2,19 +2,26 @@
 // changed values drawn alone during a run, the hints that lay out anew,
 // clicks on cells and printing.
 #include "app/gumApp.h"
+#include "app/gumDocManager.h"
 #include "app/gumFrame.h"
 #include "app/gumWin.h"
+#include "common/gumIds.h"
 #include "docview/gumDoc.h"
+#include "docview/gumFileDialogs.h"
 #include "devices/identity/xhwBoxTypes.h"
 #include "support/simAppTest.h"
+#include "support/testEnvironment.h"
 #include "views/gumView.h"
 #include "views/guvDigitsPanel.h"
 #include "views/guvDigitsView.h"
 #include "views/guvDigitsWin.h"
 
+#include <cmath>
 #include <cstdlib>
+#include <deque>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <string>
 #include <wx/dcmemory.h>
@@ -290,4 +297,68 @@ TEST_F(DigitsView, PrintingDrawsAtThePagesSize)
     View()->OnUpdate(nullptr, nullptr);
     m_window->Update();
     EXPECT_TRUE(qvtest::PumpUntil([&] { return Renderer().m_rect == wxRect(wxPoint(0, 0), window); }));
+}
+
+// A run saved as the own data file and exported as SID, and its SID file as
+// a bench-data file: opened, each file's digits show every channel's last
+// reading, an import's with the decimals its file carried, not zero.
+TEST_F(DigitsView, AnImportShowsTheReadingsTheOwnFileShows)
+{
+    const std::string dir = qvtest::MakeTempDir("digits-import");
+    std::deque<wxString> choices{dir + "/run", dir + "/run"};
+    gumSetSaveFileHook([&](const wxString&, const wxString&, const wxString&) {
+        const wxString choice = choices.empty() ? wxString() : choices.front();
+        if (!choices.empty())
+            choices.pop_front();
+        return choice;
+    });
+    const auto command = [this](int id) {
+        wxCommandEvent event(wxEVT_MENU, id);
+        m_app->m_frame->GetEventHandler()->ProcessEvent(event);
+        qvtest::HandlePending();
+    };
+    RecordAndStop(10);
+    command(wxID_SAVEAS);
+    command(ID_EXPORT_SID);
+    gumSetSaveFileHook(nullptr);
+    std::string bench = qvtest::ReadFile(dir + "/run.sid");
+    ASSERT_EQ(bench.rfind("%%Identifier,SID\r\n", 0), 0u);
+    bench.replace(13, 3, "OBD");
+    qvtest::WriteFile(dir + "/run.obd", bench);
+
+    // The value text each cell of the digits drew, by its heading.
+    const auto drawn = [&](const std::string& path) {
+        std::map<wxString, wxString> texts;
+        command(wxID_NEW);
+        EXPECT_NE(m_app->m_docManager->CreateDocument(path, wxDOC_SILENT), nullptr) << path;
+        Run().m_viewDigits = true;
+        Settle();
+        CgrnDigits& digits = Renderer();
+        for (int i = 0; i < digits.m_count; ++i)
+            if (const CdocField* field = Run().m_data.m_fields.Find(digits.m_keys[size_t(i)])) {
+                wxString heading;
+                digits.GetHeading(*field, heading);
+                texts[heading] = digits.m_texts[size_t(i)];
+            }
+        return texts;
+    };
+    const std::map<wxString, wxString> own = drawn(dir + "/run.qvd");
+    ASSERT_GE(own.size(), 4u);
+    for (const char* kind : {"sid", "obd"}) {
+        SCOPED_TRACE(kind);
+        const std::map<wxString, wxString> imported = drawn(dir + "/run." + kind);
+        EXPECT_EQ(Run().m_data.m_dataSource, DATA_SOURCE_IMPORTED);
+        for (const auto& [heading, text] : own) {
+            const auto found = imported.find(heading);
+            ASSERT_NE(found, imported.end()) << heading;
+            double shown = 0.0;
+            double read = 0.0;
+            ASSERT_TRUE(text.ToCDouble(&shown)) << text;
+            ASSERT_TRUE(found->second.ToCDouble(&read)) << heading << ": " << found->second;
+            // The own text's last place, give or take its rounding.
+            const int point = text.Find('.');
+            const int places = point == wxNOT_FOUND ? 0 : int(text.length()) - point - 1;
+            EXPECT_NEAR(read, shown, std::pow(10.0, -places)) << heading << ": " << found->second << ", " << text;
+        }
+    }
 }
