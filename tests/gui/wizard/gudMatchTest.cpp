@@ -213,7 +213,8 @@ TEST_F(MatchDialog, EnterAtOnceIsOkAndPairsWithTheLoggersAnswer)
         EXPECT_TRUE(qvtest::PumpUntil(
             [&] { return wxWindow::FindFocus() == dialog.FindWindow(wxID_OK) || dialog.m_answered; }));
         EXPECT_FALSE(dialog.m_answered);
-        slow.Release();
+        // The answer comes once OK has been pressed.
+        slow.ReleaseLater();
         EXPECT_TRUE(qvtest::TypeKeysWhereFocused("\r"));
         if (dialog.IsModal())
             dialog.EndModal(wxID_CANCEL);
