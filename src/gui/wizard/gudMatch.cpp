@@ -33,6 +33,7 @@ wxBEGIN_EVENT_TABLE(CgudMatch, wxDialog)
     EVT_BUTTON(ID_MATCH_REFRESH, CgudMatch::OnRefreshSensors)
     EVT_BUTTON(wxID_OK, CgudMatch::OnOK)
     EVT_UPDATE_UI(wxID_OK, CgudMatch::OnUpdateOK)
+    EVT_CHAR_HOOK(CgudMatch::OnCharHook)
     EVT_BUTTON(wxID_HELP, CgudMatch::OnHelp)
     EVT_TIMER(kTimerId, CgudMatch::OnTimer)
 wxEND_EVENT_TABLE()
@@ -241,7 +242,37 @@ void CgudMatch::OnOK(wxCommandEvent& event)
 
 void CgudMatch::OnUpdateOK(wxUpdateUIEvent& event)
 {
-    event.Enable(!m_doc || !m_doc->m_waitingForFind);
+    const bool offered = !m_doc || !m_doc->m_waitingForFind;
+    event.Enable(offered);
+    // A button disabled with the keyboard on it leaves the keyboard on no
+    // control, though the toolkit still names it as the focus, and the dialog
+    // then takes no key, not even Escape: while OK waits, Cancel holds the
+    // keyboard, and gives it back once OK is offered.
+    wxWindow* ok = FindWindow(wxID_OK);
+    wxWindow* cancel = FindWindow(wxID_CANCEL);
+    if (!ok || !cancel || ok->IsEnabled() == offered)
+        return;
+    wxWindow* focus = FindFocus();
+    if (!offered && focus == ok) {
+        cancel->SetFocus();
+        m_cancelHoldsFocus = true;
+    } else if (offered && m_cancelHoldsFocus) {
+        m_cancelHoldsFocus = false;
+        if (focus == cancel) {
+            ok->Enable();
+            ok->SetFocus();
+        }
+    }
+}
+
+void CgudMatch::OnCharHook(wxKeyEvent& event)
+{
+    // Return is for OK alone, not for Cancel holding the keyboard meanwhile.
+    const int key = event.GetKeyCode();
+    const wxWindow* ok = FindWindow(wxID_OK);
+    if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && ok && !ok->IsEnabled())
+        return;
+    event.Skip();
 }
 
 void CgudMatch::OnHelp(wxCommandEvent& event)

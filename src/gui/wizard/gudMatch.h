@@ -60,6 +60,7 @@ public:
     void OnDisableRow(wxCommandEvent& event);
     void OnOK(wxCommandEvent& event);
     void OnUpdateOK(wxUpdateUIEvent& event);
+    void OnCharHook(wxKeyEvent& event);
     void OnHelp(wxCommandEvent& event);
     void OnTimer(wxTimerEvent& event);
 
@@ -79,6 +80,9 @@ public:
 private:
     void CreateControls();
     void Relayout();
+
+    // Cancel was given the keyboard while OK waited.
+    bool m_cancelHoldsFocus = false;
 
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(CgudMatch);
     wxDECLARE_EVENT_TABLE();

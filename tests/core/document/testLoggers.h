@@ -23,6 +23,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 
 namespace qvtest {
 
@@ -114,19 +115,33 @@ public:
     }
     ~CheldSimulatedLogger()
     {
+        if (m_releaser.joinable())
+            m_releaser.join();
         Release();
         xhwSimulatedSetReadHook(nullptr);
     }
     bool IsAsked() const { return m_state->asked; }
     void Release() { m_state->held = false; }
+    // Lets the logger answer a second after the call, from another thread:
+    // what the test does next is under way by then, and waits for the answer
+    // if it waits at all.
+    void ReleaseLater()
+    {
+        m_releaser = std::thread([state = m_state] {
+            wxMilliSleep(kLaterMs);
+            state->held = false;
+        });
+    }
 
 private:
+    static constexpr int kLaterMs = 1000;
     struct State
     {
         std::atomic<bool> held{true};
         std::atomic<bool> asked{false};
     };
     std::shared_ptr<State> m_state = std::make_shared<State>();
+    std::thread m_releaser;
 };
 
 // A serial-family logger's identity: box type 8 with one sensor.

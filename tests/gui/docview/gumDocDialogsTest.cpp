@@ -8,6 +8,7 @@
 #include "dialogs/gudControl.h"
 #include "dialogs/gudNotes.h"
 #include "dialogs/gudTitle.h"
+#include "devices/manager/xhwBoxes.h"
 #include "devices/simulated/xhwSimulatedDriver.h"
 #include "core/document/testLoggers.h"
 #include "docview/gumFileDialogs.h"
@@ -783,15 +784,18 @@ TEST_F(SetupOnFileData, AFileOpenedWhileTheLoggerIsIdentifiedCanBeStarted)
 {
     ASSERT_NO_FATAL_FAILURE(RecordShortRun());
     const wxString saved = SaveAs("slow");
+    // The search after the run has read the logger: the next read held is
+    // New's.
+    ASSERT_TRUE(qvtest::PumpUntil([] { return xhwGetBoxes()->GetAckState() == BOXES_STATE_SEARCH; }));
 
     // New's identification is under way, the logger holding back its answer,
-    // when the file is opened; the answer comes as the open begins.
+    // when the file is opened; the answer comes while the open is under way.
     const wxDocument* opened = nullptr;
     {
         qvtest::CheldSimulatedLogger slow;
         Command(wxID_NEW);
         ASSERT_TRUE(qvtest::PumpUntil([&] { return slow.IsAsked(); }));
-        slow.Release();
+        slow.ReleaseLater();
         opened = m_app->m_docManager->CreateDocument(saved, wxDOC_SILENT);
     }
     ASSERT_NE(opened, nullptr);

@@ -22,8 +22,10 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <wx/stattext.h>
+#include <wx/uiaction.h>
 
 namespace {
 
@@ -213,7 +215,8 @@ TEST_F(MatchDialog, EnterAtOnceIsOkAndPairsWithTheLoggersAnswer)
         EXPECT_TRUE(qvtest::PumpUntil(
             [&] { return wxWindow::FindFocus() == dialog.FindWindow(wxID_OK) || dialog.m_answered; }));
         EXPECT_FALSE(dialog.m_answered);
-        slow.Release();
+        // The answer comes once OK has been pressed.
+        slow.ReleaseLater();
         EXPECT_TRUE(qvtest::TypeKeysWhereFocused("\r"));
         if (dialog.IsModal())
             dialog.EndModal(wxID_CANCEL);
@@ -223,22 +226,68 @@ TEST_F(MatchDialog, EnterAtOnceIsOkAndPairsWithTheLoggersAnswer)
     EXPECT_TRUE(gudMatchAllMatched(doc));
 }
 
-TEST_F(MatchDialog, CancelDeclinesAndOkWaitsForTheLogger)
+namespace {
+
+// OK is disabled while the document waits for the logger, as the document
+// of a file just opened does at first. A key pressed while OK waits, or once
+// it is offered again, goes where it goes with OK offered throughout: Escape
+// declines as Cancel does, Return is OK's alone.
+struct KeyWhileWaiting
 {
+    const char* name;
+    bool offeredAgain;
+    int key;
+    int ending;
+};
+
+void PrintTo(const KeyWhileWaiting& c, std::ostream* out) { *out << c.name; }
+
+class MatchDialogWhileWaiting : public MatchDialog, public testing::WithParamInterface<KeyWhileWaiting>
+{
+};
+
+} // namespace
+
+TEST_P(MatchDialogWhileWaiting, CancelDeclinesAndOkWaitsForTheLogger)
+{
+    const KeyWhileWaiting& c = GetParam();
     CdocDoc& doc = Doc();
     doc.m_fileBoxInfo = doc.m_boxInfo;
     bool okWhileWaiting = true;
+    int ending = 0;
     DialogDriver<CgudMatch> driver([&](CgudMatch& dialog) {
+        wxWindow* ok = dialog.FindWindow(wxID_OK);
+        EXPECT_TRUE(qvtest::PumpUntil(
+            [&] { return dialog.IsActive() && dialog.m_answered && wxWindow::FindFocus() == ok; }));
         doc.m_waitingForFind = true;
         dialog.UpdateWindowUI(wxUPDATE_UI_RECURSE);
-        okWhileWaiting = dialog.FindWindow(wxID_OK)->IsEnabled();
-        doc.m_waitingForFind = false;
-        dialog.EndModal(wxID_CANCEL);
+        okWhileWaiting = ok->IsEnabled();
+        if (c.offeredAgain) {
+            doc.m_waitingForFind = false;
+            dialog.UpdateWindowUI(wxUPDATE_UI_RECURSE);
+        } else {
+            EXPECT_TRUE(qvtest::TypeKeysWhereFocused("\r"));
+            EXPECT_TRUE(dialog.IsModal()) << "Return while OK waits";
+        }
+        wxUIActionSimulator().Char(c.key);
+        if (qvtest::PumpUntil([&] { return !dialog.IsModal(); }))
+            ending = dialog.GetReturnCode();
+        else
+            dialog.EndModal(wxID_HELP);
     });
-    EXPECT_FALSE(gudRunMatchDialog(doc));
+    EXPECT_EQ(gudRunMatchDialog(doc), c.ending == wxID_OK);
+    doc.m_waitingForFind = false;
     ASSERT_TRUE(driver.m_done);
     EXPECT_FALSE(okWhileWaiting);
+    EXPECT_EQ(ending, c.ending);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, MatchDialogWhileWaiting,
+    testing::Values(KeyWhileWaiting{"EscapeWhileOkWaits", false, WXK_ESCAPE, wxID_CANCEL},
+                    KeyWhileWaiting{"EscapeOnceOkIsOfferedAgain", true, WXK_ESCAPE, wxID_CANCEL},
+                    KeyWhileWaiting{"ReturnOnceOkIsOfferedAgain", true, WXK_RETURN, wxID_OK}),
+    [](const testing::TestParamInfo<KeyWhileWaiting>& info) { return std::string(info.param.name); });
 
 // A template saved with the simulated logger, opened again and started: the
 // opening pairs the stored sensors with the connected ones, as a template

@@ -1,5 +1,6 @@
 // Test label: threads
 #include "common/gumResCore.h"
+#include "core/document/testLoggers.h"
 #include "devices/identity/xhwBoxTypes.h"
 #include "devices/manager/xhwBoxes.h"
 #include "devices/sensors/xhwSenFile.h"
@@ -252,7 +253,9 @@ TEST(LoggerManager, ConnectWaitsBrieflyForTheManager)
 
 // With no logger on any link, a connect counts as answered once every link
 // has been tried, so that a start waiting for the logger's sensors does not
-// wait out its whole bound.
+// wait out its whole bound. Those rounds answer that request alone: a later
+// connect, once a logger has come, waits for the logger's own answer rather
+// than take the empty description.
 TEST(LoggerManager, AConnectIsAnsweredOnceEveryLinkHasBeenTriedInVain)
 {
     CxhwBoxes boxes;
@@ -262,6 +265,20 @@ TEST(LoggerManager, AConnectIsAnsweredOnceEveryLinkHasBeenTriedInVain)
     CxutBoxPublicInfo info;
     boxes.GetPublicInfo(info);
     EXPECT_EQ(info.m_info.m_hardware, BOX_TYPE_NONE);
+
+    // The link let go, as an opened file lets it go; then a logger comes,
+    // holding back its answer.
+    boxes.RequestIdle();
+    ASSERT_TRUE(boxes.WaitAckState(BOXES_STATE_IDLE, kWaitSeconds));
+    boxes.SetSimulated(true);
+    qvtest::CheldSimulatedLogger slow;
+    boxes.Connect();
+    ASSERT_TRUE(qvtest::WaitUntil([&] { return slow.IsAsked() && boxes.GetAckState() == BOXES_STATE_CONNECT; }));
+    EXPECT_FALSE(boxes.IsConnectAnswered());
+    slow.Release();
+    EXPECT_TRUE(qvtest::WaitUntil([&] { return boxes.IsConnectAnswered(); }));
+    boxes.GetPublicInfo(info);
+    EXPECT_EQ(info.m_info.m_hardware, BOX_TYPE_SIMULATED);
     boxes.StopThreads();
 }
 

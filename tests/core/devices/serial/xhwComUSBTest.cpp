@@ -119,3 +119,26 @@ TEST_F(ComDriverUsb, AStopAndAStartWhileThePollWaitsStartTheNewRun)
     EXPECT_TRUE(started);
     m_boxes.StopThreads();
 }
+
+// A search asked once the logger has stopped answering, as a run on stopped
+// readings asks one, publishes nothing: the failed check read no sensor, and
+// what the logger last told stands, so that the run does not pair with none.
+TEST_F(ComDriverUsb, ASearchTheLoggerLeavesUnansweredKeepsItsSensorsPublished)
+{
+    m_host.Add(m_logger);
+    ASSERT_TRUE(m_boxes.StartThreads());
+    m_boxes.Connect();
+    ASSERT_TRUE(qvtest::WaitUntil([&] { return m_boxes.m_box.GetAckState() == BOX_STATE_MONITOR; }));
+    // The search that follows a run: the logger answers its first step.
+    m_boxes.StartSearch();
+    ASSERT_TRUE(qvtest::WaitUntil([&] { return m_boxes.GetAckState() == BOXES_STATE_SEARCH; }));
+    m_logger->With([](CemuSerialLogger& logger) { logger.Identity().answering = false; });
+    m_boxes.StartSearch();
+    ASSERT_TRUE(qvtest::WaitUntil([&] { return m_boxes.GetAckState() == BOXES_STATE_SEARCH; }));
+    CxutBoxPublicInfo info;
+    m_boxes.GetPublicInfo(info);
+    EXPECT_EQ(info.m_info.m_hardware, 8);
+    EXPECT_EQ(info.m_sensors[0].m_idCode, 2);
+    EXPECT_EQ(info.m_sensors[0].m_idType, 1);
+    m_boxes.StopThreads();
+}
