@@ -2,6 +2,8 @@
 // A serial-family logger behind a serial-type USB interface: the driver
 // finds the device on a simulated USB bus, hands it to the COM port and
 // speaks the byte commands over counted reports.
+#include "common/gumCommands.h"
+#include "common/gumIds.h"
 #include "common/gumResCore.h"
 #include "emulators/emuSerialUSB.h"
 #include "devices/box/xhwBox.h"
@@ -16,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -120,10 +123,12 @@ TEST_F(ComDriverUsb, AStopAndAStartWhileThePollWaitsStartTheNewRun)
     m_boxes.StopThreads();
 }
 
-// A search asked once the logger has stopped answering, as a run on stopped
-// readings asks one, publishes nothing: the failed check read no sensor, and
-// what the logger last told stands, so that the run does not pair with none.
-TEST_F(ComDriverUsb, ASearchTheLoggerLeavesUnansweredKeepsItsSensorsPublished)
+// A search the logger leaves unanswered never publishes it without the
+// sensors the failed check cleared, which a run on stopped readings would
+// pair with: each description published as the box tells of a change holds
+// the logger with its sensors, or no logger, as once every link has been
+// tried in vain.
+TEST_F(ComDriverUsb, AnUnansweredSearchNeverPublishesTheLoggerWithoutItsSensors)
 {
     m_host.Add(m_logger);
     ASSERT_TRUE(m_boxes.StartThreads());
@@ -133,12 +138,32 @@ TEST_F(ComDriverUsb, ASearchTheLoggerLeavesUnansweredKeepsItsSensorsPublished)
     m_boxes.StartSearch();
     ASSERT_TRUE(qvtest::WaitUntil([&] { return m_boxes.GetAckState() == BOXES_STATE_SEARCH; }));
     m_logger->With([](CemuSerialLogger& logger) { logger.Identity().answering = false; });
+    // Posted by the box thread, which goes on only once the poster returns.
+    std::mutex lock;
+    std::vector<CxutBoxPublicInfo> told;
+    gumSetCommandPoster([&](int id, int) {
+        if (id != ID_EVT_BOX_CHANGED)
+            return;
+        CxutBoxPublicInfo info;
+        m_boxes.GetPublicInfo(info);
+        std::lock_guard<std::mutex> guard(lock);
+        told.push_back(info);
+    });
     m_boxes.StartSearch();
-    ASSERT_TRUE(qvtest::WaitUntil([&] { return m_boxes.GetAckState() == BOXES_STATE_SEARCH; }));
+    const bool answered = qvtest::WaitUntil([&] { return m_boxes.GetAckState() == BOXES_STATE_SEARCH; });
+    gumSetCommandPoster(nullptr);
+    ASSERT_TRUE(answered);
+    std::lock_guard<std::mutex> guard(lock);
+    ASSERT_FALSE(told.empty());
+    for (const CxutBoxPublicInfo& info : told) {
+        if (info.m_info.m_hardware == BOX_TYPE_NONE)
+            continue;
+        EXPECT_EQ(info.m_info.m_hardware, 8);
+        EXPECT_EQ(info.m_sensors[0].m_idCode, 2);
+        EXPECT_EQ(info.m_sensors[0].m_idType, 1);
+    }
     CxutBoxPublicInfo info;
     m_boxes.GetPublicInfo(info);
-    EXPECT_EQ(info.m_info.m_hardware, 8);
-    EXPECT_EQ(info.m_sensors[0].m_idCode, 2);
-    EXPECT_EQ(info.m_sensors[0].m_idType, 1);
+    EXPECT_EQ(info.m_info.m_hardware, BOX_TYPE_NONE) << "the logger is gone";
     m_boxes.StopThreads();
 }
