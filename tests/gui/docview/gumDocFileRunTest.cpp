@@ -23,6 +23,7 @@
 #include <ostream>
 #include <string>
 #include <unistd.h>
+#include <wx/timer.h>
 
 namespace {
 
@@ -524,6 +525,49 @@ INSTANTIATE_TEST_SUITE_P(
                     Replug{"SamePortOpenedSilent", OPENED_SILENT, kPort},
                     Replug{"OtherPortOpenedSilent", OPENED_SILENT, kPort + 1}),
     [](const testing::TestParamInfo<Replug>& info) { return std::string(info.param.name); });
+
+// The logger's button pressed while "Match sensors" asks, after Start on a
+// file whose sensor was swapped, starts nothing more: no second dialog on
+// the first, and the one run the user goes on with.
+TEST_F(FileRun, TheLoggersButtonWhileTheMatchAsksStartsNothingMore)
+{
+    NewDocument();
+    const wxString saved = RecordAndSave("button");
+    Open(saved);
+    PlugInput1(kPressure);
+    // A second dialog, shown while the first asks, is counted and cancelled.
+    class Stacked : public wxTimer
+    {
+    public:
+        void Notify() override
+        {
+            for (wxWindow* window : wxTopLevelWindows) {
+                auto* dialog = dynamic_cast<CgudMatch*>(window);
+                if (dialog && dialog != m_first && dialog->IsModal()) {
+                    ++m_count;
+                    dialog->EndModal(wxID_CANCEL);
+                }
+            }
+        }
+        const CgudMatch* m_first = nullptr;
+        int m_count = 0;
+    } stacked;
+    DialogDriver<CgudMatch> match([&](CgudMatch& dialog) {
+        stacked.m_first = &dialog;
+        stacked.Start(50);
+        qvtest::PostCommandAndWait(ID_EVT_BUTTON_CLICK, 0);
+        stacked.Stop();
+        PressOkWhenOffered(dialog);
+    });
+    m_boxes->AnswerYes();
+    const uint32_t runs = xhwGetBoxes()->GetRequestedRun();
+    Command(ID_START);
+    ASSERT_TRUE(match.m_done);
+    EXPECT_EQ(stacked.m_count, 0);
+    EXPECT_EQ(xhwGetBoxes()->GetRequestedRun(), runs + 1) << "one run asked for";
+    TakeReadingsAndStop();
+    ExpectInput1RecordedAs(kPressure);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, FileRunAfterChange,
