@@ -778,6 +778,46 @@ TEST_F(SetupOnFileData, AStartStoppedBeforeItsFirstReadingLeavesTheFileAsOpened)
     }
 }
 
+// Escape, pressed while a start on a file's readings waits for a slow
+// logger, gives the wait up: the start is abandoned, nothing is said, and
+// the document stays as it was opened.
+TEST_F(SetupOnFileData, EscapeGivesTheWaitForTheLoggerUp)
+{
+    ASSERT_NO_FATAL_FAILURE(RecordShortRun());
+    const wxString saved = SaveAs("given-up");
+    Command(wxID_NEW);
+    ASSERT_TRUE(qvtest::PumpUntil([this] { return !Run().m_waitingForFind && Run().m_boxInfo.HasSensors(); }));
+    ASSERT_NE(m_app->m_docManager->CreateDocument(saved, wxDOC_SILENT), nullptr);
+    ASSERT_TRUE(qvtest::PumpUntil([this] { return Run().m_data.m_dataSource == DATA_SOURCE_FILE && Run().CanStart(); }));
+    const int records = Run().m_data.m_records;
+    Doc()->Modify(false);
+    m_boxes->m_calls.clear();
+    wxFrame* frame = m_app->m_frame;
+    ASSERT_TRUE(qvtest::PumpUntil([&] {
+        frame->Raise();
+        return frame->IsActive();
+    }));
+
+    qvtest::CheldSimulatedLogger slow;
+    std::thread user([&] {
+        Display* display = XOpenDisplay(nullptr);
+        if (!display)
+            return;
+        qvtest::WaitUntil([&] { return slow.IsAsked(); });
+        const KeyCode escape = XKeysymToKeycode(display, XK_Escape);
+        XTestFakeKeyEvent(display, escape, True, 0);
+        XTestFakeKeyEvent(display, escape, False, 0);
+        XSync(display, False);
+        XCloseDisplay(display);
+    });
+    Command(ID_START);
+    user.join();
+    EXPECT_EQ(Run().m_state, DOC_STATE_STOPPED);
+    EXPECT_EQ(Run().m_data.m_records, records);
+    EXPECT_FALSE(Doc()->IsModified());
+    EXPECT_TRUE(m_boxes->m_calls.empty());
+}
+
 // A file opened while the logger is still being identified, as just after
 // New, takes the logger's sensors, so Start is offered and runs on them.
 TEST_F(SetupOnFileData, AFileOpenedWhileTheLoggerIsIdentifiedCanBeStarted)
