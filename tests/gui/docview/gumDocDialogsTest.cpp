@@ -316,6 +316,26 @@ protected:
         return m_choice + ".qvd";
     }
 
+    // A short run saved and opened again from a new document that has found
+    // the logger, unmodified, nothing said yet, in the active window.
+    void OpenRecordedRun(const wxString& name)
+    {
+        ASSERT_NO_FATAL_FAILURE(RecordShortRun());
+        const wxString saved = SaveAs(name);
+        Command(wxID_NEW);
+        ASSERT_TRUE(qvtest::PumpUntil([this] { return !Run().m_waitingForFind && Run().m_boxInfo.HasSensors(); }));
+        ASSERT_NE(m_app->m_docManager->CreateDocument(saved, wxDOC_SILENT), nullptr);
+        ASSERT_TRUE(
+            qvtest::PumpUntil([this] { return Run().m_data.m_dataSource == DATA_SOURCE_FILE && Run().CanStart(); }));
+        Doc()->Modify(false);
+        m_boxes->m_calls.clear();
+        wxFrame* frame = m_app->m_frame;
+        ASSERT_TRUE(qvtest::PumpUntil([&] {
+            frame->Raise();
+            return frame->IsActive();
+        }));
+    }
+
     std::string m_dir;
     wxString m_choice;
 };
@@ -783,20 +803,8 @@ TEST_F(SetupOnFileData, AStartStoppedBeforeItsFirstReadingLeavesTheFileAsOpened)
 // the document stays as it was opened.
 TEST_F(SetupOnFileData, EscapeGivesTheWaitForTheLoggerUp)
 {
-    ASSERT_NO_FATAL_FAILURE(RecordShortRun());
-    const wxString saved = SaveAs("given-up");
-    Command(wxID_NEW);
-    ASSERT_TRUE(qvtest::PumpUntil([this] { return !Run().m_waitingForFind && Run().m_boxInfo.HasSensors(); }));
-    ASSERT_NE(m_app->m_docManager->CreateDocument(saved, wxDOC_SILENT), nullptr);
-    ASSERT_TRUE(qvtest::PumpUntil([this] { return Run().m_data.m_dataSource == DATA_SOURCE_FILE && Run().CanStart(); }));
+    ASSERT_NO_FATAL_FAILURE(OpenRecordedRun("given-up"));
     const int records = Run().m_data.m_records;
-    Doc()->Modify(false);
-    m_boxes->m_calls.clear();
-    wxFrame* frame = m_app->m_frame;
-    ASSERT_TRUE(qvtest::PumpUntil([&] {
-        frame->Raise();
-        return frame->IsActive();
-    }));
 
     qvtest::CheldSimulatedLogger slow;
     std::thread user([&] {
@@ -887,21 +895,9 @@ bool Shows(Display* display, const wxRect& rect, unsigned long colour)
 // run has started.
 TEST_F(SetupOnFileData, AWaitForTheLoggerShowsItPaintsAndActsOnNothingGivenMeanwhile)
 {
-    ASSERT_NO_FATAL_FAILURE(RecordShortRun());
-    const wxString saved = SaveAs("waited");
-    Command(wxID_NEW);
-    ASSERT_TRUE(qvtest::PumpUntil([this] { return !Run().m_waitingForFind && Run().m_boxInfo.HasSensors(); }));
-    ASSERT_NE(m_app->m_docManager->CreateDocument(saved, wxDOC_SILENT), nullptr);
-    ASSERT_TRUE(qvtest::PumpUntil([this] { return Run().m_data.m_dataSource == DATA_SOURCE_FILE && Run().CanStart(); }));
+    ASSERT_NO_FATAL_FAILURE(OpenRecordedRun("waited"));
     Run().m_overlay = true;
-    Doc()->Modify(false);
-    m_boxes->m_calls.clear();
-
     wxFrame* frame = m_app->m_frame;
-    ASSERT_TRUE(qvtest::PumpUntil([&] {
-        frame->Raise();
-        return frame->IsActive();
-    }));
     ASSERT_TRUE(qvtest::WaitForFrame(frame));
     const wxRect area = qvtest::ServerRect(frame);
     const unsigned long top = qvtest::ServerTopLevelWindow(frame);

@@ -39,6 +39,13 @@ constexpr uint8_t kUnplugged = 0;
 // The emulated logger's reading on input 1.
 constexpr int kRaw = 0x1000;
 
+// A case of a table is named by its name.
+template <class Case>
+std::string CaseName(const testing::TestParamInfo<Case>& info)
+{
+    return info.param.name;
+}
+
 class FileRun : public qvtest::CappTest
 {
 protected:
@@ -514,7 +521,7 @@ INSTANTIATE_TEST_SUITE_P(
                     NoLoggerStart{"NewSnapshot", 0, ID_MODE_SNAPSHOT},
                     NoLoggerStart{"AutoLogFileStart", ACTIVITY_AUTOLOG, ID_START},
                     NoLoggerStart{"PeriodicFileSetup", ACTIVITY_PERIODIC, ID_SETUP}),
-    [](const testing::TestParamInfo<NoLoggerStart>& info) { return std::string(info.param.name); });
+    CaseName<NoLoggerStart>);
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LoggerReplugged,
@@ -524,7 +531,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Replug{"OtherPortMidRun", MID_RUN, kPort + 1},
                     Replug{"SamePortOpenedSilent", OPENED_SILENT, kPort},
                     Replug{"OtherPortOpenedSilent", OPENED_SILENT, kPort + 1}),
-    [](const testing::TestParamInfo<Replug>& info) { return std::string(info.param.name); });
+    CaseName<Replug>);
 
 // The logger's button pressed while "Match sensors" asks, after Start on a
 // file whose sensor was swapped, starts nothing more: no second dialog on
@@ -578,6 +585,6 @@ INSTANTIATE_TEST_SUITE_P(
                     Change{"SetupSwapped", SETUP_ON_FILE, kPressure, false},
                     Change{"SetupUnplugged", SETUP_ON_FILE, kUnplugged, false},
                     Change{"StartAfterRunSwappedOverlaid", START_AFTER_RUN, kPressure, true}),
-    [](const testing::TestParamInfo<Change>& info) { return std::string(info.param.name); });
+    CaseName<Change>);
 
 } // namespace
