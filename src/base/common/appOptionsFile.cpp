@@ -205,6 +205,21 @@ void CappOptionsFile::GetNextPort(int& port, wxString& name, bool bluetoothLEAll
         zxSerialPortPath(name, next);
 }
 
+bool CappOptionsFile::KeepsLink(const CappOptionsFile& was, int port, const wxString& name) const
+{
+    if (port == kLinkBluetoothLE && BluetoothSmartUUID != was.BluetoothSmartUUID)
+        return false;
+    // USB first, then at most three links before USB comes again.
+    int next = kLinkUsb;
+    wxString nextName;
+    for (int step = 0; step < 4; ++step) {
+        if (next == port && nextName == name)
+            return true;
+        GetNextPort(next, nextName, true);
+    }
+    return false;
+}
+
 bool CappOptionsFile::SearchesAs(const CappOptionsFile& other) const
 {
     if (BluetoothSmartUUID != other.BluetoothSmartUUID)

@@ -20,6 +20,10 @@ public:
     // Whether a logger search by the other record tries the same links, by
     // the same names and for the same Bluetooth LE logger, in the same order.
     bool SearchesAs(const CappOptionsFile& other) const;
+    // Whether a search by this record still tries the port, by the name,
+    // that a search by was found a logger on; over Bluetooth LE, for the
+    // logger was selected.
+    bool KeepsLink(const CappOptionsFile& was, int port, const wxString& name) const;
 
     bool ManagerMode = true;
     int PortType = 0; // 0 automatic, 1 Bluetooth, 2 serial port

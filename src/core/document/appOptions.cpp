@@ -2,6 +2,7 @@
 
 #include "common/gumAdminHelper.h"
 #include "common/gumResCore.h"
+#include "devices/manager/xhwBoxes.h"
 #include "transport/zxBtle.h"
 #include "transport/zxMessageBox.h"
 
@@ -201,6 +202,7 @@ void CappOptions::SaveAdminSettings(CappOptionsFile record, bool report)
 {
     const bool managerWas = m_settings.ManagerMode;
     const CappOptionsFile was = GetCurrentCopy();
+    const bool letLoggerGo = LetsLoggerGo(record);
     // The installation removes the user's copy; one written again keeps its
     // access, a private one staying private.
     const CappFileAccess userCopyWas = CappFileAccess::Of(UserSettingsPath());
@@ -217,26 +219,42 @@ void CappOptions::SaveAdminSettings(CappOptionsFile record, bool report)
     SetCurrent(m_settings);
     if (m_settings.UserSave)
         SaveUserOptions(GetCurrentCopy(), report);
-    Apply(GetUserLevel() != was.UserLevel, m_settings.ManagerMode != managerWas, !was.SearchesAs(m_settings));
+    Apply(GetUserLevel() != was.UserLevel, m_settings.ManagerMode != managerWas, letLoggerGo);
 }
 
 void CappOptions::Set(const CappOptionsFile& record, bool save)
 {
     const CappOptionsFile was = GetCurrentCopy();
+    const bool letLoggerGo = LetsLoggerGo(record);
     SetCurrent(record);
-    Apply(GetUserLevel() != was.UserLevel, false, !was.SearchesAs(record));
+    Apply(GetUserLevel() != was.UserLevel, false, letLoggerGo);
     if (save && m_settings.UserSave)
         SaveUserOptions(GetCurrentCopy(), true);
 }
 
-void CappOptions::Apply(bool levelChanged, bool managerChanged, bool linkChanged)
+bool CappOptions::LetsLoggerGo(const CappOptionsFile& record) const
+{
+    const CappOptionsFile was = GetCurrentCopy();
+    if (was.SearchesAs(record))
+        return false;
+    CxhwBoxes* boxes = xhwGetBoxes();
+    if (boxes && boxes->IsSimulated())
+        return false;
+    int port = 0;
+    wxString name;
+    if (!boxes || !boxes->GetLoggerLink(port, name))
+        return true;
+    return !record.KeepsLink(was, port, name);
+}
+
+void CappOptions::Apply(bool levelChanged, bool managerChanged, bool letLoggerGo)
 {
     const CappOptionsFile current = GetCurrentCopy();
     zxGetBtle().SetSelectedLogger(current.BluetoothSmartUUID, current.BluetoothSmartName);
     if (levelChanged)
         UpdateLevelFlags();
     if (m_applyHandler)
-        m_applyHandler(levelChanged, managerChanged, linkChanged);
+        m_applyHandler(levelChanged, managerChanged, letLoggerGo);
 }
 
 CappOptionsFile CappOptions::GetCurrentCopy() const

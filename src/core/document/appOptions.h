@@ -124,8 +124,12 @@ public:
                                const CappFileAccess& userCopyWas = CappFileAccess());
     void SaveAdminSettings(CappOptionsFile record, bool report);
     void Set(const CappOptionsFile& record, bool save);
-    // linkChanged: the logger search now tries other links.
-    void Apply(bool levelChanged, bool managerChanged, bool linkChanged = false);
+    // letLoggerGo: the logger search no longer tries the link the connected
+    // logger is on, or, with none connected, tries other links.
+    void Apply(bool levelChanged, bool managerChanged, bool letLoggerGo = false);
+    // Whether applying record lets the connected logger go (see Apply). The
+    // simulated logger is on no link of the options.
+    bool LetsLoggerGo(const CappOptionsFile& record) const;
 
     // The logger manager's thread reads the record in force while the main
     // thread may replace it: every replacement and every read from another
@@ -139,7 +143,7 @@ public:
     // What Apply does beyond the options themselves (menus, layout, the open
     // document, the data folder, the logger search); the application
     // installs it.
-    std::function<void(bool levelChanged, bool managerChanged, bool linkChanged)> m_applyHandler;
+    std::function<void(bool levelChanged, bool managerChanged, bool letLoggerGo)> m_applyHandler;
 
     CappOptionsFile m_settings;
     int m_colourTheme = 0;

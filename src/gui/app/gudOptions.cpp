@@ -3,6 +3,7 @@
 #include "app/gumApp.h"
 #include "app/gumFrame.h"
 #include "app/gumWindowHelpers.h"
+#include "document/docDoc.h"
 #include "dialogs/gudBLEScan.h"
 #include "devices/manager/xhwBoxes.h"
 #include "transport/zxMessageBox.h"
@@ -45,6 +46,7 @@ wxBEGIN_EVENT_TABLE(CgudOptions, wxDialog)
     EVT_BUTTON(ID_OPTIONS_BROWSE, CgudOptions::OnBrowse)
     EVT_BUTTON(ID_OPTIONS_DEFAULTS, CgudOptions::OnDefaults)
     EVT_BUTTON(ID_OPTIONS_SAVE, CgudOptions::OnSave)
+    EVT_BUTTON(wxID_OK, CgudOptions::OnOK)
     EVT_BUTTON(wxID_HELP, CgudOptions::OnHelp)
 wxEND_EVENT_TABLE()
 
@@ -327,7 +329,28 @@ void CgudOptions::OnDefaults(wxCommandEvent& event)
 void CgudOptions::OnSave(wxCommandEvent& event)
 {
     TakeValues();
-    EndModal(ID_OPTIONS_SAVE);
+    if (ConfirmRunEnds())
+        EndModal(ID_OPTIONS_SAVE);
+}
+
+void CgudOptions::OnOK(wxCommandEvent& event)
+{
+    if (Validate() && TransferDataFromWindow() && ConfirmRunEnds())
+        EndModal(wxID_OK);
+}
+
+bool CgudOptions::ConfirmRunEnds() const
+{
+    const CdocDoc* doc = wxGetApp().GetCurrentDocDoc();
+    if (!doc || !doc->IsBusy())
+        return true;
+    CappOptions& options = wxGetApp().m_options;
+    CappOptionsFile record = m_adminMode ? options.m_settings : options.GetCurrentCopy();
+    GetValues(record);
+    if (!options.LetsLoggerGo(record))
+        return true;
+    return zxQuestionBox(_("These options no longer search the link the logger is on. The run will stop.") +
+                         zxNewLine() + _("Would you like to continue?"));
 }
 
 void CgudOptions::OnHelp(wxCommandEvent& event)

@@ -56,6 +56,7 @@ public:
     void OnBrowse(wxCommandEvent& event);
     void OnDefaults(wxCommandEvent& event);
     void OnSave(wxCommandEvent& event);
+    void OnOK(wxCommandEvent& event);
     void OnHelp(wxCommandEvent& event);
 
     // The values shown; the controls exchange them through validators.
@@ -96,6 +97,9 @@ private:
     void FillPorts(bool noPort);
     void TakeValues();
     void RunScanDialog();
+    // During a run, whether the user lets the values applied end it: the
+    // search no longer tries the link the logger is on.
+    bool ConfirmRunEnds() const;
 
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(CgudOptions);
     wxDECLARE_EVENT_TABLE();

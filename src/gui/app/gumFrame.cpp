@@ -321,7 +321,7 @@ void CgumFrame::OnCycleUserLevel(wxCommandEvent& event)
 }
 
 // What applying options changes beyond the options themselves.
-void CgumFrame::ApplyOptions(bool levelChanged, bool managerChanged, bool linkChanged)
+void CgumFrame::ApplyOptions(bool levelChanged, bool managerChanged, bool letLoggerGo)
 {
     CappOptions& options = wxGetApp().m_options;
     if (levelChanged) {
@@ -336,9 +336,9 @@ void CgumFrame::ApplyOptions(bool levelChanged, bool managerChanged, bool linkCh
     }
     if (CgumDocManager* manager = wxGetApp().m_docManager)
         manager->m_dataDir = options.GetCurrentCopy().FileFolder;
-    if (linkChanged) {
-        // No reading may come from a link the user has just deselected: a
-        // run ends as Stop ends it, keeping what it took.
+    if (letLoggerGo) {
+        // No reading may come from a link the options no longer search: a
+        // run ends as Stop ends it, keeping what it took. The dialog asked.
         if (CdocDoc* doc = wxGetApp().GetCurrentDocDoc())
             doc->Stop();
         wxGetApp().m_boxes->SearchAgain();

@@ -59,7 +59,7 @@ private:
     void SetToolSize(bool large);
     void OnUnchangedUI(wxUpdateUIEvent& event);
     void OnDisableUI(wxUpdateUIEvent& event);
-    void ApplyOptions(bool levelChanged, bool managerChanged, bool linkChanged);
+    void ApplyOptions(bool levelChanged, bool managerChanged, bool letLoggerGo);
 
     wxDECLARE_EVENT_TABLE();
 };

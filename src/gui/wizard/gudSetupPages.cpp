@@ -143,8 +143,16 @@ void gudRemoveChoice(wxWindow* page, int feature, int id, wxWindow* hiddenText)
 
 bool gudFinishTransferToWindow(wxWizardPage* page)
 {
-    if (wxWindow* start = page->FindWindow(ID_SETUP_START))
-        start->Enable(gudWizardOf(page).CanStart());
+    if (wxWindow* start = page->FindWindow(ID_SETUP_START)) {
+        const CgudSetupWizard& wizard = gudWizardOf(page);
+        start->Enable(wizard.CanStart());
+        // Where Start is greyed, the text beside it says why.
+        const wxString refusal = wizard.StartRefusal();
+        wxSizer* row = start->GetContainingSizer();
+        wxSizerItem* text = row ? row->GetItem(size_t(0)) : nullptr;
+        if (text && text->GetWindow())
+            text->GetWindow()->SetLabel(refusal.empty() ? _("Select Start to begin logging.") : refusal);
+    }
     const bool result = page->wxWindow::TransferDataToWindow();
     gudWizardOf(page).FitPage(page);
     return result;

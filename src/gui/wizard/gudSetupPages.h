@@ -54,8 +54,9 @@ wxWindow* gudAddRadio(wxWindow* page, wxSizer* sizer, int id, const wxString& la
 // sizer with the spacer before it. The hidden text, if any, belongs to it.
 void gudRemoveChoice(wxWindow* page, int feature, int id, wxWindow* hiddenText = nullptr);
 
-// The common end of filling a page: Start by the log type, the base
-// transfer, layout and the wizard fitted; the base transfer's result.
+// The common end of filling a page: Start by the log type and the text
+// beside it, the base transfer, layout and the wizard fitted; the base
+// transfer's result.
 bool gudFinishTransferToWindow(wxWizardPage* page);
 
 // Reads a typed number above 0 from text, and its text as files keep it;

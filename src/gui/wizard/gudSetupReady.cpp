@@ -53,7 +53,7 @@ void CgudSetupReady::CreateControls()
     }
     group->Add(5, 5, 1, wxEXPAND, 0);
 
-    gudAddText(this, texts, _("You are now ready to begin logging."), 0);
+    m_readyText = gudAddText(this, texts, _("You are now ready to begin logging."), 0);
     gudAddStartRow(this, texts);
 }
 
@@ -128,5 +128,7 @@ bool CgudSetupReady::TransferDataToWindow()
         m_summaryLabels[i]->SetLabel(used ? rows[size_t(i)].first : wxString());
         m_summaryValues[i]->SetLabel(used ? rows[size_t(i)].second : wxString());
     }
+    // Not ready: the text beside Start says why.
+    m_readyText->Show(gudWizardOf(this).CanStart());
     return gudFinishTransferToWindow(this);
 }

@@ -21,6 +21,7 @@ public:
 
     wxStaticText* m_summaryLabels[kRows] = {};
     wxStaticText* m_summaryValues[kRows] = {};
+    wxStaticText* m_readyText = nullptr;
 
 private:
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(CgudSetupReady);

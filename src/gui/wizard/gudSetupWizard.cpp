@@ -2,6 +2,7 @@
 
 #include "app/gumApp.h"
 #include "document/docDoc.h"
+#include "devices/identity/xhwBoxTypes.h"
 #include "devices/manager/xhwBoxes.h"
 #include "transport/zxMessageBox.h"
 #include "wizard/gudSetupDuration.h"
@@ -156,7 +157,21 @@ bool CgudSetupWizard::IsDocReady() const
 
 bool CgudSetupWizard::CanStart() const
 {
-    return m_doc && m_setup.IsLogTypeSupported(*m_doc) && m_doc->CanStartFromSetup();
+    return m_doc && StartRefusal().empty();
+}
+
+wxString CgudSetupWizard::StartRefusal() const
+{
+    if (!m_doc)
+        return wxString();
+    if (!m_setup.IsLogTypeSupported(*m_doc)) {
+        if (m_doc->m_boxInfo.m_info.m_hardware == BOX_TYPE_NONE)
+            return _("No logger found. Connect a logger to begin logging.");
+        return _("The selected options will not work with the current sensor configuration");
+    }
+    if (!m_doc->CanStartFromSetup())
+        return _("At this user level a file's readings cannot be continued.");
+    return wxString();
 }
 
 wxString CgudSetupWizard::GetHelpPage() const

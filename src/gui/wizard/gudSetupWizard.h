@@ -50,6 +50,8 @@ public:
     // the document may start a run from it (held readings need the level
     // that Start needs).
     bool CanStart() const;
+    // Why a Start may not finish it, in a sentence; empty when it may.
+    wxString StartRefusal() const;
 
     void OnPageChanged(wxWizardEvent& event);
     void OnPageChanging(wxWizardEvent& event);

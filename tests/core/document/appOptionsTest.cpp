@@ -403,8 +403,9 @@ TEST(NextPort, OrderForEveryPortType)
     }
 }
 
-// Applied options tell whether the search now tries other links: only a
-// change of what a search of their port type tries counts.
+// With no logger connected, applied options tell whether the search now
+// tries other links: only a change of what a search of their port type
+// tries counts.
 TEST(NextPort, ApplyTellsWhenTheSearchTriesOtherLinks)
 {
     struct Case
@@ -436,6 +437,42 @@ TEST(NextPort, ApplyTellsWhenTheSearchTriesOtherLinks)
         c.change(record);
         options.Set(record, false);
         EXPECT_EQ(linkChanged, std::vector<bool>{c.linkChanged}) << c.what;
+    }
+}
+
+// A logger's link is kept by options whose search still tries it, by its
+// name; over Bluetooth LE only for the logger selected before.
+TEST(NextPort, KeptLinkIsOneTheNewSearchTries)
+{
+    struct Case
+    {
+        const char* what;
+        int port;
+        const char* name;
+        std::function<void(CappOptionsFile&)> change;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"USB, Bluetooth chosen", 100, "", [](CappOptionsFile& o) { o.PortType = 1; }, true},
+        {"port 1, Bluetooth LE off", 1, "/dev/ttyS0", [](CappOptionsFile& o) { o.BluetoothSmart = false; }, true},
+        {"port 1, port 1 chosen", 1, "/dev/ttyS0", [](CappOptionsFile& o) { o.PortType = 2, o.PortSerial = 1; }, true},
+        {"port 1, port 2 chosen", 1, "/dev/ttyS0", [](CappOptionsFile& o) { o.PortType = 2, o.PortSerial = 2; }, false},
+        {"port 1, Bluetooth chosen", 1, "/dev/ttyS0", [](CappOptionsFile& o) { o.PortType = 1; }, false},
+        {"Bluetooth, same device", 102, "00-11-22", [](CappOptionsFile& o) { o.PortType = 1; }, true},
+        {"Bluetooth, other device", 102, "00-11-22",
+         [](CappOptionsFile& o) { o.PortType = 1, o.BluetoothAddress = "00-11"; }, false},
+        {"Bluetooth LE, port 2 chosen", 103, "", [](CappOptionsFile& o) { o.PortType = 2, o.PortSerial = 2; }, true},
+        {"Bluetooth LE off", 103, "", [](CappOptionsFile& o) { o.BluetoothSmart = false; }, false},
+        {"Bluetooth LE, other logger", 103, "", [](CappOptionsFile& o) { o.BluetoothSmartUUID = "5A1F"; }, false},
+    };
+    for (const Case& c : cases) {
+        CappOptionsFile was;
+        was.PortType = c.port == 102 ? 1 : 0;
+        was.BluetoothAddress = "00-11-22";
+        was.BluetoothSmartUUID = "5A1E";
+        CappOptionsFile record = was;
+        c.change(record);
+        EXPECT_EQ(record.KeepsLink(was, c.port, c.name), c.kept) << c.what;
     }
 }
 

@@ -4,20 +4,35 @@
 #include "app/gudOptions.h"
 #include "common/gumIds.h"
 #include "core/document/testLoggers.h"
+#include "devices/manager/xhwBoxes.h"
 #include "emulators/emuSerialPty.h"
 #include "support/appTest.h"
 #include "support/dialogDriver.h"
 #include "support/testEnvironment.h"
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <unistd.h>
+#include <vector>
+#include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/filename.h>
 
 using qvtest::DialogDriver;
 
 namespace {
+
+// Serial port item + 1 chosen from the dialog's list.
+void ChooseItem(CgudOptions& dialog, int item)
+{
+    dialog.m_portChoice->SetSelection(item);
+    wxCommandEvent chosen(wxEVT_CHOICE, ID_OPTIONS_PORT);
+    chosen.SetEventObject(dialog.m_portChoice);
+    chosen.SetInt(item);
+    dialog.GetEventHandler()->ProcessEvent(chosen);
+    EXPECT_TRUE(dialog.m_serial);
+}
 
 class OptionsPort : public qvtest::CappTest
 {
@@ -64,17 +79,12 @@ protected:
         return Run().m_data.m_fields.GetSensor(key, 0) ? key.m_field : nullptr;
     }
 
-    // The Options dialog with serial port n chosen from its list, ended with
-    // the button.
+    // The Options dialog with serial port item + 1 chosen from its list,
+    // ended with the button.
     void ChoosePort(int item, int button)
     {
         DialogDriver<CgudOptions> options([&](CgudOptions& dialog) {
-            dialog.m_portChoice->SetSelection(item);
-            wxCommandEvent chosen(wxEVT_CHOICE, ID_OPTIONS_PORT);
-            chosen.SetEventObject(dialog.m_portChoice);
-            chosen.SetInt(item);
-            dialog.GetEventHandler()->ProcessEvent(chosen);
-            EXPECT_TRUE(dialog.m_serial);
+            ChooseItem(dialog, item);
             Press(dialog, button);
         });
         Command(ID_TOOL_OPTIONS);
@@ -173,3 +183,116 @@ TEST_F(OptionsPort, PortZeroIsShownAsNone)
     });
     EXPECT_EQ(m_app->m_options.GetCurrentCopy().PortSerial, 2);
 }
+
+namespace {
+
+struct MidRunCase
+{
+    const char* what;
+    std::function<void(CgudOptions&)> change;
+    int button;
+    int answer; // to the question, when one comes
+    bool asks;
+    bool stops;
+};
+
+void UntickBluetoothSmart(CgudOptions& dialog)
+{
+    dialog.m_smartBox->SetValue(false);
+    wxCommandEvent click(wxEVT_CHECKBOX, ID_OPTIONS_SMART);
+    click.SetEventObject(dialog.m_smartBox);
+    dialog.GetEventHandler()->ProcessEvent(click);
+    EXPECT_FALSE(dialog.m_smart);
+}
+
+class OptionsMidRun : public OptionsPort, public testing::WithParamInterface<MidRunCase>
+{
+};
+
+} // namespace
+
+// Options applied during a run on the logger of port 1: a change that still
+// searches port 1 keeps the run and its logger; one that does not asks first,
+// and Yes ends the run as Stop does, No leaves the dialog open and nothing
+// applied.
+TEST_P(OptionsMidRun, OnlyAChangeThatLeavesTheLoggersLinkAsksAndStopsTheRun)
+{
+    const MidRunCase& c = GetParam();
+    m_app->m_options.m_settings.UserSave = true;
+    const CappOptionsFile before = m_app->m_options.GetCurrentCopy();
+    ASSERT_TRUE(before.BluetoothSmart);
+    ASSERT_EQ(before.PortType, 0);
+    Command(ID_START);
+    ASSERT_EQ(Run().m_state, DOC_STATE_RUNNING);
+    ASSERT_TRUE(qvtest::PumpUntil([this] { return Run().m_data.m_records >= 3; }));
+    const float reading = Sensor()->m_current;
+
+    m_boxes->m_calls.clear(); // the offer of newer system software, say
+    if (c.answer == wxID_YES)
+        m_boxes->AnswerYes();
+    else
+        m_boxes->AnswerNo();
+    bool leftOpen = false;
+    DialogDriver<CgudOptions> options([&](CgudOptions& dialog) {
+        c.change(dialog);
+        Press(dialog, c.button);
+        leftOpen = dialog.IsModal();
+        if (leftOpen)
+            Press(dialog, wxID_CANCEL);
+    });
+    Command(ID_TOOL_OPTIONS);
+    ASSERT_TRUE(options.m_done);
+    const int rows = Run().m_data.m_records;
+
+    std::vector<std::string> asked;
+    for (const CzxBoxCall& call : m_boxes->m_calls)
+        asked.push_back(call.text.ToStdString());
+    EXPECT_EQ(asked, c.asks ? std::vector<std::string>{"These options no longer search the link the logger is on. "
+                                                       "The run will stop.\nWould you like to continue?"}
+                            : std::vector<std::string>{});
+    EXPECT_EQ(leftOpen, c.asks && c.answer == wxID_NO);
+    const CappOptionsFile after = m_app->m_options.GetCurrentCopy();
+    if (leftOpen)
+        EXPECT_TRUE(after.SearchesAs(before) && after.BluetoothSmart);
+    else
+        EXPECT_FALSE(after.SearchesAs(before));
+
+    if (c.stops) {
+        EXPECT_EQ(Run().m_state, DOC_STATE_STOPPED);
+        EXPECT_GE(rows, 3);
+        CdocField* sensor = Sensor();
+        ASSERT_NE(sensor, nullptr);
+        for (int i = 0; i < rows; ++i)
+            EXPECT_EQ(sensor->m_samples[size_t(i)], reading) << "reading " << i;
+        // The search follows the options applied; the stopped readings do
+        // not take the logger found.
+        EXPECT_TRUE(qvtest::PumpUntil([this] {
+            CxutBoxPublicInfo found;
+            m_app->m_boxes->GetPublicInfo(found);
+            return found.m_boxStamp.StartsWith("PORT TWO");
+        }));
+        EXPECT_EQ(Run().m_data.m_records, rows);
+        return;
+    }
+    EXPECT_EQ(Run().m_state, DOC_STATE_RUNNING);
+    EXPECT_TRUE(qvtest::PumpUntil([&] { return Run().m_data.m_records >= rows + 3; }));
+    EXPECT_TRUE(Run().m_boxInfo.m_boxStamp.StartsWith("PORT ONE"));
+    Command(ID_STOP);
+    CdocField* sensor = Sensor();
+    ASSERT_NE(sensor, nullptr);
+    for (int i = 0; i < Run().m_data.m_records; ++i)
+        EXPECT_EQ(sensor->m_samples[size_t(i)], reading) << "reading " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, OptionsMidRun,
+    testing::Values(MidRunCase{"BluetoothSmartUnticked", UntickBluetoothSmart, wxID_OK, wxID_YES, false, false},
+                    MidRunCase{"SerialPortOfTheLogger", [](CgudOptions& d) { ChooseItem(d, 0); },
+                               wxID_OK, wxID_YES, false, false},
+                    MidRunCase{"OtherSerialPortYes", [](CgudOptions& d) { ChooseItem(d, 1); },
+                               wxID_OK, wxID_YES, true, true},
+                    MidRunCase{"OtherSerialPortNo", [](CgudOptions& d) { ChooseItem(d, 1); },
+                               wxID_OK, wxID_NO, true, false},
+                    MidRunCase{"OtherSerialPortSavedNo", [](CgudOptions& d) { ChooseItem(d, 1); },
+                               ID_OPTIONS_SAVE, wxID_NO, true, false}),
+    [](const testing::TestParamInfo<MidRunCase>& info) { return std::string(info.param.what); });

@@ -1,12 +1,17 @@
 // The set-up wizard in the whole program on the simulated logger: each kind
-// of run walked from the first page to Start, and every page pictured; and
-// the pages walked with the pointer on a small screen.
+// of run walked from the first page to Start, and every page pictured; the
+// pages walked with the pointer on a small screen; and what the pages say
+// where Start is greyed.
+#include "app/gumDocManager.h"
 #include "common/gumIds.h"
+#include "docview/gumFileDialogs.h"
 #include "document/docDoc.h"
 #include "devices/identity/xhwBoxTypes.h"
 #include "support/appTest.h"
 #include "support/dialogDriver.h"
 #include "support/testDisplay.h"
+#include "support/testEnvironment.h"
+#include "transport/zxUSBSimHost.h"
 #include "wizard/gudSetupDuration.h"
 #include "wizard/gudSetupPages.h"
 #include "wizard/gudSetupRange.h"
@@ -19,6 +24,7 @@
 #include "wizard/gudSetupType.h"
 #include "wizard/gudSetupWizard.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -26,6 +32,7 @@
 #include <wx/display.h>
 #include <wx/radiobut.h>
 #include <wx/scrolwin.h>
+#include <wx/stattext.h>
 #include <wx/uiaction.h>
 
 namespace {
@@ -485,3 +492,128 @@ INSTANTIATE_TEST_SUITE_P(Screens, SetupWizardSmallScreen,
                          testing::Values(SmallScreen{1024, 600, false, wxDefaultSize},
                                          SmallScreen{800, 480, true, wxDefaultSize},
                                          SmallScreen{800, 480, true, wxSize(500, 320)}));
+
+namespace {
+
+struct StartCase
+{
+    const char* what;
+    bool logger; // the simulated logger, else none anywhere
+    bool file;   // readings opened from a file
+    int level;
+    const char* says; // beside Start
+};
+
+void PrintTo(const StartCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
+
+const char kSelectStart[] = "Select Start to begin logging.";
+const char kReady[] = "You are now ready to begin logging.";
+
+class SetupWizardStart : public SetupWizardApp, public testing::WithParamInterface<StartCase>
+{
+protected:
+    void SetUp() override
+    {
+        m_dir = qvtest::MakeTempDir("wizard-start");
+        if (GetParam().logger) {
+            SetupWizardApp::SetUp();
+            return;
+        }
+        // Nothing at the serial ports, no USB device.
+        ::setenv("QUORVANTI_SERIAL_PREFIX", (m_dir + "/tty").c_str(), 1);
+        qvtest::CappTest::SetUp();
+        if (!HasFatalFailure())
+            m_doc = m_app->GetCurrentDocDoc();
+    }
+
+    void TearDown() override
+    {
+        SetupWizardApp::TearDown();
+        ::unsetenv("QUORVANTI_SERIAL_PREFIX");
+    }
+
+    // The page's texts that show.
+    static void Shown(const wxWindow* window, std::vector<wxString>& texts)
+    {
+        for (const wxWindow* child : window->GetChildren()) {
+            if (!child->IsShown())
+                continue;
+            if (const auto* text = dynamic_cast<const wxStaticText*>(child))
+                texts.push_back(text->GetLabel());
+            Shown(child, texts);
+        }
+    }
+
+    std::string m_dir;
+    CzxUSBSimHost m_noUsb;
+    CzxUSBHostScope m_scope{m_noUsb};
+};
+
+bool Has(const std::vector<wxString>& texts, const wxString& text)
+{
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+} // namespace
+
+// Where Start is greyed every page says why in place of the invitation to
+// select it, and the last page does not say all is ready.
+TEST_P(SetupWizardStart, PagesSayWhyStartIsGreyed)
+{
+    const StartCase& c = GetParam();
+    ASSERT_NE(m_doc, nullptr);
+    ASSERT_EQ(m_doc->m_boxInfo.m_info.m_hardware != BOX_TYPE_NONE, c.logger);
+    if (c.file) {
+        // Readings of a periodic run, saved and opened again.
+        m_doc->SetActivity(ACTIVITY_PERIODIC);
+        m_doc->m_setup.m_setup = SETUP_LOG_PERIODIC;
+        Command(ID_START);
+        ASSERT_TRUE(qvtest::PumpUntil([this] { return m_doc->m_data.m_logNext >= 3; }));
+        Command(ID_STOP);
+        const wxString path = m_dir + "/readings";
+        gumSetSaveFileHook([&](const wxString&, const wxString&, const wxString&) { return path; });
+        Command(wxID_SAVEAS);
+        gumSetSaveFileHook(nullptr);
+        Command(wxID_NEW);
+        ASSERT_NE(m_app->m_docManager->CreateDocument(path + ".qvd", wxDOC_SILENT), nullptr);
+        m_doc = m_app->GetCurrentDocDoc();
+        ASSERT_EQ(m_doc->m_data.m_dataSource, DATA_SOURCE_FILE);
+        ASSERT_EQ(m_doc->m_state, DOC_STATE_STOPPED);
+        ASSERT_EQ(m_doc->m_activity, ACTIVITY_PERIODIC);
+    }
+    m_app->m_options.SetUserLevel(c.level);
+    const bool offered = wxString(c.says) == kSelectStart;
+    RunWizard([&](CgudSetupWizard& wizard) {
+        for (int step = 0; step < 10; ++step) {
+            wxWizardPage* page = wizard.GetCurrentPage();
+            const std::string name = Name(wizard);
+            page->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+            EXPECT_EQ(page->FindWindow(ID_SETUP_START)->IsEnabled(), offered) << name;
+            std::vector<wxString> texts;
+            Shown(page, texts);
+            EXPECT_TRUE(Has(texts, c.says)) << name;
+            EXPECT_EQ(Has(texts, kSelectStart), offered) << name;
+            EXPECT_EQ(Has(texts, kReady), offered && page == wizard.m_pageReady) << name;
+            EXPECT_FALSE(qvtest::SaveScreenshot(&wizard, std::string("setup-wizard-start-") + c.what + "-" + name)
+                             .empty());
+            // With no logger no page leads on.
+            if (!c.logger || page == wizard.m_pageReady)
+                break;
+            Forward(wizard);
+            ASSERT_NE(wizard.GetCurrentPage(), page) << name;
+        }
+        wizard.EndModal(wxID_CANCEL);
+    });
+    EXPECT_TRUE(m_boxes->m_calls.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SetupWizardStart,
+    testing::Values(StartCase{"NoLogger", false, false, 4, "No logger found. Connect a logger to begin logging."},
+                    StartCase{"FileAtLevel2", true, true, 2, "At this user level a file's readings cannot be continued."},
+                    StartCase{"FileAtLevel3", true, true, 3, kSelectStart},
+                    StartCase{"Logger", true, false, 4, kSelectStart}),
+    [](const testing::TestParamInfo<StartCase>& info) { return std::string(info.param.what); });

@@ -191,6 +191,21 @@ int CxhwBox::GetActivity()
     return m_activity;
 }
 
+void CxhwBox::NoteFoundLink(bool found)
+{
+    wxMutexLocker lock(GetMutex());
+    m_foundPort = found ? int(m_linkKind) : 0;
+    m_foundName = found ? m_linkName : wxString();
+}
+
+bool CxhwBox::GetFoundLink(int& port, wxString& name)
+{
+    wxMutexLocker lock(GetMutex());
+    port = m_foundPort;
+    name = m_foundName;
+    return m_foundPort != 0;
+}
+
 // ---- Raw readings --------------------------------------------------------
 
 void CxhwBox::SetRawValues(const int values[kInputs])

@@ -98,6 +98,12 @@ public:
     // thread never reads the document itself.
     void SetActivity(int activity);
     int GetActivity();
+    // The link the logger was identified on (box mutex): noted as it is
+    // identified, forgotten when the link is reset.
+    void NoteFoundLink(bool found);
+    // Its port (a serial port's number or a BOX_LINK_ kind) and name; false
+    // while no logger is identified.
+    bool GetFoundLink(int& port, wxString& name);
 
     // Raw readings of the working sensors (sample mutex).
     void SetRawValues(const int values[kInputs]);
@@ -256,6 +262,9 @@ public:
     // sample mutex while the host clock may read them), read by the drivers.
     // The link kind and the packet flag are also read on the main thread.
     std::atomic<int> m_linkKind{0};
+    // The name the link was opened by: a serial port's device, a Bluetooth
+    // device's address.
+    wxString m_linkName;
     std::atomic<bool> m_packetLink{false};
     bool m_commandLink = false;
     CxutBoxInfo m_info;
@@ -303,6 +312,8 @@ private:
     CxhwBoxOwner* m_manager = nullptr;
     // Guarded by the box mutex.
     CxutBoxPublicInfo m_public;
+    int m_foundPort = 0;
+    wxString m_foundName;
     CxutBoxRequest m_request;
     uint64_t m_requestSerial = 0;
     uint64_t m_servingSerial = 0;

@@ -27,6 +27,7 @@ void xhwResetLink(CxhwBox& box)
     }
     box.m_fetch.ClearFiles();
     box.ClearRequest();
+    box.NoteFoundLink(false);
     box.Publish();
 }
 

@@ -169,6 +169,7 @@ void BoxStates::Monitor()
 {
     Ack(BOX_STATE_CONNECT);
     const bool identified = xhwConnect(m_box);
+    m_box.NoteFoundLink(identified);
     m_box.Publish();
     if (!identified) {
         Ack(BOX_STATE_READY);

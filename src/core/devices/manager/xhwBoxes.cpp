@@ -304,6 +304,12 @@ void CxhwBoxes::GetPublicInfo(CxutBoxPublicInfo& info)
     m_box.GetPublicInfo(info);
 }
 
+bool CxhwBoxes::GetLoggerLink(int& port, wxString& name)
+{
+    wxMutexLocker lock(GetMutex());
+    return m_box.GetFoundLink(port, name);
+}
+
 bool CxhwBoxes::IsInstallingSystem()
 {
     wxMutexLocker lock(GetMutex());

@@ -100,6 +100,9 @@ public:
     // The published logger description; the marks in info tell what changed
     // since the caller's previous copy.
     void GetPublicInfo(CxutBoxPublicInfo& info);
+    // The link the connected logger was identified on: its port (a serial
+    // port's number or a BOX_LINK_ kind) and name; false while none is.
+    bool GetLoggerLink(int& port, wxString& name);
     // Whether the logger's system is being installed.
     bool IsInstallingSystem();
     void SetSensorCalibration(int input, int calibIndex, int calType);

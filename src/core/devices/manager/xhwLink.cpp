@@ -60,6 +60,7 @@ CxutBoxInfo SimulatedIdentity()
 bool xhwOpenLink(CxhwBox& box, int port, const wxString& name, CxhwUSBDeviceV* devices)
 {
     box.m_linkKind = port;
+    box.m_linkName = name;
     box.m_packetLink = false;
     box.m_commandLink = false;
     switch (port) {
