@@ -198,7 +198,8 @@ wxString CgudSetupWizard::GetHelpPage() const
 void CgudSetupWizard::OnPageChanging(wxWizardEvent& event)
 {
     if (event.GetDirection() && !m_setup.IsLogTypeSupported(*m_doc)) {
-        zxMessageBox(_("The selected options will not work with the current sensor configuration"));
+        // With no logger that, not the set-up, is what stands in the way.
+        zxMessageBox(StartRefusal());
         event.Veto();
         return;
     }

@@ -599,15 +599,23 @@ TEST_P(SetupWizardStart, PagesSayWhyStartIsGreyed)
             EXPECT_EQ(Has(texts, kReady), offered && page == wizard.m_pageReady) << name;
             EXPECT_FALSE(qvtest::SaveScreenshot(&wizard, std::string("setup-wizard-start-") + c.what + "-" + name)
                              .empty());
-            // With no logger no page leads on.
-            if (!c.logger || page == wizard.m_pageReady)
+            // With no logger no page leads on, and Next says why.
+            if (!c.logger) {
+                Forward(wizard);
+                EXPECT_EQ(wizard.GetCurrentPage(), page) << name;
+                break;
+            }
+            if (page == wizard.m_pageReady)
                 break;
             Forward(wizard);
             ASSERT_NE(wizard.GetCurrentPage(), page) << name;
         }
         wizard.EndModal(wxID_CANCEL);
     });
-    EXPECT_TRUE(m_boxes->m_calls.empty());
+    std::vector<wxString> said;
+    for (const CzxBoxCall& call : m_boxes->m_calls)
+        said.push_back(call.text);
+    EXPECT_EQ(said, c.logger ? std::vector<wxString>{} : std::vector<wxString>{c.says});
 }
 
 INSTANTIATE_TEST_SUITE_P(
