@@ -51,7 +51,7 @@ public:
     // The manager thread's acknowledgement of state, waited for up to seconds
     // on the main thread while serving the RFCOMM link's turns: going idle
     // closes that link, and the close waits for them. The user sees the
-    // wait (zxWaitBox) and may give it up.
+    // wait (CzxWaitBox) and may give it up.
     WaitEnd WaitAckStateServing(int state, float seconds);
 
     // State requests: they return at once, except Connect (up to 0.1 s).
