@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -777,15 +778,17 @@ TEST_F(SetupOnFileData, AStartStoppedBeforeItsFirstReadingLeavesTheFileAsOpened)
         {
             // The logger answers the start, but its readings are held back
             // from the run, as the host clock that queues them is.
-            std::atomic<bool> held{!snapshot};
-            xhwGetBoxes()->SetSamplingHook([&held] { qvtest::WaitUntil([&held] { return !held; }); });
+            // Shared with the hook: the sampling thread may still be in it
+            // after the hook is taken away.
+            const auto held = std::make_shared<std::atomic<bool>>(!snapshot);
+            xhwGetBoxes()->SetSamplingHook([held] { qvtest::WaitUntil([held] { return !*held; }); });
             Command(ID_START);
             const bool running = Run().m_state == DOC_STATE_RUNNING;
             if (running) {
                 EXPECT_TRUE(qvtest::WaitForTicks(*Doc(), 3));
                 Command(ID_STOP);
             }
-            held = false;
+            *held = false;
             xhwGetBoxes()->SetSamplingHook(nullptr);
             ASSERT_TRUE(running);
         }
