@@ -41,12 +41,11 @@ private:
     // and holds until another state is requested.
     void Follow(int state, int boxState);
     void Connect();
-    // Resets the link and opens the first one.
-    void OpenFirstLink(int state, int& port, wxString& name);
-    // Tries the links in the options' order for as long as the state is
-    // asked for; acknowledges it, if not yet, once a logger is monitored or
-    // every link has been tried in vain.
-    void TryLinks(int state, int& port, wxString& name, bool acknowledged);
+    // Resets the link, opens the first one, then tries the links in the
+    // options' order for as long as the state is asked for. A connect is
+    // acknowledged once the first link is open; a search not yet answered,
+    // once a logger is monitored or every link has been tried in vain.
+    void SeekLogger(int state, bool acknowledged);
     void Search();
     void Sampling();
     void NextPort(int& port, wxString& name);
@@ -106,19 +105,17 @@ void ManagerStates::NextPort(int& port, wxString& name)
 
 void ManagerStates::Connect()
 {
-    int port = 0;
+    SeekLogger(BOXES_STATE_CONNECT, false);
+}
+
+void ManagerStates::SeekLogger(int state, bool acknowledged)
+{
+    // One frame owns the link's name and sleeps between tries: a thread
+    // cancelled by a forced stop unwinds from here alone.
+    int port = m_boxes.IsSimulated() ? BOX_LINK_SIMULATED : BOX_LINK_USB;
     wxString name;
     // Counted for this request alone: its acknowledgement comes after.
     m_boxes.ResetConnectRounds();
-    OpenFirstLink(BOXES_STATE_CONNECT, port, name);
-    m_boxes.AckState(BOXES_STATE_CONNECT);
-    TryLinks(BOXES_STATE_CONNECT, port, name, true);
-}
-
-void ManagerStates::OpenFirstLink(int state, int& port, wxString& name)
-{
-    port = m_boxes.IsSimulated() ? BOX_LINK_SIMULATED : BOX_LINK_USB;
-    name.clear();
     m_box.SetState(BOX_STATE_RESET);
     while (Is(state)) {
         if (m_box.WaitAckState(BOX_STATE_RESET, kBoxWait)) {
@@ -127,10 +124,11 @@ void ManagerStates::OpenFirstLink(int state, int& port, wxString& name)
             break;
         }
     }
-}
+    if (state == BOXES_STATE_CONNECT) {
+        m_boxes.AckState(state);
+        acknowledged = true;
+    }
 
-void ManagerStates::TryLinks(int state, int& port, wxString& name, bool acknowledged)
-{
     while (Is(state)) {
         int requested = 0;
         int boxAck = 0;
@@ -184,11 +182,7 @@ void ManagerStates::Search()
     // request does, so that a logger plugged back on any of them is found.
     // Not answered yet, the search is answered once a logger is monitored
     // or every link has been tried in vain.
-    int port = 0;
-    wxString name;
-    m_boxes.ResetConnectRounds();
-    OpenFirstLink(BOXES_STATE_SEARCH, port, name);
-    TryLinks(BOXES_STATE_SEARCH, port, name, answered);
+    SeekLogger(BOXES_STATE_SEARCH, answered);
 }
 
 void ManagerStates::Sampling()
