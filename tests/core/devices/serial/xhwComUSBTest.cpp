@@ -153,9 +153,14 @@ TEST_F(ComDriverUsb, AnUnansweredSearchNeverPublishesTheLoggerWithoutItsSensors)
     const bool answered = qvtest::WaitUntil([&] { return m_boxes.GetAckState() == BOXES_STATE_SEARCH; });
     gumSetCommandPoster(nullptr);
     ASSERT_TRUE(answered);
-    std::lock_guard<std::mutex> guard(lock);
-    ASSERT_FALSE(told.empty());
-    for (const CxutBoxPublicInfo& info : told) {
+    // Taken out, not held across the stop, whose own locks come after.
+    std::vector<CxutBoxPublicInfo> taken;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        taken.swap(told);
+    }
+    ASSERT_FALSE(taken.empty());
+    for (const CxutBoxPublicInfo& info : taken) {
         if (info.m_info.m_hardware == BOX_TYPE_NONE)
             continue;
         EXPECT_EQ(info.m_info.m_hardware, 8);
