@@ -133,7 +133,8 @@ void CdocDoc::TickAutoLog()
     CdocData& data = m_data;
     bool compacted = false;
     const int readings = WaitingReadings();
-    for (int k = 0; k < readings; ++k) {
+    int taken = 0;
+    for (; taken < readings; ++taken) {
         int raw[DOC_RAW_VALUES];
         if (!TakeReading(raw))
             break;
@@ -153,7 +154,11 @@ void CdocDoc::TickAutoLog()
     m_control.UpdateOutputs();
     if (compacted)
         ModifyAndUpdateViews(HINT_STORE_COMPACTED, nullptr);
-    ModifyAndUpdateViews(HINT_NEW_DATA, nullptr);
+    // A tick that took no reading changed nothing a save would write.
+    if (taken > 0)
+        ModifyAndUpdateViews(HINT_NEW_DATA, nullptr);
+    else
+        UpdateViews(HINT_NEW_DATA, nullptr);
 }
 
 bool CdocDoc::TakeStoredReading(const int raw[DOC_RAW_VALUES])

@@ -9,6 +9,8 @@
 #include "files/gumFile.h"
 #include "emulators/emuXLoggerUSB.h"
 #include "transport/zxUSBSimHost.h"
+#include <atomic>
+#include <memory>
 
 namespace {
 
@@ -195,6 +197,36 @@ TEST_F(XLoggerUsbLiveRun, SnapshotOfALoggerThatLeftEndsWithTheMessage)
     EXPECT_EQ(m_doc.m_data.m_records, 0);
     ASSERT_EQ(m_boxesShown.m_calls.size(), 1u);
     EXPECT_EQ(m_boxesShown.m_calls[0].text, "Link to logger broken");
+}
+
+// A new document's run of each activity stopped before its first reading
+// (AutoLog's held back as the host clock that queues them is, no Store, no
+// gate passed) recorded nothing: the document is not marked modified.
+TEST_F(LiveRun, ANewRunStoppedBeforeItsFirstReadingLeavesTheDocumentUnmodified)
+{
+    m_doc.m_setup.SetMeasurement(m_doc, MEASUREMENT_TIME_DIFFERENCE);
+    m_doc.m_setup.SetTimingSensor(m_doc, TIMING_SENSOR_ANY);
+    for (const int activity : {ACTIVITY_AUTOLOG, ACTIVITY_SNAPSHOT, ACTIVITY_TIMING}) {
+        SCOPED_TRACE(activity);
+        m_doc.ResetAfterClose();
+        m_doc.SetActivity(activity);
+        m_owner.m_modified = 0;
+        m_doc.m_unsavedData = false;
+        // Shared with the hook, which the logger's thread may still be in.
+        const auto held = std::make_shared<std::atomic<bool>>(true);
+        m_boxes.SetSamplingHook([held] { qvtest::WaitUntil([held] { return !*held; }); });
+        const int started = m_doc.Start();
+        const bool ran = RunTicks(2);
+        m_doc.Stop();
+        *held = false;
+        m_boxes.SetSamplingHook(nullptr);
+        ASSERT_EQ(started, DOC_RESULT_DONE);
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(m_doc.m_state, DOC_STATE_STOPPED);
+        EXPECT_EQ(m_doc.m_data.m_records, 0);
+        EXPECT_EQ(m_owner.m_modified, 0);
+        EXPECT_FALSE(m_doc.m_unsavedData);
+    }
 }
 
 // A replacing run stopped before the old readings' end, of each activity
