@@ -213,7 +213,8 @@ public:
     // starting a run would end the transfer part-way: the user is told to
     // wait, and the answer is true.
     bool RefuseWhileInstalling() const;
-    // The one message of a start that found no logger.
+    // The one message of a start that found no logger, or whose logger was
+    // still being identified when the wait for it ran out.
     void ShowNoLogger() const;
 
     // The fetch of a logger's stored file, chosen in the fetch dialog: the

@@ -294,7 +294,13 @@ int CdocDoc::TakeLoggerForHeld()
 
 void CdocDoc::ShowNoLogger() const
 {
-    zxMessageBox(_("No logger found"));
+    // A wait that ran out while a logger was still being identified found
+    // one, only too slow to answer.
+    CxhwBoxes* boxes = xhwGetBoxes();
+    if (boxes && boxes->IsLoggerUnanswered())
+        zxMessageBox(_("The logger did not answer in time. Check that the logger is connected and try again."));
+    else
+        zxMessageBox(_("No logger found"));
 }
 
 // ---- Start routines ------------------------------------------------------

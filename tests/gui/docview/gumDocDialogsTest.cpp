@@ -829,6 +829,28 @@ TEST_F(SetupOnFileData, EscapeGivesTheWaitForTheLoggerUp)
     EXPECT_TRUE(m_boxes->m_calls.empty());
 }
 
+// A start on a file's readings whose logger is still answering when the
+// wait's bound runs out says so, not that no logger was found, and the
+// document stays as it was opened.
+TEST_F(SetupOnFileData, AStartWhoseLoggerAnswersTooSlowlySaysSo)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenRecordedRun("too-slow"));
+    const int records = Run().m_data.m_records;
+    {
+        qvtest::CheldSimulatedLogger slow;
+        Command(ID_START);
+        EXPECT_TRUE(slow.IsAsked());
+    }
+    std::vector<std::string> said;
+    for (const CzxBoxCall& call : m_boxes->m_calls)
+        said.push_back(call.text.ToStdString());
+    EXPECT_EQ(said, std::vector<std::string>{
+                        "The logger did not answer in time. Check that the logger is connected and try again."});
+    EXPECT_EQ(Run().m_state, DOC_STATE_STOPPED);
+    EXPECT_EQ(Run().m_data.m_records, records);
+    EXPECT_FALSE(Doc()->IsModified());
+}
+
 // A file opened while the logger is still being identified, as just after
 // New, takes the logger's sensors, so Start is offered and runs on them.
 TEST_F(SetupOnFileData, AFileOpenedWhileTheLoggerIsIdentifiedCanBeStarted)

@@ -160,6 +160,16 @@ bool CxhwBoxes::IsConnectUnanswered()
     return ThreadsStarted() && GetState() == BOXES_STATE_CONNECT && !IsConnectAnswered();
 }
 
+bool CxhwBoxes::IsLoggerUnanswered()
+{
+    if (!ThreadsStarted())
+        return false;
+    const int state = GetState();
+    if (state == BOXES_STATE_CONNECT)
+        return !IsConnectAnswered();
+    return state == BOXES_STATE_SEARCH && GetAckState() != BOXES_STATE_SEARCH;
+}
+
 CxhwBoxes::WaitEnd CxhwBoxes::WaitConnectAnsweredServing()
 {
     return ServeBluetoothShown([this] { return IsConnectAnswered(); }, long(kIdentifySeconds * 1e6f));

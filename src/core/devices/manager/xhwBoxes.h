@@ -63,6 +63,10 @@ public:
     bool IsConnectAnswered();
     // A connect request the threads serve, not answered yet.
     bool IsConnectUnanswered();
+    // A connect or search still under way: neither has a logger been found
+    // nor every link been tried without one, as when a slow logger is still
+    // being identified.
+    bool IsLoggerUnanswered();
     // Longer than a Bluetooth logger takes to answer its first check.
     static constexpr float kIdentifySeconds = 10.0f;
     // The same, waited for up to kIdentifySeconds on the main thread while
