@@ -11,7 +11,7 @@
 namespace {
 
 // A wait shorter than this shows only the busy cursor.
-constexpr long kShowWindowMs = 400;
+constexpr long kShowWindowMs = 1000;
 
 bool IsInside(const wxEvent& event, const wxWindow* top)
 {
