@@ -770,7 +770,11 @@ TEST_F(SetupOnFileData, AStartStoppedBeforeItsFirstReadingLeavesTheFileAsOpened)
         ASSERT_NE(doc, nullptr);
         ASSERT_TRUE(qvtest::PumpUntil([&] { return Doc() == doc && Run().m_boxInfo.HasSensors(); }));
         const int records = Run().m_data.m_records;
-        const std::vector<std::string> opened = SavedReadings(saved.ToStdString());
+        // What the opened readings save as, untouched: a reading read back is
+        // the nearest float, which a save may write with other digits than
+        // the run's own.
+        const std::vector<std::string> opened =
+            SavedReadings(SaveAs(snapshot ? "snapshot-opened" : "autolog-opened").ToStdString());
         ASSERT_FALSE(opened.empty());
 
         Run().m_overlay = false;
