@@ -14,6 +14,7 @@
 #include "transport/zxBtleAdapter.h"
 #include "transport/zxBtleManager.h"
 #include "transport/zxUSBSimHost.h"
+#include "transport/zxWaitBox.h"
 #include "support/testWait.h"
 
 #include <atomic>
@@ -115,33 +116,53 @@ public:
     }
     ~CheldSimulatedLogger()
     {
-        if (m_releaser.joinable())
-            m_releaser.join();
         Release();
+        if (m_releaser)
+            zxSetWaitPresenter(m_releaser->m_shown);
         xhwSimulatedSetReadHook(nullptr);
     }
     bool IsAsked() const { return m_state->asked; }
     void Release() { m_state->held = false; }
-    // Lets the logger answer a second after the call, from another thread:
-    // what the test does next is under way by then, and waits for the answer
-    // if it waits at all.
-    void ReleaseLater()
+    // Lets the logger answer from within the next wait the program shows for
+    // it (main thread): the answer comes only once that wait is under way.
+    void ReleaseInTheWait()
     {
-        m_releaser = std::thread([state = m_state] {
-            wxMilliSleep(kLaterMs);
-            state->held = false;
-        });
+        if (!m_releaser)
+            m_releaser = std::make_unique<Releaser>(m_state);
     }
 
 private:
-    static constexpr int kLaterMs = 1000;
     struct State
     {
         std::atomic<bool> held{true};
         std::atomic<bool> asked{false};
     };
+    // Stands between the waits and the presenter the program installed.
+    struct Releaser : CzxWaitPresenter
+    {
+        explicit Releaser(std::shared_ptr<State> state) : m_state(std::move(state)), m_shown(zxSetWaitPresenter(this))
+        {
+        }
+        void Begin() override
+        {
+            if (m_shown)
+                m_shown->Begin();
+        }
+        bool Step() override
+        {
+            m_state->held = false;
+            return !m_shown || m_shown->Step();
+        }
+        void End() override
+        {
+            if (m_shown)
+                m_shown->End();
+        }
+        std::shared_ptr<State> m_state;
+        CzxWaitPresenter* m_shown;
+    };
     std::shared_ptr<State> m_state = std::make_shared<State>();
-    std::thread m_releaser;
+    std::unique_ptr<Releaser> m_releaser;
 };
 
 // A serial-family logger's identity: box type 8 with one sensor.

@@ -872,7 +872,7 @@ TEST_F(SetupOnFileData, AFileOpenedWhileTheLoggerIsIdentifiedCanBeStarted)
         qvtest::CheldSimulatedLogger slow;
         Command(wxID_NEW);
         ASSERT_TRUE(qvtest::PumpUntil([&] { return slow.IsAsked(); }));
-        slow.ReleaseLater();
+        slow.ReleaseInTheWait();
         opened = m_app->m_docManager->CreateDocument(saved, wxDOC_SILENT);
     }
     ASSERT_NE(opened, nullptr);

@@ -216,7 +216,7 @@ TEST_F(MatchDialog, EnterAtOnceIsOkAndPairsWithTheLoggersAnswer)
             [&] { return wxWindow::FindFocus() == dialog.FindWindow(wxID_OK) || dialog.m_answered; }));
         EXPECT_FALSE(dialog.m_answered);
         // The answer comes once OK has been pressed.
-        slow.ReleaseLater();
+        slow.ReleaseInTheWait();
         EXPECT_TRUE(qvtest::TypeKeysWhereFocused("\r"));
         if (dialog.IsModal())
             dialog.EndModal(wxID_CANCEL);
