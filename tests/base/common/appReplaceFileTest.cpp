@@ -169,9 +169,8 @@ TEST_F(ReplaceFile, ASaveThroughLinksReplacesTheFileTheyLeadTo)
 // options files are written the same way.
 TEST_F(ReplaceFile, AnotherUsersLinkInASharedFolderIsNotFollowed)
 {
+    QV_SKIP_UNLESS_SUPERUSER("to make another user's link");
     namespace fs = std::filesystem;
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "only the superuser can make another user's link";
     uid_t user = 0;
     gid_t group = 0;
     ASSERT_TRUE(qvtest::Nobody(user, group));

@@ -625,9 +625,8 @@ TEST_F(SavedRun, AFileTheUserMayNotWriteIsLeftAsItWas)
 // it was. No temporary file is left.
 TEST_F(SavedRun, AFailedSaveSaysWhy)
 {
+    QV_SKIP_UNLESS_SUPERUSER("to mount a disk and make another user's link");
     ASSERT_FALSE(m_root.empty());
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "only the superuser can mount a disk and make another user's link";
     const std::string disk = m_root + "/disk";
     const std::string home = m_root + "/home";
     const std::string shared = m_root + "/shared";
@@ -710,9 +709,8 @@ TEST_F(SavedRun, AFailedSaveSaysWhy)
 // that gets the data. A second save does so again.
 TEST_F(SavedRun, ASaveKeepsTheGroupTheModeAndTheLink)
 {
+    QV_SKIP_UNLESS_SUPERUSER("to make a user of two groups");
     ASSERT_FALSE(m_root.empty());
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "only the superuser can make a user of two groups";
     // The user's own group first, then the class's; no one is in the third.
     const gid_t own = 64101;
     const gid_t classGroup = 64102;
