@@ -4,6 +4,7 @@
 #include "support/testOrdinaryUser.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -40,10 +41,32 @@ protected:
     {
         appSetFlushHook({});
         appSetFolderOpenHook({});
+        for (const std::string& dir : m_reachable)
+            std::filesystem::remove_all(dir);
+    }
+
+    // A folder an ordinary user can reach (the temporary home is private),
+    // removed at the end.
+    std::string Reachable()
+    {
+        char pattern[] = "/tmp/quorvanti-replace-XXXXXX";
+        if (!::mkdtemp(pattern) || ::chmod(pattern, 0755) != 0)
+            return std::string();
+        m_reachable.push_back(pattern);
+        return pattern;
+    }
+
+    // Makes a folder with its owner and mode.
+    static void MakeFolder(const std::string& dir, uid_t owner, mode_t mode)
+    {
+        std::filesystem::create_directories(dir);
+        ASSERT_EQ(::chown(dir.c_str(), owner, gid_t(-1)), 0) << dir;
+        ASSERT_EQ(::chmod(dir.c_str(), mode), 0) << dir;
     }
 
     std::string m_dir;
     std::string m_path;
+    std::vector<std::string> m_reachable;
 };
 
 } // namespace
@@ -225,4 +248,51 @@ TEST_F(ReplaceFile, AnotherUsersLinkInASharedFolderIsNotFollowed)
         EXPECT_EQ(FilesIn(root + "/home"), 2u) << c.link; // the notes and the link: no temporary file
     }
     fs::remove_all(root);
+}
+
+// A saved file never carries the set-user-ID, set-group-ID or sticky bit,
+// whoever's file it replaces: another user's set-user-ID file in a class
+// folder, saved by the user, would become the user's, and run as the user
+// for whoever may write it. Where the user cannot keep the old file's group,
+// the group's access goes as well.
+TEST_F(ReplaceFile, ASavedFileCarriesNoSetIdOrStickyBit)
+{
+    QV_SKIP_UNLESS_SUPERUSER("to make another user's file");
+    uid_t user = 0;
+    gid_t group = 0;
+    ASSERT_TRUE(qvtest::Nobody(user, group));
+    const uid_t other = 64105;
+    const std::string root = Reachable();
+    ASSERT_FALSE(root.empty());
+    const struct
+    {
+        const char* name;
+        uid_t owner;
+        gid_t group;
+        mode_t mode;
+        const char* after;
+    } cases[] = {
+        {"own-set-user", user, group, 04755, "saved 0755, the user's"},
+        {"own-set-group", user, group, 02750, "saved 0750, the user's"},
+        {"own-sticky", user, group, 01644, "saved 0644, the user's"},
+        {"their-set-user", other, other, 04777, "saved 0707, the user's"},
+        {"their-set-ids", other, other, 06777, "saved 0707, the user's"},
+    };
+    for (const auto& c : cases) {
+        const std::string folder = root + "/" + c.name;
+        MakeFolder(folder, 0, 0777); // a class folder
+        const std::string file = folder + "/results.qvd";
+        qvtest::WriteFile(file, "old");
+        ASSERT_EQ(::chown(file.c_str(), c.owner, c.group), 0) << c.name;
+        ASSERT_EQ(::chmod(file.c_str(), c.mode), 0) << c.name;
+        const std::string report =
+            qvtest::AsOrdinaryUser([&] { return std::string(Replace(file, "saved") ? "saved" : "refused"); });
+        struct stat status{};
+        ASSERT_EQ(::stat(file.c_str(), &status), 0) << c.name;
+        char line[64];
+        std::snprintf(line, sizeof line, " %04o, %s", unsigned(status.st_mode & 07777),
+                      status.st_uid == user ? "the user's" : "another's");
+        EXPECT_EQ(report + line, c.after) << c.name;
+        EXPECT_EQ(FilesIn(folder), 1u) << c.name; // no temporary file left
+    }
 }

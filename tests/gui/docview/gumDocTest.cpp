@@ -705,8 +705,9 @@ TEST_F(SavedRun, AFailedSaveSaysWhy)
 
 // A save replaces the file the name leads to, as the user found it: a file
 // of a class's group stays the class's, a group the user may not give the
-// new file loses its access, and a symbolic link stays a link to the file
-// that gets the data. A second save does so again.
+// new file loses its access, a set-user-ID or set-group-ID bit is not kept,
+// and a symbolic link stays a link to the file that gets the data. A second
+// save does so again.
 TEST_F(SavedRun, ASaveKeepsTheGroupTheModeAndTheLink)
 {
     QV_SKIP_UNLESS_SUPERUSER("to make a user of two groups");
@@ -729,6 +730,7 @@ TEST_F(SavedRun, ASaveKeepsTheGroupTheModeAndTheLink)
         {"class", false, classGroup, 0640, 0640},
         {"foreign", false, foreign, 0660, 0600},
         {"linked", true, classGroup, 0640, 0640},
+        {"set-ids", false, classGroup, 06750, 0750},
     };
     for (const auto& c : cases) {
         const std::string folder = m_root + "/" + c.name;
