@@ -621,8 +621,8 @@ TEST_F(SavedRun, AFileTheUserMayNotWriteIsLeftAsItWas)
 
 // A save that fails for its disk or a link says so: a disk that is full or
 // can only be read, mounted for the user alone, and another user's link in a
-// shared folder (as /tmp), which leads to a file of the user's that stays as
-// it was. No temporary file is left.
+// shared folder (as /tmp), to a file of the user's or to the folder it is
+// in, which stays as it was. No temporary file is left.
 TEST_F(SavedRun, AFailedSaveSaysWhy)
 {
     QV_SKIP_UNLESS_SUPERUSER("to mount a disk and make another user's link");
@@ -632,6 +632,7 @@ TEST_F(SavedRun, AFailedSaveSaysWhy)
     const std::string shared = m_root + "/shared";
     const std::string notes = home + "/notes.txt";
     const std::string link = shared + "/results.qvd";
+    const std::string folderLink = shared + "/evil";
     for (const std::string& folder : {disk, home, shared})
         std::filesystem::create_directories(folder);
     GiveToTheUser(home);
@@ -640,6 +641,8 @@ TEST_F(SavedRun, AFailedSaveSaysWhy)
     ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
     ASSERT_EQ(::symlink(notes.c_str(), link.c_str()), 0);
     ASSERT_EQ(::lchown(link.c_str(), 64105, 64105), 0);
+    ASSERT_EQ(::symlink(home.c_str(), folderLink.c_str()), 0);
+    ASSERT_EQ(::lchown(folderLink.c_str(), 64105, 64105), 0);
     const struct
     {
         const char* name;
@@ -656,6 +659,9 @@ TEST_F(SavedRun, AFailedSaveSaysWhy)
          "The folder \"" + disk + "\" is on a disk that can only be read.", disk, 0},
         {"link", link, false, 0, false,
          "\"" + link + "\" is a symbolic link of another user in a shared folder, which is not followed.", home, 1},
+        {"folder link", folderLink + "/notes.txt", false, 0, false,
+         "\"" + folderLink + "\" is a symbolic link of another user in a shared folder, which is not followed.", home,
+         1},
     };
     std::string unmounted;
     for (const auto& c : cases) {
