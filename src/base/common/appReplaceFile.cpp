@@ -278,10 +278,20 @@ bool FlushFolder(const CappTarget& target, CappReplaceFailure& failure)
 
 // The rename asks only the folder: without this a file the user made
 // read-only would be replaced all the same. A file gone meanwhile is new.
+// In a folder only an entry's owner may remove from (/tmp), another user's
+// file cannot be replaced: that is known before anything is written.
 bool MayReplace(const CappTarget& target)
 {
-    return !target.m_exists || ::faccessat(target.m_folder.m_fd, target.m_name.c_str(), W_OK, 0) == 0 ||
-           errno == ENOENT;
+    if (!target.m_exists)
+        return true;
+    struct stat folder{};
+    const uid_t user = ::geteuid();
+    if (user != 0 && target.m_old.st_uid != user && ::fstat(target.m_folder.m_fd, &folder) == 0 &&
+        (folder.st_mode & S_ISVTX) && folder.st_uid != user) {
+        errno = EPERM;
+        return false;
+    }
+    return ::faccessat(target.m_folder.m_fd, target.m_name.c_str(), W_OK, 0) == 0 || errno == ENOENT;
 }
 
 } // namespace
@@ -319,12 +329,15 @@ bool appReplaceFile(const wxString& given, const char* data, size_t size, const 
     }
     bool ok = WriteAll(descriptor, data, size);
     int error = errno;
-    (old.IsKnown() ? old : whenNew).GiveTo(descriptor);
     // Without this the rename may reach the disk before the data does.
     if (ok && Flush(descriptor, false) != 0) {
         ok = false;
         error = errno;
     }
+    // Only now that the new file will take the old one's place: until then
+    // no one else may read it.
+    if (ok)
+        (old.IsKnown() ? old : whenNew).GiveTo(descriptor);
     if (::close(descriptor) != 0 && ok) {
         ok = false;
         error = errno;

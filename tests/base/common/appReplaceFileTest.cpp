@@ -269,8 +269,10 @@ TEST_F(ReplaceFile, AnotherUsersLinkInASharedFolderIsNotFollowed)
 // whoever's file it replaces: another user's set-user-ID file in a class
 // folder, saved by the user, would become the user's, and run as the user
 // for whoever may write it. Where the user cannot keep the old file's group,
-// the group's access goes as well.
-TEST_F(ReplaceFile, ASavedFileCarriesNoSetIdOrStickyBit)
+// the group's access goes as well. Until the new file takes its place it is
+// the user's alone: another user's file in a shared folder (as /tmp), which
+// the save may not replace, lends it no access meanwhile.
+TEST_F(ReplaceFile, ASavedFileCarriesNoSetIdBitAndOpensToNoOneEarly)
 {
     QV_SKIP_UNLESS_SUPERUSER("to make another user's file");
     uid_t user = 0;
@@ -279,29 +281,41 @@ TEST_F(ReplaceFile, ASavedFileCarriesNoSetIdOrStickyBit)
     const uid_t other = 64105;
     const std::string root = Reachable();
     ASSERT_FALSE(root.empty());
+    // Whether the new file could be read or written by others before its
+    // rename, seen where its data are flushed.
+    bool opened = false;
+    appSetFlushHook([&](int descriptor, bool folder) {
+        struct stat status{};
+        opened = opened || (!folder && ::fstat(descriptor, &status) == 0 && (status.st_mode & 077) != 0);
+        return 0;
+    });
     const struct
     {
         const char* name;
+        mode_t folderMode;
         uid_t owner;
         gid_t group;
         mode_t mode;
         const char* after;
     } cases[] = {
-        {"own-set-user", user, group, 04755, "saved 0755, the user's"},
-        {"own-set-group", user, group, 02750, "saved 0750, the user's"},
-        {"own-sticky", user, group, 01644, "saved 0644, the user's"},
-        {"their-set-user", other, other, 04777, "saved 0707, the user's"},
-        {"their-set-ids", other, other, 06777, "saved 0707, the user's"},
+        {"own-set-user", 0777, user, group, 04755, "saved 0755, the user's"},
+        {"own-set-group", 0777, user, group, 02750, "saved 0750, the user's"},
+        {"own-sticky", 0777, user, group, 01644, "saved 0644, the user's"},
+        {"their-set-user", 0777, other, other, 04777, "saved 0707, the user's"},
+        {"their-set-ids", 0777, other, other, 06777, "saved 0707, the user's"},
+        {"their-shared", 01777, other, other, 0606, "refused 0606, another's"},
     };
     for (const auto& c : cases) {
         const std::string folder = root + "/" + c.name;
-        MakeFolder(folder, 0, 0777); // a class folder
+        MakeFolder(folder, 0, c.folderMode);
         const std::string file = folder + "/results.qvd";
         qvtest::WriteFile(file, "old");
         ASSERT_EQ(::chown(file.c_str(), c.owner, c.group), 0) << c.name;
         ASSERT_EQ(::chmod(file.c_str(), c.mode), 0) << c.name;
-        const std::string report =
-            qvtest::AsOrdinaryUser([&] { return std::string(Replace(file, "saved") ? "saved" : "refused"); });
+        const std::string report = qvtest::AsOrdinaryUser([&] {
+            const std::string saved = Replace(file, "saved") ? "saved" : "refused";
+            return opened ? saved + ", opened early" : saved;
+        });
         struct stat status{};
         ASSERT_EQ(::stat(file.c_str(), &status), 0) << c.name;
         char line[64];
