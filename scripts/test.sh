@@ -9,13 +9,22 @@ root=$(pwd)
 scripts/deps.sh
 jobs=$(nproc)
 
+# Runs the tests of a build folder, then names those it skipped and why
+# (run as an ordinary user, those that need the superuser), failed or not.
+run_tests() {
+    local status=0
+    (cd "$1" && ctest --output-on-failure -j"$jobs" --timeout 300) || status=$?
+    scripts/skipped.sh "$1"
+    return $status
+}
+
 scripts/build.sh build -DQV_LINE_TABLES_ONLY=ON
-(cd build && ctest --output-on-failure -j"$jobs" --timeout 300)
+run_tests build
 
 if [ "${QV_SKIP_SANITIZERS:-0}" != 1 ]; then
     scripts/build.sh build-asan -DQV_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DQV_LINE_TABLES_ONLY=ON
     export LSAN_OPTIONS="suppressions=$root/tests/sanitize/lsan.supp:print_suppressions=0"
     export ASAN_OPTIONS="detect_leaks=1"
-    (cd build-asan && ctest --output-on-failure -j"$jobs" --timeout 300)
+    run_tests build-asan
     scripts/tsan.sh build-tsan
 fi

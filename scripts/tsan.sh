@@ -12,4 +12,7 @@ cd "$dir"
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$root/scripts/tsan.supp ${TSAN_OPTIONS:-}"
 # The BlueZ backend runs on GLib's own threads, which are not instrumented and
 # hang under the sanitizer; those tests run in the other two passes.
-GTEST_FILTER='-Bluez.*' ctest -L threads --output-on-failure -j"$(nproc)" --timeout 300
+status=0
+GTEST_FILTER='-Bluez.*' ctest -L threads --output-on-failure -j"$(nproc)" --timeout 300 || status=$?
+"$root/scripts/skipped.sh" .
+exit $status

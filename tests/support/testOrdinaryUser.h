@@ -1,8 +1,18 @@
 #pragma once
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
 #include <sys/types.h>
+#include <unistd.h>
 #include <vector>
+
+// The first statement of a test that needs the superuser (to act as two
+// users, to mount a disk): as anyone else the test is skipped, saying why.
+// The build finds the statement there and runs such a test of a headless
+// program under CTest on its own, so that its skip counts as one.
+#define QV_SKIP_UNLESS_SUPERUSER(why)                                                                        \
+    if (::geteuid() != 0)                                                                                    \
+    GTEST_SKIP() << "needs the superuser " << why
 
 namespace qvtest {
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <wx/string.h>
 
@@ -9,8 +10,11 @@ class CappFileAccess
 {
 public:
     // Those of the file the name leads to, through symbolic links; none when
-    // there is no such file.
+    // there is no such file. The permissions are the read, write and execute
+    // bits alone.
     static CappFileAccess Of(const wxString& path);
+    // Those of a file's status.
+    static CappFileAccess Of(const struct stat& status);
 
     bool IsKnown() const { return m_known; }
 

@@ -1,14 +1,43 @@
 #include "common/appReplaceFile.h"
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
-#include <cstdlib>
+#include <cstdint>
+#include <deque>
 #include <fcntl.h>
 #include <string>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+// A descriptor, closed when it goes.
+struct CappOpenFd
+{
+    explicit CappOpenFd(int descriptor = -1) : m_fd(descriptor) {}
+    ~CappOpenFd() { Reset(-1); }
+    CappOpenFd(const CappOpenFd&) = delete;
+    CappOpenFd& operator=(const CappOpenFd&) = delete;
+    void Reset(int descriptor)
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = descriptor;
+    }
+    int m_fd;
+};
+
+// Where a save puts its file: the folder, held open, and the name in it.
+struct CappTarget
+{
+    CappOpenFd m_folder;
+    std::string m_folderText; // empty: the current folder
+    std::string m_name;
+    bool m_exists = false;
+    struct stat m_old{};
+};
 
 std::function<int(int, bool)>& FlushHook()
 {
@@ -29,51 +58,149 @@ int Flush(int descriptor, bool folder)
     return ::fsync(descriptor);
 }
 
-// The folder that holds a name.
-wxString FolderOf(const wxString& name)
+wxString Text(const std::string& bytes)
 {
-    const int slash = name.Find('/', true);
-    return slash == wxNOT_FOUND ? wxString(".") : slash == 0 ? wxString("/") : name.Left(size_t(slash));
+    return wxString(bytes.data(), *wxConvFileName, bytes.size());
+}
+
+std::string Join(const std::string& folder, const std::string& name)
+{
+    return folder.empty() ? name : folder == "/" ? "/" + name : folder + "/" + name;
+}
+
+wxString FolderText(const CappTarget& target)
+{
+    return target.m_folderText.empty() ? wxString(".") : Text(target.m_folderText);
+}
+
+wxString PathText(const CappTarget& target)
+{
+    return Text(Join(target.m_folderText, target.m_name));
 }
 
 // The system follows a link in a folder that everyone may write but only an
 // entry's owner remove from (/tmp) only for the link's owner or the folder's:
 // another user may have left it there to have a file of this user's
 // overwritten. Links read here would escape that guard.
-bool MayFollow(const wxString& link)
+bool MayFollow(const struct stat& link, const struct stat& folder)
 {
-    struct stat linkStatus{};
-    struct stat folderStatus{};
-    if (::lstat(link.fn_str(), &linkStatus) != 0 || ::stat(FolderOf(link).fn_str(), &folderStatus) != 0)
-        return false;
-    const bool shared = (folderStatus.st_mode & S_ISVTX) && (folderStatus.st_mode & S_IWOTH);
-    return !shared || linkStatus.st_uid == ::geteuid() || linkStatus.st_uid == folderStatus.st_uid;
+    const bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
+    return !shared || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
 }
 
-// The name a save replaces: a symbolic link is followed to the file it
-// leads to, there the new file is made and renamed, and the link stays. A
-// link to no file yet leads to the file the save makes; a loop is left as it
-// is, for the save to fail on. False, with the link, where a link may not be
-// followed.
-bool FollowLinks(const wxString& path, wxString& name, wxString& refused)
+// Puts a name's parts before those still to walk; true when it starts at the
+// top folder.
+bool PushParts(const std::string& name, std::deque<std::string>& parts)
 {
-    name = path;
-    for (int i = 0; i < 40; ++i) {
-        char target[PATH_MAX];
-        const ssize_t length = ::readlink(name.fn_str(), target, sizeof target);
-        if (length <= 0 || size_t(length) >= sizeof target)
-            return true;
-        if (!MayFollow(name)) {
-            refused = name;
-            return false;
-        }
-        const wxString next(target, *wxConvFileName, size_t(length));
-        const int slash = name.Find('/', true);
-        // A relative target is read from the link's own folder.
-        name = next.StartsWith("/") || slash == wxNOT_FOUND ? next : name.Left(size_t(slash) + 1) + next;
+    std::deque<std::string> more;
+    for (size_t start = 0; start <= name.size();) {
+        size_t end = name.find('/', start);
+        if (end == std::string::npos)
+            end = name.size();
+        if (end > start)
+            more.push_back(name.substr(start, end - start));
+        start = end + 1;
     }
-    name = path;
-    return true;
+    parts.insert(parts.begin(), more.begin(), more.end());
+    return !name.empty() && name[0] == '/';
+}
+
+// Walks to the file a save replaces a part at a time, as the system would,
+// from a folder held open: each symbolic link on the way, to a folder too,
+// is followed to the file it leads to, and the links stay. Every link is
+// opened itself, and its owner and target read from that one link, so a
+// link renamed meanwhile cannot pass another's check; a link the system
+// would not follow for the user is refused. A link to no file yet leads to
+// the file the save makes; a loop fails.
+bool Walk(const wxString& given, CappTarget& target, CappReplaceFailure& why)
+{
+    const wxCharBuffer bytes = given.fn_str();
+    const std::string path(bytes.data(), bytes.length());
+    auto fail = [&](appReplaceStep step, int error, const wxString& name) {
+        why.Set(step, error, name);
+        return false;
+    };
+    if (path.empty())
+        return fail(APP_REPLACE_FILE, given.empty() ? ENOENT : EILSEQ, given);
+    // A name that ends in a slash names a folder.
+    if (path.back() == '/')
+        return fail(APP_REPLACE_FILE, EISDIR, given);
+    std::deque<std::string> parts;
+    const bool top = PushParts(path, parts);
+    target.m_folderText = top ? "/" : "";
+    target.m_folder.Reset(::open(top ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (target.m_folder.m_fd < 0)
+        return fail(APP_REPLACE_FILE, errno, given);
+    int links = 0;
+    while (!parts.empty()) {
+        const std::string part = parts.front();
+        parts.pop_front();
+        const bool last = parts.empty();
+        if (part == "." || part == "..") {
+            if (last)
+                return fail(APP_REPLACE_FILE, EISDIR, given);
+            if (part == "..") {
+                target.m_folder.Reset(::openat(target.m_folder.m_fd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+                if (target.m_folder.m_fd < 0)
+                    return fail(APP_REPLACE_FILE, errno, given);
+                target.m_folderText = Join(target.m_folderText, part);
+            }
+            continue;
+        }
+        CappOpenFd entry(::openat(target.m_folder.m_fd, part.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        if (entry.m_fd < 0) {
+            if (errno == ENOENT && last) {
+                target.m_name = part;
+                return true;
+            }
+            return fail(APP_REPLACE_FILE, errno, given);
+        }
+        struct stat status{};
+        if (::fstat(entry.m_fd, &status) != 0)
+            return fail(APP_REPLACE_FILE, errno, given);
+        if (S_ISLNK(status.st_mode)) {
+            // As many as the system follows.
+            if (++links > 40)
+                return fail(APP_REPLACE_FILE, ELOOP, given);
+            struct stat folder{};
+            if (::fstat(target.m_folder.m_fd, &folder) != 0)
+                return fail(APP_REPLACE_FILE, errno, given);
+            if (!MayFollow(status, folder))
+                return fail(APP_REPLACE_LINK, 0, Text(Join(target.m_folderText, part)));
+            char to[PATH_MAX];
+            const ssize_t length = ::readlinkat(entry.m_fd, "", to, sizeof to);
+            if (length <= 0 || size_t(length) >= sizeof to)
+                return fail(APP_REPLACE_FILE, length < 0 ? errno : ENAMETOOLONG, given);
+            const std::string next(to, size_t(length));
+            // A name that ends in a slash names a folder.
+            if (last && next.back() == '/')
+                return fail(APP_REPLACE_FILE, EISDIR, given);
+            // A relative target is read from the link's own folder.
+            if (PushParts(next, parts)) {
+                target.m_folderText = "/";
+                target.m_folder.Reset(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+                if (target.m_folder.m_fd < 0)
+                    return fail(APP_REPLACE_FILE, errno, given);
+            }
+            if (parts.empty())
+                return fail(APP_REPLACE_FILE, EISDIR, given);
+            continue;
+        }
+        if (last) {
+            if (S_ISDIR(status.st_mode))
+                return fail(APP_REPLACE_FILE, EISDIR, given);
+            target.m_name = part;
+            target.m_exists = true;
+            target.m_old = status;
+            return true;
+        }
+        if (!S_ISDIR(status.st_mode))
+            return fail(APP_REPLACE_FILE, ENOTDIR, given);
+        target.m_folder.Reset(entry.m_fd);
+        entry.m_fd = -1;
+        target.m_folderText = Join(target.m_folderText, part);
+    }
+    return fail(APP_REPLACE_FILE, EISDIR, given);
 }
 
 bool WriteAll(int descriptor, const char* data, size_t size)
@@ -91,11 +218,38 @@ bool WriteAll(int descriptor, const char* data, size_t size)
     return true;
 }
 
-int OpenFolder(const wxString& folder)
+// A new file beside the target, private, under a name no one can foresee;
+// its name in name.
+int MakeTemporary(const CappTarget& target, std::string& name)
+{
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        unsigned char random[6];
+        if (::getrandom(random, sizeof random, 0) != ssize_t(sizeof random)) {
+            // Foreseeable, but the exclusive create below still holds.
+            const auto mixed = uint64_t(::getpid()) * 2654435761u ^
+                               uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                               uint64_t(attempt) << 40;
+            for (size_t i = 0; i < sizeof random; ++i)
+                random[i] = static_cast<unsigned char>(mixed >> (i * 8));
+        }
+        name = target.m_name + "-";
+        for (unsigned char byte : random)
+            name += letters[byte % (sizeof letters - 1)];
+        const int descriptor =
+            ::openat(target.m_folder.m_fd, name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+        if (descriptor >= 0 || errno != EEXIST)
+            return descriptor;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+int OpenFolder(const CappTarget& target)
 {
     if (FolderOpenHook())
-        return FolderOpenHook()(folder);
-    return ::open(folder.fn_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        return FolderOpenHook()(FolderText(target));
+    return ::openat(target.m_folder.m_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
 // Called after the rename, when the new file is already in place. A folder
@@ -104,13 +258,13 @@ int OpenFolder(const wxString& folder)
 // ones), cannot be asked: the rename stands as it is, as databases that
 // promise durable writes take it. Any other answer (EIO, no space) may have
 // lost the rename.
-bool FlushFolder(const wxString& folder, CappReplaceFailure& failure)
+bool FlushFolder(const CappTarget& target, CappReplaceFailure& failure)
 {
-    const int descriptor = OpenFolder(folder);
+    const int descriptor = OpenFolder(target);
     if (descriptor < 0) {
         if (errno == EACCES || errno == EPERM)
             return true;
-        failure.Set(APP_REPLACE_DATA, errno, folder);
+        failure.Set(APP_REPLACE_DATA, errno, FolderText(target));
         return false;
     }
     const bool flushed = Flush(descriptor, true) == 0;
@@ -118,15 +272,26 @@ bool FlushFolder(const wxString& folder, CappReplaceFailure& failure)
     ::close(descriptor);
     if (flushed || error == EINVAL || error == EROFS)
         return true;
-    failure.Set(APP_REPLACE_DATA, error, folder);
+    failure.Set(APP_REPLACE_DATA, error, FolderText(target));
     return false;
 }
 
 // The rename asks only the folder: without this a file the user made
-// read-only would be replaced all the same. A file not there yet is new.
-bool MayReplace(const wxString& path)
+// read-only would be replaced all the same. A file gone meanwhile is new.
+// In a folder only an entry's owner may remove from (/tmp), another user's
+// file cannot be replaced: that is known before anything is written.
+bool MayReplace(const CappTarget& target)
 {
-    return ::access(path.fn_str(), W_OK) == 0 || errno == ENOENT;
+    if (!target.m_exists)
+        return true;
+    struct stat folder{};
+    const uid_t user = ::geteuid();
+    if (user != 0 && target.m_old.st_uid != user && ::fstat(target.m_folder.m_fd, &folder) == 0 &&
+        (folder.st_mode & S_ISVTX) && folder.st_uid != user) {
+        errno = EPERM;
+        return false;
+    }
+    return ::faccessat(target.m_folder.m_fd, target.m_name.c_str(), W_OK, 0) == 0 || errno == ENOENT;
 }
 
 } // namespace
@@ -146,39 +311,33 @@ bool appReplaceFile(const wxString& given, const char* data, size_t size, const 
 {
     CappReplaceFailure unasked;
     CappReplaceFailure& why = failure ? *failure : unasked;
-    wxString path;
-    wxString refused;
-    if (!FollowLinks(given, path, refused)) {
-        why.Set(APP_REPLACE_LINK, 0, refused);
+    CappTarget target;
+    if (!Walk(given, target, why))
+        return false;
+    if (!MayReplace(target)) {
+        why.Set(APP_REPLACE_FILE, errno, PathText(target));
         return false;
     }
-    if (!MayReplace(path)) {
-        why.Set(APP_REPLACE_FILE, errno, path);
-        return false;
-    }
-    const wxString folder = FolderOf(path);
     // The temporary file is created private; the saved file gets the old
     // file's access, or that of a new file.
-    const CappFileAccess old = CappFileAccess::Of(path);
-    const wxCharBuffer name = path.fn_str();
-    if (name.length() == 0) {
-        why.Set(APP_REPLACE_FILE, EILSEQ, path);
-        return false;
-    }
-    std::string temp = std::string(name.data(), name.length()) + "-XXXXXX";
-    const int descriptor = ::mkostemp(&temp[0], O_CLOEXEC);
+    const CappFileAccess old = target.m_exists ? CappFileAccess::Of(target.m_old) : CappFileAccess();
+    std::string temp;
+    const int descriptor = MakeTemporary(target, temp);
     if (descriptor < 0) {
-        why.Set(APP_REPLACE_FOLDER, errno, folder);
+        why.Set(APP_REPLACE_FOLDER, errno, FolderText(target));
         return false;
     }
     bool ok = WriteAll(descriptor, data, size);
     int error = errno;
-    (old.IsKnown() ? old : whenNew).GiveTo(descriptor);
     // Without this the rename may reach the disk before the data does.
     if (ok && Flush(descriptor, false) != 0) {
         ok = false;
         error = errno;
     }
+    // Only now that the new file will take the old one's place: until then
+    // no one else may read it.
+    if (ok)
+        (old.IsKnown() ? old : whenNew).GiveTo(descriptor);
     if (::close(descriptor) != 0 && ok) {
         ok = false;
         error = errno;
@@ -186,15 +345,16 @@ bool appReplaceFile(const wxString& given, const char* data, size_t size, const 
     appReplaceStep step = APP_REPLACE_DATA;
     // The folder took the new file: what stops the rename is the old one
     // (another user's, where only an entry's owner may remove it).
-    if (ok && ::rename(temp.c_str(), name.data()) != 0) {
+    const int folder = target.m_folder.m_fd;
+    if (ok && ::renameat(folder, temp.c_str(), folder, target.m_name.c_str()) != 0) {
         ok = false;
         error = errno;
         step = APP_REPLACE_FILE;
     }
     if (!ok) {
-        ::unlink(temp.c_str());
-        why.Set(step, error, step == APP_REPLACE_FILE ? path : folder);
+        ::unlinkat(folder, temp.c_str(), 0);
+        why.Set(step, error, step == APP_REPLACE_FILE ? PathText(target) : FolderText(target));
         return false;
     }
-    return FlushFolder(folder, why);
+    return FlushFolder(target, why);
 }

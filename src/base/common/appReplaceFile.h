@@ -8,12 +8,13 @@
 
 // Writes a file whole beside the target and renames it over the old one. The
 // target is the file the name leads to, through symbolic links, which stay;
-// a link that the system would not follow for this user (another user's, in
-// a folder everyone may write but only an entry's owner remove from) is
-// refused and nothing is written.
+// a link on the way, to a folder too, that the system would not follow for
+// this user (another user's, in a folder everyone may write but only an
+// entry's owner remove from) is refused and nothing is written. The name is
+// walked from folders held open, so the links checked are those followed.
 // The new file keeps the old one's owner, group and permissions as far as the
-// user may give them (CappFileAccess), or takes whenNew's where there was no
-// old file. The new file's data reach the disk before the rename and the rename
+// user may give them (CappFileAccess), but never a set-user-ID, set-group-ID
+// or sticky bit, or takes whenNew's where there was no old file. The new file's data reach the disk before the rename and the rename
 // reaches the disk after it, so a power cut leaves the old file or the new
 // one, never a part of either. False when the new data may not be in the
 // file: the user may not write the old file, or the new file's write, flush

@@ -2,13 +2,18 @@
 #include "common/appReplaceFile.h"
 #include "support/testEnvironment.h"
 #include "support/testOrdinaryUser.h"
+#include "support/testWait.h"
 
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 #include <wx/dir.h>
@@ -40,10 +45,32 @@ protected:
     {
         appSetFlushHook({});
         appSetFolderOpenHook({});
+        for (const std::string& dir : m_reachable)
+            std::filesystem::remove_all(dir);
+    }
+
+    // A folder an ordinary user can reach (the temporary home is private),
+    // removed at the end.
+    std::string Reachable()
+    {
+        char pattern[] = "/tmp/quorvanti-replace-XXXXXX";
+        if (!::mkdtemp(pattern) || ::chmod(pattern, 0755) != 0)
+            return std::string();
+        m_reachable.push_back(pattern);
+        return pattern;
+    }
+
+    // Makes a folder with its owner and mode.
+    static void MakeFolder(const std::string& dir, uid_t owner, mode_t mode)
+    {
+        std::filesystem::create_directories(dir);
+        ASSERT_EQ(::chown(dir.c_str(), owner, gid_t(-1)), 0) << dir;
+        ASSERT_EQ(::chmod(dir.c_str(), mode), 0) << dir;
     }
 
     std::string m_dir;
     std::string m_path;
+    std::vector<std::string> m_reachable;
 };
 
 } // namespace
@@ -123,8 +150,9 @@ TEST_F(ReplaceFile, OptionsFilesAreFlushedToo)
     EXPECT_EQ(qvtest::ReadFile(m_dir + "/options.ini"), "a=1\n");
 }
 
-// A save through a symbolic link, or a chain of them, replaces the file at
-// its end, which a link to no file yet makes; the links stay. A loop of links
+// A save through a symbolic link, or a chain of them, to a folder too,
+// replaces the file at its end, which a link to no file yet makes; the links
+// stay. Names may hold spaces and letters beyond ASCII. A loop of links
 // leads nowhere: the save fails and leaves them.
 TEST_F(ReplaceFile, ASaveThroughLinksReplacesTheFileTheyLeadTo)
 {
@@ -137,6 +165,8 @@ TEST_F(ReplaceFile, ASaveThroughLinksReplacesTheFileTheyLeadTo)
     fs::create_symlink(m_dir + "/data/made.qvd", m_dir + "/ahead.qvd");
     fs::create_symlink("loop-b.qvd", m_dir + "/loop-a.qvd");
     fs::create_symlink("loop-a.qvd", m_dir + "/loop-b.qvd");
+    fs::create_symlink("data", m_dir + "/Klasse 7ä");
+    fs::create_symlink("../more/Zeit für Wärme.qvd", m_dir + "/data/Zeit ü.qvd");
     const struct
     {
         const char* name;
@@ -145,33 +175,34 @@ TEST_F(ReplaceFile, ASaveThroughLinksReplacesTheFileTheyLeadTo)
         {"chain.qvd", "more/target.qvd"},
         {"ahead.qvd", "data/made.qvd"},
         {"loop-a.qvd", ""},
+        {"Klasse 7ä/Zeit ü.qvd", "more/Zeit für Wärme.qvd"},
+        {"data/../chain.qvd", "more/target.qvd"},
     };
     for (const auto& c : cases) {
         const std::string name = m_dir + "/" + c.name;
-        EXPECT_EQ(Replace(name, "new"), *c.target != 0) << c.name;
+        EXPECT_EQ(Replace(wxString::FromUTF8(name), "new"), *c.target != 0) << c.name;
         EXPECT_TRUE(fs::is_symlink(name)) << c.name;
         if (*c.target) {
             EXPECT_EQ(qvtest::ReadFile(m_dir + "/" + c.target), "new") << c.name;
         }
     }
     EXPECT_TRUE(fs::is_symlink(m_dir + "/data/hop.qvd"));
-    // run.qvd, the two targets and the five links: no temporary file left.
+    // run.qvd, the three targets and the seven links: no temporary file left.
     size_t entries = 0;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(m_dir))
         entries += fs::is_directory(entry.symlink_status()) ? 0 : 1;
-    EXPECT_EQ(entries, 8u);
+    EXPECT_EQ(entries, 11u);
 }
 
 // In a folder that everyone may write but only an entry's owner remove from
 // (/tmp), the system follows a symbolic link only for the link's owner or the
 // folder's: another user's link there may lead to a file of the user's, which
-// a save must then leave as it is. Each link on the way counts, and the
-// options files are written the same way.
+// a save must then leave as it is. Each link on the way counts, a link to a
+// folder on the way too, and the options files are written the same way.
 TEST_F(ReplaceFile, AnotherUsersLinkInASharedFolderIsNotFollowed)
 {
+    QV_SKIP_UNLESS_SUPERUSER("to make another user's link");
     namespace fs = std::filesystem;
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "only the superuser can make another user's link";
     uid_t user = 0;
     gid_t group = 0;
     ASSERT_TRUE(qvtest::Nobody(user, group));
@@ -180,7 +211,8 @@ TEST_F(ReplaceFile, AnotherUsersLinkInASharedFolderIsNotFollowed)
     ASSERT_NE(::mkdtemp(pattern), nullptr);
     const std::string root = pattern;
     ASSERT_EQ(::chmod(root.c_str(), 0755), 0);
-    const std::string notes = root + "/home/notes.txt";
+    const std::string home = root + "/home";
+    const std::string notes = home + "/notes.txt";
     const struct
     {
         const char* folder;
@@ -197,13 +229,17 @@ TEST_F(ReplaceFile, AnotherUsersLinkInASharedFolderIsNotFollowed)
         const char* to;
         uid_t owner;
         bool followed;
+        const char* under; // what the saved name has after the link
     } cases[] = {
-        {"shared/theirs.qvd", notes.c_str(), other, false},
-        {"shared/mine.qvd", notes.c_str(), user, true},
-        {"shared/folders.qvd", notes.c_str(), 0, true},
-        {"open/theirs.qvd", notes.c_str(), other, true},
-        {"closed/theirs.qvd", notes.c_str(), other, true},
-        {"home/mine.qvd", "../shared/theirs.qvd", user, false},
+        {"shared/theirs.qvd", notes.c_str(), other, false, ""},
+        {"shared/mine.qvd", notes.c_str(), user, true, ""},
+        {"shared/folders.qvd", notes.c_str(), 0, true, ""},
+        {"open/theirs.qvd", notes.c_str(), other, true, ""},
+        {"closed/theirs.qvd", notes.c_str(), other, true, ""},
+        {"home/mine.qvd", "../shared/theirs.qvd", user, false, ""},
+        {"shared/evil", home.c_str(), other, false, "/notes.txt"},
+        {"shared/ours", home.c_str(), user, true, "/notes.txt"},
+        {"home/through.qvd", "../shared/evil/notes.txt", user, false, ""},
     };
     for (const auto& c : cases) {
         const std::string link = root + "/" + c.link;
@@ -214,16 +250,151 @@ TEST_F(ReplaceFile, AnotherUsersLinkInASharedFolderIsNotFollowed)
         qvtest::WriteFile(notes, "notes");
         ASSERT_EQ(::chown(notes.c_str(), user, group), 0);
         const std::string link = root + "/" + c.link;
+        const std::string name = link + c.under;
         const std::string report = qvtest::AsOrdinaryUser([&] {
             std::string text;
-            text += Replace(link, "saved") ? "saved " : "refused ";
+            text += Replace(name, "saved") ? "saved " : "refused ";
             text += qvtest::ReadFile(notes) + "; ";
-            text += appWriteFileReplacing(link, "a=1") ? "written " : "refused ";
+            text += appWriteFileReplacing(name, "a=1") ? "written " : "refused ";
             return text + qvtest::ReadFile(notes);
         });
         EXPECT_EQ(report, c.followed ? "saved saved; written a=1" : "refused notes; refused notes") << c.link;
         EXPECT_TRUE(fs::is_symlink(link)) << c.link;
-        EXPECT_EQ(FilesIn(root + "/home"), 2u) << c.link; // the notes and the link: no temporary file
+        EXPECT_EQ(FilesIn(home), 3u) << c.link; // the notes and two links: no temporary file
     }
     fs::remove_all(root);
+}
+
+// A saved file never carries the set-user-ID, set-group-ID or sticky bit,
+// whoever's file it replaces: another user's set-user-ID file in a class
+// folder, saved by the user, would become the user's, and run as the user
+// for whoever may write it. Where the user cannot keep the old file's group,
+// the group's access goes as well. Until the new file takes its place it is
+// the user's alone: another user's file in a shared folder (as /tmp), which
+// the save may not replace, lends it no access meanwhile.
+TEST_F(ReplaceFile, ASavedFileCarriesNoSetIdBitAndOpensToNoOneEarly)
+{
+    QV_SKIP_UNLESS_SUPERUSER("to make another user's file");
+    uid_t user = 0;
+    gid_t group = 0;
+    ASSERT_TRUE(qvtest::Nobody(user, group));
+    const uid_t other = 64105;
+    const std::string root = Reachable();
+    ASSERT_FALSE(root.empty());
+    // Whether the new file could be read or written by others before its
+    // rename, seen where its data are flushed.
+    bool opened = false;
+    appSetFlushHook([&](int descriptor, bool folder) {
+        struct stat status{};
+        opened = opened || (!folder && ::fstat(descriptor, &status) == 0 && (status.st_mode & 077) != 0);
+        return 0;
+    });
+    const struct
+    {
+        const char* name;
+        mode_t folderMode;
+        uid_t owner;
+        gid_t group;
+        mode_t mode;
+        const char* after;
+    } cases[] = {
+        {"own-set-user", 0777, user, group, 04755, "saved 0755, the user's"},
+        {"own-set-group", 0777, user, group, 02750, "saved 0750, the user's"},
+        {"own-sticky", 0777, user, group, 01644, "saved 0644, the user's"},
+        {"their-set-user", 0777, other, other, 04777, "saved 0707, the user's"},
+        {"their-set-ids", 0777, other, other, 06777, "saved 0707, the user's"},
+        {"their-shared", 01777, other, other, 0606, "refused 0606, another's"},
+    };
+    for (const auto& c : cases) {
+        const std::string folder = root + "/" + c.name;
+        MakeFolder(folder, 0, c.folderMode);
+        const std::string file = folder + "/results.qvd";
+        qvtest::WriteFile(file, "old");
+        ASSERT_EQ(::chown(file.c_str(), c.owner, c.group), 0) << c.name;
+        ASSERT_EQ(::chmod(file.c_str(), c.mode), 0) << c.name;
+        const std::string report = qvtest::AsOrdinaryUser([&] {
+            const std::string saved = Replace(file, "saved") ? "saved" : "refused";
+            return opened ? saved + ", opened early" : saved;
+        });
+        struct stat status{};
+        ASSERT_EQ(::stat(file.c_str(), &status), 0) << c.name;
+        char line[64];
+        std::snprintf(line, sizeof line, " %04o, %s", unsigned(status.st_mode & 07777),
+                      status.st_uid == user ? "the user's" : "another's");
+        EXPECT_EQ(report + line, c.after) << c.name;
+        EXPECT_EQ(FilesIn(folder), 1u) << c.name; // no temporary file left
+    }
+}
+
+// Another user swaps their link in a shared folder (as /tmp) for the user's
+// own, and back, while the user saves through it, again and again: each save
+// follows the link it checked, the user's own, or refuses the other's; never
+// the other's link with the checks of the user's. The other's leads to the
+// user's notes, which stay as they were.
+TEST_F(ReplaceFile, ALinkSwappedWhileSavingIsFollowedOnlyAsChecked)
+{
+    QV_SKIP_UNLESS_SUPERUSER("to make another user's link");
+    uid_t user = 0;
+    gid_t group = 0;
+    ASSERT_TRUE(qvtest::Nobody(user, group));
+    const uid_t other = 64105;
+    const std::string root = Reachable();
+    ASSERT_FALSE(root.empty());
+    const std::string home = root + "/home";
+    const std::string shared = root + "/shared";
+    const std::string stock = root + "/stock"; // the two links, linked in by turns
+    MakeFolder(home, user, 0755);
+    MakeFolder(shared, 0, 01777);
+    MakeFolder(stock, 0, 0755);
+    const std::string notes = home + "/notes.txt";
+    const std::string run = home + "/run.qvd";
+    for (const std::string& file : {notes, run}) {
+        qvtest::WriteFile(file, "old");
+        ASSERT_EQ(::chown(file.c_str(), user, group), 0);
+    }
+    const std::string theirs = stock + "/theirs";
+    const std::string mine = stock + "/mine";
+    ASSERT_EQ(::symlink(notes.c_str(), theirs.c_str()), 0);
+    ASSERT_EQ(::lchown(theirs.c_str(), other, other), 0);
+    ASSERT_EQ(::symlink(run.c_str(), mine.c_str()), 0);
+    ASSERT_EQ(::lchown(mine.c_str(), user, group), 0);
+    const std::string name = shared + "/results.qvd";
+    const std::string next = shared + "/next";
+    ASSERT_EQ(::link(mine.c_str(), name.c_str()), 0);
+    // No flush: the saves come faster, and the swaps meet more of them.
+    appSetFlushHook([](int, bool) { return 0; });
+
+    const pid_t parent = ::getpid();
+    const pid_t swapper = ::fork();
+    ASSERT_GE(swapper, 0);
+    if (swapper == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        while (::getppid() == parent) {
+            for (const std::string* link : {&theirs, &mine}) {
+                ::link(link->c_str(), next.c_str());
+                ::rename(next.c_str(), name.c_str());
+            }
+        }
+        ::_exit(0);
+    }
+    const std::string report = qvtest::AsOrdinaryUser([&] {
+        int saves = 0;
+        int followed = 0;
+        int refused = 0;
+        bool kept = true;
+        qvtest::WaitUntil([&] {
+            ++(Replace(name, "new") ? followed : refused);
+            kept = qvtest::ReadFile(notes) == "old";
+            return !kept || (++saves >= 500 && followed > 0 && refused > 0);
+        });
+        if (!kept)
+            return "notes replaced at save " + std::to_string(saves + 1);
+        return std::string(followed > 0 && refused > 0 ? "notes kept, both links met" : "notes kept");
+    });
+    ::kill(swapper, SIGKILL);
+    ::waitpid(swapper, nullptr, 0);
+    EXPECT_EQ(report, "notes kept, both links met");
+    EXPECT_EQ(qvtest::ReadFile(notes), "old");
+    EXPECT_EQ(qvtest::ReadFile(run), "new");
+    EXPECT_EQ(FilesIn(home), 2u); // no temporary file left
 }

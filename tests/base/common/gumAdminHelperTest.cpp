@@ -1,6 +1,7 @@
 #include "common/gumAdminHelper.h"
 #include "common/gumResCore.h"
 #include "support/testEnvironment.h"
+#include "support/testOrdinaryUser.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -61,8 +62,7 @@ TEST_F(AdminHelper, FailsWhenHelperMissingOrNothingChanges)
 
 TEST(AdminHelperScript, ShippedScriptCopiesAsRoot)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "needs root";
+    QV_SKIP_UNLESS_SUPERUSER("to copy as the superuser does");
     CgumResCore res;
     const std::string dir = qvtest::MakeTempDir("shipped");
     qvtest::WriteFile(dir + "/in.txt", "x=1\n");

@@ -616,8 +616,7 @@ TEST_F(OptionsFiles, AdministratorSettingsCopyWhenAllUsersFolderRefuses)
 // the user's copy before it was written again.
 TEST_F(OptionsFiles, SavesKeepTheModeAndTheGroup)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "only the superuser can make a user of two groups";
+    QV_SKIP_UNLESS_SUPERUSER("to make a user of two groups");
     const gid_t own = 64101;
     const gid_t classGroup = 64102;
     uid_t user = 0;

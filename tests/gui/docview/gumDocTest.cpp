@@ -621,18 +621,18 @@ TEST_F(SavedRun, AFileTheUserMayNotWriteIsLeftAsItWas)
 
 // A save that fails for its disk or a link says so: a disk that is full or
 // can only be read, mounted for the user alone, and another user's link in a
-// shared folder (as /tmp), which leads to a file of the user's that stays as
-// it was. No temporary file is left.
+// shared folder (as /tmp), to a file of the user's or to the folder it is
+// in, which stays as it was. No temporary file is left.
 TEST_F(SavedRun, AFailedSaveSaysWhy)
 {
+    QV_SKIP_UNLESS_SUPERUSER("to mount a disk and make another user's link");
     ASSERT_FALSE(m_root.empty());
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "only the superuser can mount a disk and make another user's link";
     const std::string disk = m_root + "/disk";
     const std::string home = m_root + "/home";
     const std::string shared = m_root + "/shared";
     const std::string notes = home + "/notes.txt";
     const std::string link = shared + "/results.qvd";
+    const std::string folderLink = shared + "/evil";
     for (const std::string& folder : {disk, home, shared})
         std::filesystem::create_directories(folder);
     GiveToTheUser(home);
@@ -641,6 +641,8 @@ TEST_F(SavedRun, AFailedSaveSaysWhy)
     ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
     ASSERT_EQ(::symlink(notes.c_str(), link.c_str()), 0);
     ASSERT_EQ(::lchown(link.c_str(), 64105, 64105), 0);
+    ASSERT_EQ(::symlink(home.c_str(), folderLink.c_str()), 0);
+    ASSERT_EQ(::lchown(folderLink.c_str(), 64105, 64105), 0);
     const struct
     {
         const char* name;
@@ -657,6 +659,9 @@ TEST_F(SavedRun, AFailedSaveSaysWhy)
          "The folder \"" + disk + "\" is on a disk that can only be read.", disk, 0},
         {"link", link, false, 0, false,
          "\"" + link + "\" is a symbolic link of another user in a shared folder, which is not followed.", home, 1},
+        {"folder link", folderLink + "/notes.txt", false, 0, false,
+         "\"" + folderLink + "\" is a symbolic link of another user in a shared folder, which is not followed.", home,
+         1},
     };
     std::string unmounted;
     for (const auto& c : cases) {
@@ -706,13 +711,13 @@ TEST_F(SavedRun, AFailedSaveSaysWhy)
 
 // A save replaces the file the name leads to, as the user found it: a file
 // of a class's group stays the class's, a group the user may not give the
-// new file loses its access, and a symbolic link stays a link to the file
-// that gets the data. A second save does so again.
+// new file loses its access, a set-user-ID or set-group-ID bit is not kept,
+// and a symbolic link stays a link to the file that gets the data. A second
+// save does so again.
 TEST_F(SavedRun, ASaveKeepsTheGroupTheModeAndTheLink)
 {
+    QV_SKIP_UNLESS_SUPERUSER("to make a user of two groups");
     ASSERT_FALSE(m_root.empty());
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "only the superuser can make a user of two groups";
     // The user's own group first, then the class's; no one is in the third.
     const gid_t own = 64101;
     const gid_t classGroup = 64102;
@@ -731,6 +736,7 @@ TEST_F(SavedRun, ASaveKeepsTheGroupTheModeAndTheLink)
         {"class", false, classGroup, 0640, 0640},
         {"foreign", false, foreign, 0660, 0600},
         {"linked", true, classGroup, 0640, 0640},
+        {"set-ids", false, classGroup, 06750, 0750},
     };
     for (const auto& c : cases) {
         const std::string folder = m_root + "/" + c.name;
