@@ -78,13 +78,14 @@ wxString PathText(const CappTarget& target)
     return Text(Join(target.m_folderText, target.m_name));
 }
 
-// The system follows a link in a folder that everyone may write but only an
-// entry's owner remove from (/tmp) only for the link's owner or the folder's:
-// another user may have left it there to have a file of this user's
-// overwritten. Links read here would escape that guard.
+// In a folder that everyone may write, another user may have left a link to
+// have a file of this user's overwritten elsewhere, in the user's home too.
+// The system guards only the folders where only an entry's owner may remove
+// it (/tmp); a class folder open to all is no safer, so a link there is
+// followed only for its owner or the folder's.
 bool MayFollow(const struct stat& link, const struct stat& folder)
 {
-    const bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
+    const bool shared = (folder.st_mode & S_IWOTH) != 0;
     return !shared || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
 }
 

@@ -194,11 +194,11 @@ TEST_F(ReplaceFile, ASaveThroughLinksReplacesTheFileTheyLeadTo)
     EXPECT_EQ(entries, 11u);
 }
 
-// In a folder that everyone may write but only an entry's owner remove from
-// (/tmp), the system follows a symbolic link only for the link's owner or the
-// folder's: another user's link there may lead to a file of the user's, which
-// a save must then leave as it is. Each link on the way counts, a link to a
-// folder on the way too, and the options files are written the same way.
+// In a folder that everyone may write (/tmp, or a class folder open to all),
+// a symbolic link is followed only for the link's owner or the folder's:
+// another user's link there may lead to a file of the user's, which a save
+// must then leave as it is. Each link on the way counts, a link to a folder
+// on the way too, and the options files are written the same way.
 TEST_F(ReplaceFile, AnotherUsersLinkInASharedFolderIsNotFollowed)
 {
     QV_SKIP_UNLESS_SUPERUSER("to make another user's link");
@@ -234,7 +234,9 @@ TEST_F(ReplaceFile, AnotherUsersLinkInASharedFolderIsNotFollowed)
         {"shared/theirs.qvd", notes.c_str(), other, false, ""},
         {"shared/mine.qvd", notes.c_str(), user, true, ""},
         {"shared/folders.qvd", notes.c_str(), 0, true, ""},
-        {"open/theirs.qvd", notes.c_str(), other, true, ""},
+        {"open/theirs.qvd", notes.c_str(), other, false, ""},
+        {"open/folders.qvd", notes.c_str(), 0, true, ""},
+        {"open/evil", home.c_str(), other, false, "/notes.txt"},
         {"closed/theirs.qvd", notes.c_str(), other, true, ""},
         {"home/mine.qvd", "../shared/theirs.qvd", user, false, ""},
         {"shared/evil", home.c_str(), other, false, "/notes.txt"},
