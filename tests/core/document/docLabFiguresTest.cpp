@@ -34,6 +34,11 @@ Figure Stored(const wxString& shown, Real exact, int places)
         return {shown, wxString()};
     return {shown, wxString::Format("%.*f", places, double(float(exact)))};
 }
+Figure Unrounded(const wxString& shown, Real exact, int places)
+{
+    return {shown, wxString::Format("%.*f", places, double(exact))};
+}
+
 // Readings that a file or a logger gives: decimal texts at some places,
 // stored as floats.
 std::vector<double> Decimals(int n, int places, const std::function<double(int)>& value)
@@ -43,6 +48,16 @@ std::vector<double> Decimals(int n, int places, const std::function<double(int)>
     for (int i = 0; i < n; ++i)
         out.push_back(std::round(value(i) * scale) / scale);
     return out;
+}
+
+// Air pressure near 101.3 kPa +- 0.05, and a mass near 1000.00 g.
+std::vector<double> Pressure(int n)
+{
+    return Decimals(n, 3, [](int i) { return 101.3 + 0.04 * std::sin(0.37 * i) + 0.01 * std::sin(0.011 * i); });
+}
+std::vector<double> Mass(int n)
+{
+    return Decimals(n, 2, [](int i) { return 1000.0 + 0.04 * std::sin(0.53 * i) + 0.01 * std::cos(0.007 * i); });
 }
 
 class LabFigures : public OpsTest
@@ -126,6 +141,85 @@ Real S(const CdocField& f, int i)
 {
     return Real(f.m_samples[i]);
 }
+bool Has(const CdocField& f, int i)
+{
+    return !docIsNoValue(f.m_samples[i]);
+}
+Real Mean(const CdocField& f, int n)
+{
+    Real sum = 0;
+    int count = 0;
+    for (int i = 0; i < n; ++i)
+        if (Has(f, i)) {
+            sum += S(f, i);
+            ++count;
+        }
+    return sum / count;
+}
+Real Deviation(const CdocField& f, int n)
+{
+    const Real mean = Mean(f, n);
+    Real squares = 0;
+    int count = 0;
+    for (int i = 0; i < n; ++i)
+        if (Has(f, i)) {
+            squares += (S(f, i) - mean) * (S(f, i) - mean);
+            ++count;
+        }
+    return std::sqrt(squares / count);
+}
+// The least-squares line through (x(i), y_i).
+void Line(const std::function<Real(int)>& x, const CdocField& y, int n, Real& m, Real& c)
+{
+    Real mx = 0;
+    for (int i = 0; i < n; ++i)
+        mx += x(i) / n;
+    const Real my = Mean(y, n);
+    Real sxy = 0, sxx = 0;
+    for (int i = 0; i < n; ++i) {
+        sxy += (x(i) - mx) * (S(y, i) - my);
+        sxx += (x(i) - mx) * (x(i) - mx);
+    }
+    m = sxy / sxx;
+    c = my - m * mx;
+}
+wxString LineLabel(Real m, Real c)
+{
+    return wxString::Format("y = %.4f x + %.4f", double(m), double(c));
+}
+// The running area of y against times step apart, from record a to record i,
+// each missing reading bridged by the trapezoid between its neighbours.
+Real Area(const CdocField& y, Real step, int a, int i)
+{
+    Real area = 0;
+    int last = Has(y, a) ? a : -1;
+    for (int k = a + 1; k <= i; ++k) {
+        if (!Has(y, k))
+            continue;
+        if (last >= 0)
+            area += (k - last) * step * (S(y, last) + S(y, k)) / 2;
+        last = k;
+    }
+    return area;
+}
+// The centred gradient at record i of readings step apart.
+Real Gradient(const CdocField& y, Real step, int i, int n)
+{
+    const int left = std::max(i - 1, 0), right = std::min(i + 1, n - 1);
+    return (S(y, right) - S(y, left)) / ((right - left) * step);
+}
+// The mean of the unsmoothed readings from i - w to i + w.
+Real Window(const CdocField& y, int w, int i, int n)
+{
+    Real sum = 0;
+    int count = 0;
+    for (int k = std::max(i - w, 0); k <= std::min(i + w, n - 1); ++k) {
+        sum += Real(y.m_unsmoothed[k]);
+        ++count;
+    }
+    return sum / count;
+}
+
 struct LabCase
 {
     const char* what;
@@ -133,6 +227,128 @@ struct LabCase
 };
 
 const LabCase kCases[] = {
+    {"LineAndDeviationAgainstTimesFrom3000s",
+     [](LabFigures& t) {
+         // Times read from a file without its interval: they were written
+         // 0.3 s apart, which their floats near 3000 s no longer are.
+         CdocField& time = t.Times(9, 3000.1, 0.3, 3);
+         t.Data().m_interval = 0;
+         CdocField& y = t.Readings({1115.232, 1115.466, 1115.507, 1115.712, 1115.831, 1115.718, 1115.808, 1116.249,
+                                    1116.129},
+                                   3, "Level", "mm");
+         t.Stop(&time, &y);
+         t.Doc().m_graph.ToggleBest(); // Graph > Best Line Fit
+         Real m, c;
+         Line([&](int i) { return S(time, 0) + Real(0.3L) * i; }, y, 9, m, c);
+         Figures out{{y.m_fitLabel, LineLabel(m, c)}};
+         CdocField& fit = t.Made(y, FUNCTION_FIT);
+         for (const Figure& f : t.Rows(fit, [&](int i) { return m * S(time, i) + c; }, 3))
+             out.push_back(f);
+         out.push_back(Unrounded(t.Info("Level", "Standard deviation"), Deviation(y, 9), 4));
+         out.push_back(Unrounded(t.Info("Time", "Mean"), Mean(time, 9), 4));
+         return out;
+     }},
+    {"DeviationOf200AirPressures",
+     [](LabFigures& t) {
+         CdocField& p = t.Readings(Pressure(200), 3, "Pressure", "kPa");
+         t.Stop(nullptr, &p);
+         return Figures{Unrounded(t.Info("Pressure", "Standard deviation"), Deviation(p, 200), 4),
+                        Unrounded(t.Info("Pressure", "Mean"), Mean(p, 200), 4)};
+     }},
+    {"LineThroughThreeTypedMasses",
+     [](LabFigures& t) {
+         CdocField& time = t.Readings({10.0, 10.2, 10.6}, 1, "Time", "s", CONTENT_ELAPSED_TIME);
+         CdocField& y = t.Readings({12.5, 13.25, -4}, 2, "Mass", "g");
+         t.Stop(&time, &y);
+         t.Doc().m_graph.ToggleBest();
+         Real m, c;
+         Line([&](int i) { return S(time, i); }, y, 3, m, c);
+         return Figures{{y.m_fitLabel, LineLabel(m, c)}};
+     }},
+    {"IntegrateALongRun",
+     [](LabFigures& t) {
+         const int n = DOC_MAX_SAMPLES;
+         CdocField& time = t.Times(n, 0.0, 0.1, 1);
+         CdocField& p = t.Readings(Pressure(n), 3, "Pressure", "kPa");
+         CdocField& g = t.Readings(Mass(n), 2, "Mass", "g");
+         t.Stop(&time, &p);
+         const CdocField& pa = t.Made(p, FUNCTION_AREA);
+         const CdocField& ga = t.Made(g, FUNCTION_AREA);
+         // Near 200000 a float holds one decimal, near 2000000 none.
+         return Figures{
+             Stored(pa.GetDisplayText(-1, pa.m_samples[n - 1]), Area(p, 0.1L, 0, n - 1), 1),
+             Stored(ga.GetDisplayText(-1, ga.m_samples[n - 1]), Area(g, 0.1L, 0, n - 1), 0),
+             Stored(t.Tool(TOOL_AREA, time, p, 10000, 20000), Area(p, 0.1L, 10000, 20000), 1),
+         };
+     }},
+    {"IntegrateFrom3000sWithEmptyCells",
+     [](LabFigures& t) {
+         const int n = 101;
+         CdocField& time = t.Times(n, 3000.0, 0.01, 2);
+         t.Data().m_interval = 0; // read without it
+         std::vector<double> values = Pressure(n);
+         for (int i : {23, 47, 48, 72})
+             values[size_t(i)] = NAN;
+         CdocField& p = t.Readings(values, 3, "Pressure", "kPa");
+         t.Stop(&time, &p);
+         const CdocField& area = t.Made(p, FUNCTION_AREA);
+         Figures out;
+         for (int i = 1; i < n; ++i)
+             out.push_back(Stored(area.GetDisplayText(-1, area.m_samples[i]),
+                                  Has(p, i) ? Area(p, 0.01L, 0, i) : Real(DOC_NO_VALUE), 3));
+         out.push_back(Stored(t.Tool(TOOL_AREA, time, p, 10, 90), Area(p, 0.01L, 10, 90), 3));
+         return out;
+     }},
+    {"DifferentiateFrom3000s",
+     [](LabFigures& t) {
+         const int n = 1001;
+         CdocField& time = t.Times(n, 3000.0, 0.01, 2);
+         CdocField& d = t.Readings(Decimals(n, 3, [](int i) { return 0.002 * i; }), 3, "Distance", "m");
+         CdocField& f = t.Readings(Decimals(n, 2, [](int i) { return 5 + 0.4 * i; }), 2, "Force", "N");
+         CdocField& p = t.Readings(Decimals(n, 3, [](int i) { return 101.3 + 0.072 * i; }), 3, "Pressure", "kPa");
+         t.Stop(&time, &p);
+         Figures out;
+         for (const CdocField* y : {&d, &f, &p}) {
+             const CdocField& g = t.Made(*y, FUNCTION_GRADIENT);
+             for (const Figure& r : t.Rows(g, [&](int i) { return Gradient(*y, 0.01L, i, n); }, y->m_places))
+                 out.push_back(r);
+         }
+         out.push_back(Stored(t.Tool(TOOL_GRADIENT, time, p, 500, 500), Gradient(p, 0.01L, 500, n), 3));
+         return out;
+     }},
+    {"DifferentiateARunShownInMinutes",
+     [](LabFigures& t) {
+         const int n = 6001;
+         t.Data().m_interval = 0.1;
+         t.Data().m_maxRecords = n;
+         t.Data().AddTimeField(true, false); // the run's own time, in minutes
+         t.Data().m_records = n;
+         CdocFieldKey key;
+         t.Fields().FindContent(key, 0, CONTENT_ELAPSED_TIME);
+         std::vector<double> rising;
+         for (int i = 0; i < n; ++i)
+             rising.push_back(float(101.3 + 0.0123 * i)); // 7.38 kPa/min, as a logger converts it
+         CdocField& p = t.Readings(rising, 3, "Pressure", "kPa");
+         t.Stop(key.m_field, &p);
+         const CdocField& g = t.Made(p, FUNCTION_GRADIENT);
+         return t.Rows(g, [&](int i) { return Gradient(p, 0.1L / 60, i, n); }, 3);
+     }},
+    {"SmoothTwentyThousandPressures",
+     [](LabFigures& t) {
+         const int n = DOC_MAX_SAMPLES;
+         CdocField& p = t.Readings(Pressure(n), 3, "Pressure", "kPa");
+         t.Stop(nullptr, &p);
+         t.Data().SetFieldSmoothing(LabFigures::KeyOf(p), 10);
+         return t.Rows(p, [&](int i) { return Window(p, 10, i, n); }, 3);
+     }},
+    {"SmoothAMass",
+     [](LabFigures& t) {
+         const int n = DOC_MAX_SAMPLES;
+         CdocField& g = t.Readings(Mass(n), 2, "Mass", "g");
+         t.Stop(nullptr, &g);
+         t.Data().SetFieldSmoothing(LabFigures::KeyOf(g), 2);
+         return t.Rows(g, [&](int i) { return Window(g, 2, i, n); }, 2);
+     }},
     {"SquareOfAMassAndProductWithATemperature",
      [](LabFigures& t) {
          const int n = 101;
