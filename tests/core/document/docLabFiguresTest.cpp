@@ -371,6 +371,22 @@ const LabCase kCases[] = {
              out.push_back(f);
          return out;
      }},
+    {"PascalsAboveTheAtmosphereByFormula",
+     [](LabFigures& t) {
+         const int n = 201;
+         t.Times(n, 0.0, 1.0, 0);
+         CdocField& p = t.Readings(Pressure(n), 3, "Pressure", "kPa");
+         t.Stop(nullptr, &p);
+         CdocFieldKey key;
+         EXPECT_TRUE(t.Data().AddFormulaField(&key));
+         CdocField& above = *t.Resolve(key);
+         above.m_places = 2;
+         CdocCalc* calc = t.Doc().m_calcs.FindByChannel(&above);
+         EXPECT_EQ(qvtest::PressKeys(*calc, "A*1000-101300", {&p}), 13u);
+         EXPECT_TRUE(calc->Parse());
+         t.Doc().m_calcs.RecalculateAll();
+         return t.Rows(above, [&](int i) { return S(p, i) * 1000 - 101300; }, 2);
+     }},
 };
 
 class LabCases : public LabFigures, public testing::WithParamInterface<LabCase>
