@@ -281,6 +281,24 @@ const LabCase kCases[] = {
              Stored(t.Tool(TOOL_AREA, time, p, 10000, 20000), Area(p, 0.1L, 10000, 20000), 1),
          };
      }},
+    {"IntegrateTenSecondsWithEmptyCells",
+     [](LabFigures& t) {
+         const int n = 101;
+         CdocField& time = t.Times(n, 0.0, 0.1, 1);
+         std::vector<double> values = Pressure(n);
+         for (int i : {30, 31, 64, 85})
+             values[size_t(i)] = NAN;
+         CdocField& p = t.Readings(values, 3, "Pressure", "kPa");
+         t.Stop(&time, &p);
+         const CdocField& area = t.Made(p, FUNCTION_AREA);
+         Figures out;
+         for (int i = 1; i < n; ++i)
+             out.push_back(Stored(area.GetDisplayText(-1, area.m_samples[i]),
+                                  Has(p, i) ? Area(p, 0.1L, 0, i) : Real(DOC_NO_VALUE), 3));
+         // The tool across the gaps, to 10 s.
+         out.push_back(Stored(t.Tool(TOOL_AREA, time, p, 0, 100), Area(p, 0.1L, 0, 100), 3));
+         return out;
+     }},
     {"IntegrateFrom3000sWithEmptyCells",
      [](LabFigures& t) {
          const int n = 101;
