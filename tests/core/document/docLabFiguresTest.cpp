@@ -400,10 +400,11 @@ const LabCase kCases[] = {
          CdocField& above = *t.Resolve(key);
          above.m_places = 2;
          CdocCalc* calc = t.Doc().m_calcs.FindByChannel(&above);
-         EXPECT_EQ(qvtest::PressKeys(*calc, "A*1000-101300", {&p}), 13u);
+         // The typed 101.3 is taken as typed, not as the float nearest it.
+         EXPECT_EQ(qvtest::PressKeys(*calc, "(A-101.3)*1000", {&p}), 14u);
          EXPECT_TRUE(calc->Parse());
          t.Doc().m_calcs.RecalculateAll();
-         return t.Rows(above, [&](int i) { return S(p, i) * 1000 - 101300; }, 2);
+         return t.Rows(above, [&](int i) { return (S(p, i) - Real(101.3L)) * 1000; }, 2);
      }},
 };
 
