@@ -370,13 +370,13 @@ int docGetPlacesHeld(float x)
     const float size = std::fabs(x);
     if (!std::isfinite(size) || size == 0.0f)
         return INT_MAX;
-    // A place is shown where the spacing of floats at this size is at most a
-    // quarter of it: then neither the float nor the roundings of a value
-    // computed from floats reach the last digit shown.
+    // A place is shown where floats at this size lie no further apart than
+    // it: then every value at that many places has a float of its own, which
+    // shows as that value again.
     const double spacing = double(std::nextafter(size, INFINITY)) - double(size);
     int places = 0;
     double unit = 0.1;
-    while (places < 30 && spacing <= unit / 4.0) {
+    while (places < 30 && spacing <= unit) {
         ++places;
         unit /= 10.0;
     }

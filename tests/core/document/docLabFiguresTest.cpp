@@ -278,7 +278,7 @@ const LabCase kCases[] = {
          return Figures{
              Stored(pa.GetDisplayText(-1, pa.m_samples[n - 1]), Area(p, 0.1L, 0, n - 1), 1),
              Stored(ga.GetDisplayText(-1, ga.m_samples[n - 1]), Area(g, 0.1L, 0, n - 1), 0),
-             Stored(t.Tool(TOOL_AREA, time, p, 10000, 20000), Area(p, 0.1L, 10000, 20000), 1),
+             Stored(t.Tool(TOOL_AREA, time, p, 10000, 20000), Area(p, 0.1L, 10000, 20000), 2),
          };
      }},
     {"IntegrateTenSecondsWithEmptyCells",
@@ -383,9 +383,9 @@ const LabCase kCases[] = {
          EXPECT_TRUE(calc->Parse());
          t.Doc().m_calcs.RecalculateAll();
          const CdocField& product = t.Made(k, FUNCTION_PRODUCT, &g);
-         // Near 1000000 and 300000 a float holds no decimal.
-         Figures out = t.Rows(square, [&](int i) { return S(g, i) * S(g, i); }, 0);
-         for (const Figure& f : t.Rows(product, [&](int i) { return S(k, i) * S(g, i); }, 0))
+         // Near 1000000 and 300000 a float holds one decimal, not two.
+         Figures out = t.Rows(square, [&](int i) { return S(g, i) * S(g, i); }, 1);
+         for (const Figure& f : t.Rows(product, [&](int i) { return S(k, i) * S(g, i); }, 1))
              out.push_back(f);
          return out;
      }},
