@@ -1,10 +1,13 @@
 // The logging step of a full store: 20 channels, 20001 records, through
-// SetCurrentValues and StoreCurrentValues, as the 100 ms tick does it.
+// SetCurrentValues and StoreCurrentValues, as the 100 ms tick does it. Then
+// what a user waits for on a full store of lab readings: Integrate (a new
+// area channel), the Smooth slider at its widest and the Information box.
 #include "document/appOptions.h"
 #include "common/gumResCore.h"
 #include "document/docDoc.h"
 
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <wx/init.h>
 
 namespace {
@@ -52,6 +55,78 @@ void StoreRecords(benchmark::State& state)
                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(StoreRecords)->Unit(benchmark::kMillisecond);
+
+// 20001 readings at 0.1 s: a time channel and five channels of air pressure
+// near 101.3 kPa, a temperature in kelvin and a mass near 1000 g.
+CdocFieldKey SetUpLabStore(CdocDoc& doc)
+{
+    CdocData& data = doc.m_data;
+    data.m_interval = 0.1;
+    data.m_maxRecords = DOC_MAX_SAMPLES;
+    data.AddTimeField(true, false);
+    data.m_records = DOC_MAX_SAMPLES;
+    CdocFieldKey first;
+    for (int c = 0; c < 5; ++c) {
+        CdocFieldKey key;
+        data.AddManualField(&key);
+        CdocField& field = *data.m_fields.Find(key);
+        field.m_places = c == 4 ? 2 : 3;
+        const double base = c == 3 ? 293.15 : c == 4 ? 1000.0 : 101.3;
+        for (int i = 0; i < DOC_MAX_SAMPLES; ++i)
+            field.m_samples[i] = field.m_unsmoothed[i] = float(base + 0.05 * std::sin(i * 0.37 + c));
+        field.UpdateDataRange();
+        if (c == 0)
+            first = key;
+    }
+    doc.m_state = DOC_STATE_STOPPED;
+    return first;
+}
+
+void Integrate(benchmark::State& state)
+{
+    CgumResCore res;
+    res.LoadStrings();
+    CappOptions options;
+    CdocDoc doc;
+    CdocFieldKey pressure = SetUpLabStore(doc);
+    for (auto _ : state) {
+        CdocFieldKey area;
+        doc.m_data.CreateFunctionField(pressure, CdocFieldKey(), FUNCTION_AREA, &area);
+        benchmark::DoNotOptimize(doc.m_data.m_fields.Find(area)->m_samples[20000]);
+        doc.m_data.DeleteField(area);
+    }
+}
+BENCHMARK(Integrate)->Unit(benchmark::kMillisecond);
+
+void SmoothWidest(benchmark::State& state)
+{
+    CgumResCore res;
+    res.LoadStrings();
+    CappOptions options;
+    CdocDoc doc;
+    CdocFieldKey pressure = SetUpLabStore(doc);
+    for (auto _ : state) {
+        // The slider's widest half-width.
+        doc.m_data.SetFieldSmoothing(pressure, 20);
+        benchmark::DoNotOptimize(doc.m_data.m_fields.Find(pressure)->m_samples[20000]);
+    }
+}
+BENCHMARK(SmoothWidest)->Unit(benchmark::kMillisecond);
+
+void InformationText(benchmark::State& state)
+{
+    CgumResCore res;
+    res.LoadStrings();
+    CappOptions options;
+    CdocDoc doc;
+    SetUpLabStore(doc);
+    for (auto _ : state) {
+        wxString text;
+        doc.GetInformationText(text);
+        benchmark::DoNotOptimize(text.length());
+    }
+}
+BENCHMARK(InformationText)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

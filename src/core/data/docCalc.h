@@ -57,7 +57,8 @@ public:
     bool ParseProduct();
     bool ParsePower();
     bool ParsePrimary();
-    float Evaluate();
+    // The result in double; its channel rounds it once into a float.
+    double Evaluate();
 
     int m_order = -1;
     CdocFieldKey m_field;
@@ -84,6 +85,6 @@ private:
     bool AppendKeyToken(CdocCalcTokenKind kind, int text);
 
     bool TokenIs(CdocCalcTokenKind kind) const;
-    bool AppendNode(int token, int left, int right, float value = DOC_NO_VALUE);
-    float EvaluateNode(const CdocCalcNode& node, int index);
+    bool AppendNode(int token, int left, int right, double value = DOC_NO_VALUE);
+    double EvaluateNode(const CdocCalcNode& node, int index);
 };

@@ -21,7 +21,8 @@ public:
     int m_token = -1; // index in the formula's token list
     int m_left = -1;  // node index of the left operand, -1 for none
     int m_right = -1; // node index of the right operand, -1 for none
-    float m_value = DOC_NO_VALUE;
+    // In double, so that a formula rounds only its result into a float.
+    double m_value = DOC_NO_VALUE;
 };
 
 // The node list of a formula: a fixed array used from the front; the last

@@ -1,5 +1,5 @@
 // Parsing a formula's tokens into postfix nodes, and evaluating the nodes in
-// single precision.
+// double precision: only the result is rounded into its channel's float.
 //
 // Grammar, loosest first:
 //   sum     = product { ("+" | "-") product }      left-associative
@@ -21,7 +21,7 @@ bool CdocCalc::TokenIs(CdocCalcTokenKind kind) const
            m_tokens.m_tokens[m_cursor].m_kind == kind;
 }
 
-bool CdocCalc::AppendNode(int token, int left, int right, float value)
+bool CdocCalc::AppendNode(int token, int left, int right, double value)
 {
     if (m_nodes.m_count < 0 || m_nodes.m_count >= DOC_MAX_CALC_NODES)
         return false;
@@ -95,10 +95,10 @@ bool CdocCalc::ParsePrimary()
         ++m_cursor;
         return AppendNode(at, m_nodes.m_count - 1, m_nodes.m_count - 1);
     case CALC_TOKEN_NUMBER: {
-        float value = DOC_NO_VALUE;
-        // A number beyond the float range reads as infinite: it is kept as
-        // no value, which every step that meets it passes on.
-        if (!token.GetNumber(value) || !AppendNode(at, -1, -1, docFiniteOrNoValue(value)))
+        double value = DOC_NO_VALUE;
+        // A number beyond the float range is kept as no value, which every
+        // step that meets it passes on.
+        if (!token.GetNumber(value) || !AppendNode(at, -1, -1, std::isfinite(float(value)) ? value : DOC_NO_VALUE))
             return false;
         ++m_cursor;
         return true;
@@ -113,15 +113,15 @@ bool CdocCalc::ParsePrimary()
     }
 }
 
-float CdocCalc::EvaluateNode(const CdocCalcNode& node, int index)
+double CdocCalc::EvaluateNode(const CdocCalcNode& node, int index)
 {
     // Operands always come before the node; anything else is no formula of
     // the parser's making.
     if (node.m_left >= index || node.m_right >= index || node.m_token < 0 ||
         node.m_token >= std::min(m_tokens.m_count, DOC_MAX_CALC_TOKENS))
         return DOC_NO_VALUE;
-    const float l = node.m_left >= 0 ? m_nodes.m_nodes[node.m_left].m_value : 0.0f;
-    const float r = node.m_right >= 0 ? m_nodes.m_nodes[node.m_right].m_value : 0.0f;
+    const double l = node.m_left >= 0 ? m_nodes.m_nodes[node.m_left].m_value : 0.0;
+    const double r = node.m_right >= 0 ? m_nodes.m_nodes[node.m_right].m_value : 0.0;
     if ((node.m_left >= 0 && l == DOC_NO_VALUE) || (node.m_right >= 0 && r == DOC_NO_VALUE))
         return DOC_NO_VALUE;
     CdocCalcToken& token = m_tokens.m_tokens[node.m_token];
@@ -141,19 +141,19 @@ float CdocCalc::EvaluateNode(const CdocCalcNode& node, int index)
     case CALC_TOKEN_MULTIPLY:
         return operands ? l * r : DOC_NO_VALUE;
     case CALC_TOKEN_DIVIDE:
-        return !operands || r == 0.0f ? DOC_NO_VALUE : l / r;
+        return !operands || r == 0.0 ? DOC_NO_VALUE : l / r;
     case CALC_TOKEN_POWER:
-        return !operands || (l == 0.0f && r < 0.0f) ? DOC_NO_VALUE : std::pow(l, r);
+        return !operands || (l == 0.0 && r < 0.0) ? DOC_NO_VALUE : std::pow(l, r);
     case CALC_TOKEN_OPEN:
         return operands ? l : DOC_NO_VALUE;
     case CALC_TOKEN_SQRT:
-        return !operands || l < 0.0f ? DOC_NO_VALUE : std::sqrt(l);
+        return !operands || l < 0.0 ? DOC_NO_VALUE : std::sqrt(l);
     default:
         return DOC_NO_VALUE;
     }
 }
 
-float CdocCalc::Evaluate()
+double CdocCalc::Evaluate()
 {
     const int count = std::min(m_nodes.m_count, DOC_MAX_CALC_NODES);
     if (count <= 0)
@@ -162,8 +162,9 @@ float CdocCalc::Evaluate()
         CdocCalcNode& node = m_nodes.m_nodes[i];
         // Every step that is not a finite number (a negative number to a
         // fractional power, an overflow) counts as no value, like any other
-        // undefined step.
-        node.m_value = docFiniteOrNoValue(EvaluateNode(node, i));
+        // undefined step; so does one beyond what a float can hold.
+        const double value = EvaluateNode(node, i);
+        node.m_value = std::isfinite(float(value)) ? value : double(DOC_NO_VALUE);
     }
     return m_nodes.m_nodes[count - 1].m_value;
 }

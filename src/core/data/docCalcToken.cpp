@@ -52,15 +52,20 @@ void CdocCalcToken::UpdateText(const CdocDoc* doc)
     m_text = field->GetLetter(doc->m_data.m_fields.GetLetterNumber(field));
 }
 
-bool CdocCalcToken::GetNumber(float& value) const
+bool CdocCalcToken::GetNumber(double& value) const
 {
     double number = 0.0;
     value = DOC_NO_VALUE;
-    if (!gumStringToDouble(m_text, &number))
+    if (!gumStringToDouble(m_text, &number) || float(number) == DOC_NO_VALUE)
         return false;
-    const float f = float(number);
-    if (f == DOC_NO_VALUE)
-        return false;
-    value = f;
+    value = number;
     return true;
+}
+
+bool CdocCalcToken::GetNumber(float& value) const
+{
+    double number = DOC_NO_VALUE;
+    const bool read = GetNumber(number);
+    value = float(number);
+    return read;
 }

@@ -61,8 +61,10 @@ public:
     // or "?" when it has none.
     void UpdateText(const CdocDoc* doc);
     // Whether the text reads as a number that is not the no-value mark as a
-    // float; the value is the mark when it does not.
+    // float; the value is the mark when it does not. Formulas take the number
+    // as read, in double.
     bool GetNumber(float& value) const;
+    bool GetNumber(double& value) const;
 
     CdocCalcTokenKind m_kind = CALC_TOKEN_NONE;
     wxString m_text;

@@ -60,8 +60,9 @@ private:
     void ClearMarks();
     // The formula's result channel when it is a formula channel in use.
     CdocField* GetResult(CdocCalc& calc) const;
-    // A formula's value for its result channel: no value, or scaled and finite.
-    static float Scale(const CdocField& result, float value);
+    // A formula's value for its result channel: no value, or scaled and
+    // finite, rounded once into the channel's float.
+    static float Scale(const CdocField& result, double value);
 
     std::vector<std::unique_ptr<CdocCalc>> m_calcs;
 };

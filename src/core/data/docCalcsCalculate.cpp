@@ -20,7 +20,7 @@ bool IsSourceContent(int content)
 
 } // namespace
 
-float CdocCalcs::Scale(const CdocField& result, float value)
+float CdocCalcs::Scale(const CdocField& result, double value)
 {
     // No value is stored as it comes, without gain and offset.
     if (docIsNoValue(value))

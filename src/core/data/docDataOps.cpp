@@ -21,12 +21,12 @@ bool IsTimeContent(int content)
 
 float Difference(float a, float b)
 {
-    return docIsNoValue(a) || docIsNoValue(b) ? DOC_NO_VALUE : docFiniteOrNoValue(a - b);
+    return docIsNoValue(a) || docIsNoValue(b) ? DOC_NO_VALUE : docFiniteOrNoValue(double(a) - b);
 }
 
 float Product(float a, float b)
 {
-    return docIsNoValue(a) || docIsNoValue(b) ? DOC_NO_VALUE : docFiniteOrNoValue(a * b);
+    return docIsNoValue(a) || docIsNoValue(b) ? DOC_NO_VALUE : docFiniteOrNoValue(double(a) * b);
 }
 
 } // namespace
@@ -146,12 +146,14 @@ void CdocData::FillFunctionField(CdocField& n, CdocField& a, CdocField* b, CdocF
 
     switch (mode) {
     case FUNCTION_FIT: {
-        // Without a line (too few pairs, one x for all) the channel holds no values.
-        const bool fitted = a.FitStraightLine(records, &x);
+        // Without a line (too few pairs, one x for all) the channel holds no
+        // values. The values come from the line before it is rounded.
+        double m = 1.0, c = 0.0;
+        const bool fitted = a.FitStraightLine(records, &x, &m, &c);
         n.m_descript = _("Best straight line fit to") + phraseX + " : " + a.m_fitLabel;
         for (int i = 0; i < records; ++i) {
             const float xi = x.m_samples[i];
-            n.m_samples[i] = fitted && !docIsNoValue(xi) ? docFiniteOrNoValue(xi * a.m_fitM + a.m_fitC) : DOC_NO_VALUE;
+            n.m_samples[i] = fitted && !docIsNoValue(xi) ? docFiniteOrNoValue(xi * m + c) : DOC_NO_VALUE;
         }
         break;
     }

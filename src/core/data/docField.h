@@ -61,8 +61,10 @@ public:
     // Statistics, best straight line, gradient and area over the first n
     // records (n is clamped to the samples). FitStraightLine answers whether a
     // line was fitted; without one it leaves slope 1, intercept 0, no label.
+    // The line is also given unrounded, for values made from it.
     void GetStatistics(int n, float* min, float* max, float* sum, float* sumSquares, int32_t* count) const;
     bool FitStraightLine(int n, const CdocField* x);
+    bool FitStraightLine(int n, const CdocField* x, double* m, double* c);
     float GetGradientAt(const CdocField* x, int i, int n) const;
     float GetArea(const CdocField* x, int a, int b, int n, CdocField* out) const;
 
@@ -92,6 +94,9 @@ public:
     float m_runningPrevious = DOC_NO_VALUE;
 
 private:
+    // The step between neighbouring records of a run's own time, in the
+    // channel's units, from the store's interval; 0 for any other channel.
+    double GetRecordStep() const;
     void ClearSampleData();
     void CopySamplesTo(CdocField& dest) const;
     // Data range over the records; the given limits when no record holds a value.

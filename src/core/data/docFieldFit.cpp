@@ -1,7 +1,13 @@
 // A channel's statistics, its best straight line against another channel,
-// and the gradient and area against another channel. All in single precision,
-// as the values are; a no-value sample is skipped or passed on.
+// and the gradient and area against another channel. The samples are floats;
+// the sums and differences behind each result are taken in double
+// (docSums.h) and the result rounded once into a float. A no-value sample is
+// skipped or passed on.
 #include "data/docField.h"
+
+#include "data/docData.h"
+#include "data/docSums.h"
+#include "document/docDoc.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -21,21 +27,45 @@ bool IsPair(const CdocField& x, const CdocField& y, int i)
 
 } // namespace
 
+double CdocField::GetRecordStep() const
+{
+    if (m_content != CONTENT_ELAPSED_TIME || !m_doc)
+        return 0.0;
+    const double interval = m_doc->m_data.m_interval;
+    if (interval > 0.0 && std::isfinite(interval)) {
+        // A unit of 1/60, 1/3600 or 1/86400 of a second is that fraction, not
+        // its float.
+        double gain = m_gain;
+        const double whole = std::round(1.0 / gain);
+        if (whole >= 2.0 && whole <= 1e9 && float(1.0 / whole) == m_gain)
+            gain = 1.0 / whole;
+        const double step = interval * gain;
+        return std::isfinite(step) && step > 0.0 ? step : 0.0;
+    }
+    // A time column read without its interval: the step between its first
+    // and last readings, which the records between are checked against.
+    const int n = GetRecordCount();
+    int first = 0, last = n - 1;
+    while (first < n && docIsNoValue(m_samples[first]))
+        ++first;
+    while (last > first && docIsNoValue(m_samples[last]))
+        --last;
+    if (last <= first)
+        return 0.0;
+    return docGetEvenStep(m_samples[first], m_samples[last], last - first);
+}
+
 void CdocField::GetStatistics(int n, float* min, float* max, float* sum, float* sumSquares, int32_t* count) const
 {
     n = ClampCount(n);
     float lo = FLT_MAX;
     float hi = -FLT_MAX;
-    float s = 0.0f;
-    float ss = 0.0f;
     int32_t k = 0;
     for (int i = 0; i < n; ++i) {
         const float v = m_samples[i];
         if (docIsNoValue(v))
             continue;
         ++k;
-        s += v;
-        ss += v * v;
         if (v > hi)
             hi = v;
         if (v < lo)
@@ -43,52 +73,43 @@ void CdocField::GetStatistics(int n, float* min, float* max, float* sum, float* 
     }
     if (k == 0)
         lo = hi = DOC_NO_VALUE;
+    double mean = 0.0, variance = 0.0;
+    if (k > 0 && (sum || sumSquares))
+        docMeanVariance(m_samples, n, &mean, &variance);
     if (min)
         *min = lo;
     if (max)
         *max = hi;
     if (sum)
-        *sum = s;
+        *sum = float(mean * k);
     if (sumSquares)
-        *sumSquares = ss;
+        *sumSquares = float((variance + mean * mean) * k);
     if (count)
         *count = k;
 }
 
 bool CdocField::FitStraightLine(int n, const CdocField* x)
 {
+    double m = 1.0, c = 0.0;
+    return FitStraightLine(n, x, &m, &c);
+}
+
+bool CdocField::FitStraightLine(int n, const CdocField* x, double* m, double* c)
+{
     ClearFit();
     n = ClampCount(n);
     if (x == this || !x || n <= 0)
         return false;
-    int k = 0;
-    float sx = 0.0f, sy = 0.0f, sxx = 0.0f, sxy = 0.0f;
-    float xLow = 0.0f, xHigh = 0.0f;
-    for (int i = 0; i < n; ++i) {
-        if (!IsPair(*x, *this, i))
-            continue;
-        const float xi = x->m_samples[i];
-        const float yi = m_samples[i];
-        xLow = k == 0 ? xi : std::min(xLow, xi);
-        xHigh = k == 0 ? xi : std::max(xHigh, xi);
-        ++k;
-        sx += xi;
-        sy += yi;
-        sxx += xi * xi;
-        sxy += xi * yi;
-    }
-    // Fewer than two pairs, or one x for all, give no line: the sums would
-    // divide by zero (or by rounding noise when every x is the same).
-    if (k < 2 || xLow == xHigh)
+    // Fewer than two pairs, or one x for all, give no line.
+    if (!docFitLine(x->m_samples, m_samples, n, x->GetRecordStep(), m, c))
         return false;
-    const float kf = float(k);
-    const float m = (sxy * kf - sx * sy) / (sxx * kf - sx * sx);
-    const float c = (sy - sx * m) / kf;
-    if (!std::isfinite(m) || !std::isfinite(c))
+    const float fm = float(*m);
+    const float fc = float(*c);
+    if (!std::isfinite(fm) || !std::isfinite(fc))
         return false;
-    m_fitM = m;
-    m_fitC = c;
-    m_fitLabel = wxString::Format("y = %.4f x + %.4f", double(m), double(c));
+    m_fitM = fm;
+    m_fitC = fc;
+    m_fitLabel = wxString::Format("y = %.4f x + %.4f", *m, *c);
     return true;
 }
 
@@ -103,10 +124,10 @@ float CdocField::GetGradientAt(const CdocField* x, int i, int n) const
     int right = i + 1;
     if (i == DOC_MAX_SAMPLES - 1 || !IsPair(*x, *this, right))
         right = i;
-    const float dx = x->m_samples[right] - x->m_samples[left];
-    if (dx == 0.0f)
+    const double dx = docStepX(x->m_samples, left, right, x->GetRecordStep());
+    if (dx == 0.0)
         return DOC_NO_VALUE;
-    return docFiniteOrNoValue((m_samples[right] - m_samples[left]) / dx);
+    return docFiniteOrNoValue((double(m_samples[right]) - double(m_samples[left])) / dx);
 }
 
 float CdocField::GetArea(const CdocField* x, int a, int b, int n, CdocField* out) const
@@ -116,24 +137,7 @@ float CdocField::GetArea(const CdocField* x, int a, int b, int n, CdocField* out
         return DOC_NO_VALUE;
     const int start = x->m_samples[b] < x->m_samples[a] ? b : a;
     const int end = start == a ? b : a;
-    if (out)
-        out->m_samples[start] = 0.0f;
-    const int step = end >= start ? 1 : -1;
-    float area = 0.0f;
-    for (int i = start; i != end; i += step) {
-        const int j = i + step;
-        const float x0 = x->m_samples[i];
-        const float x1 = x->m_samples[j];
-        const float y0 = m_samples[i];
-        const float y1 = m_samples[j];
-        if (!docIsNoValue(x0) && !docIsNoValue(x1)) {
-            if (!docIsNoValue(y0))
-                area += y0 * (x1 - x0) * 0.5f;
-            if (!docIsNoValue(y1))
-                area += (x1 - x0) * y1 * 0.5f;
-        }
-        if (out)
-            out->m_samples[j] = docFiniteOrNoValue(area);
-    }
+    const double area =
+        docArea(x->m_samples, m_samples, start, end, x->GetRecordStep(), out ? out->m_samples : nullptr);
     return docFiniteOrNoValue(area);
 }

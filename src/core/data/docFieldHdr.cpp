@@ -10,6 +10,7 @@
 #include "devices/identity/xhwBoxTypes.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <wx/intl.h>
@@ -364,18 +365,45 @@ wxString CdocFieldHdr::GetUnitsOrName() const
     return m_unit.empty() ? m_name : m_unit;
 }
 
-wxString CdocFieldHdr::GetValueText(int places, float x) const
+int docGetPlacesHeld(float x)
+{
+    const float size = std::fabs(x);
+    if (!std::isfinite(size) || size == 0.0f)
+        return INT_MAX;
+    // A place is shown where floats at this size lie no further apart than
+    // it: then every value at that many places has a float of its own, which
+    // shows as that value again.
+    const double spacing = double(std::nextafter(size, INFINITY)) - double(size);
+    int places = 0;
+    double unit = 0.1;
+    while (places < 30 && spacing <= unit) {
+        ++places;
+        unit /= 10.0;
+    }
+    return places;
+}
+
+int CdocFieldHdr::GetShownPlaces(int places, double x) const
+{
+    if (places >= 0)
+        return places;
+    if (m_places <= 0 || docIsNoValue(x))
+        return m_places;
+    return std::min(m_places, docGetPlacesHeld(float(x)));
+}
+
+wxString CdocFieldHdr::GetValueText(int places, double x) const
 {
     if (docIsNoValue(x))
         return wxString();
-    return wxString::Format("%.*f", places < 0 ? m_places : places, double(x));
+    return wxString::Format("%.*f", GetShownPlaces(places, x), x);
 }
 
-wxString CdocFieldHdr::GetPlainValueText(int places, float x) const
+wxString CdocFieldHdr::GetPlainValueText(int places, double x) const
 {
     wxString text;
     if (!docIsNoValue(x))
-        gumFormatFixed(text, places < 0 ? m_places : places, double(x));
+        gumFormatFixed(text, GetShownPlaces(places, x), x);
     return text;
 }
 
@@ -383,17 +411,17 @@ wxString CdocFieldHdr::GetOverText(int places) const
 {
     if (!m_cal.IsMaxSet())
         return "> ";
-    return wxString::Format("> %.*f", places < 0 ? m_places : places, double(m_cal.m_max));
+    return wxString::Format("> %.*f", GetShownPlaces(places, m_cal.m_max), double(m_cal.m_max));
 }
 
 wxString CdocFieldHdr::GetUnderText(int places) const
 {
     if (!m_cal.IsMinSet())
         return "< ";
-    return wxString::Format("< %.*f", places < 0 ? m_places : places, double(m_cal.m_min));
+    return wxString::Format("< %.*f", GetShownPlaces(places, m_cal.m_min), double(m_cal.m_min));
 }
 
-wxString CdocFieldHdr::GetDisplayText(int places, float x) const
+wxString CdocFieldHdr::GetDisplayText(int places, double x) const
 {
     if (docIsNoValue(x))
         return wxString();

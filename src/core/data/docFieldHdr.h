@@ -58,7 +58,8 @@ public:
     bool IsSensorFor(int input, const CxhwSensor& sensor, int measurement) const;
     bool IsCounterSensor() const { return m_content == CONTENT_SENSOR && m_fieldSensor.IsCounter(); }
 
-    // Texts. A negative places argument means the channel's own places.
+    // Texts. A negative places argument means the channel's own places, as
+    // many of them as a float of the value's size holds (docGetPlacesHeld).
     wxString GetLetter(int n) const;
     wxString GetTitle(int n) const;
     wxString GetListTitle() const;
@@ -66,11 +67,11 @@ public:
     wxString GetNameWithUnits() const;
     wxString GetNameUnitsTwoLines() const;
     wxString GetUnitsOrName() const;
-    wxString GetValueText(int places, float x) const;
-    wxString GetPlainValueText(int places, float x) const;
+    wxString GetValueText(int places, double x) const;
+    wxString GetPlainValueText(int places, double x) const;
     wxString GetOverText(int places) const;
     wxString GetUnderText(int places) const;
-    wxString GetDisplayText(int places, float x) const;
+    wxString GetDisplayText(int places, double x) const;
 
     // Ranges.
     bool CheckRanges();
@@ -112,10 +113,16 @@ public:
     wxString m_fitLabel;
 
 private:
+    // The places asked for, or the channel's own as far as x holds them.
+    int GetShownPlaces(int places, double x) const;
     bool TakesWholeNumberRanges() const;
     wxString GetDefaultDescript(int input) const;
 };
 
+// The most decimal places that a float of x's size holds: its values, and
+// values computed from such floats, are right to that many places. Large
+// for 0.
+int docGetPlacesHeld(float x);
 // Name of a time unit (1 days ... 6 microseconds); empty for any other unit.
 wxString docGetTimeUnitName(int unit, bool plural);
 // A duration in its largest fitting unit, for information texts.

@@ -5,8 +5,10 @@
 #include "common/gumStringIds.h"
 #include "data/docCalcs.h"
 #include "data/docField.h"
+#include "data/docSums.h"
 #include "document/docDoc.h"
 
+#include <algorithm>
 #include <cmath>
 #include <wx/intl.h>
 
@@ -21,10 +23,10 @@ void AddLine(wxString& text, const wxString& label, const wxString& value)
 
 wxString& CdocField::GetInfoText(wxString& text, int n, int letterNumber) const
 {
-    float min = DOC_NO_VALUE, max = DOC_NO_VALUE, sum = 0.0f, sumSquares = 0.0f;
+    float min = DOC_NO_VALUE, max = DOC_NO_VALUE;
     int32_t count = 0;
     if (n > 0)
-        GetStatistics(n, &min, &max, &sum, &sumSquares, &count);
+        GetStatistics(n, &min, &max, nullptr, nullptr, &count);
     if (count == 0)
         min = max = DOC_NO_VALUE;
 
@@ -41,25 +43,27 @@ wxString& CdocField::GetInfoText(wxString& text, int n, int letterNumber) const
         }
     }
 
-    // More places until a maximum and a minimum that differ read differently.
+    // More places until a maximum and a minimum that differ read differently,
+    // but no more than the stored floats hold.
     int places = m_places;
-    wxString maxText = GetDisplayText(places, max);
-    wxString minText = GetDisplayText(places, min);
+    auto held = [&places](float x) { return std::min(places, docGetPlacesHeld(x)); };
+    wxString maxText = GetDisplayText(held(max), max);
+    wxString minText = GetDisplayText(held(min), min);
     while (min != max && maxText == minText && places <= 5) {
         ++places;
-        maxText = GetDisplayText(places, max);
-        minText = GetDisplayText(places, min);
+        maxText = GetDisplayText(held(max), max);
+        minText = GetDisplayText(held(min), min);
     }
     AddLine(text, gumGetString(STR_MAXIMUM), maxText + " " + m_unit);
     AddLine(text, gumGetString(STR_MINIMUM), minText + " " + m_unit);
     if (count == 0)
         return text;
-    const float mean = sum / float(count);
+    // The mean and the deviation are texts, written from double, where they
+    // are right to every place shown.
+    double mean = 0.0, variance = 0.0;
+    docMeanVariance(m_samples, std::clamp(n, 0, DOC_MAX_SAMPLES), &mean, &variance);
     AddLine(text, gumGetString(STR_MEAN), GetDisplayText(places + 1, mean) + " " + m_unit);
-    if (appIsAllowed(FEATURE_STANDARD_DEVIATION) && m_content != CONTENT_READING && m_content != CONTENT_ELAPSED_TIME) {
-        const float variance = sumSquares / float(count) - mean * mean;
-        const float deviation = variance > 0.0f ? std::sqrt(variance) : 0.0f;
-        AddLine(text, _("Standard deviation"), GetDisplayText(m_places + 1, deviation));
-    }
+    if (appIsAllowed(FEATURE_STANDARD_DEVIATION) && m_content != CONTENT_READING && m_content != CONTENT_ELAPSED_TIME)
+        AddLine(text, _("Standard deviation"), GetDisplayText(m_places + 1, std::sqrt(variance)));
     return text;
 }

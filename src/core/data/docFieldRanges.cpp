@@ -169,7 +169,7 @@ void CdocField::FitPlacesToData()
 
 float CdocField::GetCurrentText(wxString& text) const
 {
-    text = GetValueText(m_places, m_current);
+    text = GetValueText(-1, m_current);
     return m_current;
 }
 

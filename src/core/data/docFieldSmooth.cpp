@@ -1,6 +1,9 @@
 // Smoothing, rescaling by a gain and an offset, and halving the time
-// resolution of a channel's samples.
+// resolution of a channel's samples. Each new value is worked out in double
+// and rounded once into its float.
 #include "data/docField.h"
+
+#include "data/docSums.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,7 +25,7 @@ void ThreePointPass(float* samples, int n)
     float before = stop > 0 ? samples[0] : 0.0f;
     for (int i = 1; i + 1 < stop; ++i) {
         const float old = samples[i];
-        samples[i] = ((before + old) + samples[i + 1]) / 3.0f;
+        samples[i] = docFiniteOrNoValue((double(before) + old + samples[i + 1]) / 3.0);
         before = old;
     }
 }
@@ -30,7 +33,7 @@ void ThreePointPass(float* samples, int n)
 // A value rescaled as the samples, the current value and the ranges are.
 float ScaleValue(float x, float g, float o)
 {
-    return docFiniteOrNoValue(x * g + o);
+    return docFiniteOrNoValue(double(x) * g + o);
 }
 
 } // namespace
@@ -75,33 +78,7 @@ void CdocField::SmoothMovingAverage(int w)
         std::copy(m_unsmoothed, m_unsmoothed + n, m_samples);
         return;
     }
-    float sum = 0.0f;
-    int count = 0;
-    auto enter = [&](int i) {
-        if (!docIsNoValue(m_unsmoothed[i])) {
-            sum += m_unsmoothed[i];
-            ++count;
-        }
-    };
-    auto leave = [&](int i) {
-        if (!docIsNoValue(m_unsmoothed[i])) {
-            sum -= m_unsmoothed[i];
-            --count;
-        }
-    };
-    for (int i = 0; i < n && i <= w; ++i)
-        enter(i);
-    for (int j = 0; j < n; ++j) {
-        const bool none = docIsNoValue(m_unsmoothed[j]) || count == 0;
-        m_samples[j] = none ? DOC_NO_VALUE : docFiniteOrNoValue(sum / float(count));
-        // Indices are compared as 64-bit so that a huge width cannot overflow.
-        const long long out = (long long)j - w;
-        const long long in = (long long)j + w + 1;
-        if (out >= 0)
-            leave(int(out));
-        if (in < n)
-            enter(int(in));
-    }
+    docMovingAverage(m_unsmoothed, m_samples, n, w);
 }
 
 void CdocField::SaveUnprocessed()
@@ -126,7 +103,8 @@ bool CdocField::CanApplyGainOffset(float g, float o) const
     for (const CxhwMinMax* range : {&m_cal, &m_def, &m_now, &m_dataRange})
         if (!fits(range->m_max) || !fits(range->m_min))
             return false;
-    return fits(m_current) && std::isfinite(m_gain * g) && std::isfinite(m_offset * g + o);
+    return fits(m_current) && std::isfinite(float(double(m_gain) * g)) &&
+           std::isfinite(float(double(m_offset) * g + o));
 }
 
 bool CdocField::ApplyGainOffset(const wxString* name, const wxString* units, float g, float o)
@@ -147,8 +125,8 @@ bool CdocField::ApplyGainOffset(const wxString* name, const wxString* units, flo
             range->Scale(g, o);
             range->Normalise();
         }
-        m_gain = docFiniteOrNoValue(m_gain * g);
-        m_offset = docFiniteOrNoValue(m_offset * g + o);
+        m_gain = docFiniteOrNoValue(double(m_gain) * g);
+        m_offset = docFiniteOrNoValue(double(m_offset) * g + o);
     }
     if (name)
         m_name = *name;
@@ -172,7 +150,7 @@ void CdocField::HalveSamples(int n)
                 const float b = samples[2 * j];
                 float value = b;
                 if (counting)
-                    value = docIsNoValue(a) ? b : docIsNoValue(b) ? a : docFiniteOrNoValue(a + b);
+                    value = docIsNoValue(a) ? b : docIsNoValue(b) ? a : docFiniteOrNoValue(double(a) + b);
                 samples[j] = value;
             }
             next = j + 1;

@@ -109,7 +109,7 @@ wxString CguvTableGridTable::GetValue(int row, int col)
     if (m_columns[size_t(col)].IsEmpty())
         doc->GetSampleTimeAndDate(m_text, row);
     else if (const CdocField* field = GetColumnField(col))
-        m_text = field->GetDisplayText(field->m_places, field->m_samples[row]);
+        m_text = field->GetDisplayText(-1, field->m_samples[row]);
     return m_text;
 }
 

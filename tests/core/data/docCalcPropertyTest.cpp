@@ -1,6 +1,7 @@
-// Random keypad formulas over random channel values: the single-precision
-// engine against an independent double-precision evaluation of the same
-// expression tree that carries a bound on the float engine's rounding.
+// Random keypad formulas over random channel values: the engine against an
+// independent double-precision evaluation of the same expression tree that
+// carries a bound on a float engine's rounding, which the engine's own
+// double steps keep well within.
 // Where the bound cannot decide (a divisor, a root or a power base that the
 // rounding could move across zero, a result at the float range's edge), the
 // case is counted and passed over.

@@ -97,23 +97,34 @@ double ReferenceGradient(const DataSet& s, size_t i)
     return (s.y[right] - s.y[left]) / (s.x[right] - s.x[left]);
 }
 
-// Trapezoids between neighbouring records; a missing y halves its trapezoid,
-// a missing x drops the step.
+// Trapezoids between neighbouring readings: a record missing its x or y is
+// bridged by the trapezoid between the readings on either side of it, and
+// its running area is no value (NAN). Record 0 starts at 0 whatever it holds.
 std::vector<double> ReferenceRunningArea(const DataSet& s)
 {
     std::vector<double> out{0.0};
     double area = 0;
+    int last = Valid(s, 0) ? 0 : -1;
     for (size_t i = 1; i < s.x.size(); ++i) {
-        const double dx = s.x[i] - s.x[i - 1];
-        if (!std::isnan(dx)) {
-            if (!std::isnan(s.y[i - 1]))
-                area += s.y[i - 1] * dx / 2;
-            if (!std::isnan(s.y[i]))
-                area += s.y[i] * dx / 2;
+        if (!Valid(s, i)) {
+            out.push_back(NAN);
+            continue;
         }
+        if (last >= 0)
+            area += (s.x[i] - s.x[size_t(last)]) * (s.y[size_t(last)] + s.y[i]) / 2;
+        last = int(i);
         out.push_back(area);
     }
     return out;
+}
+
+// The whole area: the running area at the last record with a reading.
+double ReferenceArea(const std::vector<double>& running)
+{
+    for (auto it = running.rbegin(); it != running.rend(); ++it)
+        if (!std::isnan(*it))
+            return *it;
+    return 0;
 }
 
 class FieldFit : public OpsTest, public testing::WithParamInterface<bool>
@@ -155,11 +166,15 @@ TEST_P(FieldFit, AgreesWithDoublePrecision)
 
     const std::vector<double> running = ReferenceRunningArea(set);
     CdocField& out = AddManual({}, "Area");
-    EXPECT_TRUE(FloatClose(y.GetArea(&x, 0, n - 1, n, &out), running.back(), 1e-4));
-    for (int i = 0; i < n; ++i)
-        EXPECT_TRUE(FloatClose(out.m_samples[i], running[size_t(i)], 1e-4)) << i;
+    EXPECT_TRUE(FloatClose(y.GetArea(&x, 0, n - 1, n, &out), ReferenceArea(running), 1e-4));
+    for (int i = 0; i < n; ++i) {
+        if (std::isnan(running[size_t(i)]))
+            EXPECT_EQ(out.m_samples[i], DOC_NO_VALUE) << i;
+        else
+            EXPECT_TRUE(FloatClose(out.m_samples[i], running[size_t(i)], 1e-4)) << i;
+    }
     // From the end back to the start: the same area, x rises with the index.
-    EXPECT_TRUE(FloatClose(y.GetArea(&x, n - 1, 0, n, nullptr), running.back(), 1e-4));
+    EXPECT_TRUE(FloatClose(y.GetArea(&x, n - 1, 0, n, nullptr), ReferenceArea(running), 1e-4));
 }
 
 INSTANTIATE_TEST_SUITE_P(Gaps, FieldFit, testing::Bool());

@@ -1,0 +1,87 @@
+#pragma once
+#include "data/docNoValue.h"
+
+#include <cmath>
+
+// The arithmetic behind a channel's statistics, best straight line, gradient,
+// area and smoothing. Samples are single floats; they are summed and
+// subtracted in double, centred on their mean wherever large sums would
+// cancel, and each result is rounded once into a float by its caller. A
+// sample of no value is skipped.
+
+// The count and sum of a set of samples that come and go, as a moving window
+// has them. The sum carries what each addition rounds away (Neumaier), so that
+// thousands of values entering and leaving leave no trace behind them.
+class CdocSums
+{
+public:
+    // No value is not counted.
+    void Add(float x)
+    {
+        if (!docIsNoValue(x)) {
+            ++m_count;
+            Accumulate(x);
+        }
+    }
+    void Remove(float x)
+    {
+        if (!docIsNoValue(x)) {
+            --m_count;
+            Accumulate(-double(x));
+        }
+    }
+    int GetCount() const { return m_count; }
+    double GetSum() const { return m_sum + m_carry; }
+    // No value when nothing is counted.
+    double GetMean() const { return m_count > 0 ? GetSum() / m_count : double(DOC_NO_VALUE); }
+
+private:
+    void Accumulate(double x)
+    {
+        const double t = m_sum + x;
+        // What the addition rounded away, from whichever side was the larger.
+        m_carry += std::fabs(m_sum) >= std::fabs(x) ? (m_sum - t) + x : (x - t) + m_sum;
+        m_sum = t;
+    }
+
+    int m_count = 0;
+    double m_sum = 0.0;
+    double m_carry = 0.0;
+};
+
+// Mean and population variance of the first n samples that hold a value, in
+// two passes: the second sums the squares of the deviations from the mean,
+// never the squares of the values less the squared mean. Answers the count;
+// mean and variance are left alone when it is 0.
+int docMeanVariance(const float* y, int n, double* mean, double* variance);
+
+// The least-squares line y = m x + c through the pairs of the first n records
+// where both hold a value, from sums centred on the pairs' mean point, with
+// x's record step as for docStepX. False when fewer than two pairs are usable
+// or all their x are equal.
+bool docFitLine(const float* x, const float* y, int n, double step, double* m, double* c);
+
+// How far x moves from record i to record j. Where x is a run's own time its
+// records lie a known step apart (0 when they do not): the step counted in
+// records is exact, while the difference of two large float times is not, so
+// it is taken whenever the two samples agree with it as closely as floats of
+// their size can.
+double docStepX(const float* x, int i, int j, double step);
+
+// The step of times written evenly, from the first and the one `records`
+// later: the decimal with the fewest digits that the two floats allow, as
+// the times were written; 0 when they do not rise.
+double docGetEvenStep(float first, float last, int records);
+
+// The area under y against x by trapezoids, walking from record start to
+// record end (either way), with x's record step as for docStepX. A record
+// missing its x or y is bridged: the trapezoid joins the readings on either
+// side, and where no reading lies on one side nothing is added. With out,
+// out[start] becomes 0 and each later record the area so far, or no value
+// where its reading is missing.
+double docArea(const float* x, const float* y, int start, int end, double step, float* out);
+
+// Each of the first n outputs becomes the mean of the inputs from j - w to
+// j + w that lie within them and hold a value, or no value where the input at
+// j has none; in linear time, without drift.
+void docMovingAverage(const float* in, float* out, int n, int w);

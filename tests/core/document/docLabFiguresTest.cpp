@@ -1,0 +1,432 @@
+// School-lab data through the commands that compute from it: the Information
+// box, Best Line Fit and the "Best straight line fit to" channel, Integrate,
+// Differentiate, the graph's area and gradient tools, Smooth, formulas and
+// Product. Each figure is compared, as the program shows it, with the same
+// computation done exactly here on the stored readings (long double, two
+// passes where a mean is taken), rounded once into a float where the program
+// stores the result.
+#include "core/data/calcTestSupport.h"
+#include "core/data/opsTestSupport.h"
+
+#include <cmath>
+#include <functional>
+#include <gtest/gtest.h>
+
+using qvtest::OpsTest;
+
+namespace {
+
+using Real = long double;
+
+// One figure: what the program shows, and the exact text.
+struct Figure
+{
+    wxString shown;
+    wxString exact;
+};
+using Figures = std::vector<Figure>;
+
+// The exact value at the places it must show, rounded once into a float
+// first where the program keeps it in one; no value shows empty.
+Figure Stored(const wxString& shown, Real exact, int places)
+{
+    if (exact == Real(DOC_NO_VALUE))
+        return {shown, wxString()};
+    return {shown, wxString::Format("%.*f", places, double(float(exact)))};
+}
+Figure Unrounded(const wxString& shown, Real exact, int places)
+{
+    return {shown, wxString::Format("%.*f", places, double(exact))};
+}
+
+// Readings that a file or a logger gives: decimal texts at some places,
+// stored as floats.
+std::vector<double> Decimals(int n, int places, const std::function<double(int)>& value)
+{
+    std::vector<double> out;
+    const double scale = std::pow(10.0, places);
+    for (int i = 0; i < n; ++i)
+        out.push_back(std::round(value(i) * scale) / scale);
+    return out;
+}
+
+// Air pressure near 101.3 kPa +- 0.05, and a mass near 1000.00 g.
+std::vector<double> Pressure(int n)
+{
+    return Decimals(n, 3, [](int i) { return 101.3 + 0.04 * std::sin(0.37 * i) + 0.01 * std::sin(0.011 * i); });
+}
+std::vector<double> Mass(int n)
+{
+    return Decimals(n, 2, [](int i) { return 1000.0 + 0.04 * std::sin(0.53 * i) + 0.01 * std::cos(0.007 * i); });
+}
+
+class LabFigures : public OpsTest
+{
+public:
+    using OpsTest::Data;
+    using OpsTest::Fields;
+    using OpsTest::KeyOf;
+    using OpsTest::Resolve;
+    CdocDoc& Doc() { return m_doc; }
+
+    // A channel of readings at the given places; missing ones are NAN.
+    CdocField& Readings(const std::vector<double>& values, int places, const wxString& name, const wxString& unit,
+                        int content = CONTENT_MANUAL)
+    {
+        CdocField& field = AddChannel(content, {}, name, unit);
+        for (size_t i = 0; i < values.size(); ++i)
+            field.m_samples[i] = field.m_unsmoothed[i] = qvtest::ToSample(values[i]);
+        Data().m_records = std::max(Data().m_records, int(values.size()));
+        field.UpdateDataRange();
+        field.m_now = field.m_dataRange;
+        field.m_places = places;
+        return field;
+    }
+    // A time column, the first time and the step as read from a file, with
+    // the store's interval.
+    CdocField& Times(int n, double first, double step, int places)
+    {
+        Data().m_interval = step;
+        return Readings(Decimals(n, 6, [=](int i) { return first + step * i; }), places, "Time", "s",
+                        CONTENT_ELAPSED_TIME);
+    }
+    void Stop(CdocField* x, CdocField* y)
+    {
+        m_doc.m_state = DOC_STATE_STOPPED;
+        m_doc.m_graph.SetAxes(x, y, nullptr);
+    }
+
+    CdocField& Made(const CdocField& a, int mode, const CdocField* b = nullptr)
+    {
+        CdocFieldKey out;
+        EXPECT_TRUE(Data().CreateFunctionField(KeyOf(a), b ? KeyOf(*b) : CdocFieldKey(), mode, &out));
+        return *Resolve(out);
+    }
+    // Each row of a channel as the table shows it, against the exact value.
+    Figures Rows(const CdocField& field, const std::function<Real(int)>& exact, int places)
+    {
+        Figures out;
+        for (int i = 0; i < Data().m_records; ++i)
+            out.push_back(Stored(field.GetDisplayText(-1, field.m_samples[i]), exact(i), places));
+        return out;
+    }
+    // The value of a line of the Information box in the named channel's part.
+    wxString Info(const wxString& channel, const wxString& label)
+    {
+        wxString text;
+        m_doc.GetInformationText(text);
+        const size_t part = text.find(" Name: " + channel);
+        const size_t line = text.find(" " + label + ": ", part);
+        if (part == wxString::npos || line == wxString::npos)
+            return "(none)";
+        const size_t value = line + label.length() + 3;
+        return text.Mid(value, text.find_first_of(" \r\n", value) - value);
+    }
+    // The read-out of a graph tool for a channel, the cursor placed at one
+    // record and moved to another.
+    wxString Tool(int type, const CdocField& x, const CdocField& y, int from, int to)
+    {
+        auto fraction = [&x](int i) { return (x.m_samples[i] - x.m_now.m_min) / (x.m_now.m_max - x.m_now.m_min); };
+        m_doc.m_tool.SetTool(type);
+        m_doc.m_tool.ClickAt(fraction(from), 0.5f);
+        m_doc.m_tool.MoveCursor(fraction(to), 0.5f);
+        wxString text;
+        m_doc.m_tool.GetValueText(text, &y);
+        return text;
+    }
+};
+
+// Exact computations on the stored samples.
+Real S(const CdocField& f, int i)
+{
+    return Real(f.m_samples[i]);
+}
+bool Has(const CdocField& f, int i)
+{
+    return !docIsNoValue(f.m_samples[i]);
+}
+Real Mean(const CdocField& f, int n)
+{
+    Real sum = 0;
+    int count = 0;
+    for (int i = 0; i < n; ++i)
+        if (Has(f, i)) {
+            sum += S(f, i);
+            ++count;
+        }
+    return sum / count;
+}
+Real Deviation(const CdocField& f, int n)
+{
+    const Real mean = Mean(f, n);
+    Real squares = 0;
+    int count = 0;
+    for (int i = 0; i < n; ++i)
+        if (Has(f, i)) {
+            squares += (S(f, i) - mean) * (S(f, i) - mean);
+            ++count;
+        }
+    return std::sqrt(squares / count);
+}
+// The least-squares line through (x(i), y_i).
+void Line(const std::function<Real(int)>& x, const CdocField& y, int n, Real& m, Real& c)
+{
+    Real mx = 0;
+    for (int i = 0; i < n; ++i)
+        mx += x(i) / n;
+    const Real my = Mean(y, n);
+    Real sxy = 0, sxx = 0;
+    for (int i = 0; i < n; ++i) {
+        sxy += (x(i) - mx) * (S(y, i) - my);
+        sxx += (x(i) - mx) * (x(i) - mx);
+    }
+    m = sxy / sxx;
+    c = my - m * mx;
+}
+wxString LineLabel(Real m, Real c)
+{
+    return wxString::Format("y = %.4f x + %.4f", double(m), double(c));
+}
+// The running area of y against times step apart, from record a to record i,
+// each missing reading bridged by the trapezoid between its neighbours.
+Real Area(const CdocField& y, Real step, int a, int i)
+{
+    Real area = 0;
+    int last = Has(y, a) ? a : -1;
+    for (int k = a + 1; k <= i; ++k) {
+        if (!Has(y, k))
+            continue;
+        if (last >= 0)
+            area += (k - last) * step * (S(y, last) + S(y, k)) / 2;
+        last = k;
+    }
+    return area;
+}
+// The centred gradient at record i of readings step apart.
+Real Gradient(const CdocField& y, Real step, int i, int n)
+{
+    const int left = std::max(i - 1, 0), right = std::min(i + 1, n - 1);
+    return (S(y, right) - S(y, left)) / ((right - left) * step);
+}
+// The mean of the unsmoothed readings from i - w to i + w.
+Real Window(const CdocField& y, int w, int i, int n)
+{
+    Real sum = 0;
+    int count = 0;
+    for (int k = std::max(i - w, 0); k <= std::min(i + w, n - 1); ++k) {
+        sum += Real(y.m_unsmoothed[k]);
+        ++count;
+    }
+    return sum / count;
+}
+
+struct LabCase
+{
+    const char* what;
+    Figures (*run)(LabFigures&);
+};
+
+const LabCase kCases[] = {
+    {"LineAndDeviationAgainstTimesFrom3000s",
+     [](LabFigures& t) {
+         // Times read from a file without its interval: they were written
+         // 0.3 s apart, which their floats near 3000 s no longer are.
+         CdocField& time = t.Times(9, 3000.1, 0.3, 3);
+         t.Data().m_interval = 0;
+         CdocField& y = t.Readings({1115.232, 1115.466, 1115.507, 1115.712, 1115.831, 1115.718, 1115.808, 1116.249,
+                                    1116.129},
+                                   3, "Level", "mm");
+         t.Stop(&time, &y);
+         t.Doc().m_graph.ToggleBest(); // Graph > Best Line Fit
+         Real m, c;
+         Line([&](int i) { return S(time, 0) + Real(0.3L) * i; }, y, 9, m, c);
+         Figures out{{y.m_fitLabel, LineLabel(m, c)}};
+         CdocField& fit = t.Made(y, FUNCTION_FIT);
+         for (const Figure& f : t.Rows(fit, [&](int i) { return m * S(time, i) + c; }, 3))
+             out.push_back(f);
+         out.push_back(Unrounded(t.Info("Level", "Standard deviation"), Deviation(y, 9), 4));
+         out.push_back(Unrounded(t.Info("Time", "Mean"), Mean(time, 9), 4));
+         return out;
+     }},
+    {"DeviationOf200AirPressures",
+     [](LabFigures& t) {
+         CdocField& p = t.Readings(Pressure(200), 3, "Pressure", "kPa");
+         t.Stop(nullptr, &p);
+         return Figures{Unrounded(t.Info("Pressure", "Standard deviation"), Deviation(p, 200), 4),
+                        Unrounded(t.Info("Pressure", "Mean"), Mean(p, 200), 4)};
+     }},
+    {"LineThroughThreeTypedMasses",
+     [](LabFigures& t) {
+         CdocField& time = t.Readings({10.0, 10.2, 10.6}, 1, "Time", "s", CONTENT_ELAPSED_TIME);
+         CdocField& y = t.Readings({12.5, 13.25, -4}, 2, "Mass", "g");
+         t.Stop(&time, &y);
+         t.Doc().m_graph.ToggleBest();
+         Real m, c;
+         Line([&](int i) { return S(time, i); }, y, 3, m, c);
+         return Figures{{y.m_fitLabel, LineLabel(m, c)}};
+     }},
+    {"IntegrateALongRun",
+     [](LabFigures& t) {
+         const int n = DOC_MAX_SAMPLES;
+         CdocField& time = t.Times(n, 0.0, 0.1, 1);
+         CdocField& p = t.Readings(Pressure(n), 3, "Pressure", "kPa");
+         CdocField& g = t.Readings(Mass(n), 2, "Mass", "g");
+         t.Stop(&time, &p);
+         const CdocField& pa = t.Made(p, FUNCTION_AREA);
+         const CdocField& ga = t.Made(g, FUNCTION_AREA);
+         // Near 200000 a float holds one decimal, near 2000000 none.
+         return Figures{
+             Stored(pa.GetDisplayText(-1, pa.m_samples[n - 1]), Area(p, 0.1L, 0, n - 1), 1),
+             Stored(ga.GetDisplayText(-1, ga.m_samples[n - 1]), Area(g, 0.1L, 0, n - 1), 0),
+             Stored(t.Tool(TOOL_AREA, time, p, 10000, 20000), Area(p, 0.1L, 10000, 20000), 2),
+         };
+     }},
+    {"IntegrateTenSecondsWithEmptyCells",
+     [](LabFigures& t) {
+         const int n = 101;
+         CdocField& time = t.Times(n, 0.0, 0.1, 1);
+         std::vector<double> values = Pressure(n);
+         for (int i : {30, 31, 64, 85})
+             values[size_t(i)] = NAN;
+         CdocField& p = t.Readings(values, 3, "Pressure", "kPa");
+         t.Stop(&time, &p);
+         const CdocField& area = t.Made(p, FUNCTION_AREA);
+         Figures out;
+         for (int i = 1; i < n; ++i)
+             out.push_back(Stored(area.GetDisplayText(-1, area.m_samples[i]),
+                                  Has(p, i) ? Area(p, 0.1L, 0, i) : Real(DOC_NO_VALUE), 3));
+         // The tool across the gaps, to 10 s.
+         out.push_back(Stored(t.Tool(TOOL_AREA, time, p, 0, 100), Area(p, 0.1L, 0, 100), 3));
+         return out;
+     }},
+    {"IntegrateFrom3000sWithEmptyCells",
+     [](LabFigures& t) {
+         const int n = 101;
+         CdocField& time = t.Times(n, 3000.0, 0.01, 2);
+         t.Data().m_interval = 0; // read without it
+         std::vector<double> values = Pressure(n);
+         for (int i : {23, 47, 48, 72})
+             values[size_t(i)] = NAN;
+         CdocField& p = t.Readings(values, 3, "Pressure", "kPa");
+         t.Stop(&time, &p);
+         const CdocField& area = t.Made(p, FUNCTION_AREA);
+         Figures out;
+         for (int i = 1; i < n; ++i)
+             out.push_back(Stored(area.GetDisplayText(-1, area.m_samples[i]),
+                                  Has(p, i) ? Area(p, 0.01L, 0, i) : Real(DOC_NO_VALUE), 3));
+         out.push_back(Stored(t.Tool(TOOL_AREA, time, p, 10, 90), Area(p, 0.01L, 10, 90), 3));
+         return out;
+     }},
+    {"DifferentiateFrom3000s",
+     [](LabFigures& t) {
+         const int n = 1001;
+         CdocField& time = t.Times(n, 3000.0, 0.01, 2);
+         CdocField& d = t.Readings(Decimals(n, 3, [](int i) { return 0.002 * i; }), 3, "Distance", "m");
+         CdocField& f = t.Readings(Decimals(n, 2, [](int i) { return 5 + 0.4 * i; }), 2, "Force", "N");
+         CdocField& p = t.Readings(Decimals(n, 3, [](int i) { return 101.3 + 0.072 * i; }), 3, "Pressure", "kPa");
+         t.Stop(&time, &p);
+         Figures out;
+         for (const CdocField* y : {&d, &f, &p}) {
+             const CdocField& g = t.Made(*y, FUNCTION_GRADIENT);
+             for (const Figure& r : t.Rows(g, [&](int i) { return Gradient(*y, 0.01L, i, n); }, y->m_places))
+                 out.push_back(r);
+         }
+         out.push_back(Stored(t.Tool(TOOL_GRADIENT, time, p, 500, 500), Gradient(p, 0.01L, 500, n), 3));
+         return out;
+     }},
+    {"DifferentiateARunShownInMinutes",
+     [](LabFigures& t) {
+         const int n = 6001;
+         t.Data().m_interval = 0.1;
+         t.Data().m_maxRecords = n;
+         t.Data().AddTimeField(true, false); // the run's own time, in minutes
+         t.Data().m_records = n;
+         CdocFieldKey key;
+         t.Fields().FindContent(key, 0, CONTENT_ELAPSED_TIME);
+         std::vector<double> rising;
+         for (int i = 0; i < n; ++i)
+             rising.push_back(float(101.3 + 0.0123 * i)); // 7.38 kPa/min, as a logger converts it
+         CdocField& p = t.Readings(rising, 3, "Pressure", "kPa");
+         t.Stop(key.m_field, &p);
+         const CdocField& g = t.Made(p, FUNCTION_GRADIENT);
+         return t.Rows(g, [&](int i) { return Gradient(p, 0.1L / 60, i, n); }, 3);
+     }},
+    {"SmoothTwentyThousandPressures",
+     [](LabFigures& t) {
+         const int n = DOC_MAX_SAMPLES;
+         CdocField& p = t.Readings(Pressure(n), 3, "Pressure", "kPa");
+         t.Stop(nullptr, &p);
+         t.Data().SetFieldSmoothing(LabFigures::KeyOf(p), 10);
+         return t.Rows(p, [&](int i) { return Window(p, 10, i, n); }, 3);
+     }},
+    {"SmoothAMass",
+     [](LabFigures& t) {
+         const int n = DOC_MAX_SAMPLES;
+         CdocField& g = t.Readings(Mass(n), 2, "Mass", "g");
+         t.Stop(nullptr, &g);
+         t.Data().SetFieldSmoothing(LabFigures::KeyOf(g), 2);
+         return t.Rows(g, [&](int i) { return Window(g, 2, i, n); }, 2);
+     }},
+    {"SquareOfAMassAndProductWithATemperature",
+     [](LabFigures& t) {
+         const int n = 101;
+         t.Times(n, 0.0, 1.0, 0);
+         CdocField& g = t.Readings(Decimals(n, 2, [](int i) { return 999.5 + 0.0097 * i; }), 2, "Mass", "g");
+         CdocField& k = t.Readings(Decimals(n, 2, [](int i) { return 293.15 + 0.013 * i; }), 2, "Temperature", "K");
+         t.Stop(nullptr, &g);
+         CdocFieldKey key;
+         EXPECT_TRUE(t.Data().AddFormulaField(&key));
+         CdocField& square = *t.Resolve(key);
+         square.m_places = 1;
+         CdocCalc* calc = t.Doc().m_calcs.FindByChannel(&square);
+         EXPECT_EQ(qvtest::PressKeys(*calc, "A*A", {&g}), 3u);
+         EXPECT_TRUE(calc->Parse());
+         t.Doc().m_calcs.RecalculateAll();
+         const CdocField& product = t.Made(k, FUNCTION_PRODUCT, &g);
+         // Near 1000000 and 300000 a float holds one decimal, not two.
+         Figures out = t.Rows(square, [&](int i) { return S(g, i) * S(g, i); }, 1);
+         for (const Figure& f : t.Rows(product, [&](int i) { return S(k, i) * S(g, i); }, 1))
+             out.push_back(f);
+         return out;
+     }},
+    {"PascalsAboveTheAtmosphereByFormula",
+     [](LabFigures& t) {
+         const int n = 201;
+         t.Times(n, 0.0, 1.0, 0);
+         CdocField& p = t.Readings(Pressure(n), 3, "Pressure", "kPa");
+         t.Stop(nullptr, &p);
+         CdocFieldKey key;
+         EXPECT_TRUE(t.Data().AddFormulaField(&key));
+         CdocField& above = *t.Resolve(key);
+         above.m_places = 2;
+         CdocCalc* calc = t.Doc().m_calcs.FindByChannel(&above);
+         // The typed 101.3 is taken as typed, not as the float nearest it.
+         EXPECT_EQ(qvtest::PressKeys(*calc, "(A-101.3)*1000", {&p}), 14u);
+         EXPECT_TRUE(calc->Parse());
+         t.Doc().m_calcs.RecalculateAll();
+         return t.Rows(above, [&](int i) { return (S(p, i) - Real(101.3L)) * 1000; }, 2);
+     }},
+};
+
+class LabCases : public LabFigures, public testing::WithParamInterface<LabCase>
+{
+};
+
+TEST_P(LabCases, ShowTheExactValue)
+{
+    const Figures figures = GetParam().run(*this);
+    ASSERT_FALSE(figures.empty());
+    int wrong = 0;
+    for (size_t i = 0; i < figures.size(); ++i) {
+        if (figures[i].shown == figures[i].exact)
+            continue;
+        if (++wrong <= 5)
+            ADD_FAILURE() << "figure " << i << ": shows " << figures[i].shown << " where exact is " << figures[i].exact;
+    }
+    EXPECT_EQ(wrong, 0) << "of " << figures.size() << " figures";
+}
+
+INSTANTIATE_TEST_SUITE_P(Lab, LabCases, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<LabCase>& info) { return std::string(info.param.what); });
+
+} // namespace
