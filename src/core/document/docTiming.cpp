@@ -325,7 +325,7 @@ bool CdocTiming::StoreRow(int i, bool store, bool keep)
         CdocField& field = *data.m_fields.GetAt(k);
         switch (field.m_content) {
         case CONTENT_READING: field.m_current = field.m_gain * float(i + 1) + field.m_offset; break;
-        case CONTENT_ELAPSED_TIME: field.m_current = Scaled(field, float(m_elapsedTime)); break;
+        case CONTENT_ELAPSED_TIME: field.m_current = field.GetTimeValue(m_elapsedTime); break;
         case CONTENT_SENSOR:
             if (keep && i < records && !(ValidInput(field.m_socket) && m_measurementReady[field.m_socket]))
                 field.m_current = field.m_samples[i];

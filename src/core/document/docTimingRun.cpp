@@ -190,9 +190,7 @@ void CdocTiming::InitCurrentValues()
         CdocField& field = *data.m_fields.GetAt(i);
         switch (field.m_content) {
         case CONTENT_READING: field.m_current = field.m_gain * float(n + 1) + field.m_offset; break;
-        case CONTENT_ELAPSED_TIME:
-            field.m_current = field.m_gain * float(m_elapsedTime) + field.m_offset;
-            break;
+        case CONTENT_ELAPSED_TIME: field.m_current = field.GetTimeValue(m_elapsedTime); break;
         case CONTENT_MANUAL: {
             const bool hasData = field.HasData();
             field.m_manualLogOverNull = !hasData;
