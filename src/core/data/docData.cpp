@@ -116,13 +116,12 @@ float CdocData::TimeValue(const CdocField& field, int n) const
 {
     if (field.m_content == CONTENT_READING) {
         const bool counting = m_doc && m_doc->m_state > DOC_STATE_READY;
-        return counting ? float(double(n) + 1.0) : 0.0f;
+        return Scaled(field, counting ? float(double(n) + 1.0) : 0.0f);
     }
-    if (n == 0)
-        return 0.0f;
-    if (m_logCount != 0)
-        return float(m_interval * (n - 1) + m_logCount * m_logPeriod);
-    return float(m_interval * n);
+    double seconds = 0.0;
+    if (n != 0)
+        seconds = m_logCount != 0 ? m_interval * (n - 1) + m_logCount * m_logPeriod : m_interval * n;
+    return field.GetTimeValue(seconds);
 }
 
 void CdocData::SetSensorCurrent(CdocField& field, const int raw[DOC_RAW_VALUES], bool restartCounters)
@@ -164,7 +163,7 @@ bool CdocData::SetCurrentValues(const int raw[DOC_RAW_VALUES], bool store, bool 
         switch (field.m_content) {
         case CONTENT_READING:
         case CONTENT_ELAPSED_TIME:
-            field.m_current = Scaled(field, TimeValue(field, n));
+            field.m_current = TimeValue(field, n);
             break;
         case CONTENT_SENSOR:
             SetSensorCurrent(field, raw, restartCounters);
@@ -231,7 +230,7 @@ void CdocData::InitCurrentValues()
         switch (field.m_content) {
         case CONTENT_READING:
         case CONTENT_ELAPSED_TIME:
-            field.m_current = Scaled(field, TimeValue(field, n));
+            field.m_current = TimeValue(field, n);
             break;
         case CONTENT_SENSOR:
             field.m_counter = 0x20000;

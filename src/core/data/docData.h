@@ -112,7 +112,9 @@ public:
     wxString GetStartText() const;
     // The time and date texts of the moment the whole seconds given after
     // the start; empty when the start moment or the seconds are unknown.
-    void GetSampleTimeTexts(float seconds, wxString& time, wxString& date) const;
+    // Seconds made from a float sample may land a hair below the whole
+    // second the reading was taken at: that second is taken.
+    void GetSampleTimeTexts(double seconds, wxString& time, wxString& date) const;
 
     // A fetch of a logger's stored file: the store emptied for it, set up
     // from the file's header, and one reading of six values in the sensors'
@@ -173,6 +175,8 @@ private:
     // The colour of a logger input in one of its ranges; black for none.
     CdocColour GetInputColour(int boxType, int input, int range) const;
     void ColourTimeChannels();
+    // The current value of the reading-number or elapsed-time channel at
+    // record n: the time from the whole interval, scaled and rounded once.
     float TimeValue(const CdocField& field, int n) const;
     void SetSensorCurrent(CdocField& field, const int raw[DOC_RAW_VALUES], bool restartCounters);
     void UpdateViews(int hint, void* data);

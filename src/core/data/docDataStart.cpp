@@ -138,15 +138,17 @@ wxString CdocData::GetStartText() const
     return text;
 }
 
-void CdocData::GetSampleTimeTexts(float seconds, wxString& time, wxString& date) const
+void CdocData::GetSampleTimeTexts(double seconds, wxString& time, wxString& date) const
 {
     time.clear();
     date.clear();
     // A no-value sample or a time beyond any run has no moment.
-    if (!m_startMoment.IsValid() || docIsNoValue(seconds) || !(std::fabs(seconds) < 1.0e10f))
+    if (!m_startMoment.IsValid() || seconds == double(DOC_NO_VALUE) || !(std::fabs(seconds) < 1.0e10))
         return;
-    const wxDateTime moment =
-        m_startMoment + wxTimeSpan::Milliseconds(wxLongLong(int64_t(std::trunc(double(seconds))) * 1000));
+    // A float holds a time to about one part in 2^24; a few of those cover
+    // its rounding and the unit's, and no reading's own fraction of a second.
+    const double whole = std::trunc(seconds + std::copysign(std::fabs(seconds) * 0x1p-22, seconds));
+    const wxDateTime moment = m_startMoment + wxTimeSpan::Milliseconds(wxLongLong(int64_t(whole) * 1000));
     time = docFormatTime(TimeOf(moment));
     date = docFormatDateWithDay(DateOf(moment));
 }

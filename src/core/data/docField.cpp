@@ -149,8 +149,10 @@ void CdocField::RefreshSensor(int input, const CxhwSensor& sensor, bool special,
 double CdocField::SetTimeAxis(double interval, double duration)
 {
     const double step = CdocFieldHdr::SetTimeAxis(interval, duration);
+    // Each time from the reading's number and the whole interval, not from
+    // the step the unit rounded: 0.1 s is no whole number of minutes.
     for (int i = 0; i < DOC_MAX_SAMPLES; ++i)
-        m_samples[i] = m_unsmoothed[i] = docFiniteOrNoValue(i * step);
+        m_samples[i] = m_unsmoothed[i] = GetTimeValue(i * interval);
     UpdateDataRange();
     return step;
 }

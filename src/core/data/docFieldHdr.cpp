@@ -26,6 +26,29 @@ float PlacesStep(int places)
     return places >= 0 && places <= 4 ? kSteps[places] : 0.00001f;
 }
 
+// The seconds of a time axis's unit coarser than the second whose float
+// fraction the gain is (60 for 1/60); 0 for any other gain. A file keeps the
+// gain to six digits.
+double UnitSeconds(float gain)
+{
+    for (const double seconds : {60.0, 3600.0, 86400.0})
+        if (std::fabs(double(gain) * seconds - 1.0) <= 0.00001)
+            return seconds;
+    return 0.0;
+}
+
+// The fewest places from base up to 5 at which values a step apart show
+// apart; base for no step.
+int PlacesToTellApart(double step, int base)
+{
+    if (!(step > 0.0))
+        return base;
+    int places = std::max(base, 0);
+    while (places < 5 && step * 1.000001 < std::pow(10.0, -places))
+        ++places;
+    return std::max(places, base);
+}
+
 } // namespace
 
 CdocFieldHdr::CdocFieldHdr()
@@ -275,6 +298,8 @@ double CdocFieldHdr::SetTimeAxis(double interval, double duration)
         factor = 1.0 / 60.0;
         m_gain = float(factor);
     }
+    // Each reading's time shows apart from the next.
+    m_places = PlacesToTellApart(interval, m_places);
     // An interval within a millionth of six decimals is taken as those.
     const double rounded = double(std::floor(float(interval * 1000000.0 + 0.5))) / 1000000.0;
     if (std::fabs(interval - rounded) < 0.000001)
@@ -285,6 +310,19 @@ double CdocFieldHdr::SetTimeAxis(double interval, double duration)
     m_def.Set(axisMax, 0.0f);
     m_now.Set(axisMax, 0.0f);
     return interval;
+}
+
+float CdocFieldHdr::GetTimeValue(double seconds) const
+{
+    const double unit = UnitSeconds(m_gain);
+    const double value = unit > 0.0 ? seconds / unit : seconds * double(m_gain);
+    return docFiniteOrNoValue(value + double(m_offset));
+}
+
+double CdocFieldHdr::GetTimeSeconds(float value) const
+{
+    const double unit = UnitSeconds(m_gain);
+    return unit > 0.0 ? double(value) * unit : double(value) / double(m_gain);
 }
 
 bool CdocFieldHdr::IsSensorFor(int input, const CxhwSensor& sensor, int measurement) const

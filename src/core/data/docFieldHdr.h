@@ -54,6 +54,12 @@ public:
     // Makes an elapsed-time channel a time axis in a suitable unit; returns
     // the interval in that unit.
     virtual double SetTimeAxis(double interval, double duration);
+    // A time channel's value for seconds since the start, and the seconds of
+    // a value (its offset left out). A unit coarser than the second has a
+    // gain that no float holds (1/60): these divide and multiply by its
+    // whole seconds instead, in double, so that a value is rounded once.
+    float GetTimeValue(double seconds) const;
+    double GetTimeSeconds(float value) const;
 
     bool IsSensorFor(int input, const CxhwSensor& sensor, int measurement) const;
     bool IsCounterSensor() const { return m_content == CONTENT_SENSOR && m_fieldSensor.IsCounter(); }

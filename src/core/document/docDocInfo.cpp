@@ -115,7 +115,7 @@ bool CdocDoc::GetTimeAndDateText(wxString& time, wxString& date)
             return false;
         const CdocField& elapsed = *key.m_field;
         if (!docIsNoValue(elapsed.m_current) && elapsed.m_gain != 0.0f)
-            m_data.GetSampleTimeTexts(elapsed.m_current / elapsed.m_gain, time, date);
+            m_data.GetSampleTimeTexts(elapsed.GetTimeSeconds(elapsed.m_current), time, date);
         return true;
     }
     time = _("Time and Date");
@@ -138,7 +138,7 @@ bool CdocDoc::GetSampleTimeAndDate(wxString& text, int record) const
     if (docIsNoValue(sample) || elapsed.m_gain == 0.0f)
         return true;
     wxString time;
-    m_data.GetSampleTimeTexts(sample / elapsed.m_gain, time, text);
+    m_data.GetSampleTimeTexts(elapsed.GetTimeSeconds(sample), time, text);
     if (!time.empty()) {
         if (!text.empty())
             text += " ";

@@ -22,9 +22,12 @@ bool ValidInput(int input)
     return input >= 0 && input < kInputs;
 }
 
-float Scaled(const CdocFieldHdr& field, float x)
+// A result in the channel's terms, rounded once into its float.
+float Scaled(const CdocFieldHdr& field, double x)
 {
-    return docIsNoValue(x) ? DOC_NO_VALUE : x * field.m_gain + field.m_offset;
+    if (x == double(DOC_NO_VALUE))
+        return DOC_NO_VALUE;
+    return docFiniteOrNoValue(x * double(field.m_gain) + double(field.m_offset));
 }
 
 } // namespace
@@ -93,9 +96,10 @@ bool CdocTiming::IsGateBit(int input) const
 
 void CdocTiming::SetPending(uint64_t ticks)
 {
-    const uint32_t low = uint32_t(ticks);
-    m_nextDelta = int32_t(low);
-    m_pendingTicks = low;
+    // The file keeps the low 32 bits; the running times keep all 64, or a
+    // fast logger's display would start again from 0 every hour or so.
+    m_nextDelta = int32_t(uint32_t(ticks));
+    m_pendingTicks = ticks;
     m_elapsedTime = TicksToSeconds(m_elapsedTimeToLastEvent + m_pendingTicks);
     m_timers.SetPendingAll(*this);
 }
@@ -233,17 +237,19 @@ void CdocTiming::GetTimes(const CdocTimer* timer, double& x, double& y, double& 
     const int n = timer->m_count;
     const int measurement = m_doc ? m_doc->m_setup.m_measurement : 0;
     if (measurement == MEASUREMENT_SHM_PERIOD) {
-        // From the middle of the first passage to the middle of the third.
-        uint64_t sum = 0;
+        // From the middle of the first passage to the middle of the third,
+        // counted in half ticks: a passage of an odd number of ticks has
+        // its middle between two.
+        uint64_t halves = 0;
         switch (n) {
-        case 0: sum = (p + s) / 2; break;
-        case 1: sum = t[0] / 2 + s + p; break;
-        case 2: sum = t[0] / 2 + t[1] + s + p; break;
-        case 3: sum = t[0] / 2 + t[1] + t[2] + s + p; break;
-        case 4: sum = t[0] / 2 + t[1] + t[2] + t[3] + (p + s) / 2; break;
-        default: sum = t[0] / 2 + t[1] + t[2] + t[3] + t[4] / 2; break;
+        case 0: halves = p + s; break;
+        case 1: halves = t[0] + 2 * (s + p); break;
+        case 2: halves = t[0] + 2 * (t[1] + s + p); break;
+        case 3: halves = t[0] + 2 * (t[1] + t[2] + s + p); break;
+        case 4: halves = t[0] + 2 * (t[1] + t[2] + t[3]) + p + s; break;
+        default: halves = t[0] + 2 * (t[1] + t[2] + t[3]) + t[4]; break;
         }
-        x = TicksToSeconds(sum);
+        x = TicksToSeconds(halves) / 2.0;
         return;
     }
     switch (n) {
@@ -265,7 +271,7 @@ void CdocTiming::GetTimes(const CdocTimer* timer, double& x, double& y, double& 
     }
 }
 
-float CdocTiming::CalculateResult(const CdocTimer* timer) const
+double CdocTiming::CalculateResult(const CdocTimer* timer) const
 {
     if (!timer)
         return DOC_NO_VALUE;
@@ -296,7 +302,9 @@ float CdocTiming::CalculateResult(const CdocTimer* timer) const
             return m * v;
         return float(0.5 * v * v * m);
     }
-    default: return x >= 0.0 ? float(x) : DOC_NO_VALUE;
+    // A time past about 128 s holds more places than a float: it stays in
+    // double until it is stored or shown.
+    default: return x >= 0.0 ? x : double(DOC_NO_VALUE);
     }
 }
 
@@ -325,17 +333,17 @@ bool CdocTiming::StoreRow(int i, bool store, bool keep)
         CdocField& field = *data.m_fields.GetAt(k);
         switch (field.m_content) {
         case CONTENT_READING: field.m_current = field.m_gain * float(i + 1) + field.m_offset; break;
-        case CONTENT_ELAPSED_TIME: field.m_current = Scaled(field, float(m_elapsedTime)); break;
+        case CONTENT_ELAPSED_TIME: field.m_current = field.GetTimeValue(m_elapsedTime); break;
         case CONTENT_SENSOR:
             if (keep && i < records && !(ValidInput(field.m_socket) && m_measurementReady[field.m_socket]))
                 field.m_current = field.m_samples[i];
             else
                 field.m_current =
-                    ValidInput(field.m_socket) ? Scaled(field, float(m_measurement[field.m_socket])) : DOC_NO_VALUE;
+                    ValidInput(field.m_socket) ? Scaled(field, m_measurement[field.m_socket]) : DOC_NO_VALUE;
             break;
         case CONTENT_TIMING: {
             const bool known = field.m_socket >= 0 && field.m_socket < 3 && m_delta[field.m_socket] >= 0.0;
-            field.m_current = known ? Scaled(field, float(m_delta[field.m_socket])) : DOC_NO_VALUE;
+            field.m_current = known ? Scaled(field, m_delta[field.m_socket]) : DOC_NO_VALUE;
             break;
         }
         case CONTENT_MANUAL:

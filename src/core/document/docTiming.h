@@ -34,7 +34,8 @@ public:
 
     // Results. Times are seconds, -1 where not given.
     void GetTimes(const CdocTimer* timer, double& x, double& y, double& z) const;
-    float CalculateResult(const CdocTimer* timer) const;
+    // A time in double, the other results as their float steps give them.
+    double CalculateResult(const CdocTimer* timer) const;
     void StoreMeasurement(bool store, bool advance);
     void StoreResults();
     void StoreResultsAtAny();

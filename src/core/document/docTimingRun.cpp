@@ -190,9 +190,7 @@ void CdocTiming::InitCurrentValues()
         CdocField& field = *data.m_fields.GetAt(i);
         switch (field.m_content) {
         case CONTENT_READING: field.m_current = field.m_gain * float(n + 1) + field.m_offset; break;
-        case CONTENT_ELAPSED_TIME:
-            field.m_current = field.m_gain * float(m_elapsedTime) + field.m_offset;
-            break;
+        case CONTENT_ELAPSED_TIME: field.m_current = field.GetTimeValue(m_elapsedTime); break;
         case CONTENT_MANUAL: {
             const bool hasData = field.HasData();
             field.m_manualLogOverNull = !hasData;
@@ -352,7 +350,7 @@ bool CdocTiming::GetValueText(const CdocFieldHdr& channel, float& value, wxStrin
         const double t = n >= 0 && n < 3 ? times[n] : -1.0;
         if (t >= 0.0) {
             value = float(t);
-            text = wxString::Format("%.2f", value);
+            text = wxString::Format("%.2f", t);
         } else {
             value = DOC_NO_VALUE;
             text = gumGetString(STR_WAITING);
@@ -368,13 +366,17 @@ bool CdocTiming::GetValueText(const CdocFieldHdr& channel, float& value, wxStrin
     if (!timer)
         return false;
     if (timer->IsComplete(*this)) {
-        value = CalculateResult(timer);
-        text = channel.GetValueText(-1, value);
+        // The text from the result before it is rounded into the float.
+        const double result = CalculateResult(timer);
+        value = float(result);
+        text = docIsNoValue(value) ? channel.GetValueText(-1, value)
+                                   : wxString::Format("%.*f", channel.m_places, result);
         unit = channel.m_unit;
         return true;
     }
-    value = float(TicksToSeconds(timer->m_elapsedTicks + timer->m_pendingTicks));
-    text = wxString::Format("%.2f", value);
+    const double running = TicksToSeconds(timer->m_elapsedTicks + timer->m_pendingTicks);
+    value = float(running);
+    text = wxString::Format("%.2f", running);
     unit = _("s");
     return true;
 }

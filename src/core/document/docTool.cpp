@@ -30,12 +30,12 @@ int RecordCount(const CdocDoc* doc)
     return doc ? std::clamp(doc->m_data.m_records, 0, DOC_MAX_SAMPLES) : 0;
 }
 
-// A sample's seconds since the start, through the channel's gain.
-float SecondsOf(float sample, float gain)
+// A time channel's value as seconds since the start.
+double SecondsOf(float value, const CdocField& time)
 {
-    if (docIsNoValue(sample))
-        return DOC_NO_VALUE;
-    return docFiniteOrNoValue(sample / gain);
+    if (docIsNoValue(value) || time.m_gain == 0.0f)
+        return double(DOC_NO_VALUE);
+    return time.GetTimeSeconds(value);
 }
 
 } // namespace
@@ -544,8 +544,8 @@ bool CdocTool::GetCursorDateTime(wxString& date, wxString& time) const
         return false;
     const CdocField& elapsed = *key.m_field;
     // An unknown moment leaves the texts as they were.
-    auto makeTexts = [&](float seconds) {
-        if (!docIsNoValue(seconds))
+    auto makeTexts = [&](double seconds) {
+        if (seconds != double(DOC_NO_VALUE))
             data.GetSampleTimeTexts(seconds, time, date);
     };
     switch (m_now.m_tool) {
@@ -556,7 +556,7 @@ bool CdocTool::GetCursorDateTime(wxString& date, wxString& time) const
         const int i = FindNearestSample(m_now.m_fracX);
         if (i < 0)
             return false;
-        makeTexts(SecondsOf(elapsed.m_samples[i], elapsed.m_gain));
+        makeTexts(SecondsOf(elapsed.m_samples[i], elapsed));
         return true;
     }
     case TOOL_POSITION:
@@ -564,11 +564,11 @@ bool CdocTool::GetCursorDateTime(wxString& date, wxString& time) const
         const float position = x->m_now.m_min + (x->m_now.m_max - x->m_now.m_min) * m_now.m_fracX;
         if (x->m_content == CONTENT_READING) {
             if (position >= 0.0f && position < float(RecordCount(m_doc)))
-                makeTexts(SecondsOf(elapsed.m_samples[int(position)], elapsed.m_gain));
+                makeTexts(SecondsOf(elapsed.m_samples[int(position)], elapsed));
             return true;
         }
         if (x->m_content == CONTENT_ELAPSED_TIME) {
-            makeTexts(SecondsOf(position, x->m_gain));
+            makeTexts(SecondsOf(position, *x));
             return true;
         }
         return false;

@@ -8,15 +8,17 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 #include <string>
 #include <wx/intl.h>
 
 namespace {
 
-// The most decimals a row cell is written with, and the longest cell that
-// gives: a sign, the 39 digits of the largest float, the point and the
-// decimals.
-constexpr int kMostRowPlaces = 30;
+// The most decimals a row cell is written with: enough for every digit of
+// the smallest float. The longest cell that gives: a sign, the 39 digits of
+// the largest float, the point and the decimals.
+constexpr int kMostRowPlaces = 64;
 constexpr size_t kLongestCell = 1 + 39 + 1 + kMostRowPlaces;
 
 wxString Whole(long value) { return docWholeText(value); }
@@ -29,63 +31,102 @@ wxString Fixed(int decimals, double value)
     return text;
 }
 
-// The text a view shows for x at places decimals ("%.*f"), without the locale.
-size_t ShownText(char* text, float x, int places)
+bool ReadsBackAs(const char* text, const char* end, float x)
 {
-    return size_t(std::to_chars(text, text + kLongestCell, double(x), std::chars_format::fixed, places).ptr - text);
+    return docReadCell(text, size_t(end - text)) == x;
 }
 
-// A sensor's value beyond its calibrated range is shown as the range's mark:
-// 1 above it, -1 below it, 0 within it or for any other channel.
-int Beyond(float x, const CxhwMinMax* range)
+constexpr double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// |x| rounded to places decimals, as a whole number of their units, with
+// halves to even as "%.*f" rounds them: x times the power of ten is held
+// exactly as a double and the error of its product. False where that whole
+// number is too large for a double to hold each unit.
+bool RoundedUnits(float x, int places, uint64_t& units)
 {
-    if (!range)
-        return 0;
-    if (range->IsMaxSet() && x > range->m_max)
-        return 1;
-    if (range->IsMinSet() && x < range->m_min)
-        return -1;
-    return 0;
+    const double a = std::fabs(double(x));
+    const double power = kTens[places];
+    const double product = a * power;
+    if (!(product < 0x1p52))
+        return false;
+    const double error = std::fma(a, power, -product);
+    const double whole = std::floor(product);
+    const double fraction = product - whole;
+    units = uint64_t(whole);
+    if (fraction > 0.5 || (fraction == 0.5 && (error > 0.0 || (error == 0.0 && (units & 1) != 0))))
+        ++units;
+    return true;
 }
 
-bool NearLimit(float x, const CxhwMinMax* range, double band)
+// The text of units of places decimals, as "%.*f" writes it.
+char* WriteUnits(char* at, bool negative, uint64_t units, int places)
 {
-    return range && ((range->IsMaxSet() && std::fabs(double(x) - double(range->m_max)) <= band) ||
-                     (range->IsMinSet() && std::fabs(double(x) - double(range->m_min)) <= band));
+    char digits[24];
+    int n = 0;
+    do {
+        digits[n++] = char('0' + units % 10);
+        units /= 10;
+    } while (units != 0);
+    while (n < places + 1)
+        digits[n++] = '0';
+    if (negative)
+        *at++ = '-';
+    for (int i = n - 1; i >= 0; --i) {
+        *at++ = digits[i];
+        if (i == places && places > 0)
+            *at++ = '.';
+    }
+    return at;
 }
 
-// A row cell: x with one decimal more than its channel shows. Where that
-// reads back as something else shown (221.47 shown as 221 is written 221.5,
-// which shows as 222), with the fewest more decimals that read back the same.
-// step is a unit of that one decimal more; range the calibrated range of a
-// sensor's channel, else null.
-char* WriteCell(char* at, char* end, float x, int shown, double step, const CxhwMinMax* range)
+// A row cell: x with one decimal more than its channel shows, where that
+// reads back as x; otherwise with the fewest more decimals that do, so that
+// a file opened and saved again writes every cell as it was. Small values
+// keep their digits whatever the places shown.
+char* WriteCell(char* at, char* end, float x, int places)
 {
-    std::to_chars_result done = std::to_chars(at, end, double(x), std::chars_format::fixed, shown + 1);
+    // The common cell: the whole number of units and its power of ten read
+    // back exactly as the file's number reader reads them.
+    for (int p = places; std::isfinite(x) && p < int(std::size(kTens)); ++p) {
+        uint64_t units = 0;
+        if (!RoundedUnits(x, p, units))
+            break;
+        if (float(double(units) / kTens[p]) == std::fabs(x))
+            return WriteUnits(at, std::signbit(x), units, p);
+    }
+    std::to_chars_result done = std::to_chars(at, end, double(x), std::chars_format::fixed, places);
     if (done.ec != std::errc())
         return at;
-    // Rounded to one decimal more, x keeps its side of every half of the
-    // shown places unless it lands on one: only a last digit 5 can mislead,
-    // and a value that close to a limit of the range.
-    if (shown < 0 || !std::isfinite(x) || (done.ptr[-1] != '5' && !NearLimit(x, range, step)))
+    if (!std::isfinite(x) || ReadsBackAs(at, done.ptr, x))
         return done.ptr;
-    char before[kLongestCell];
-    char after[kLongestCell];
-    const int side = Beyond(x, range);
-    const size_t length = ShownText(before, x, shown);
-    for (int places = shown + 1;; ++places) {
-        if (places > shown + 1) {
-            done = std::to_chars(at, end, double(x), std::chars_format::fixed, places);
-            if (done.ec != std::errc())
-                return at;
-        }
-        const float y = docReadCell(at, size_t(done.ptr - at));
-        if (y == x || places >= kMostRowPlaces)
-            return done.ptr;
-        if (Beyond(y, range) == side &&
-            (side != 0 || (ShownText(after, y, shown) == length && std::equal(before, before + length, after))))
-            return done.ptr;
+    done = std::to_chars(at, end, x, std::chars_format::fixed);
+    if (done.ec == std::errc() && ReadsBackAs(at, done.ptr, x))
+        return done.ptr;
+    // The file's number reader goes through a double: a text on the very
+    // edge between two floats takes a digit more.
+    for (int more = places + 1; more <= kMostRowPlaces; ++more) {
+        done = std::to_chars(at, end, double(x), std::chars_format::fixed, more);
+        if (done.ec != std::errc())
+            return at;
+        if (ReadsBackAs(at, done.ptr, x))
+            break;
     }
+    return done.ptr;
+}
+
+// The interval with 5 decimals where that reads back as the same single
+// float, else with the fewest more: 25 us is not 0.00003 s.
+wxString IntervalText(double interval)
+{
+    wxString text = Fixed(5, interval);
+    for (int places = 6; places <= 15 && std::isfinite(interval); ++places) {
+        double back = 0.0;
+        if (gumStringToDouble(text, &back) && float(back) == float(interval))
+            break;
+        text = Fixed(places, interval);
+    }
+    return text;
 }
 
 } // namespace
@@ -256,7 +297,7 @@ void CdocFile::WriteHeader(CdocDoc& doc)
         WriteLine(wxString::Format("%%%%StartTime,%6.6d", data.m_startTime));
     if (data.m_startDate > 0)
         WriteLine(wxString::Format("%%%%StartDate,%6.6d", data.m_startDate));
-    WriteLine("%%Interval," + Fixed(5, data.m_interval));
+    WriteLine("%%Interval," + IntervalText(data.m_interval));
     WriteLine("%%Comment," + docOneLine(doc.m_defaultTitle));
 }
 
@@ -289,16 +330,10 @@ void CdocFile::WriteRows(CdocData& data)
     const int records = std::clamp(data.m_records, 0, DOC_MAX_SAMPLES);
     CdocField* fields[DOC_MAX_FIELDS] = {};
     int places[DOC_MAX_FIELDS] = {};
-    double steps[DOC_MAX_FIELDS] = {};
-    const CxhwMinMax* ranges[DOC_MAX_FIELDS] = {};
     for (int i = 0; i < m_columnCount; ++i) {
         const CdocField* field = fields[i] = data.m_fields.Find(m_columns[i]);
-        if (!field)
-            continue;
-        places[i] = std::clamp(field->m_places + 1, 0, kMostRowPlaces);
-        steps[i] = std::pow(10.0, -places[i]);
-        if (field->m_content == CONTENT_SENSOR || field->m_content == CONTENT_STORED_SENSOR)
-            ranges[i] = &field->m_cal;
+        if (field)
+            places[i] = std::clamp(field->m_places + 1, 0, kMostRowPlaces);
     }
     // Rows in column order, so that they agree with the header's numbering.
     // Cells are formatted without the locale ("." always), as "%0.*f" does,
@@ -315,7 +350,7 @@ void CdocFile::WriteRows(CdocData& data)
             const CdocField* field = fields[i];
             if (!field || docIsNoValue(field->m_samples[r]))
                 continue;
-            at = WriteCell(at, end, field->m_samples[r], places[i] - 1, steps[i], ranges[i]);
+            at = WriteCell(at, end, field->m_samples[r], places[i]);
         }
         if (marks) {
             at = std::copy(separator.begin(), separator.end(), at);

@@ -139,9 +139,12 @@ private:
     std::array<int, DOC_MAX_FIELDS> m_givenPlaces{};
     // The units of each column as the file wrote them.
     std::array<wxString, DOC_MAX_FIELDS> m_rawUnits;
-    // The most decimals a number of each column of an import was written
-    // with; -1 for a column without numbers.
+    // The most and the fewest decimals a number of each column of an import
+    // was written with; -1 and INT_MAX for a column without numbers.
     std::array<int, DOC_MAX_FIELDS> m_cellPlaces{};
+    std::array<int, DOC_MAX_FIELDS> m_cellFewestPlaces{};
+    // The decimals of each column's "%%MaxMin" numbers; -1 without the line.
+    std::array<int, DOC_MAX_FIELDS> m_rangePlaces{};
 };
 
 // Field readers: each takes its field off the front of the line.

@@ -20,6 +20,9 @@ CdocField* ChannelOf(CdocDoc& doc, long n)
     return doc.m_data.m_fields.GetAt(int(n - 1));
 }
 
+// The decimals of a "%%MaxMin" line's two numbers.
+int RangePlaces(const wxString& numbers);
+
 void SetDataSource(CdocDoc& doc, int format)
 {
     const bool own = format == DOC_FORMAT_OWN || format == DOC_FORMAT_TEMPLATE;
@@ -98,6 +101,7 @@ bool CdocFile::ReadHeader(CdocDoc& doc, wxString& line)
     m_haveRow = false;
     m_stateColumns = 0;
     m_givenPlaces.fill(-1);
+    m_rangePlaces.fill(-1);
     m_rawUnits.fill(wxString());
     CdocData& data = doc.m_data;
     while (!malformed && ReadLine(line)) {
@@ -166,11 +170,17 @@ bool CdocFile::ReadHeader(CdocDoc& doc, wxString& line)
         } else if (docSameName(key, "%%MaxMin")) {
             double max = 0.0;
             double min = 0.0;
-            if (!docReadLongField(n, rest) || !docReadNumberField(max, rest) || !docReadNumberField(min, rest)) {
+            if (!docReadLongField(n, rest)) {
+                malformed = true;
+                continue;
+            }
+            const wxString numbers = rest;
+            if (!docReadNumberField(max, rest) || !docReadNumberField(min, rest)) {
                 malformed = true;
                 continue;
             }
             if (CdocField* field = ChannelOf(doc, n)) {
+                m_rangePlaces[size_t(n - 1)] = RangePlaces(numbers);
                 const CxhwMinMax range(docFiniteOrNoValue(max), docFiniteOrNoValue(min));
                 field->m_cal = range;
                 field->m_def = range;
@@ -327,12 +337,33 @@ int CellDecimals(const Char* p, const Char* end)
     return std::clamp(decimals, 0, kMostPlaces);
 }
 
+// The most and the fewest decimals of each column's numbers.
+struct CcellPlaces
+{
+    int* most;
+    int* fewest;
+};
+
 // Notes the decimals of a cell that held a number.
 template <typename Char>
-inline void NotePlaces(int* places, int column, float value, const Char* cell, const Char* end)
+inline void NotePlaces(const CcellPlaces* places, int column, float value, const Char* cell, const Char* end)
 {
-    if (places && !docIsNoValue(value))
-        places[column] = std::max(places[column], CellDecimals(cell, end));
+    if (!places || docIsNoValue(value))
+        return;
+    const int decimals = CellDecimals(cell, end);
+    places->most[column] = std::max(places->most[column], decimals);
+    places->fewest[column] = std::min(places->fewest[column], decimals);
+}
+
+int RangePlaces(const wxString& numbers)
+{
+    wxString rest = numbers;
+    wxString max;
+    wxString min;
+    docSplitField(max, rest);
+    docSplitField(min, rest);
+    return std::max(CellDecimals(max.wc_str(), max.wc_str() + max.length()),
+                    CellDecimals(min.wc_str(), min.wc_str() + min.length()));
 }
 
 void StoreCell(CdocField& field, int record, float value)
@@ -345,7 +376,8 @@ void StoreCell(CdocField& field, int record, float value)
 // Cells end at the next comma; a missing cell is empty, and a cell that does
 // not begin with a number holds no value. With places, the decimals of each
 // column's numbers are noted there.
-void StoreRow(CdocField* const* columns, int count, int record, const wchar_t* p, const wchar_t* end, int* places)
+void StoreRow(CdocField* const* columns, int count, int record, const wchar_t* p, const wchar_t* end,
+              const CcellPlaces* places)
 {
     for (int i = 0; i < count; ++i) {
         const wchar_t* cellEnd = p;
@@ -360,7 +392,8 @@ void StoreRow(CdocField* const* columns, int count, int record, const wchar_t* p
 
 // The same for a row of ASCII: the number reader finds where a plain cell
 // ends, so that the row is gone through once.
-void StoreRow(CdocField* const* columns, int count, int record, const char* p, const char* end, int* places)
+void StoreRow(CdocField* const* columns, int count, int record, const char* p, const char* end,
+              const CcellPlaces* places)
 {
     for (int i = 0; i < count; ++i) {
         float value = DOC_NO_VALUE;
@@ -405,7 +438,10 @@ bool CdocFile::ReadRows(CdocDoc& doc, wxString& line)
     for (int i = 0; i < count; ++i)
         columns[i] = fields.GetAt(i);
     m_cellPlaces.fill(-1);
-    int* places = (m_format == DOC_FORMAT_OBD || m_format == DOC_FORMAT_SID) ? m_cellPlaces.data() : nullptr;
+    m_cellFewestPlaces.fill(INT_MAX);
+    const CcellPlaces imported{m_cellPlaces.data(), m_cellFewestPlaces.data()};
+    const bool import = m_format == DOC_FORMAT_OBD || m_format == DOC_FORMAT_SID;
+    const CcellPlaces* places = import ? &imported : nullptr;
     for (int r = 0; r < records; ++r) {
         // A row of ASCII is read from its bytes; any other from its text.
         const char* text = nullptr;
@@ -484,13 +520,19 @@ void CdocFile::TakeMarkerColumn(CdocData& data)
     data.RemoveField(key);
 }
 
-// An imported channel shows, and saves, the digits its file carried.
+// An imported channel shows the digits its file carried. Where its range was
+// written with fewer decimals than every number, as these formats write a
+// channel's range with its places and each number with more, it shows the
+// range's: an export opened again shows as before.
 void CdocFile::TakeImportedPlaces(CdocData& data)
 {
     for (int i = 0; i < m_columnCount; ++i) {
-        CdocField* field = m_cellPlaces[size_t(i)] >= 0 ? data.m_fields.Find(m_columns[i]) : nullptr;
-        if (field)
-            field->m_places = m_cellPlaces[size_t(i)];
+        const size_t column = size_t(i);
+        CdocField* field = m_cellPlaces[column] >= 0 ? data.m_fields.Find(m_columns[i]) : nullptr;
+        if (!field)
+            continue;
+        const bool ownWay = m_rangePlaces[column] >= 0 && m_cellFewestPlaces[column] > m_rangePlaces[column];
+        field->m_places = ownWay ? m_rangePlaces[column] : m_cellPlaces[column];
     }
 }
 

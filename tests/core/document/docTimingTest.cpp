@@ -9,6 +9,7 @@
 #include "support/testRunDoc.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -437,3 +438,71 @@ TEST_F(TimingRun, ReplacingAfterTheDiscardQuestion)
     EXPECT_EQ(m_doc.m_data.m_logNext, 0);
     EXPECT_EQ(m_doc.m_state, DOC_STATE_RUNNING);
 }
+
+namespace {
+
+// A lab timing case: the gate events a logger with that tick rate reports,
+// then the ticks since the last of them at the next tick; the text shown is
+// the stored row's when the events complete a measurement, else the running
+// display's.
+struct LabTiming
+{
+    const char* what;
+    int measurement;
+    double ticksPerSecond;
+    std::vector<CxutTimerEvent> events;
+    uint64_t pending;
+    // The exact seconds as a whole number of half ticks.
+    uint64_t halfTicks;
+};
+
+void PrintTo(const LabTiming& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class LabTimingRun : public TimingRun, public testing::WithParamInterface<LabTiming>
+{
+};
+
+} // namespace
+
+TEST_P(LabTimingRun, ShowsTheExactTimeAtItsPlaces)
+{
+    const LabTiming& c = GetParam();
+    m_doc.m_boxInfo.m_boxTimingTicksPerSecond = c.ticksPerSecond;
+    Start(c.measurement, 1);
+    CdocField* sensor = Sensor(0);
+    ASSERT_NE(sensor, nullptr);
+    // The places a period or a time shows at.
+    sensor->m_places = 5;
+    ASSERT_TRUE(m_boxes.m_box.m_timing.Put({c.pending, 1}, c.events.data(), uint32_t(c.events.size())));
+    m_doc.m_timing.Tick();
+
+    const long double exact = (long double)c.halfTicks / 2.0L / (long double)c.ticksPerSecond;
+    wxString shown;
+    int places = 2;
+    if (m_doc.m_data.m_records > 0) {
+        places = sensor->m_places;
+        shown = sensor->GetDisplayText(-1, sensor->m_samples[0]);
+    } else {
+        float value = 0.0f;
+        wxString unit;
+        ASSERT_TRUE(m_doc.m_timing.GetValueText(*sensor, value, shown, unit));
+    }
+    EXPECT_EQ(shown, wxString::Format("%.*Lf", places, exact));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lab, LabTimingRun,
+    testing::Values(
+        // Passages of 313, 311 and 313 ticks of 32 us, 31251 and 31253 apart:
+        // half of each outer passage counts, 2.020096 s.
+        LabTiming{"pendulum, 32 us ticks", MEASUREMENT_SHM_PERIOD, 31250.0,
+                  {{100, 1}, {313, 0}, {31251, 1}, {311, 0}, {31253, 1}, {313, 0}}, 0,
+                  313 + 2 * (31251 + 311 + 31253) + 313},
+        LabTiming{"1 us logger, 4400.03 s into a measurement", MEASUREMENT_TIME_DIFFERENCE, 1000000.0,
+                  {{100, 1}}, 4400030000ull, 2 * 4400030000ull},
+        LabTiming{"1/3 us logger, 1500 s into a measurement", MEASUREMENT_TIME_DIFFERENCE, 3000000.0,
+                  {{100, 1}}, 4500000000ull, 2 * 4500000000ull}),
+    [](const testing::TestParamInfo<LabTiming>& info) { return std::to_string(info.index); });

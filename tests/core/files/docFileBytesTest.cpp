@@ -2,7 +2,9 @@
 #include "files/gumFile.h"
 #include "support/testEnvironment.h"
 
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <limits>
 #include <wx/mstream.h>
@@ -60,12 +62,26 @@ protected:
     CappOptions m_options;
 };
 
+// The text of a float that reads back as it, with the fewest decimals from
+// the given ones on.
+std::string ReadingBack(float x, int decimals)
+{
+    char text[128];
+    for (;; ++decimals) {
+        char* end = std::to_chars(text, text + sizeof text, double(x), std::chars_format::fixed, decimals).ptr;
+        const std::string cell(text, size_t(end - text));
+        if (std::strtof(cell.c_str(), nullptr) == x || decimals > 100)
+            return cell;
+    }
+}
+
 } // namespace
 
 // Each value in a channel of each places setting, all in one document: every
 // row cell is what the plain value formatter ("%0.*f" with one decimal more
-// than the channel shows) gives, in the own file and the exports alike.
-TEST_F(SavedBytes, RowCellsAreThePlainValueFormattersText)
+// than the channel shows) gives where that reads back as the value, else the
+// fewest more decimals that do, in the own file and the exports alike.
+TEST_F(SavedBytes, RowCellsAreThePlainTextOrTheFewestDecimalsThatReadBack)
 {
     const float values[] = {0.0f,
                             -0.0f,
@@ -118,12 +134,16 @@ TEST_F(SavedBytes, RowCellsAreThePlainValueFormattersText)
             const CdocField& field = *data.m_fields.GetAt(c);
             if (c > 0)
                 row += ",";
-            row += field.GetPlainValueText(field.m_places + 1, field.m_samples[r]);
+            const wxString plain = field.GetPlainValueText(field.m_places + 1, field.m_samples[r]);
+            double back = 0.0;
+            const bool readsBack = plain.empty() || (plain.ToCDouble(&back) && float(back) == field.m_samples[r]);
+            row += readsBack ? plain : wxString(ReadingBack(field.m_samples[r], std::max(field.m_places + 1, 0)));
         }
         expected.push_back(row.ToStdString());
     }
     EXPECT_EQ(expected[1].substr(0, 8), "-0,-0.0,");
-    EXPECT_EQ(expected[10].substr(0, 11), "0,0.1,0.12,");
+    EXPECT_EQ(expected[10].substr(0, 21), "0.125,0.125,0.125,0.1");
+    EXPECT_EQ(expected[16].substr(0, 20), "0.0000001,0.0000001,");
     EXPECT_EQ(expected[24], std::string(size_t(channels - 1), ','));
 
     const struct

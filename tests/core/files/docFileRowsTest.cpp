@@ -168,12 +168,11 @@ TEST_F(FileRows, ASavedValueShowsAsBeforeOnceOpened)
     CgumFile writer;
     ASSERT_TRUE(writer.WriteText(doc, DOC_FORMAT_OWN));
     const std::string& bytes = writer.GetText();
-    // One decimal more wherever that shows the same: 1.5 at 2 places is
-    // 1.500, and 220.47 at 0 places 220.5, which shows 220 as before; 221.47
-    // at 0 places needs one more.
+    // One decimal more wherever that reads back as the value: 1.5 at 2
+    // places is 1.500; 221.47 and 220.47 at 0 places need one more.
     for (const char* row : {"\r\n1.5,1.50,1.500,1.5000,1.50000\r\n",
                             "\r\n221.47,221.47,221.470,221.4700,221.47000\r\n",
-                            "\r\n220.5,220.47,220.470,220.4700,220.47000\r\n"})
+                            "\r\n220.47,220.47,220.470,220.4700,220.47000\r\n"})
         EXPECT_NE(bytes.find(row), std::string::npos) << row;
 
     CdocDoc back;

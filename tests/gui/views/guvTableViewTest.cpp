@@ -2,6 +2,7 @@
 // rows that follow a run, labels and columns, editing, the tool's row,
 // scrolling, clicks and a large table.
 #include "app/gumApp.h"
+#include "app/gumDocManager.h"
 #include "app/gumFrame.h"
 #include "common/gumResCore.h"
 #include "common/gumStringIds.h"
@@ -18,6 +19,7 @@
 #include "views/guvTableView.h"
 #include "views/guvTableWin.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
@@ -784,6 +786,65 @@ TEST_F(TableView, ColumnChangesRebuildAtTheNextChannelReset)
     EXPECT_EQ(Table().m_knownRows, 0);
     Hint(HINT_DATA_RESET);
     EXPECT_EQ(m_grid->GetNumberRows(), rows - 2);
+}
+
+// Files of readings at whole seconds, without a time column, opened as a
+// user opens them: each row's time of day in the Time and Date column is the
+// second the reading was taken at, and its time shows apart from the last.
+TEST_F(TableView, TheTimeAndDateColumnShowsEachReadingsSecond)
+{
+    struct Case
+    {
+        double interval;
+        int rows;
+    };
+    const Case cases[] = {{1.0, 1201}, {0.1, 20001}};
+    const std::string dir = qvtest::MakeTempDir("times");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.interval);
+        std::string file = "%%Identifier,SID\r\n%%DataSize," + std::to_string(c.rows) +
+                           ",1\r\n%%FieldName,1,Pressure\r\n%%FieldUnits,1,kPa\r\n%%StartTime,221000\r\n"
+                           "%%StartDate,20240305\r\n%%Interval," +
+                           wxString::Format("%g", c.interval).ToStdString() + "\r\n";
+        for (int r = 0; r < c.rows; ++r)
+            file += std::to_string(101300 + r % 7) + ".000\r\n";
+        const std::string path = dir + "/run" + std::to_string(c.rows) + ".sid";
+        qvtest::WriteFile(path, file);
+        ASSERT_NE(m_app->m_docManager->CreateDocument(path, wxDOC_SILENT), nullptr);
+        Run().m_viewTable = true;
+        Run().m_viewTimeAndDate = true;
+        Table().RefreshColumns();
+        ASSERT_EQ(m_grid->GetNumberRows(), c.rows);
+        int clockColumn = -1, timeColumn = -1;
+        for (int col = 0; col < Table().m_count; ++col) {
+            const CdocField* field = Table().GetColumnField(col);
+            if (!field)
+                clockColumn = col;
+            else if (field->m_content == CONTENT_ELAPSED_TIME)
+                timeColumn = col;
+        }
+        ASSERT_GE(clockColumn, 0);
+        ASSERT_GE(timeColumn, 0);
+        const wxDateTime start(5, wxDateTime::Mar, 2024, 22, 10, 0);
+        int wrongClock = 0, repeatedTimes = 0;
+        wxString firstWrong, before;
+        for (int r = 0; r < c.rows; ++r) {
+            // Whole tenths of a second exactly: r times the interval in tenths.
+            const long tenths = std::lround(r * c.interval * 10.0);
+            const wxDateTime moment = start + wxTimeSpan::Seconds(tenths / 10);
+            const wxString exact = moment.Format("%H:%M:%S");
+            const wxString clock = Table().GetValue(r, clockColumn);
+            if (!clock.EndsWith(exact)) {
+                if (wrongClock++ == 0)
+                    firstWrong = wxString::Format("row %d: %s for %s", r, clock, exact);
+            }
+            const wxString shown = Table().GetValue(r, timeColumn);
+            repeatedTimes += r > 0 && shown == before;
+            before = shown;
+        }
+        EXPECT_EQ(wrongClock, 0) << firstWrong;
+        EXPECT_EQ(repeatedTimes, 0);
+    }
 }
 
 TEST_F(TableView, ALargeTableRebuildsAndGrowsWithoutGoingThroughItsRows)
