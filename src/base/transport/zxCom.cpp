@@ -81,6 +81,12 @@ void CzxCom::Abort()
     m_serial.Close();
 }
 
+void CzxCom::KeepSerialSettings()
+{
+    if (!m_link && m_port != zxCOM_USB && m_port != zxCOM_RFCOMM)
+        m_serial.KeepSettings();
+}
+
 bool CzxCom::IsOpen() const
 {
     if (m_link)

@@ -1,5 +1,6 @@
 #include "transport/zxSerialPort.h"
 
+#include "transport/zxSerialLock.h"
 #include "transport/zxSerialReadWriteThread.h"
 #include "transport/zxStopWatch.h"
 
@@ -72,11 +73,16 @@ bool CzxSerialPort::Open()
     const wxCharBuffer native = path.mb_str(*wxConvCurrent);
     if (!native.data() || native.length() == 0)
         return false;
-    const int fd = ::open(native.data(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    // A port another program uses is left alone, as terminal programs leave
+    // each other's: not opened when a lock file names it, closed untouched
+    // when it holds the port's lock.
+    if (zxSerialLockFileHeld(native.data(), zxSerialLockFolders()))
+        return false;
+    const int fd = ::open(native.data(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
     m_line = std::make_shared<CzxSerialLine>(fd);
-    if (!ApplySettings()) {
+    if (!m_line->Claim() || !ApplySettings()) {
         m_line.reset();
         return false;
     }
@@ -97,6 +103,12 @@ void CzxSerialPort::Close()
     // of the terminal, which then closes as that thread ends.
     m_threadMgr.Stop();
     m_line.reset();
+}
+
+void CzxSerialPort::KeepSettings()
+{
+    if (m_line)
+        m_line->KeepSettings();
 }
 
 void CzxSerialPort::SetTimeout(float seconds)

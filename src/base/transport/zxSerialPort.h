@@ -18,9 +18,14 @@ public:
 
     // Closes the port first; an empty name means the number's default device.
     void SetPort(int port, const wxString& name);
+    // False, with the device untouched, when another program holds it (its
+    // lock file or its lock); while open the port holds it alone.
     bool Open();
-    // The buffers go with the terminal.
+    // The buffers go with the terminal. The device gets back the settings it
+    // was opened with, unless KeepSettings was called while it was open.
     void Close();
+    // A logger answered on the open port: the settings stay as it needs them.
+    void KeepSettings();
     bool IsOpen() const { return m_line != nullptr; }
 
     // Also sets the device's own read limit in tenths of a second.

@@ -197,6 +197,8 @@ bool xhwComIdentify(CxhwBox& box, bool drain, bool slowDrain)
         xhwCloseLink(box);
         return false;
     }
+    // A logger answered: the port's settings are its, whatever comes next.
+    box.m_com.KeepSerialSettings();
     info.m_comIsPortSlow = box.m_com.IsBluetooth();
     info.m_comIsPortUsb = box.m_com.IsUSB();
     box.SetIdentity(info);
