@@ -183,7 +183,7 @@ bool CzxCom::ReadRouted(int n, void* buffer, float seconds, bool strict)
     }
     if (m_port == zxCOM_USB)
         return m_usb.Read(buffer, uint32_t(n), long(seconds * 1000.0f + 0.5f));
-    m_serial.SetTimeout(seconds);
+    m_serial.SetReadTimeout(seconds);
     return m_serial.Read(buffer, uint32_t(n));
 }
 

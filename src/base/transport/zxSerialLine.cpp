@@ -3,6 +3,7 @@
 #include "transport/zxStopWatch.h"
 
 #include <cerrno>
+#include <chrono>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -27,6 +28,29 @@ bool CzxSerialLine::Claim()
     m_exclusive = ::ioctl(m_fd, TIOCEXCL) == 0;
     m_saved = ::tcgetattr(m_fd, &m_found) == 0;
     return true;
+}
+
+void CzxSerialLine::NoteReceived()
+{
+    {
+        // Taken so that a reader between its look and its wait cannot miss it.
+        std::lock_guard<std::mutex> lock(m_rxLock);
+    }
+    m_rxArrived.notify_all();
+}
+
+uint32_t CzxSerialLine::WaitRX(uint32_t n, long ms)
+{
+    CzxStopWatch watch;
+    std::unique_lock<std::mutex> lock(m_rxLock);
+    for (;;) {
+        const uint32_t count = m_rx.GetCount();
+        const long left = ms - watch.Time();
+        if (count >= n || left <= 0)
+            return count;
+        // The watch runs slower by the time-outs' stretch: so does the wait.
+        m_rxArrived.wait_for(lock, std::chrono::milliseconds(left * zxGetTimeOutStretch()));
+    }
 }
 
 CzxSerialLine::~CzxSerialLine()

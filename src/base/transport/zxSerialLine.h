@@ -2,6 +2,8 @@
 #include "transport/zxByteFIFO.h"
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <termios.h>
 
 // An open terminal and the two byte buffers between it and its port. The port
@@ -34,6 +36,11 @@ public:
     CzxByteFIFO& GetTX() { return m_tx; }
     // Bytes the terminal gave.
     CzxByteFIFO& GetRX() { return m_rx; }
+    // The port's thread put bytes into GetRX: a wait for them ends.
+    void NoteReceived();
+    // Waits until GetRX holds n bytes or ms milliseconds (as time-outs count
+    // them) have passed; the bytes it holds.
+    uint32_t WaitRX(uint32_t n, long ms);
 
 private:
     const int m_fd;
@@ -44,4 +51,7 @@ private:
     std::atomic<bool> m_restore{true};
     CzxByteFIFO m_tx;
     CzxByteFIFO m_rx;
+    // Taken after nothing else, and nothing but GetRX's count under it.
+    std::mutex m_rxLock;
+    std::condition_variable m_rxArrived;
 };

@@ -126,30 +126,26 @@ void CzxSerialPort::SetTimeout(float seconds)
 
 bool CzxSerialPort::Write(const void* bytes, uint32_t n)
 {
-    return m_line && m_line->GetTX().Put(bytes, n);
+    if (!m_line || !m_line->GetTX().Put(bytes, n))
+        return false;
+    // The thread waits on the device until it is told of them.
+    m_threadMgr.WakeThread();
+    return true;
 }
 
 bool CzxSerialPort::Read(void* buffer, uint32_t n)
 {
     if (!m_line)
         return false;
-    CzxByteFIFO& rx = m_line->GetRX();
-    const long limit = TimeoutMs(m_timeout);
-    CzxStopWatch watch;
-    while (rx.GetCount() < n && watch.Time() < limit)
-        wxMilliSleep(1);
-    return rx.Get(buffer, n);
+    m_line->WaitRX(n, TimeoutMs(m_timeout));
+    return m_line->GetRX().Get(buffer, n);
 }
 
 uint32_t CzxSerialPort::WaitRXCount(uint32_t n, long ms)
 {
     if (!m_line)
         return 0; // nothing comes to a closed port
-    CzxByteFIFO& rx = m_line->GetRX();
-    CzxStopWatch watch;
-    while (rx.GetCount() < n && watch.Time() < ms)
-        wxMilliSleep(1);
-    return rx.GetCount();
+    return m_line->WaitRX(n, ms);
 }
 
 uint32_t CzxSerialPort::GetRXCount()

@@ -30,6 +30,10 @@ public:
 
     // Also sets the device's own read limit in tenths of a second.
     void SetTimeout(float seconds);
+    // The wait limit of Read alone. The device's own limit matters only to a
+    // blocking read, which the port's thread never makes, and each change of
+    // the device's settings wakes that thread for nothing.
+    void SetReadTimeout(float seconds) { m_timeout = seconds; }
     float GetTimeout() const { return m_timeout; }
     // Queues the bytes for the port's thread.
     bool Write(const void* bytes, uint32_t n);

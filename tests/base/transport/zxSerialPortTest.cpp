@@ -215,6 +215,37 @@ TEST_F(SerialPortTest, ReopenStartsWithEmptyBuffers)
     EXPECT_EQ(byte, 9);
 }
 
+std::atomic<int> g_steps{0};
+
+// Counts the steps of every serial port's thread while it lives.
+struct StepCount
+{
+    StepCount() { zxSetSerialStepHook([] { ++g_steps; }); }
+    ~StepCount() { zxSetSerialStepHook(nullptr); }
+};
+
+// With nothing to send or receive, the port's thread blocks on its device:
+// it makes no pass while a read waits out its time-out, and still takes at
+// once what the device gives and what the port is given to send.
+TEST_F(SerialPortTest, AnIdleThreadBlocksOnItsDevice)
+{
+    m_emu.Configure([](CemuLoggerConfig& c) { c.answering = false; });
+    StepCount count;
+    m_port.SetTimeout(0.3f);
+    uint8_t byte = 0;
+    const int before = g_steps;
+    EXPECT_FALSE(m_port.Read(&byte, 1));
+    EXPECT_LE(g_steps - before, 2);
+
+    ASSERT_TRUE(m_emu.Send({7}));
+    m_port.SetTimeout(kWaitSeconds);
+    ASSERT_TRUE(m_port.Read(&byte, 1));
+    EXPECT_EQ(byte, 7);
+    ASSERT_TRUE(m_port.Write(&byte, 1));
+    ASSERT_TRUE(m_emu.WaitReceived(1));
+    EXPECT_EQ(m_emu.Received(), std::vector<uint8_t>{7});
+}
+
 TEST(SerialReadWriteThread, BytesTheDeviceRefusesStayQueuedUntilItTakesThem)
 {
     CemuPtyLogger emu;
