@@ -232,9 +232,41 @@ bool xhwComReadSensorIds(CxhwBox& box, CxhwSensorV& sensors)
     return ok;
 }
 
+namespace {
+
+// Whether the logger identified on the link still answers, and whether it
+// has begun a run of its own meanwhile (which the meters show): all a later
+// pass of the monitor asks of its identity, which does not change while it
+// answers. One that has restarted into its loader is identified afresh.
+bool StillAnswers(CxhwBox& box)
+{
+    int status = 0;
+    box.m_com.DropInput();
+    bool busy = false;
+    if (!box.m_com.RequestStatus(&status)
+        || (status != LOGGER_STATUS_BOOTSTRAP
+            && !box.m_com.ReadBusyFlag(box.m_info.m_hardware, busy, box.m_info.m_firmware))) {
+        xhwCloseLink(box);
+        return false;
+    }
+    if (status == LOGGER_STATUS_BOOTSTRAP)
+        return xhwComIdentify(box, false, false);
+    if (busy != box.m_info.m_loggerBusy) {
+        CxutBoxInfo info = box.m_info;
+        info.m_loggerBusy = busy;
+        box.SetIdentity(info);
+    }
+    return true;
+}
+
+} // namespace
+
 bool xhwComMonitor(CxhwBox& box, bool first, wxString& stamp, int& power, int values[6])
 {
-    bool ok = xhwComIdentify(box, first, first);
+    // A logger busy with a run of its own, or in its loader, is identified
+    // on every pass, to see it come out of it.
+    const bool again = !first && !box.m_info.m_bootstrapFlag && !box.m_info.m_loggerBusy;
+    bool ok = again ? StillAnswers(box) : xhwComIdentify(box, first, first);
     const bool skip = box.m_info.m_bootstrapFlag || box.m_info.m_loggerBusy;
     CxhwSensorV ids;
     if (ok && !skip) {
@@ -242,14 +274,20 @@ bool xhwComMonitor(CxhwBox& box, bool first, wxString& stamp, int& power, int va
         box.m_com.DropInput();
         ok = xhwComReadSensorIds(box, ids);
     }
+    bool swapped = false;
     {
         wxMutexLocker lock(box.m_sampleMutex);
+        for (int i = 0; i < CxhwSensorV::kCount; ++i)
+            swapped = swapped || box.m_sensors[i].m_idCode != ids[i].m_idCode
+                      || box.m_sensors[i].m_idType != ids[i].m_idType;
         box.m_sensors.UpdateIds(ids);
     }
     if (ok && !skip) {
         box.m_ticksPerSecond = 1000000.0 / box.GetTimingTickMicroseconds();
-        int mask = 0;
-        ok = box.GetTimingMask(mask);
+        // The timing inputs change only with the sensors.
+        int mask = box.m_timingMask;
+        if (!again || swapped)
+            ok = box.GetTimingMask(mask);
         if (ok)
             box.m_timingMask = mask;
         box.m_timingIdentify = box.GetTimingIdentify();
