@@ -26,7 +26,8 @@ namespace {
 
 constexpr float kWaitSeconds = qvtest::kWaitBoundMs / 1000.0f;
 constexpr int kPort = 3;
-constexpr int kPasses = 5;
+// Two passes that check the link, and the passes between them.
+constexpr int kPasses = 20;
 
 using Command = std::vector<uint8_t>;
 
@@ -40,6 +41,7 @@ size_t Count(const CemuSerialLogger& l, const Command& start)
 
 const Command kReadInput0 = {0x10, 0x00};
 const Command kStatus = {13};
+const Command kSensorId0 = {4, 0};
 const Command kGetId = {1};
 const Command kGetVersion = {2};
 const Command kYearPointer = {0x15, 0x00, 0xA6};
@@ -111,13 +113,18 @@ protected:
 
 } // namespace
 
-// While nothing changes, a pass asks whether the logger answers, its
-// sensors, battery and readings: neither its identity, nor its clock, nor
-// its timing inputs. What the meters show still follows the logger.
+// While nothing changes, a pass asks the readings, and one in ten also
+// whether the logger answers, its sensors and battery: neither its
+// identity, nor its clock, nor its timing inputs. What the meters show
+// still follows the logger.
 TEST_F(SerialMonitor, EachPassAsksOnlyWhatTheMetersShow)
 {
     ASSERT_TRUE(WaitForPasses(kPasses));
-    EXPECT_GE(Received(kStatus), size_t(kPasses - 1)) << "the link is checked on each pass";
+    for (const Command& checked : {kStatus, kSensorId0}) {
+        const size_t n = Received(checked);
+        EXPECT_GE(n, 1u) << "the link is checked";
+        EXPECT_LE(n, 3u) << "the link is checked about once a second, not on each of " << kPasses << " passes";
+    }
     EXPECT_EQ(Received(kGetId), 0u);
     EXPECT_EQ(Received(kGetVersion), 0u);
     EXPECT_EQ(Received(kYearPointer), 0u);
