@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -37,6 +39,25 @@ size_t Count(const CemuSerialLogger& l, const Command& start)
     return size_t(std::count_if(l.Commands().begin(), l.Commands().end(), [&](const Command& c) {
         return c.size() >= start.size() && std::equal(start.begin(), start.end(), c.begin());
     }));
+}
+
+// How many times the thread of this process with this name has waited for
+// something, each wait ended by a wake; -1 without such a thread.
+long Waits(const std::string& name)
+{
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::string comm;
+        std::getline(std::ifstream(task.path() / "comm"), comm);
+        if (comm != name)
+            continue;
+        std::ifstream status(task.path() / "status");
+        for (std::string line; std::getline(status, line);) {
+            const std::string key = "voluntary_ctxt_switches:";
+            if (line.compare(0, key.size(), key) == 0)
+                return std::stol(line.substr(key.size()));
+        }
+    }
+    return -1;
 }
 
 const Command kReadInput0 = {0x10, 0x00};
@@ -146,4 +167,15 @@ TEST_F(SerialMonitor, EachPassAsksOnlyWhatTheMetersShow)
     // A run the logger began by itself is shown too.
     m_emu.With([](CemuSerialLogger& l) { l.Identity().flags = 0x0B; });
     EXPECT_TRUE(WaitForPublished([](const CxutBoxPublicInfo& info) { return info.m_info.m_loggerBusy; }));
+}
+
+// While the logger answers, the search for one has nothing to do: its thread
+// waits to be woken, by the box giving the logger up or by a request, rather
+// than looking again every few passes.
+TEST_F(SerialMonitor, TheSearchSleepsWhileTheLoggerAnswers)
+{
+    const long before = Waits(CxhwBoxesThread::kName);
+    ASSERT_GE(before, 0) << "no thread named " << CxhwBoxesThread::kName;
+    ASSERT_TRUE(WaitForPasses(kPasses));
+    EXPECT_LE(Waits(CxhwBoxesThread::kName) - before, kPasses / 2);
 }
