@@ -1,38 +1,56 @@
 #!/usr/bin/env bash
 # Measures the program's share of one core (user + system time of the process
-# over a period, divided by the period) with the simulated logger on a private
-# display, in two cases: idle with the start page's meters showing, and an
-# AutoLog run at the default rate with the graph, gauges and table showing.
+# over a period, divided by the period) on a private display, in these cases:
+# with the simulated logger, idle with the start page's meters showing and
+# during an AutoLog run at the default rate with the graph, gauges and table
+# showing; with no logger at all, idle on the meters; and with an emulated
+# serial logger on a pseudo-terminal (the qv_emu_serial_logger program, on
+# serial port 1 of the default options through QUORVANTI_SERIAL_PREFIX), idle
+# on the meters and idle with a data file opened.
 # A measurement, not a test: it builds nothing and fails on no figure.
 #
-#   scripts/cpu.sh [-n runs] [-s seconds] [-p shots-folder] [program]
+#   scripts/cpu.sh [-n runs] [-s seconds] [-p shots-folder] [-e emulator] [program]
 #
-# The program runs at the caller's priority (CPU time is what is measured);
-# the display server, window manager and helpers run at the lowest.
+# The emulator is build/bin/qv_emu_serial_logger unless given (build it with
+# `cmake --build build --target qv_emu_serial_logger`); without one the
+# serial cases are left out. The program runs at the caller's priority (CPU
+# time is what is measured); the display server, window manager, emulator and
+# helpers run at the lowest.
 set -euo pipefail
 runs=1
 seconds=20
 shots=
-while getopts "n:s:p:" opt; do
+emulator=
+while getopts "n:s:p:e:" opt; do
     case $opt in
         n) runs=$OPTARG ;;
         s) seconds=$OPTARG ;;
         p) shots=$OPTARG ;;
-        *) echo "usage: $0 [-n runs] [-s seconds] [-p shots-folder] [program]" >&2; exit 2 ;;
+        e) emulator=$OPTARG ;;
+        *) echo "usage: $0 [-n runs] [-s seconds] [-p shots-folder] [-e emulator] [program]" >&2; exit 2 ;;
     esac
 done
 shift $((OPTIND - 1))
-program=$(realpath "${1:-$(dirname "$0")/../build/bin/quorvanti}")
+root=$(realpath "$(dirname "$0")/..")
+program=$(realpath "${1:-$root/build/bin/quorvanti}")
 [ -x "$program" ] || { echo "no program at $program (build it first)" >&2; exit 1; }
+emulator=${emulator:-$root/build/bin/qv_emu_serial_logger}
+if [ -x "$emulator" ]; then
+    emulator=$(realpath "$emulator")
+else
+    echo "no emulator at $emulator: the serial cases are left out" >&2
+    emulator=
+fi
+datafile=$root/tests/core/files/saved/own.qvd
 for tool in Xvfb openbox xdotool xdpyinfo xprop convert import; do
     command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/deps.sh installs it)" >&2; exit 1; }
 done
 [ -z "$shots" ] || mkdir -p "$shots"
 
 work=$(mktemp -d)
-xvfb_pid= wm_pid= app_pid=
+xvfb_pid= wm_pid= app_pid= emu_pid=
 cleanup() {
-    for pid in $app_pid $wm_pid $xvfb_pid; do kill "$pid" 2>/dev/null || true; done
+    for pid in $app_pid $emu_pid $wm_pid $xvfb_pid; do kill "$pid" 2>/dev/null || true; done
     wait 2>/dev/null || true
     rm -rf "$work"
 }
@@ -52,6 +70,10 @@ for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config
 mkdir -p "$XDG_CONFIG_HOME"
 unset QUORVANTI_BOX_LOG QUORVANTI_SIMULATE
+# The serial ports lead to a folder of the script's own: empty but for the
+# emulated logger, when there is one, on port 1.
+mkdir -p "$work/tty"
+export QUORVANTI_SERIAL_PREFIX=$work/tty/tty
 
 ticks_per_second=$(getconf CLK_TCK)
 
@@ -87,20 +109,53 @@ measure() { # label
     sleep "$seconds"
     t1=$(cpu_ticks "$app_pid"); w1=$(date +%s.%N)
     awk -v t=$((t1 - t0)) -v hz="$ticks_per_second" -v w0="$w0" -v w1="$w1" -v label="$1" \
-        'BEGIN { printf "%-45s %5.2f %% of a core (%.2f s CPU in %.1f s)\n", label, 100 * t / hz / (w1 - w0), t / hz, w1 - w0 }'
+        'BEGIN { printf "%-64s %5.2f %% of a core (%.2f s CPU in %.1f s)\n", label, 100 * t / hz / (w1 - w0), t / hz, w1 - w0 }'
 }
 
-for run in $(seq "$runs"); do
-    [ "$runs" = 1 ] || echo "run $run"
-    "$program" --simulate >"$work/out.txt" 2>&1 &
+start_program() { # meters or none (no logger, no meters), arguments of the program
+    local shown=$1; shift
+    "$program" "$@" >"$work/out.txt" 2>&1 &
     app_pid=$!
     window_shown() { win=$(xdotool search --onlyvisible --pid "$app_pid" --name Quorvanti 2>/dev/null | head -1); [ -n "$win" ]; }
     wait_for 60 window_shown || { echo "the window did not appear" >&2; exit 1; }
     meters_showing() { [ "$(meter_band)" = 1 ]; }
-    wait_for 60 meters_showing || { echo "the meters did not appear" >&2; exit 1; }
+    if [ "$shown" = meters ]; then
+        wait_for 60 meters_showing || { echo "the meters did not appear" >&2; exit 1; }
+    fi
     sleep 5 # settle: the logger found, the first readings shown
-    [ -z "$shots" ] || import -window root "$shots/idle-$run.png"
-    measure "idle, meters showing:"
+}
+
+stop_program() {
+    kill "$app_pid"
+    wait "$app_pid" 2>/dev/null || true
+    app_pid=
+}
+
+shot() { # name
+    [ -z "$shots" ] || import -window root "$shots/$1-$run.png"
+}
+
+# The data file through Open (Ctrl+O) and the toolkit's file chooser, a path
+# typed into its location field.
+open_file() {
+    xdotool windowactivate --sync "$win" >/dev/null 2>&1 || xdotool windowfocus --sync "$win"
+    xdotool key ctrl+o
+    chooser_shown() { xdotool search --onlyvisible --pid "$app_pid" --name "Open" >/dev/null 2>&1; }
+    wait_for 30 chooser_shown || { echo "the file chooser did not appear" >&2; exit 1; }
+    sleep 1
+    xdotool type --delay 20 "$datafile"
+    sleep 0.5
+    xdotool key Return
+    file_opened() { xdotool getwindowname "$win" 2>/dev/null | grep -q "$(basename "$datafile" .qvd)"; }
+    wait_for 30 file_opened || { echo "the file was not opened" >&2; exit 1; }
+    sleep 5
+}
+
+for run in $(seq "$runs"); do
+    [ "$runs" = 1 ] || echo "run $run"
+    start_program meters --simulate
+    shot idle
+    measure "simulated logger, idle, meters showing:"
 
     # L starts the document's activity, AutoLog in a new document.
     xdotool windowactivate --sync "$win" >/dev/null 2>&1 || xdotool windowfocus --sync "$win"
@@ -108,10 +163,28 @@ for run in $(seq "$runs"); do
     run_showing() { [ "$(meter_band)" = 0 ]; }
     wait_for 30 run_showing || { echo "the AutoLog run did not start" >&2; exit 1; }
     sleep 5
-    [ -z "$shots" ] || import -window root "$shots/autolog-$run.png"
-    measure "AutoLog run, graph, gauges and table showing:"
+    shot autolog
+    measure "simulated logger, AutoLog run, graph, gauges and table showing:"
+    stop_program
 
-    kill "$app_pid"
-    wait "$app_pid" 2>/dev/null || true
-    app_pid=
+    start_program none
+    shot none
+    measure "no logger, idle:"
+    stop_program
+
+    [ -n "$emulator" ] || continue
+    nice -n 19 "$emulator" "$work/tty/tty1" >"$work/emu.txt" 2>&1 &
+    emu_pid=$!
+    emulator_ready() { [ -L "$work/tty/tty1" ]; }
+    wait_for 30 emulator_ready || { echo "the emulator did not start" >&2; exit 1; }
+    start_program meters
+    shot serial
+    measure "serial logger, idle, meters showing:"
+    open_file
+    shot serial-file
+    measure "serial logger, idle, a data file opened:"
+    stop_program
+    kill "$emu_pid"
+    wait "$emu_pid" 2>/dev/null || true
+    emu_pid=
 done

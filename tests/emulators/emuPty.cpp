@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <termios.h>
 #include <unistd.h>
 
 
@@ -21,6 +22,14 @@ CemuPty::CemuPty()
     }
     m_slavePath = name;
     m_slave = ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK);
+    // Raw, as a serial line that no program has set up: a terminal left
+    // echoing would send the logger's own answers back to it whenever the
+    // program is not holding the port.
+    termios t;
+    if (m_slave >= 0 && ::tcgetattr(m_slave, &t) == 0) {
+        ::cfmakeraw(&t);
+        ::tcsetattr(m_slave, TCSANOW, &t);
+    }
 }
 
 CemuPty::~CemuPty()

@@ -153,6 +153,7 @@ void CemuSerialLogger::Take(uint8_t byte, std::vector<uint8_t>& out, Clock::time
     const size_t length = CommandLength();
     if (length == 0 || m_command.size() < length)
         return;
+    m_commands.push_back(m_command);
     Run(out, now);
     m_command.clear();
 }

@@ -73,7 +73,13 @@ public:
     void SetMarks(CemuMarks* marks) { m_marks = marks; }
 
     const std::vector<uint8_t>& Received() const { return m_received; }
-    void ClearReceived() { m_received.clear(); }
+    // Every whole byte command received, in order (not the text commands).
+    const std::vector<std::vector<uint8_t>>& Commands() const { return m_commands; }
+    void ClearReceived()
+    {
+        m_received.clear();
+        m_commands.clear();
+    }
     int LastOutputs() const { return m_outputs; }
     int LastSwitchMask() const { return m_identity.LastSwitchMask(); }
     const std::string& StampWritten() const { return m_stampWritten; }
@@ -108,6 +114,7 @@ private:
     CemuLogger m_identity;
     std::vector<uint8_t> m_memory = std::vector<uint8_t>(0x10000, 0);
     std::vector<uint8_t> m_received;
+    std::vector<std::vector<uint8_t>> m_commands;
     std::vector<uint8_t> m_command;
     std::string m_text;
     std::vector<std::string> m_texts;

@@ -81,6 +81,12 @@ void CzxCom::Abort()
     m_serial.Close();
 }
 
+void CzxCom::KeepSerialSettings()
+{
+    if (!m_link && m_port != zxCOM_USB && m_port != zxCOM_RFCOMM)
+        m_serial.KeepSettings();
+}
+
 bool CzxCom::IsOpen() const
 {
     if (m_link)
@@ -177,7 +183,7 @@ bool CzxCom::ReadRouted(int n, void* buffer, float seconds, bool strict)
     }
     if (m_port == zxCOM_USB)
         return m_usb.Read(buffer, uint32_t(n), long(seconds * 1000.0f + 0.5f));
-    m_serial.SetTimeout(seconds);
+    m_serial.SetReadTimeout(seconds);
     return m_serial.Read(buffer, uint32_t(n));
 }
 

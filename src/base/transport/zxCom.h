@@ -37,6 +37,9 @@ public:
     void Close(bool drain);
     // Drops every link at once, without draining.
     void Abort();
+    // A logger answered: a serial port keeps the settings made for it when
+    // it closes (else it gets back those it was found with).
+    void KeepSerialSettings();
 
     bool IsOpen() const;
     bool IsReady() const;

@@ -1,5 +1,6 @@
 #include "transport/zxSerialPort.h"
 
+#include "transport/zxSerialLock.h"
 #include "transport/zxSerialReadWriteThread.h"
 #include "transport/zxStopWatch.h"
 
@@ -72,11 +73,16 @@ bool CzxSerialPort::Open()
     const wxCharBuffer native = path.mb_str(*wxConvCurrent);
     if (!native.data() || native.length() == 0)
         return false;
-    const int fd = ::open(native.data(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    // A port another program uses is left alone, as terminal programs leave
+    // each other's: not opened when a lock file names it, closed untouched
+    // when it holds the port's lock.
+    if (zxSerialLockFileHeld(native.data(), zxSerialLockFolders()))
+        return false;
+    const int fd = ::open(native.data(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
     m_line = std::make_shared<CzxSerialLine>(fd);
-    if (!ApplySettings()) {
+    if (!m_line->Claim() || !ApplySettings()) {
         m_line.reset();
         return false;
     }
@@ -99,6 +105,12 @@ void CzxSerialPort::Close()
     m_line.reset();
 }
 
+void CzxSerialPort::KeepSettings()
+{
+    if (m_line)
+        m_line->KeepSettings();
+}
+
 void CzxSerialPort::SetTimeout(float seconds)
 {
     m_timeout = seconds;
@@ -114,30 +126,26 @@ void CzxSerialPort::SetTimeout(float seconds)
 
 bool CzxSerialPort::Write(const void* bytes, uint32_t n)
 {
-    return m_line && m_line->GetTX().Put(bytes, n);
+    if (!m_line || !m_line->GetTX().Put(bytes, n))
+        return false;
+    // The thread waits on the device until it is told of them.
+    m_threadMgr.WakeThread();
+    return true;
 }
 
 bool CzxSerialPort::Read(void* buffer, uint32_t n)
 {
     if (!m_line)
         return false;
-    CzxByteFIFO& rx = m_line->GetRX();
-    const long limit = TimeoutMs(m_timeout);
-    CzxStopWatch watch;
-    while (rx.GetCount() < n && watch.Time() < limit)
-        wxMilliSleep(1);
-    return rx.Get(buffer, n);
+    m_line->WaitRX(n, TimeoutMs(m_timeout));
+    return m_line->GetRX().Get(buffer, n);
 }
 
 uint32_t CzxSerialPort::WaitRXCount(uint32_t n, long ms)
 {
     if (!m_line)
         return 0; // nothing comes to a closed port
-    CzxByteFIFO& rx = m_line->GetRX();
-    CzxStopWatch watch;
-    while (rx.GetCount() < n && watch.Time() < ms)
-        wxMilliSleep(1);
-    return rx.GetCount();
+    return m_line->WaitRX(n, ms);
 }
 
 uint32_t CzxSerialPort::GetRXCount()

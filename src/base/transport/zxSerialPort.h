@@ -18,13 +18,22 @@ public:
 
     // Closes the port first; an empty name means the number's default device.
     void SetPort(int port, const wxString& name);
+    // False, with the device untouched, when another program holds it (its
+    // lock file or its lock); while open the port holds it alone.
     bool Open();
-    // The buffers go with the terminal.
+    // The buffers go with the terminal. The device gets back the settings it
+    // was opened with, unless KeepSettings was called while it was open.
     void Close();
+    // A logger answered on the open port: the settings stay as it needs them.
+    void KeepSettings();
     bool IsOpen() const { return m_line != nullptr; }
 
     // Also sets the device's own read limit in tenths of a second.
     void SetTimeout(float seconds);
+    // The wait limit of Read alone. The device's own limit matters only to a
+    // blocking read, which the port's thread never makes, and each change of
+    // the device's settings wakes that thread for nothing.
+    void SetReadTimeout(float seconds) { m_timeout = seconds; }
     float GetTimeout() const { return m_timeout; }
     // Queues the bytes for the port's thread.
     bool Write(const void* bytes, uint32_t n);

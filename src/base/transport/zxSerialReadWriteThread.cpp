@@ -2,15 +2,12 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <unistd.h>
-#include <wx/utils.h>
 
 namespace {
-// An idle step waits this long for the device, so that the thread neither
-// spins nor is slow to notice queued bytes or a stop.
-constexpr int kIdleWaitMs = 1;
-
 std::atomic<void (*)()> g_stepHook{nullptr};
 } // namespace
 
@@ -20,11 +17,23 @@ void zxSetSerialStepHook(void (*hook)())
 }
 
 CzxSerialReadWriteThread::CzxSerialReadWriteThread(std::shared_ptr<CzxSerialLine> line)
-    : m_line(std::move(line))
+    : m_line(std::move(line)), m_wakeFd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
 {
 }
 
-CzxSerialReadWriteThread::~CzxSerialReadWriteThread() = default;
+CzxSerialReadWriteThread::~CzxSerialReadWriteThread()
+{
+    if (m_wakeFd >= 0)
+        ::close(m_wakeFd);
+}
+
+void CzxSerialReadWriteThread::Wake()
+{
+    CzxThread::Wake();
+    const uint64_t one = 1;
+    if (m_wakeFd >= 0)
+        (void)!::write(m_wakeFd, &one, sizeof one);
+}
 
 wxThread::ExitCode CzxSerialReadWriteThread::Entry()
 {
@@ -39,20 +48,30 @@ bool CzxSerialReadWriteThread::Step()
 {
     if (void (*hook)() = g_stepHook)
         hook();
-    if (!Transfer()) {
-        const int fd = m_line->GetFd();
-        pollfd p{fd, short(m_line->GetTX().GetCount() > 0 ? POLLOUT : POLLIN), 0};
-        // A hung-up device answers at once: it must not make the thread spin.
-        if (fd < 0 || ::poll(&p, 1, kIdleWaitMs) != 0)
-            wxMilliSleep(kIdleWaitMs);
-    }
+    if (!Transfer())
+        WaitForWork();
     return true;
+}
+
+void CzxSerialReadWriteThread::WaitForWork()
+{
+    const int fd = m_line->GetFd();
+    const short events = short(m_line->GetTX().GetCount() > 0 ? POLLIN | POLLOUT : POLLIN);
+    // A negative descriptor is left out of the wait.
+    pollfd p[2] = {{m_hungUp ? -1 : fd, events, 0}, {m_wakeFd, POLLIN, 0}};
+    const int ready = ::poll(p, 2, int(kRequestWaitMs));
+    m_hungUp = ready > 0 && (p[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+    if (ready > 0 && (p[1].revents & POLLIN)) {
+        uint64_t wakes = 0;
+        (void)!::read(m_wakeFd, &wakes, sizeof wakes);
+    }
 }
 
 bool CzxSerialReadWriteThread::Transfer()
 {
-    if (m_line->GetTX().GetCount() > 0)
-        return Send();
+    // Bytes the device will not take now must not keep it from being read.
+    if (m_line->GetTX().GetCount() > 0 && Send())
+        return true;
     return Receive();
 }
 
@@ -100,6 +119,7 @@ bool CzxSerialReadWriteThread::Receive()
         if (got <= 0)
             break;
         rx.Put(chunk, uint32_t(got));
+        m_line->NoteReceived();
         moved = true;
         if (got != ssize_t(kChunk))
             break;

@@ -120,6 +120,16 @@ void CzxThreadMgr::SetState(int state, uint32_t tag)
     m_requested = state;
     m_requestedTag = tag;
     ++m_requestSerial;
+    if (m_thread)
+        m_thread->Wake();
+}
+
+void CzxThreadMgr::WakeThread()
+{
+    // The thread is freed only once it is no longer this manager's.
+    wxMutexLocker lock(m_mutex);
+    if (m_thread)
+        m_thread->Wake();
 }
 
 void CzxThreadMgr::AckState(int state)
@@ -240,6 +250,7 @@ void CzxThreadMgr::Stop()
         // and one stuck in a driver call may take for ever: it is asked the
         // same way, but for a bounded while.
         thread->m_forcedEnd = true;
+        WakeThread();
         if (!WaitForEnd(ScaledMicro(kForcedEndMicro)))
             EndByForce(thread, ScaledMicro(kForcedEndMicro));
     }
@@ -394,7 +405,7 @@ bool CzxThread::CheckState(bool* skip)
         // the next pass.
         s = true;
         WithManager([&](CzxThreadMgr& manager) { manager.AckState(requested); });
-        wxMilliSleep(5);
+        WaitForRequest(kRequestWaitMs);
         return true;
     case zxTHREAD_STOP:
         WithManager([](CzxThreadMgr& manager) { manager.AckState(zxTHREAD_STOP); });
@@ -436,5 +447,21 @@ bool CzxThread::Step()
 void CzxThread::SleepWhileState(int state)
 {
     while (IsState(state, nullptr))
-        wxMilliSleep(1);
+        WaitForRequest(kRequestWaitMs);
+}
+
+void CzxThread::WaitForRequest(long ms)
+{
+    std::unique_lock<std::mutex> lock(m_wakeLock);
+    m_wakeCondition.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_woken || m_forcedEnd; });
+    m_woken = false;
+}
+
+void CzxThread::Wake()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_wakeLock);
+        m_woken = true;
+    }
+    m_wakeCondition.notify_all();
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -22,7 +23,8 @@ constexpr int zxTHREAD_UNANSWERED = -1;
 class CzxThread;
 
 // Owns a worker thread's start and end and publishes the state it asks for;
-// the thread publishes the state it reached. Both sides only poll. Every
+// the thread publishes the state it reached. A thread with nothing to do
+// waits for the next request, which wakes it. Every
 // request is a new one, even of the state already asked for: the thread
 // leaves the old one's loop and runs it again, and an acknowledgement counts
 // only for the request it answers, never for an earlier one of the same
@@ -60,6 +62,9 @@ public:
     bool IsTaken(int state);
     bool GetHold();
     bool HasThread();
+    // Ends the thread's wait for a request, as a request does: a port's
+    // thread is given bytes to send.
+    void WakeThread();
     bool WaitAckState(int state, float seconds);
 
     wxMutex& GetMutex() { return m_mutex; }
@@ -108,7 +113,19 @@ public:
     virtual bool CheckState(bool* skip);
     virtual bool IsState(int state, bool* skip);
     virtual bool Step();
+    // Waits, woken by each request, while the state asked for stays the same.
     void SleepWhileState(int state);
+    // Waits until a request comes (or the thread is woken otherwise, or is
+    // to end), at most ms milliseconds.
+    void WaitForRequest(long ms);
+    // Manager, under its lock: ends a wait for a request. A thread that waits
+    // on something else as well (a port's thread on its device) ends that
+    // wait too.
+    virtual void Wake();
+
+    // The longest a thread waits for a request before it looks again by
+    // itself.
+    static constexpr long kRequestWaitMs = 1000;
 
     // None once the manager has let go of this thread.
     CzxThreadMgr* GetManager() const;
@@ -129,6 +146,10 @@ private:
     mutable std::mutex m_managerLock;
     CzxThreadMgr* m_manager = nullptr;
     std::atomic<bool> m_forcedEnd{false};
+    // Set by Wake, taken by WaitForRequest; the lock is taken last of all.
+    std::mutex m_wakeLock;
+    std::condition_variable m_wakeCondition;
+    bool m_woken = false;
 };
 
 // Threads whose managers let go of them (a stop that timed out, a kill) are

@@ -1,8 +1,10 @@
 // Test label: threads
 #include "emulators/emuPty.h"
 #include "emulators/emuPtyLogger.h"
+#include "support/testTerminal.h"
 #include "support/testTimeOuts.h"
 #include "support/testWait.h"
+#include "transport/zxSerialLock.h"
 #include "transport/zxSerialPort.h"
 #include "transport/zxSerialReadWriteThread.h"
 #include "transport/zxStopWatch.h"
@@ -19,6 +21,7 @@
 #include <numeric>
 #include <pthread.h>
 #include <string>
+#include <sys/wait.h>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
@@ -212,6 +215,37 @@ TEST_F(SerialPortTest, ReopenStartsWithEmptyBuffers)
     EXPECT_EQ(byte, 9);
 }
 
+std::atomic<int> g_steps{0};
+
+// Counts the steps of every serial port's thread while it lives.
+struct StepCount
+{
+    StepCount() { zxSetSerialStepHook([] { ++g_steps; }); }
+    ~StepCount() { zxSetSerialStepHook(nullptr); }
+};
+
+// With nothing to send or receive, the port's thread blocks on its device:
+// it makes no pass while a read waits out its time-out, and still takes at
+// once what the device gives and what the port is given to send.
+TEST_F(SerialPortTest, AnIdleThreadBlocksOnItsDevice)
+{
+    m_emu.Configure([](CemuLoggerConfig& c) { c.answering = false; });
+    StepCount count;
+    m_port.SetTimeout(0.3f);
+    uint8_t byte = 0;
+    const int before = g_steps;
+    EXPECT_FALSE(m_port.Read(&byte, 1));
+    EXPECT_LE(g_steps - before, 2);
+
+    ASSERT_TRUE(m_emu.Send({7}));
+    m_port.SetTimeout(kWaitSeconds);
+    ASSERT_TRUE(m_port.Read(&byte, 1));
+    EXPECT_EQ(byte, 7);
+    ASSERT_TRUE(m_port.Write(&byte, 1));
+    ASSERT_TRUE(m_emu.WaitReceived(1));
+    EXPECT_EQ(m_emu.Received(), std::vector<uint8_t>{7});
+}
+
 TEST(SerialReadWriteThread, BytesTheDeviceRefusesStayQueuedUntilItTakesThem)
 {
     CemuPtyLogger emu;
@@ -361,6 +395,101 @@ TEST(SerialPortStuck, ClosingLeavesAStuckThreadItsTerminalAndBuffers)
         return sent.size() >= logger.size();
     }));
     EXPECT_EQ(sent, logger);
+}
+
+// A terminal program's lock file names the port by the path it opened or by
+// the device that path leads to; it holds the port while its process lives.
+TEST(SerialPortLocks, ALockFileHoldsThePortWhileItsProcessLives)
+{
+    CemuPty pty;
+    ASSERT_TRUE(pty.IsOpen());
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("qvLocks" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string device = (dir / "ttyS1").string();
+    ASSERT_EQ(::symlink(pty.SlavePath().c_str(), device.c_str()), 0);
+    const std::string real = std::filesystem::path(pty.SlavePath()).filename().string();
+    // A process that has ended.
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ASSERT_GT(gone, 0);
+    ::waitpid(gone, nullptr, 0);
+    const int32_t living = int32_t(::getppid());
+
+    const struct
+    {
+        const char* name;
+        std::string file;    // none when empty
+        std::string content; // as the locker wrote it
+        bool held;
+    } cases[] = {
+        {"none", "", "", false},
+        {"living, as text", "ttyS1", std::to_string(living) + "\n", true},
+        {"living, padded", "ttyS1", "      " + std::to_string(living) + "\n", true},
+        {"living, as four bytes", "ttyS1", std::string(reinterpret_cast<const char*>(&living), 4), true},
+        {"living, by the device's own name", real, std::to_string(living) + "\n", true},
+        {"ended", "ttyS1", std::to_string(gone) + "\n", false},
+        {"unreadable", "ttyS1", "busy\n", true},
+        {"another port's", "ttyS2", std::to_string(living) + "\n", false},
+    };
+    for (const auto& c : cases) {
+        const std::filesystem::path lock = dir / ("LCK.." + c.file);
+        if (!c.file.empty())
+            std::ofstream(lock, std::ios::binary) << c.content;
+        EXPECT_EQ(zxSerialLockFileHeld(device, {"/nonexistent", dir.string()}), c.held) << c.name;
+        if (!c.file.empty())
+            std::filesystem::remove(lock);
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// A port another process holds under its lock, as a terminal program does,
+// is left as it was: not opened for the program, its settings unchanged and
+// no exclusive mode left on it.
+TEST(SerialPortLocks, APortAnotherProcessHoldsIsLeftAsItWas)
+{
+    CemuPtyLogger emu;
+    ASSERT_TRUE(emu.IsOpen());
+    ASSERT_TRUE(qvtest::SetTerminalProgramSettings(emu.SlaveFd()));
+    const std::string before = qvtest::TerminalSettings(emu.SlaveFd());
+    qvtest::CtestPortHolder holder(emu.SlavePath());
+    ASSERT_TRUE(holder.IsHolding());
+    CzxSerialPort port;
+    port.SetPort(0, emu.SlavePath());
+    EXPECT_FALSE(port.Open());
+    EXPECT_FALSE(port.IsOpen());
+    EXPECT_EQ(qvtest::TerminalSettings(emu.SlaveFd()), before);
+    EXPECT_FALSE(qvtest::IsExclusive(emu.SlaveFd()));
+
+    // Let go of, the port is the program's.
+    holder.LetGo();
+    EXPECT_TRUE(port.Open());
+}
+
+// While open, the port is the program's alone: no other process takes its
+// lock, nor (but the superuser) opens it. Closed, it is let go of, and gets
+// back the settings it was found with, unless a logger answered there.
+TEST(SerialPortLocks, AnOpenPortIsHeldAloneAndGivenBackAsFound)
+{
+    for (const bool loggerAnswered : {false, true}) {
+        CemuPtyLogger emu;
+        ASSERT_TRUE(emu.IsOpen());
+        ASSERT_TRUE(qvtest::SetTerminalProgramSettings(emu.SlaveFd()));
+        const std::string found = qvtest::TerminalSettings(emu.SlaveFd());
+        CzxSerialPort port;
+        port.SetPort(0, emu.SlavePath());
+        ASSERT_TRUE(port.Open());
+        const std::string made = qvtest::TerminalSettings(emu.SlaveFd());
+        EXPECT_NE(made, found);
+        EXPECT_TRUE(qvtest::IsExclusive(emu.SlaveFd())) << loggerAnswered;
+        EXPECT_FALSE(qvtest::CtestPortHolder(emu.SlavePath()).IsHolding()) << loggerAnswered;
+        if (loggerAnswered)
+            port.KeepSettings();
+        port.Close();
+        EXPECT_FALSE(qvtest::IsExclusive(emu.SlaveFd())) << loggerAnswered;
+        EXPECT_TRUE(qvtest::CtestPortHolder(emu.SlavePath()).IsHolding()) << loggerAnswered;
+        EXPECT_EQ(qvtest::TerminalSettings(emu.SlaveFd()), loggerAnswered ? made : found) << loggerAnswered;
+    }
 }
 
 } // namespace

@@ -287,7 +287,69 @@ private:
     std::atomic<bool>& m_mayAck;
 };
 
+// Takes each request, acknowledges it and holds while it stays the request,
+// as the logger threads do, counting each look at its request.
+class LookCountingThread : public CzxThread
+{
+public:
+    explicit LookCountingThread(std::atomic<int>& looks) : m_looks(looks) {}
+    ExitCode Entry() override
+    {
+        bool skip = true;
+        if (CheckState(&skip)) {
+            for (;;) {
+                CzxThreadMgr* manager = GetManager();
+                if (!skip && manager) {
+                    const int state = manager->GetTakenState();
+                    manager->AckState(state);
+                    SleepWhileState(state);
+                }
+                if (!CheckState(&skip))
+                    break;
+            }
+        }
+        return nullptr;
+    }
+    bool CheckState(bool* skip) override
+    {
+        ++m_looks;
+        return CzxThread::CheckState(skip);
+    }
+    bool IsState(int state, bool* skip) override
+    {
+        ++m_looks;
+        return CzxThread::IsState(state, skip);
+    }
+
+private:
+    std::atomic<int>& m_looks;
+};
+
 } // namespace
+
+// A thread with nothing to do, idle or holding a state it has acknowledged,
+// waits for its next request instead of looking for one every few
+// milliseconds; the next request is taken.
+TEST(WorkerThread, AThreadWithNothingToDoWaitsForItsNextRequest)
+{
+    constexpr int kHeld = 5;
+    std::atomic<int> looks{0};
+    CzxThreadMgr manager;
+    ASSERT_TRUE(manager.Start(new LookCountingThread(looks), 50));
+    for (const int state : {int(zxTHREAD_IDLE), kHeld}) {
+        manager.SetState(state);
+        ASSERT_TRUE(manager.WaitAckState(state, kWaitSeconds)) << state;
+        const int before = looks;
+        // A while in which a thread that looked every few milliseconds would
+        // look many times: the wait for an answer no request asks for.
+        EXPECT_FALSE(manager.WaitAckState(state + 1, 0.3f));
+        EXPECT_LE(looks - before, 2) << state;
+    }
+    manager.SetState(kHeld + 1);
+    EXPECT_TRUE(manager.WaitAckState(kHeld + 1, kWaitSeconds));
+    manager.Stop();
+    EXPECT_FALSE(manager.HasThread());
+}
 
 // Another request and then the old state again, made before the thread saw
 // either: the acknowledgement of the old request does not answer the new one,

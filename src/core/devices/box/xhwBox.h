@@ -64,6 +64,9 @@ struct CxhwBoxRunState
     int m_lastSentOutputs = -1;
     // When the serial family's last keep-alive zero went out (ms, wrapped).
     int64_t m_heartbeat = 0;
+    // The serial family's monitor passes since it last asked more than the
+    // readings.
+    int m_monitorPasses = 0;
 };
 
 // The connected logger: its link, what the box thread learnt of it (the

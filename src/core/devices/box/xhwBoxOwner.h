@@ -14,4 +14,7 @@ public:
     virtual int GetScopeSetting() const = 0;
     // Milliseconds since the manager was built: the time stamps of streams.
     virtual const CzxStopWatch& GetClock() const = 0;
+    // Box thread: it has acknowledged a state; the manager's thread, which
+    // may wait for that, looks again.
+    virtual void OnBoxAcknowledged() {}
 };

@@ -36,7 +36,12 @@ public:
 private:
     bool Is(int state) { return m_thread.IsState(state, nullptr); }
     void Hold(int state) { m_thread.SleepWhileState(state); }
-    void Ack(int state) { m_box.AckState(state); }
+    void Ack(int state)
+    {
+        m_box.AckState(state);
+        if (CxhwBoxOwner* owner = m_box.GetManager())
+            owner->OnBoxAcknowledged();
+    }
     // Ends a run or a search that failed: ready (4), the event naming the
     // run, and hold.
     void Fail(int state, int event)

@@ -134,6 +134,7 @@ public:
     bool IsSlowPolling() const override { return m_slowPolling; }
     int GetScopeSetting() const override { return m_scopeSetting; }
     const CzxStopWatch& GetClock() const override { return m_clock; }
+    void OnBoxAcknowledged() override { WakeThread(); }
     // The connect loop opens the simulated logger (link 101) instead of
     // searching the ports of the options.
     void SetSimulated(bool simulated) { m_simulated = simulated; }
@@ -177,6 +178,7 @@ private:
 class CxhwBoxesThread : public CzxThread
 {
 public:
+    static constexpr const char* kName = "qv-manager";
     ExitCode Entry() override;
 };
 

@@ -10,6 +10,7 @@
 #include "devices/manager/xhwLink.h"
 
 #include <algorithm>
+#include <pthread.h>
 #include <wx/utils.h>
 
 namespace {
@@ -142,7 +143,9 @@ void ManagerStates::SeekLogger(int state, bool acknowledged)
             acknowledged = true;
         }
         if (requested == BOX_STATE_CONNECT && boxAck != BOX_STATE_READY) {
-            wxMilliSleep(kConnectSleepMs);
+            // Connecting or monitoring, for as long as the logger answers:
+            // woken when the box gives up, or by the next request.
+            m_thread.WaitForRequest(CzxThread::kRequestWaitMs);
             continue;
         }
         m_box.SetState(zxTHREAD_PAUSE);
@@ -230,6 +233,8 @@ void ManagerStates::Sampling()
 
 wxThread::ExitCode CxhwBoxesThread::Entry()
 {
+    // Named for the system's tools (top, perf) and the tests.
+    ::pthread_setname_np(::pthread_self(), kName);
     CxhwBoxes& boxes = static_cast<CxhwBoxes&>(*GetManager());
     ManagerStates states(*this, boxes);
     bool skip = true;

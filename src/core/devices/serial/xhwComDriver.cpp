@@ -21,6 +21,9 @@ constexpr int kHeartbeatMs = 500;
 constexpr int kScopeBase = 50; // µs of one step of the logger's sample clock
 constexpr int kMaxSteps = 200;
 constexpr int kStampLength = 32;
+// The monitor asks the logger's status, sensors and battery on one pass in
+// this many, about once a second, and its readings on every pass.
+constexpr int kPassesPerLinkCheck = 10;
 
 int InputCount(CxhwBox& box)
 {
@@ -197,6 +200,8 @@ bool xhwComIdentify(CxhwBox& box, bool drain, bool slowDrain)
         xhwCloseLink(box);
         return false;
     }
+    // A logger answered: the port's settings are its, whatever comes next.
+    box.m_com.KeepSerialSettings();
     info.m_comIsPortSlow = box.m_com.IsBluetooth();
     info.m_comIsPortUsb = box.m_com.IsUSB();
     box.SetIdentity(info);
@@ -230,28 +235,76 @@ bool xhwComReadSensorIds(CxhwBox& box, CxhwSensorV& sensors)
     return ok;
 }
 
+namespace {
+
+// Whether the logger identified on the link still answers, and whether it
+// has begun a run of its own meanwhile (which the meters show): all a later
+// pass of the monitor asks of its identity, which does not change while it
+// answers. One that has restarted into its loader is identified afresh.
+bool StillAnswers(CxhwBox& box)
+{
+    int status = 0;
+    box.m_com.DropInput();
+    bool busy = false;
+    if (!box.m_com.RequestStatus(&status)
+        || (status != LOGGER_STATUS_BOOTSTRAP
+            && !box.m_com.ReadBusyFlag(box.m_info.m_hardware, busy, box.m_info.m_firmware))) {
+        xhwCloseLink(box);
+        return false;
+    }
+    if (status == LOGGER_STATUS_BOOTSTRAP)
+        return xhwComIdentify(box, false, false);
+    if (busy != box.m_info.m_loggerBusy) {
+        CxutBoxInfo info = box.m_info;
+        info.m_loggerBusy = busy;
+        box.SetIdentity(info);
+    }
+    return true;
+}
+
+} // namespace
+
 bool xhwComMonitor(CxhwBox& box, bool first, wxString& stamp, int& power, int values[6])
 {
-    bool ok = xhwComIdentify(box, first, first);
+    // A logger busy with a run of its own, or in its loader, is identified
+    // on every pass, to see it come out of it.
+    const bool again = !first && !box.m_info.m_bootstrapFlag && !box.m_info.m_loggerBusy;
+    // Most passes ask only the readings the meters show: a logger that no
+    // longer answers fails them as soon as it would fail its status.
+    // None yet counted: the link was not checked since the box took it.
+    int& passes = box.m_run.m_monitorPasses;
+    const bool readingsOnly = again && InputCount(box) > 0 && passes > 0 && passes < kPassesPerLinkCheck;
+    passes = readingsOnly ? passes + 1 : 1;
+    bool ok = readingsOnly || (again ? StillAnswers(box) : xhwComIdentify(box, first, first));
     const bool skip = box.m_info.m_bootstrapFlag || box.m_info.m_loggerBusy;
-    CxhwSensorV ids;
-    if (ok && !skip) {
-        // A late answer to the identification's clock check may be waiting.
-        box.m_com.DropInput();
-        ok = xhwComReadSensorIds(box, ids);
-    }
-    {
+    bool swapped = false;
+    if (!readingsOnly) {
+        CxhwSensorV ids;
+        if (ok && !skip) {
+            // A late answer to the identification's clock check may be waiting.
+            box.m_com.DropInput();
+            ok = xhwComReadSensorIds(box, ids);
+        }
         wxMutexLocker lock(box.m_sampleMutex);
+        for (int i = 0; i < CxhwSensorV::kCount; ++i)
+            swapped = swapped || box.m_sensors[i].m_idCode != ids[i].m_idCode
+                      || box.m_sensors[i].m_idType != ids[i].m_idType;
         box.m_sensors.UpdateIds(ids);
     }
     if (ok && !skip) {
-        box.m_ticksPerSecond = 1000000.0 / box.GetTimingTickMicroseconds();
-        int mask = 0;
-        ok = box.GetTimingMask(mask);
-        if (ok)
-            box.m_timingMask = mask;
-        box.m_timingIdentify = box.GetTimingIdentify();
-        power = box.GetPower();
+        if (readingsOnly) {
+            power = box.m_power;
+        } else {
+            box.m_ticksPerSecond = 1000000.0 / box.GetTimingTickMicroseconds();
+            // The timing inputs change only with the sensors.
+            int mask = box.m_timingMask;
+            if (!again || swapped)
+                ok = box.GetTimingMask(mask);
+            if (ok)
+                box.m_timingMask = mask;
+            box.m_timingIdentify = box.GetTimingIdentify();
+            power = box.GetPower();
+        }
         std::fill(values, values + CxhwBox::kInputs, 0);
         const int inputs = InputCount(box);
         for (int i = 0; ok && i < inputs; ++i) {

@@ -59,13 +59,12 @@ std::vector<uint8_t> Joined(std::vector<uint8_t> a, const std::vector<uint8_t>& 
     return a;
 }
 
-// The replies of a monitor step of box type 8 (three inputs): the
-// identification, clock check, sensor ids, timing mask, battery and the
-// readings 0x1234, 0 and 0.
+// The replies of a later monitor step of box type 8 (three inputs): the
+// status and busy flags, sensor ids, the timing mask (the sensors changed),
+// battery and the readings 0x1234, 0 and 0.
 qvtest::ChunkLink::Chunks MonitorReplies(const std::vector<uint8_t>& battery)
 {
-    return {{36}, {40}, {'1', '.', '0', '2'}, {0}, {26}, {2, 2}, {0, 0}, {0, 0}, {7}, battery,
-            {0x12, 0x34}, {0, 0}, {0, 0}};
+    return {{36}, {0}, {2, 2}, {0, 0}, {0, 0}, {7}, battery, {0x12, 0x34}, {0, 0}, {0, 0}};
 }
 
 const Row kRows[] = {

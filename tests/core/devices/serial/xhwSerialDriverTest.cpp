@@ -271,7 +271,9 @@ TEST_F(SerialDriver, FastCaptureNeedsATriggerInput)
 
     SetSensor(1, 2, 1);
     m_emu.With([](CemuSerialLogger& l) { l.Config().capture = {0x10, 0x20, 0x30}; });
-    ASSERT_TRUE(xhwRecheckLink(Box()));
+    // The monitor asks the sensors on one of its passes in ten.
+    for (int pass = 0; pass < 10 && Box().m_sensors[1].m_idCode == 0; ++pass)
+        ASSERT_TRUE(xhwRecheckLink(Box()));
     Box().Publish();
     ASSERT_TRUE(Box().StartSetupLogging());
     EXPECT_TRUE(m_emu.WaitFor([](CemuSerialLogger& l) { return Sent(l.Received(), {0x06, 0x8A, 0x01, 0x00}); }));

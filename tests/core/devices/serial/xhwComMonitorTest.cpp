@@ -1,0 +1,181 @@
+// Test label: threads
+// The monitor of a serial-family logger on a serial port, run by the logger
+// threads as the program runs them while the meters show: each pass asks
+// what the meters show and whether the logger still answers, not who it is.
+#include "common/gumCommands.h"
+#include "common/gumResCore.h"
+#include "core/document/testLoggers.h"
+#include "devices/identity/xhwBoxTypes.h"
+#include "devices/manager/xhwBoxes.h"
+#include "devices/sensors/xhwSenFile.h"
+#include "document/appOptions.h"
+#include "emulators/emuSerialPty.h"
+#include "support/testEnvironment.h"
+#include "support/testWait.h"
+#include "transport/zxUSBSimHost.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr float kWaitSeconds = qvtest::kWaitBoundMs / 1000.0f;
+constexpr int kPort = 3;
+// Two passes that check the link, and the passes between them.
+constexpr int kPasses = 20;
+
+using Command = std::vector<uint8_t>;
+
+// Commands received that begin with these bytes.
+size_t Count(const CemuSerialLogger& l, const Command& start)
+{
+    return size_t(std::count_if(l.Commands().begin(), l.Commands().end(), [&](const Command& c) {
+        return c.size() >= start.size() && std::equal(start.begin(), start.end(), c.begin());
+    }));
+}
+
+// How many times the thread of this process with this name has waited for
+// something, each wait ended by a wake; -1 without such a thread.
+long Waits(const std::string& name)
+{
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::string comm;
+        std::getline(std::ifstream(task.path() / "comm"), comm);
+        if (comm != name)
+            continue;
+        std::ifstream status(task.path() / "status");
+        for (std::string line; std::getline(status, line);) {
+            const std::string key = "voluntary_ctxt_switches:";
+            if (line.compare(0, key.size(), key) == 0)
+                return std::stol(line.substr(key.size()));
+        }
+    }
+    return -1;
+}
+
+const Command kReadInput0 = {0x10, 0x00};
+const Command kStatus = {13};
+const Command kSensorId0 = {4, 0};
+const Command kGetId = {1};
+const Command kGetVersion = {2};
+const Command kYearPointer = {0x15, 0x00, 0xA6};
+const Command kTimingMask = {0x06, 0x84};
+
+class SerialMonitor : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_res.LoadStrings());
+        ASSERT_TRUE(m_db.Load());
+        gumSetCommandPoster([](int, int) {});
+        ASSERT_TRUE(m_emu.IsOpen());
+        m_emu.With([](CemuSerialLogger& l) {
+            qvtest::SerialIdentity(l);
+            l.Memory()[0xA6] = 26; // a year the clock check accepts
+        });
+        const std::string dir = qvtest::MakeTempDir("serial-monitor");
+        ::setenv("QUORVANTI_SERIAL_PREFIX", (dir + "/tty").c_str(), 1);
+        ASSERT_EQ(::symlink(m_emu.SlavePath().c_str(), (dir + "/tty" + std::to_string(kPort)).c_str()), 0);
+        CappOptionsFile options = m_options.GetCurrentCopy();
+        options.PortType = 2;
+        options.PortSerial = kPort;
+        m_options.Set(options, false);
+        ASSERT_TRUE(m_boxes.StartThreads());
+        m_boxes.Connect();
+        ASSERT_TRUE(m_boxes.m_box.WaitAckState(BOX_STATE_MONITOR, kWaitSeconds));
+    }
+
+    void TearDown() override
+    {
+        m_boxes.StopThreads();
+        gumSetCommandPoster(nullptr);
+        ::unsetenv("QUORVANTI_SERIAL_PREFIX");
+    }
+
+    // The logger's next passes of the monitor, counted by its readings.
+    bool WaitForPasses(int passes)
+    {
+        m_emu.ClearReceived();
+        return m_emu.WaitFor([passes](CemuSerialLogger& l) { return Count(l, kReadInput0) >= size_t(passes); });
+    }
+
+    size_t Received(const Command& start)
+    {
+        size_t n = 0;
+        m_emu.With([&](CemuSerialLogger& l) { n = Count(l, start); });
+        return n;
+    }
+
+    bool WaitForPublished(const std::function<bool(const CxutBoxPublicInfo&)>& shown)
+    {
+        return qvtest::WaitUntil([&] {
+            CxutBoxPublicInfo info;
+            m_boxes.GetPublicInfo(info);
+            return shown(info);
+        });
+    }
+
+    CgumResCore m_res;
+    CxhwSenFile m_db;
+    CappOptions m_options;
+    CzxUSBSimHost m_noUsb;
+    CzxUSBHostScope m_usb{m_noUsb};
+    CemuSerialPty m_emu;
+    CxhwBoxes m_boxes;
+};
+
+} // namespace
+
+// While nothing changes, a pass asks the readings, and one in ten also
+// whether the logger answers, its sensors and battery: neither its
+// identity, nor its clock, nor its timing inputs. What the meters show
+// still follows the logger.
+TEST_F(SerialMonitor, EachPassAsksOnlyWhatTheMetersShow)
+{
+    ASSERT_TRUE(WaitForPasses(kPasses));
+    for (const Command& checked : {kStatus, kSensorId0}) {
+        const size_t n = Received(checked);
+        EXPECT_GE(n, 1u) << "the link is checked";
+        EXPECT_LE(n, 3u) << "the link is checked about once a second, not on each of " << kPasses << " passes";
+    }
+    EXPECT_EQ(Received(kGetId), 0u);
+    EXPECT_EQ(Received(kGetVersion), 0u);
+    EXPECT_EQ(Received(kYearPointer), 0u);
+    EXPECT_EQ(Received(kTimingMask), 0u);
+
+    // A sensor plugged in, the battery run down: shown, and the timing
+    // inputs asked again with the sensors.
+    CxutBoxPublicInfo before;
+    m_boxes.GetPublicInfo(before);
+    m_emu.With([](CemuSerialLogger& l) {
+        l.Identity().sensorCode[1] = 11;
+        l.Config().batteryByte = 2;
+    });
+    EXPECT_TRUE(WaitForPublished([&](const CxutBoxPublicInfo& info) {
+        return info.m_sensors[1].m_idCode == 11 && info.m_boxPower != before.m_boxPower;
+    }));
+    EXPECT_GE(Received(kTimingMask), 1u);
+
+    // A run the logger began by itself is shown too.
+    m_emu.With([](CemuSerialLogger& l) { l.Identity().flags = 0x0B; });
+    EXPECT_TRUE(WaitForPublished([](const CxutBoxPublicInfo& info) { return info.m_info.m_loggerBusy; }));
+}
+
+// While the logger answers, the search for one has nothing to do: its thread
+// waits to be woken, by the box giving the logger up or by a request, rather
+// than looking again every few passes.
+TEST_F(SerialMonitor, TheSearchSleepsWhileTheLoggerAnswers)
+{
+    const long before = Waits(CxhwBoxesThread::kName);
+    ASSERT_GE(before, 0) << "no thread named " << CxhwBoxesThread::kName;
+    ASSERT_TRUE(WaitForPasses(kPasses));
+    EXPECT_LE(Waits(CxhwBoxesThread::kName) - before, kPasses / 2);
+}
