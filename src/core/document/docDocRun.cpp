@@ -271,7 +271,7 @@ int CdocDoc::FindLoggerForNew()
 {
     CxhwBoxes* boxes = xhwGetBoxes();
     if (boxes && boxes->ThreadsStarted()) {
-        if (boxes->IsConnectUnanswered() && boxes->WaitConnectAnsweredServing() == CxhwBoxes::WAIT_CANCELLED)
+        if (boxes->WaitForLoggerServing() == CxhwBoxes::WAIT_CANCELLED)
             return DOC_RESULT_REFUSED;
         // What the logger has told, though its event may still be on its way.
         OnBoxUpdate(false);
@@ -295,9 +295,10 @@ int CdocDoc::TakeLoggerForHeld()
 void CdocDoc::ShowNoLogger() const
 {
     // A wait that ran out while a logger was still being identified found
-    // one, only too slow to answer.
+    // one, only too slow to answer; so did one whose lost logger's link is
+    // there again, where it may be silent or slow.
     CxhwBoxes* boxes = xhwGetBoxes();
-    if (boxes && boxes->IsLoggerUnanswered())
+    if (boxes && (boxes->IsLoggerUnanswered() || boxes->IsLostLoggerLinkThere()))
         zxMessageBox(_("The logger did not answer in time. Check that the logger is connected and try again."));
     else
         zxMessageBox(_("No logger found"));

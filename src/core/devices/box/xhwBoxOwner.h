@@ -1,6 +1,7 @@
 #pragma once
 
 class CzxStopWatch;
+class wxString;
 
 // What a box and its drivers read of the manager that owns them: the run's
 // settings and the clock of its time stamps. The logger manager implements it.
@@ -14,4 +15,7 @@ public:
     virtual int GetScopeSetting() const = 0;
     // Milliseconds since the manager was built: the time stamps of streams.
     virtual const CzxStopWatch& GetClock() const = 0;
+    // The box thread, as the logger it had stops answering on its link (a
+    // port's number or a link kind, and its name), before it says so.
+    virtual void NoteLoggerLost(int port, const wxString& name) {}
 };
