@@ -162,7 +162,7 @@ int CdocDoc::StartFrom(bool allowed, int code, int (CdocDoc::*fromStopped)())
     }
     if (m_state == DOC_STATE_READY) {
         const int found = FindLoggerForNew();
-        return found == DOC_RESULT_DONE ? StartNew() : found;
+        return found == DOC_RESULT_DONE ? StartOnNoReadings(m_activity) : found;
     }
     return DOC_RESULT_DONE;
 }
@@ -218,8 +218,7 @@ int CdocDoc::ApplySetup()
     if (m_state == DOC_STATE_READY) {
         if (const int found = FindLoggerForNew(); found != DOC_RESULT_DONE)
             return found;
-        SetActivity(activity);
-        return StartNew();
+        return StartOnNoReadings(activity);
     }
     return DOC_RESULT_DONE;
 }
@@ -281,6 +280,53 @@ int CdocDoc::FindLoggerForNew()
         return DOC_RESULT_NO_LOGGER;
     }
     return DOC_RESULT_DONE;
+}
+
+int CdocDoc::StartOnNoReadings(int activity)
+{
+    ReadyKept kept;
+    kept.activity = m_activity;
+    kept.viewGauge = m_viewGauge;
+    kept.lines = m_graph.m_lines;
+    kept.points = m_graph.m_points;
+    kept.bars = m_graph.m_bars;
+    kept.best = m_graph.m_best;
+    kept.logType = m_data.m_logType;
+    kept.dataSource = m_data.m_dataSource;
+    kept.startDate = m_data.m_startDate;
+    kept.startTime = m_data.m_startTime;
+    SetActivity(activity);
+    const int result = StartNew();
+    if (result == DOC_RESULT_DONE && m_state == DOC_STATE_RUNNING) {
+        m_readyRun = m_boxRun;
+        m_readyKept = kept;
+    }
+    return result;
+}
+
+void CdocDoc::BackToReady()
+{
+    const ReadyKept& kept = m_readyKept;
+    m_readyRun = 0;
+    m_viewGauge = kept.viewGauge;
+    m_graph.m_lines = kept.lines;
+    m_graph.m_points = kept.points;
+    m_graph.m_bars = kept.bars;
+    m_graph.m_best = kept.best;
+    m_data.m_logType = kept.logType;
+    m_data.m_dataSource = kept.dataSource;
+    m_data.m_logNext = 0;
+    m_data.m_logCount = 0;
+    m_data.SetRecords(0);
+    m_data.m_startDate = kept.startDate;
+    m_data.m_startTime = kept.startTime;
+    m_data.UpdateStartDateTime();
+    // As a new document: the channels are made again from what the logger
+    // tells once it is found again.
+    SetActivity(kept.activity);
+    OnNew();
+    UpdateViews(HINT_RUN_STOPPED, nullptr);
+    OnBoxUpdate(false);
 }
 
 int CdocDoc::TakeLoggerForHeld()

@@ -271,6 +271,13 @@ bool CxhwBoxes::RequestIdleAfterFetch()
     return true;
 }
 
+bool CxhwBoxes::IsRunUnanswered()
+{
+    const int state = GetState();
+    return ThreadsStarted() && state >= BOXES_STATE_SAMPLING && state <= BOXES_STATE_FETCH
+           && GetAckState() != state;
+}
+
 void CxhwBoxes::StartRun(int state)
 {
     const uint32_t run = ++m_lastRun;

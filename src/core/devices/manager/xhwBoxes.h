@@ -107,6 +107,8 @@ public:
     // The number of the run asked for last (0: none yet). The document keeps
     // it to tell its own run's failure from an earlier one's.
     uint32_t GetRequestedRun() const { return m_lastRun; }
+    // The run asked for last was never acknowledged: it failed as it began.
+    bool IsRunUnanswered();
 
     // The published logger description; the marks in info tell what changed
     // since the caller's previous copy.
