@@ -344,6 +344,10 @@ public:
     int m_version = DOC_VERSION;
     // Not saved: the record remembered at the logger's push button, -1 none.
     int m_rememberedMark = -1;
+    // Not saved: the time (gumCommandTime) from which the logger's button
+    // counts: a press held back while a start waited, or made before the
+    // state changed, is not for the run or state that came after it.
+    int64_t m_buttonsFrom = 0;
 
     // The tick's pacing (not saved).
     bool m_pacingEnabled = true;

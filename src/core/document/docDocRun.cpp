@@ -7,6 +7,7 @@
 #include "data/docNoValue.h"
 #include "document/appOptions.h"
 #include "document/gudMatchTemplate.h"
+#include "common/gumCommands.h"
 #include "common/gumResCore.h"
 #include "devices/identity/xhwBoxTypes.h"
 #include "devices/manager/xhwBoxes.h"
@@ -43,17 +44,23 @@ void ShowNoTriggerSensor()
     zxMessageBox(_("No suitable sensor connected"));
 }
 
-// Marks a start under way for as long as it lasts.
+// Marks a start under way for as long as it lasts. The logger's button
+// pressed meanwhile, whose press its waits hold back, is not for the run it
+// starts.
 class StartUnderWay
 {
 public:
-    explicit StartUnderWay(bool& flag) : m_flag(flag) { m_flag = true; }
-    ~StartUnderWay() { m_flag = false; }
+    explicit StartUnderWay(CdocDoc& doc) : m_doc(doc) { m_doc.m_startUnderWay = true; }
+    ~StartUnderWay()
+    {
+        m_doc.m_startUnderWay = false;
+        m_doc.m_buttonsFrom = gumCommandTime();
+    }
     StartUnderWay(const StartUnderWay&) = delete;
     StartUnderWay& operator=(const StartUnderWay&) = delete;
 
 private:
-    bool& m_flag;
+    CdocDoc& m_doc;
 };
 
 } // namespace
@@ -149,7 +156,7 @@ int CdocDoc::StartFrom(bool allowed, int code, int (CdocDoc::*fromStopped)())
         return DOC_RESULT_NOT_ALLOWED;
     if (RefuseWhileInstalling())
         return DOC_RESULT_REFUSED;
-    const StartUnderWay guard(m_startUnderWay);
+    const StartUnderWay guard(*this);
     if (m_state == DOC_STATE_STOPPED) {
         const bool held = KeepBeforeStart();
         int result = 0;
@@ -233,7 +240,7 @@ int CdocDoc::ApplyChosenSetup(const CxhwSetup& setup)
 {
     if (!CanStartFromSetup() || m_startUnderWay)
         return DOC_RESULT_NOT_ALLOWED;
-    const StartUnderWay guard(m_startUnderWay);
+    const StartUnderWay guard(*this);
     const bool held = m_state == DOC_STATE_STOPPED;
     CxhwSetup before = m_setup;
     m_setup = setup;
