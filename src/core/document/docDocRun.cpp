@@ -44,6 +44,11 @@ void ShowNoTriggerSensor()
     zxMessageBox(_("No suitable sensor connected"));
 }
 
+void ShowLoggerLate()
+{
+    zxMessageBox(_("The logger did not answer in time. Check that the logger is connected and try again."));
+}
+
 // Marks a start under way for as long as it lasts. The logger's button
 // pressed meanwhile, whose press its waits hold back, is not for the run it
 // starts.
@@ -283,7 +288,12 @@ int CdocDoc::FindLoggerForNew()
         OnBoxUpdate(false);
     }
     if (m_boxInfo.m_info.m_hardware == BOX_TYPE_NONE) {
-        ShowNoLogger();
+        // The wait saw a whole round of the links: the link a logger was lost
+        // from, open again, holds one late or silent, not none.
+        if (boxes && boxes->IsLostLoggerLinkThere())
+            ShowLoggerLate();
+        else
+            ShowNoLogger();
         return DOC_RESULT_NO_LOGGER;
     }
     return DOC_RESULT_DONE;
@@ -348,11 +358,10 @@ int CdocDoc::TakeLoggerForHeld()
 void CdocDoc::ShowNoLogger() const
 {
     // A wait that ran out while a logger was still being identified found
-    // one, only too slow to answer; so did one whose lost logger's link is
-    // there again, where it may be silent or slow.
+    // one, only too slow to answer.
     CxhwBoxes* boxes = xhwGetBoxes();
-    if (boxes && (boxes->IsLoggerUnanswered() || boxes->IsLostLoggerLinkThere()))
-        zxMessageBox(_("The logger did not answer in time. Check that the logger is connected and try again."));
+    if (boxes && boxes->IsLoggerUnanswered())
+        ShowLoggerLate();
     else
         zxMessageBox(_("No logger found"));
 }
