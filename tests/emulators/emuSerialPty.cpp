@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <deque>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -63,6 +64,9 @@ bool CemuSerialPty::WriteAll(const uint8_t* bytes, size_t n)
 
 void CemuSerialPty::Run()
 {
+    using Clock = std::chrono::steady_clock;
+    // What the logger has sent, each with the time it may go.
+    std::deque<std::pair<Clock::time_point, std::vector<uint8_t>>> late;
     while (!m_stop) {
         std::vector<uint8_t> out;
         pollfd p{m_pty.Master(), POLLIN, 0};
@@ -81,7 +85,12 @@ void CemuSerialPty::Run()
             const std::vector<uint8_t> more = m_logger.Tick(std::chrono::steady_clock::now());
             out.insert(out.end(), more.begin(), more.end());
         }
+        const Clock::time_point now = Clock::now();
         if (!out.empty())
-            WriteAll(out.data(), out.size());
+            late.emplace_back(now + std::chrono::milliseconds(m_lagMs.load()), std::move(out));
+        while (!late.empty() && !m_held && late.front().first <= now) {
+            WriteAll(late.front().second.data(), late.front().second.size());
+            late.pop_front();
+        }
     }
 }

@@ -30,6 +30,11 @@ public:
     // Waits, polling, until the test holds; false only when it never did
     // within the tests' bound.
     bool WaitFor(const std::function<bool(CemuSerialLogger&)>& test);
+    // What the logger sends goes this many milliseconds after it would, as
+    // a logger that answers late; 0 at once.
+    void SetLag(int ms) { m_lagMs = ms; }
+    // Held, what the logger sends waits until it is let go, then goes at once.
+    void Hold(bool held) { m_held = held; }
 
 private:
     void Run();
@@ -39,5 +44,7 @@ private:
     std::mutex m_lock;
     CemuSerialLogger m_logger;
     std::atomic<bool> m_stop{false};
+    std::atomic<int> m_lagMs{0};
+    std::atomic<bool> m_held{false};
     std::thread m_thread;
 };

@@ -1,5 +1,6 @@
 #include "common/gumCommands.h"
 
+#include <chrono>
 #include <mutex>
 
 namespace {
@@ -19,4 +20,10 @@ void gumPostCommand(int id, int value)
     std::lock_guard<std::mutex> lock(g_posterMutex);
     if (g_poster)
         g_poster(id, value);
+}
+
+int64_t gumCommandTime()
+{
+    const auto since = std::chrono::steady_clock::now().time_since_epoch();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(since).count() + 1;
 }

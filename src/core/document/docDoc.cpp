@@ -2,6 +2,7 @@
 
 #include "document/appOptions.h"
 #include "common/gumActivity.h"
+#include "common/gumCommands.h"
 #include "devices/manager/xhwBoxes.h"
 #include "document/gudMatchTemplate.h"
 #include "common/gumMainThread.h"
@@ -114,6 +115,8 @@ bool CdocDoc::RunMatchDialog()
 
 void CdocDoc::SetState(int state)
 {
+    if (state != m_state)
+        m_buttonsFrom = gumCommandTime();
     m_state = state;
     gumSetBusyActivity(gumGetActivityHolder(), state == DOC_STATE_FETCHING || state == DOC_STATE_RUNNING);
 }

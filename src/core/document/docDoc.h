@@ -271,6 +271,23 @@ public:
     // Not saved: the run started on held readings that the owner keeps the
     // document's copy for, 0 none.
     uint32_t m_keptRun = 0;
+    // Not saved: the run started on no readings, 0 none, and what its start
+    // changed that a new document shows.
+    uint32_t m_readyRun = 0;
+    struct ReadyKept
+    {
+        int activity = ACTIVITY_AUTOLOG;
+        bool viewGauge = true;
+        bool lines = true;
+        bool points = false;
+        bool bars = false;
+        bool best = false;
+        int logType = 0;
+        int dataSource = 0;
+        int startDate = 0;
+        int startTime = 0;
+    };
+    ReadyKept m_readyKept;
     // Not saved: the pairing of the stored sensors (sockets, from the file's
     // logger) with the connected inputs, -1 where unpaired; which of them
     // hold a sensor; which pairings keep the stored calibration; and whether
@@ -327,6 +344,10 @@ public:
     int m_version = DOC_VERSION;
     // Not saved: the record remembered at the logger's push button, -1 none.
     int m_rememberedMark = -1;
+    // Not saved: the time (gumCommandTime) from which the logger's button
+    // counts: a press held back while a start waited, or made before the
+    // state changed, is not for the run or state that came after it.
+    int64_t m_buttonsFrom = 0;
 
     // The tick's pacing (not saved).
     bool m_pacingEnabled = true;
@@ -385,6 +406,10 @@ private:
     // Before a run on no readings: waits for a logger being identified, and
     // tells when none answered. DOC_RESULT_DONE when one is there.
     int FindLoggerForNew();
+    // A run on no readings in the activity; should it fail as it begins,
+    // before its first reading, BackToReady puts the document back as it was.
+    int StartOnNoReadings(int activity);
+    void BackToReady();
     // Before a run on held readings that is not a file's: the logger's
     // sensors are read again; DOC_RESULT_DONE when it answered.
     int TakeLoggerForHeld();

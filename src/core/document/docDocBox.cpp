@@ -138,7 +138,12 @@ void CdocDoc::OnLinkBroken(uint32_t run)
     TickRun();
     if (m_state != DOC_STATE_RUNNING)
         return;
-    EndRun();
+    // A run on no readings that failed as it began leaves nothing.
+    CxhwBoxes* boxes = xhwGetBoxes();
+    if (m_readyRun != 0 && m_readyRun == m_boxRun && m_data.m_records == 0 && boxes && boxes->IsRunUnanswered())
+        BackToReady();
+    else
+        EndRun();
     zxMessageBox(_("Link to logger broken"));
 }
 

@@ -7,6 +7,7 @@
 #include "data/docNoValue.h"
 #include "document/appOptions.h"
 #include "document/gudMatchTemplate.h"
+#include "common/gumCommands.h"
 #include "common/gumResCore.h"
 #include "devices/identity/xhwBoxTypes.h"
 #include "devices/manager/xhwBoxes.h"
@@ -43,17 +44,28 @@ void ShowNoTriggerSensor()
     zxMessageBox(_("No suitable sensor connected"));
 }
 
-// Marks a start under way for as long as it lasts.
+void ShowLoggerLate()
+{
+    zxMessageBox(_("The logger did not answer in time. Check that the logger is connected and try again."));
+}
+
+// Marks a start under way for as long as it lasts. The logger's button
+// pressed meanwhile, whose press its waits hold back, is not for the run it
+// starts.
 class StartUnderWay
 {
 public:
-    explicit StartUnderWay(bool& flag) : m_flag(flag) { m_flag = true; }
-    ~StartUnderWay() { m_flag = false; }
+    explicit StartUnderWay(CdocDoc& doc) : m_doc(doc) { m_doc.m_startUnderWay = true; }
+    ~StartUnderWay()
+    {
+        m_doc.m_startUnderWay = false;
+        m_doc.m_buttonsFrom = gumCommandTime();
+    }
     StartUnderWay(const StartUnderWay&) = delete;
     StartUnderWay& operator=(const StartUnderWay&) = delete;
 
 private:
-    bool& m_flag;
+    CdocDoc& m_doc;
 };
 
 } // namespace
@@ -149,7 +161,7 @@ int CdocDoc::StartFrom(bool allowed, int code, int (CdocDoc::*fromStopped)())
         return DOC_RESULT_NOT_ALLOWED;
     if (RefuseWhileInstalling())
         return DOC_RESULT_REFUSED;
-    const StartUnderWay guard(m_startUnderWay);
+    const StartUnderWay guard(*this);
     if (m_state == DOC_STATE_STOPPED) {
         const bool held = KeepBeforeStart();
         int result = 0;
@@ -162,7 +174,7 @@ int CdocDoc::StartFrom(bool allowed, int code, int (CdocDoc::*fromStopped)())
     }
     if (m_state == DOC_STATE_READY) {
         const int found = FindLoggerForNew();
-        return found == DOC_RESULT_DONE ? StartNew() : found;
+        return found == DOC_RESULT_DONE ? StartOnNoReadings(m_activity) : found;
     }
     return DOC_RESULT_DONE;
 }
@@ -218,8 +230,7 @@ int CdocDoc::ApplySetup()
     if (m_state == DOC_STATE_READY) {
         if (const int found = FindLoggerForNew(); found != DOC_RESULT_DONE)
             return found;
-        SetActivity(activity);
-        return StartNew();
+        return StartOnNoReadings(activity);
     }
     return DOC_RESULT_DONE;
 }
@@ -234,7 +245,7 @@ int CdocDoc::ApplyChosenSetup(const CxhwSetup& setup)
 {
     if (!CanStartFromSetup() || m_startUnderWay)
         return DOC_RESULT_NOT_ALLOWED;
-    const StartUnderWay guard(m_startUnderWay);
+    const StartUnderWay guard(*this);
     const bool held = m_state == DOC_STATE_STOPPED;
     CxhwSetup before = m_setup;
     m_setup = setup;
@@ -271,16 +282,68 @@ int CdocDoc::FindLoggerForNew()
 {
     CxhwBoxes* boxes = xhwGetBoxes();
     if (boxes && boxes->ThreadsStarted()) {
-        if (boxes->IsConnectUnanswered() && boxes->WaitConnectAnsweredServing() == CxhwBoxes::WAIT_CANCELLED)
+        if (boxes->WaitForLoggerServing() == CxhwBoxes::WAIT_CANCELLED)
             return DOC_RESULT_REFUSED;
         // What the logger has told, though its event may still be on its way.
         OnBoxUpdate(false);
     }
     if (m_boxInfo.m_info.m_hardware == BOX_TYPE_NONE) {
-        ShowNoLogger();
+        // The wait saw a whole round of the links: the link a logger was lost
+        // from, open again, holds one late or silent, not none.
+        if (boxes && boxes->IsLostLoggerLinkThere())
+            ShowLoggerLate();
+        else
+            ShowNoLogger();
         return DOC_RESULT_NO_LOGGER;
     }
     return DOC_RESULT_DONE;
+}
+
+int CdocDoc::StartOnNoReadings(int activity)
+{
+    ReadyKept kept;
+    kept.activity = m_activity;
+    kept.viewGauge = m_viewGauge;
+    kept.lines = m_graph.m_lines;
+    kept.points = m_graph.m_points;
+    kept.bars = m_graph.m_bars;
+    kept.best = m_graph.m_best;
+    kept.logType = m_data.m_logType;
+    kept.dataSource = m_data.m_dataSource;
+    kept.startDate = m_data.m_startDate;
+    kept.startTime = m_data.m_startTime;
+    SetActivity(activity);
+    const int result = StartNew();
+    if (result == DOC_RESULT_DONE && m_state == DOC_STATE_RUNNING) {
+        m_readyRun = m_boxRun;
+        m_readyKept = kept;
+    }
+    return result;
+}
+
+void CdocDoc::BackToReady()
+{
+    const ReadyKept& kept = m_readyKept;
+    m_readyRun = 0;
+    m_viewGauge = kept.viewGauge;
+    m_graph.m_lines = kept.lines;
+    m_graph.m_points = kept.points;
+    m_graph.m_bars = kept.bars;
+    m_graph.m_best = kept.best;
+    m_data.m_logType = kept.logType;
+    m_data.m_dataSource = kept.dataSource;
+    m_data.m_logNext = 0;
+    m_data.m_logCount = 0;
+    m_data.SetRecords(0);
+    m_data.m_startDate = kept.startDate;
+    m_data.m_startTime = kept.startTime;
+    m_data.UpdateStartDateTime();
+    // As a new document: the channels are made again from what the logger
+    // tells once it is found again.
+    SetActivity(kept.activity);
+    OnNew();
+    UpdateViews(HINT_RUN_STOPPED, nullptr);
+    OnBoxUpdate(false);
 }
 
 int CdocDoc::TakeLoggerForHeld()
@@ -298,7 +361,7 @@ void CdocDoc::ShowNoLogger() const
     // one, only too slow to answer.
     CxhwBoxes* boxes = xhwGetBoxes();
     if (boxes && boxes->IsLoggerUnanswered())
-        zxMessageBox(_("The logger did not answer in time. Check that the logger is connected and try again."));
+        ShowLoggerLate();
     else
         zxMessageBox(_("No logger found"));
 }

@@ -7,8 +7,11 @@
 #include "document/docDoc.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <gtk/gtk.h>
 #include <wx/dcclient.h>
 #include <wx/image.h>
+#include <wx/settings.h>
 
 namespace {
 
@@ -88,6 +91,7 @@ CbarBase::CbarBase(wxWindow* parent, wxWindowID id, const wxPoint& position, con
     : wxToolBar(parent, id, position, size, style, name)
 {
     CbarBase::SaveState();
+    Bind(wxEVT_TOOL, &CbarBase::OnToolClick, this);
 }
 
 CbarBase::~CbarBase() = default;
@@ -95,8 +99,27 @@ CbarBase::~CbarBase() = default;
 void CbarBase::UpdateWindowUI(long flags)
 {
     if (StateChanged())
-        UpdateTools();
+        RebuildTools();
     wxToolBar::UpdateWindowUI(flags);
+}
+
+void CbarBase::RebuildTools()
+{
+    UpdateTools();
+    m_rebuiltSinceClick = true;
+}
+
+void CbarBase::OnToolClick(wxCommandEvent& event)
+{
+    const unsigned long time = event.GetTimestamp() ? event.GetTimestamp() : gtk_get_current_event_time();
+    const long doubleClickMs = wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC, this);
+    // The window system's times are 32-bit milliseconds that wrap.
+    const bool second = time != 0 && m_clickTime != 0 && m_rebuiltSinceClick
+                        && uint32_t(time - m_clickTime) < uint32_t(std::max(doubleClickMs, 0L));
+    m_clickTime = time;
+    m_rebuiltSinceClick = false;
+    if (!second)
+        event.Skip();
 }
 
 void CbarBase::SaveState() {}
@@ -123,21 +146,21 @@ void CbarBase::UpdateIfChanged(bool force)
 {
     const bool changed = StateChanged();
     if (changed || force)
-        UpdateTools();
+        RebuildTools();
 }
 
 void CbarBase::SetLargeIcons()
 {
     m_autoIconSize = false;
     m_largeIcons = 1;
-    UpdateTools();
+    RebuildTools();
 }
 
 void CbarBase::SetSmallIcons()
 {
     m_autoIconSize = false;
     m_largeIcons = 0;
-    UpdateTools();
+    RebuildTools();
 }
 
 bool CbarBase::UseLargeIcons() const

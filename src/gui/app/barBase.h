@@ -36,9 +36,23 @@ public:
 protected:
     // Paints the bar in the colour of the panel around it.
     void PaintLikeParent();
+    // Rebuilds the tools, which may put another under the pointer.
+    void RebuildTools();
     // Realising and laying out after the tools were added; rows is 0 for one
     // tool per row.
     void FinishTools(int toolMode, int rows);
+
+private:
+    // The second click of a double click whose first changed the tools lands
+    // on the tool that took the first one's place (New where Stop was): it
+    // is dropped within the system's double-click time, as the window system
+    // times the clicks. A click it does not time (none is the user's) is
+    // never taken for one.
+    void OnToolClick(wxCommandEvent& event);
+
+    // The window system's time of the last click, 0 none.
+    unsigned long m_clickTime = 0;
+    bool m_rebuiltSinceClick = false;
 };
 
 // The picture of a tool, or an empty square of the bar's size when it could

@@ -281,14 +281,20 @@ void CgudOptions::OnSmartSearch(wxCommandEvent& event)
             RunScanDialog();
         break;
     case BOXES_STATE_CONNECT:
-    case BOXES_STATE_SEARCH:
-        // The search for a logger pauses while the user scans.
+    case BOXES_STATE_SEARCH: {
+        // The search for a logger pauses while the user scans, once the link
+        // it tries or the logger it identifies has answered: as long as the
+        // other waits for a logger, and given up as they are.
         boxes.SetState(BOXES_STATE_IDLE);
-        busy = boxes.WaitAckStateServing(BOXES_STATE_IDLE, 3.0f) != CxhwBoxes::WAIT_ANSWERED;
-        if (!busy)
+        const CxhwBoxes::WaitEnd end = boxes.WaitAckStateServing(BOXES_STATE_IDLE, CxhwBoxes::kIdentifySeconds);
+        if (end == CxhwBoxes::WAIT_ANSWERED)
             RunScanDialog();
         boxes.SetState(state);
+        if (end == CxhwBoxes::WAIT_TIMED_OUT)
+            zxInfoBox(_("Cannot search while the program is still looking for a logger on the other links. "
+                        "Please try again."));
         break;
+    }
     default:
         busy = true;
         break;

@@ -159,6 +159,7 @@ CgumFrame::CgumFrame(CgumDocManager* manager, wxFrame* parent, wxWindowID id, co
     gumSetCommandPoster([this](int commandId, int value) {
         wxCommandEvent event(wxEVT_MENU, commandId);
         event.SetInt(value);
+        event.SetTimestamp(long(gumCommandTime()));
         GetEventHandler()->QueueEvent(event.Clone());
     });
     wxGetApp().m_options.m_applyHandler = [this](bool level, bool manager, bool link) {

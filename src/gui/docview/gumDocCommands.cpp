@@ -229,21 +229,31 @@ bool MarksByButton(const CdocDoc& doc)
            && (doc.m_activity == ACTIVITY_AUTOLOG || doc.m_activity == ACTIVITY_PERIODIC);
 }
 
+// A press counts only for what stood when it was made: one held back by a
+// wait, or made before the state changed, is not the next run's. An event
+// with no time was not posted by the logger's threads.
+bool IsButtonHeard(const CdocDoc& doc, const wxCommandEvent& event)
+{
+    if (doc.m_startUnderWay)
+        return false;
+    return event.GetTimestamp() == 0 || event.GetTimestamp() >= doc.m_buttonsFrom;
+}
+
 // The newest sample when the button goes down is the one a click marks.
-void ButtonPress(CgumDoc& d, wxCommandEvent&)
+void ButtonPress(CgumDoc& d, wxCommandEvent& event)
 {
     CdocDoc& doc = Doc(d);
-    if (doc.m_startUnderWay)
+    if (!IsButtonHeard(doc, event))
         return;
     if (MarksByButton(doc) && doc.CanMark() && appIsAllowed(FEATURE_MARK))
         doc.RememberMark();
 }
 
-void ButtonClick(CgumDoc& d, wxCommandEvent&)
+void ButtonClick(CgumDoc& d, wxCommandEvent& event)
 {
     CdocDoc& doc = Doc(d);
     // A press while a start asks its questions would start again.
-    if (doc.m_startUnderWay)
+    if (!IsButtonHeard(doc, event))
         return;
     switch (doc.m_state) {
     case DOC_STATE_RUNNING:
@@ -276,10 +286,10 @@ void ButtonClick(CgumDoc& d, wxCommandEvent&)
     }
 }
 
-void ButtonHold(CgumDoc& d, wxCommandEvent&)
+void ButtonHold(CgumDoc& d, wxCommandEvent& event)
 {
     CdocDoc& doc = Doc(d);
-    if (doc.m_startUnderWay)
+    if (!IsButtonHeard(doc, event))
         return;
     doc.ForgetMark();
     switch (doc.m_state) {

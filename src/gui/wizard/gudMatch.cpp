@@ -228,8 +228,9 @@ void CgudMatch::OnOK(wxCommandEvent& event)
 {
     // Pressed before the logger answered, OK waits for its answer, so the
     // pairing is made with what the logger tells, not with the reset's
-    // empty description.
-    if (!m_answered && !TakeAnswer(true))
+    // empty description; so too while a logger plugged back is identified.
+    CxhwBoxes* boxes = xhwGetBoxes();
+    if ((!m_answered || (boxes && boxes->IsConnectUnanswered())) && !TakeAnswer(true))
         return;
     if (!Validate() || !TransferDataFromWindow())
         return;

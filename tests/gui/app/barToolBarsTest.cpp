@@ -17,9 +17,13 @@
 #include "views/guvBoxesPanel.h"
 
 #include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <memory>
 #include <vector>
+#include <wx/settings.h>
+#include <wx/uiaction.h>
 
 namespace {
 
@@ -293,6 +297,144 @@ TEST_F(Bars, SideBarOffersTheNextStep)
     ASSERT_TRUE(qvtest::PumpUntil([&] { return !Doc(); }));
     Click(m_side, wxID_EXIT);
     EXPECT_TRUE(qvtest::PumpUntil([&] { return m_app->m_frame == nullptr; }));
+}
+
+// The window system's double-click time, as a desktop's settings give it,
+// for the test's display; put back at the end.
+class ScopedDoubleClickTime
+{
+public:
+    explicit ScopedDoubleClickTime(int ms)
+    {
+        g_object_get(gtk_settings_get_default(), "gtk-double-click-time", &m_was, nullptr);
+        g_object_set(gtk_settings_get_default(), "gtk-double-click-time", ms, nullptr);
+    }
+    ~ScopedDoubleClickTime() { g_object_set(gtk_settings_get_default(), "gtk-double-click-time", m_was, nullptr); }
+    ScopedDoubleClickTime(const ScopedDoubleClickTime&) = delete;
+    ScopedDoubleClickTime& operator=(const ScopedDoubleClickTime&) = delete;
+
+private:
+    gint m_was = 400;
+};
+
+// The toolkit's tool bar at or inside the widget; none without one.
+GtkToolbar* FindGtkToolbar(GtkWidget* widget)
+{
+    if (!widget)
+        return nullptr;
+    if (GTK_IS_TOOLBAR(widget))
+        return GTK_TOOLBAR(widget);
+    if (!GTK_IS_CONTAINER(widget))
+        return nullptr;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+    GtkToolbar* found = nullptr;
+    for (GList* child = children; child && !found; child = child->next)
+        found = FindGtkToolbar(GTK_WIDGET(child->data));
+    g_list_free(children);
+    return found;
+}
+
+// Where a tool of the bar is on the screen; empty when not laid out.
+wxRect ToolOnScreen(wxToolBar* bar, int id)
+{
+    GtkToolbar* toolbar = FindGtkToolbar(static_cast<GtkWidget*>(bar->GetHandle()));
+    const int pos = bar->GetToolPos(id);
+    if (!toolbar || pos < 0)
+        return wxRect();
+    GtkToolItem* item = gtk_toolbar_get_nth_item(toolbar, pos);
+    GdkWindow* window = item ? gtk_widget_get_window(GTK_WIDGET(item)) : nullptr;
+    if (!window)
+        return wxRect();
+    GtkAllocation area;
+    gtk_widget_get_allocation(GTK_WIDGET(item), &area);
+    if (area.width <= 1 || area.height <= 1)
+        return wxRect();
+    int x = 0;
+    int y = 0;
+    gdk_window_get_origin(window, &x, &y);
+    return wxRect(x + area.x, y + area.y, area.width, area.height);
+}
+
+// A double click on Stop: the first click stops the run; the second lands on
+// New, which has taken Stop's place, and is dropped within the system's
+// double-click time, so nothing asks to save or discards the run. A click
+// on New after that time acts. Through the bar's own handler, with the
+// clicks' times as the window system gives them, and with real clicks.
+TEST_F(Bars, TheSecondClickOfADoubleClickOnStopIsDropped)
+{
+    constexpr int kDoubleClickMs = 400;
+    ScopedDoubleClickTime doubleClick(kDoubleClickMs);
+    ASSERT_EQ(wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC, m_side), kDoubleClickMs);
+    // New asks about the run's readings: kept.
+    m_boxes->AnswerCancel();
+    auto runThenStop = [&](const std::function<void()>& stop) {
+        Command(ID_START);
+        ASSERT_TRUE(qvtest::PumpUntil([&] { return Tools(m_side) == kSideAutoLogRun && Doc()->m_data.m_records > 0; }));
+        stop();
+        ASSERT_EQ(Doc()->m_state, DOC_STATE_STOPPED);
+        ASSERT_TRUE(qvtest::PumpUntil([&] { return Tools(m_side)[1] == wxID_NEW; }));
+    };
+    auto timedClick = [&](int id, unsigned long time) {
+        wxCommandEvent event(wxEVT_TOOL, id);
+        event.SetEventObject(m_side);
+        event.SetTimestamp(long(time));
+        m_side->GetEventHandler()->ProcessEvent(event);
+        qvtest::HandlePending();
+    };
+
+    CdocDoc* run = Doc();
+    constexpr unsigned long kFirst = 100000;
+    ASSERT_NO_FATAL_FAILURE(runThenStop([&] { timedClick(ID_STOP, kFirst); }));
+    timedClick(wxID_NEW, kFirst + kDoubleClickMs - 1);
+    EXPECT_EQ(Doc(), run);
+    EXPECT_TRUE(m_boxes->m_calls.empty()) << "the second click asks nothing";
+    ASSERT_NO_FATAL_FAILURE(runThenStop([&] { timedClick(ID_STOP, kFirst + 10000); }));
+    timedClick(wxID_NEW, kFirst + 10000 + kDoubleClickMs);
+    EXPECT_EQ(m_boxes->m_calls.size(), 1u) << "New after the double-click time asks about the readings";
+    EXPECT_EQ(Doc(), run);
+    m_boxes->m_calls.clear();
+
+    // Real clicks, the second within a double-click time longer than any
+    // wait of the test.
+    ScopedDoubleClickTime longer(600000);
+    // The clicks on the bar's tools.
+    struct Clicks : wxEventFilter
+    {
+        explicit Clicks(wxToolBar* bar) : m_bar(bar) {}
+        int FilterEvent(wxEvent& event) override
+        {
+            m_count += event.GetEventType() == wxEVT_TOOL && event.GetEventObject() == m_bar;
+            return Event_Skip;
+        }
+        wxToolBar* m_bar;
+        int m_count = 0;
+    } clicks(m_side);
+    m_boxes->AnswerCancel();
+    struct Filtered
+    {
+        explicit Filtered(wxEventFilter& filter) : m_filter(filter) { wxEvtHandler::AddFilter(&m_filter); }
+        ~Filtered() { wxEvtHandler::RemoveFilter(&m_filter); }
+        wxEventFilter& m_filter;
+    } filtered(clicks);
+    wxUIActionSimulator mouse;
+    wxPoint stop;
+    ASSERT_NO_FATAL_FAILURE(runThenStop([&] {
+        ASSERT_TRUE(qvtest::PumpUntil([&] {
+            const wxRect tool = ToolOnScreen(m_side, ID_STOP);
+            stop = tool.GetPosition() + tool.GetSize() / 2;
+            return !tool.IsEmpty();
+        }));
+        mouse.MouseMove(stop);
+        mouse.MouseClick();
+        EXPECT_TRUE(qvtest::PumpUntil([&] { return clicks.m_count >= 1; }));
+    }));
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return ToolOnScreen(m_side, wxID_NEW).Contains(stop); }))
+        << "New stands where Stop was";
+    mouse.MouseClick();
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return clicks.m_count >= 2; }));
+    EXPECT_EQ(Doc(), run);
+    EXPECT_EQ(Doc()->m_state, DOC_STATE_STOPPED);
+    EXPECT_TRUE(m_boxes->m_calls.empty()) << "the second click asks nothing";
 }
 
 TEST_F(Bars, IconSizeFollowsTheFrameUntilOneIsChosen)

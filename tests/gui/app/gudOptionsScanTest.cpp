@@ -10,11 +10,13 @@
 #include "docview/gumDoc.h"
 #include "devices/identity/xhwBoxTypes.h"
 #include "devices/manager/xhwBoxes.h"
+#include "core/document/testLoggers.h"
 #include "support/dialogDriver.h"
 #include "support/appTest.h"
 #include "support/guiSupport.h"
 #include "support/testBoxes.h"
 #include "support/testEnvironment.h"
+#include "support/testWaitTap.h"
 #include "transport/zxBtle.h"
 #include "transport/zxBtleIdentifiers.h"
 
@@ -22,11 +24,13 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
 #include <wx/bmpbuttn.h>
 #include <wx/checkbox.h>
 #include <wx/filename.h>
 #include <wx/listctrl.h>
 #include <wx/stattext.h>
+#include <wx/uiaction.h>
 
 using qvtest::DialogDriver;
 
@@ -146,6 +150,92 @@ TEST_F(OptionsScan, ScanListsTheLastFoundFirstAndTheOptionsTakeThePick)
     // Applied: the link now holds it as the selected logger, last in its list.
     EXPECT_EQ(zxGetBtle().GetSelectedIndex(), zxGetBtle().GetLoggerCount() - 1);
 }
+
+// How the logger search, busy with a logger slow to answer, meets the
+// Bluetooth Smart "Search...".
+enum SlowSearch
+{
+    GIVES_WAY,   // the logger answers while the program waits
+    GIVEN_UP,    // the user presses Escape in the wait
+    NEVER_PAUSES // the logger answers only after the wait's bound
+};
+
+struct BusySearch
+{
+    const char* name;
+    SlowSearch search;
+    const char* said; // nullptr: nothing
+};
+
+void PrintTo(const BusySearch& search, std::ostream* out)
+{
+    *out << search.name;
+}
+
+class OptionsScanBusy : public OptionsScan, public testing::WithParamInterface<BusySearch>
+{
+};
+
+// "Search..." while the logger search identifies a logger slow to answer
+// waits for the search to pause, as the other waits for the logger do: the
+// scan dialog shows once it has; Escape gives the wait up and nothing is
+// said; a search that does not pause within the bound is named as what is
+// busy, not Bluetooth. The search goes on after each.
+TEST_P(OptionsScanBusy, SearchWaitsForTheLoggerSearch)
+{
+    const BusySearch& c = GetParam();
+    CxhwBoxes& boxes = *m_app->m_boxes;
+    ASSERT_EQ(boxes.GetState(), BOXES_STATE_CONNECT);
+    bool scanned = false;
+    int waits = 0;
+    DialogDriver<CgudOptions> options([&](CgudOptions& dialog) {
+        DialogDriver<CgudBLEScan> scan([&](CgudBLEScan& scanDialog) {
+            scanned = true;
+            scanDialog.EndModal(wxID_CANCEL);
+        });
+        qvtest::CheldSimulatedLogger slow;
+        ASSERT_TRUE(qvtest::PumpUntil([&] { return slow.IsAsked(); }));
+        bool acted = false;
+        qvtest::CtestWaitTap tap([&] {
+            if (acted)
+                return;
+            acted = true;
+            if (c.search == GIVES_WAY) {
+                slow.Release();
+            } else if (c.search == GIVEN_UP) {
+                wxUIActionSimulator keys;
+                keys.Char(WXK_ESCAPE);
+            }
+        });
+        Press(dialog, ID_OPTIONS_SMART_SEARCH);
+        waits = tap.Waits();
+        slow.Release();
+        Press(dialog, wxID_CANCEL);
+    });
+    m_boxes->m_calls.clear();
+    Command(ID_TOOL_OPTIONS);
+    ASSERT_TRUE(options.m_done);
+    EXPECT_EQ(waits, 1) << "the search is waited for";
+    EXPECT_EQ(scanned, c.search == GIVES_WAY);
+    std::vector<std::string> said;
+    for (const CzxBoxCall& call : m_boxes->m_calls)
+        said.push_back(call.text.ToStdString());
+    EXPECT_EQ(said, c.said ? std::vector<std::string>{c.said} : std::vector<std::string>{});
+    EXPECT_EQ(boxes.GetState(), BOXES_STATE_CONNECT);
+    ASSERT_TRUE(qvtest::PumpUntil([&] {
+        CdocDoc* doc = m_app->GetCurrentDocDoc();
+        return doc && doc->m_boxInfo.m_info.m_hardware == BOX_TYPE_SIMULATED
+               && boxes.m_box.GetAckState() == BOX_STATE_MONITOR;
+    })) << "the search finds the logger again";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Searches, OptionsScanBusy,
+    testing::Values(BusySearch{"GivesWay", GIVES_WAY, nullptr}, BusySearch{"GivenUp", GIVEN_UP, nullptr},
+                    BusySearch{"NeverPauses", NEVER_PAUSES,
+                               "Cannot search while the program is still looking for a logger on the other "
+                               "links. Please try again."}),
+    [](const testing::TestParamInfo<BusySearch>& info) { return std::string(info.param.name); });
 
 TEST_F(OptionsScan, PoweredOffAdapterIsReportedAndCancelChangesNothing)
 {

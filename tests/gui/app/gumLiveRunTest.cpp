@@ -13,6 +13,8 @@
 #include "docview/gumDoc.h"
 #include "docview/gumFileDialogs.h"
 #include "devices/identity/xhwBoxTypes.h"
+#include "devices/manager/xhwBoxes.h"
+#include "devices/simulated/xhwSimulatedDriver.h"
 #include "support/dialogDriver.h"
 #include "support/simAppTest.h"
 #include "support/testEnvironment.h"
@@ -32,6 +34,9 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/dialog.h>
@@ -432,6 +437,78 @@ TEST_F(LiveApp, RunsOfEachActivityFromTheLoggingMenu)
     EXPECT_FALSE(qvtest::SaveScreenshot(m_app->m_frame, "live-periodic").empty());
     EXPECT_TRUE(m_boxes->m_calls.empty());
 }
+
+struct StartOnReady
+{
+    const char* name;
+    int command;
+};
+
+void PrintTo(const StartOnReady& start, std::ostream* out)
+{
+    *out << start.name;
+}
+
+class LinkBrokenAtStart : public LiveApp, public testing::WithParamInterface<StartOnReady>
+{
+};
+
+// A new document's run whose logger stops answering as it starts says the
+// link broke and leaves the document as it was: ready, showing the meters,
+// with no readings, no start time and nothing to save. Answering again, the
+// logger is found, and the next start records.
+TEST_P(LinkBrokenAtStart, LeavesTheNewDocumentAsItWas)
+{
+    const StartOnReady& c = GetParam();
+    struct Mended
+    {
+        ~Mended()
+        {
+            xhwSimulatedSetReadHook(nullptr);
+            xhwSimulatedSetLinkBroken(false);
+        }
+    } mended;
+    // The first reading of a run is the one the logger does not give.
+    xhwSimulatedSetReadHook([](int[6]) {
+        CxhwBoxes* boxes = xhwGetBoxes();
+        if (boxes && boxes->m_box.GetState() == BOX_STATE_SAMPLING)
+            xhwSimulatedSetLinkBroken(true);
+    });
+    const int channels = Run().m_data.m_fields.GetCount();
+    m_boxes->m_calls.clear();
+    Command(c.command);
+    ASSERT_TRUE(qvtest::PumpUntil([this] { return Run().m_state != DOC_STATE_RUNNING; }));
+    std::vector<std::string> said;
+    for (const CzxBoxCall& call : m_boxes->m_calls)
+        said.push_back(call.text.ToStdString());
+    EXPECT_EQ(said, std::vector<std::string>{"Link to logger broken"});
+    EXPECT_EQ(Run().m_state, DOC_STATE_READY);
+    EXPECT_EQ(Run().m_data.m_records, 0);
+    EXPECT_EQ(Run().m_data.m_startTime, 0);
+    EXPECT_EQ(Run().m_data.m_startDate, 0);
+    EXPECT_FALSE(Doc()->IsModified());
+
+    xhwSimulatedSetReadHook(nullptr);
+    xhwSimulatedSetLinkBroken(false);
+    ASSERT_TRUE(qvtest::PumpUntil([&] {
+        return !Run().m_waitingForFind && Run().m_boxInfo.m_info.m_hardware == BOX_TYPE_SIMULATED
+               && Run().m_data.m_fields.GetCount() == channels;
+    })) << "the meters show the logger again";
+    m_boxes->m_calls.clear();
+    Command(c.command);
+    ASSERT_EQ(Run().m_state, DOC_STATE_RUNNING);
+    if (Run().m_activity == ACTIVITY_SNAPSHOT) {
+        ASSERT_TRUE(Menu(ID_STORE));
+    }
+    EXPECT_TRUE(qvtest::PumpUntil([this] { return Run().m_data.m_records > 0; }));
+    EXPECT_TRUE(m_boxes->m_calls.empty());
+    Doc()->Modify(false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, LinkBrokenAtStart,
+                         testing::Values(StartOnReady{"AutoLog", ID_START},
+                                         StartOnReady{"Snapshot", ID_MODE_SNAPSHOT}),
+                         [](const testing::TestParamInfo<StartOnReady>& info) { return info.param.name; });
 
 // Keys typed on the keyboard reach the key map through the display, whichever
 // view the frame shows and however the run was started: at start-up no window

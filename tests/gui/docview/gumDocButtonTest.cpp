@@ -4,10 +4,14 @@
 #include "common/gumIds.h"
 #include "app/gumWindowHelpers.h"
 #include "devices/identity/xhwBoxTypes.h"
+#include "common/gumCommands.h"
+#include "core/document/testLoggers.h"
 #include "support/appTest.h"
+#include "support/testWaitTap.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <wx/menu.h>
 
@@ -120,6 +124,73 @@ TEST_F(DocButton, ClickStoresASnapshotAndStartsFromReady)
     Post(ID_EVT_BUTTON_LONG);
     EXPECT_EQ(Run().m_state, DOC_STATE_STOPPED);
 }
+
+struct PressDuringWait
+{
+    const char* name;
+    int activity;
+    int button;
+};
+
+void PrintTo(const PressDuringWait& press, std::ostream* out)
+{
+    *out << press.name;
+}
+
+class DocButtonDuringWait : public DocButton, public testing::WithParamInterface<PressDuringWait>
+{
+};
+
+// The logger's button pressed while a start on held readings waits for the
+// logger is held back until the wait is over, and then does nothing to the
+// run that started meanwhile: a hold does not stop it, a click stores no
+// snapshot in it. Pressed once the run has begun, it acts.
+TEST_P(DocButtonDuringWait, ActsNotOnTheRunStartedMeanwhile)
+{
+    const PressDuringWait& c = GetParam();
+    Run().SetActivity(c.activity);
+    Command(ID_START);
+    ASSERT_EQ(Run().m_state, DOC_STATE_RUNNING);
+    if (c.activity == ACTIVITY_SNAPSHOT)
+        Command(ID_STORE);
+    ASSERT_TRUE(WaitForRecords(1));
+    Command(ID_STOP);
+    ASSERT_EQ(Run().m_state, DOC_STATE_STOPPED);
+    Run().m_overlay = true;
+    m_boxes->m_calls.clear();
+    {
+        qvtest::CheldSimulatedLogger slow;
+        // Pressed as the logger's threads post it, once the start waits.
+        bool pressed = false;
+        qvtest::CtestWaitTap tap([&] {
+            if (!pressed && slow.IsAsked()) {
+                pressed = true;
+                gumPostCommand(c.button, 0);
+                slow.Release();
+            }
+        });
+        Command(ID_START);
+        ASSERT_TRUE(pressed);
+    }
+    qvtest::HandlePending();
+    ASSERT_EQ(Run().m_state, DOC_STATE_RUNNING);
+    if (c.activity == ACTIVITY_SNAPSHOT) {
+        EXPECT_EQ(Run().m_data.m_logNext, 0);
+    }
+    EXPECT_TRUE(m_boxes->m_calls.empty());
+    Post(c.button);
+    if (c.activity == ACTIVITY_SNAPSHOT) {
+        EXPECT_EQ(Run().m_data.m_logNext, 1);
+    } else {
+        EXPECT_EQ(Run().m_state, DOC_STATE_STOPPED);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Presses, DocButtonDuringWait,
+                         testing::Values(PressDuringWait{"HoldInAnAutoLogStart", ACTIVITY_AUTOLOG, ID_EVT_BUTTON_LONG},
+                                         PressDuringWait{"ClickInASnapshotStart", ACTIVITY_SNAPSHOT,
+                                                         ID_EVT_BUTTON_CLICK}),
+                         [](const testing::TestParamInfo<PressDuringWait>& info) { return info.param.name; });
 
 // The channel menu switches a sensor's input off and, offering only
 // "Enable" then, on again; the device events bring the change back.

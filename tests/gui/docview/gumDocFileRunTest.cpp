@@ -12,6 +12,7 @@
 #include "support/appTest.h"
 #include "support/dialogDriver.h"
 #include "support/testEnvironment.h"
+#include "support/testWaitTap.h"
 #include "wizard/gudMatch.h"
 #include "wizard/gudSetupPages.h"
 #include "wizard/gudSetupWizard.h"
@@ -105,13 +106,23 @@ protected:
     }
 
     // Plugged back in: the system makes the port anew, with the logger on
-    // it, reading raw on input 1.
-    void PlugInto(int port, int raw)
+    // it, reading raw on input 1; held, it answers only once let go.
+    void PlugInto(int port, int raw, bool held = false)
     {
         m_replugged = std::make_unique<CemuSerialPty>();
         ASSERT_TRUE(m_replugged->IsOpen());
         Configure(*m_replugged, raw);
+        m_replugged->Hold(held);
         ASSERT_EQ(::symlink(m_replugged->SlavePath().c_str(), PortPath(port).c_str()), 0);
+    }
+
+    // What the program has said or asked, in turn.
+    std::vector<std::string> Said() const
+    {
+        std::vector<std::string> texts;
+        for (const CzxBoxCall& call : m_boxes->m_calls)
+            texts.push_back(call.text.ToStdString());
+        return texts;
     }
 
     static CxutBoxPublicInfo Published()
@@ -365,14 +376,6 @@ void PrintTo(const Replug& replug, std::ostream* out)
 
 class LoggerReplugged : public FileRun, public testing::WithParamInterface<Replug>
 {
-protected:
-    std::vector<std::string> Said() const
-    {
-        std::vector<std::string> texts;
-        for (const CzxBoxCall& call : m_boxes->m_calls)
-            texts.push_back(call.text.ToStdString());
-        return texts;
-    }
 };
 
 // A logger that comes back, on its port or another, is found again by the
@@ -438,6 +441,129 @@ TEST_P(LoggerReplugged, TheNextStartRecordsItsReadings)
     const float expected = Published().m_sensors[0].Convert(raw);
     for (int row = 0; row < Run().m_data.m_logNext; ++row)
         EXPECT_FLOAT_EQ(key.m_field->m_samples[row], expected) << row;
+}
+
+// How the logger the meters show is late when Start is pressed.
+enum Lateness
+{
+    REPLUGGED, // pulled out, plugged back on the other port, being identified
+    LAGGING,   // it answers 400 ms late
+    SILENT,    // it answers nothing
+};
+
+struct LateStart
+{
+    const char* name;
+    Lateness lateness;
+};
+
+void PrintTo(const LateStart& start, std::ostream* out)
+{
+    *out << start.name;
+}
+
+class LateLogger : public FileRun, public testing::WithParamInterface<LateStart>
+{
+};
+
+// A Start on a new document given while the program looks for the logger it
+// has just lost waits for the search: a logger plugged back records; one
+// still on its link but late or silent is told of as such, not as none
+// found, and the document stays as it was. Answering again, it is found, and
+// Start records.
+TEST_P(LateLogger, AStartWaitsForTheSearchThenRecordsOrSaysWhyNot)
+{
+    constexpr int kRawAgain = 0x1400;
+    const LateStart& c = GetParam();
+    NewDocument();
+    switch (c.lateness) {
+    case REPLUGGED:
+        Unplug();
+        ASSERT_NO_FATAL_FAILURE(PlugInto(kPort + 1, kRawAgain, true));
+        break;
+    case LAGGING:
+        m_emu->SetLag(400);
+        break;
+    case SILENT:
+        SetAnswering(false);
+        break;
+    }
+    // The meters' logger is lost: the search for it is under way.
+    ASSERT_TRUE(qvtest::PumpUntil([] { return Published().m_info.m_hardware == BOX_TYPE_NONE; }));
+    const int activity = Run().m_activity;
+    m_boxes->m_calls.clear();
+    {
+        // The logger plugged back answers once the start waits for it.
+        qvtest::CtestWaitTap tap([&] {
+            if (m_replugged)
+                m_replugged->Hold(false);
+        });
+        Command(ID_START);
+        EXPECT_GE(tap.Waits(), 1) << "the start waits for the search";
+    }
+    if (c.lateness != REPLUGGED) {
+        EXPECT_EQ(Said(), std::vector<std::string>{"The logger did not answer in time. Check that the logger is "
+                                                   "connected and try again."});
+        EXPECT_EQ(Run().m_state, DOC_STATE_READY);
+        EXPECT_EQ(Run().m_activity, activity);
+        EXPECT_EQ(Run().m_data.m_records, 0);
+        EXPECT_EQ(Run().m_data.m_startTime, 0);
+        EXPECT_EQ(Run().m_data.m_startDate, 0);
+        EXPECT_FALSE(m_app->GetCurrentDocument()->IsModified());
+        m_emu->SetLag(0);
+        SetAnswering(true);
+        ASSERT_TRUE(qvtest::PumpUntil(
+            [this] { return !Run().m_waitingForFind && Run().m_boxInfo.m_info.m_hardware == BOX_TYPE_ZEMBROW; }));
+        m_boxes->m_calls.clear();
+        Command(ID_START);
+    }
+    TakeReadingsAndStop();
+    EXPECT_TRUE(Said().empty()) << "nothing told";
+    CdocFieldKey key;
+    ASSERT_TRUE(Run().m_data.m_fields.FindSensor(key, 0));
+    const float expected = Published().m_sensors[0].Convert(c.lateness == REPLUGGED ? kRawAgain : kRaw);
+    for (int row = 0; row < Run().m_data.m_logNext; ++row)
+        EXPECT_FLOAT_EQ(key.m_field->m_samples[row], expected) << row;
+}
+
+INSTANTIATE_TEST_SUITE_P(Timings, LateLogger,
+                         testing::Values(LateStart{"PluggedBackOnTheOtherPort", REPLUGGED},
+                                         LateStart{"Answering400msLate", LAGGING},
+                                         LateStart{"Silent", SILENT}),
+                         CaseName<LateStart>);
+
+// OK in "Match sensors", pressed while the logger pulled out and plugged back
+// on another port is being identified, waits for it and pairs with what it
+// tells, not with an empty Sensors column: its sensors are the file's, and
+// nothing is asked.
+TEST_F(FileRun, MatchOkWaitsForTheLoggerPluggedBack)
+{
+    NewDocument();
+    const wxString saved = RecordAndSave("run");
+    PlugInput1(kPressure);
+    Open(saved);
+    Run().m_overlay = true;
+    m_boxes->m_calls.clear();
+    // A question, should one come, goes on.
+    m_boxes->AnswerYes();
+    DialogDriver<CgudMatch> match([&](CgudMatch& dialog) {
+        ASSERT_TRUE(qvtest::PumpUntil([&] {
+            dialog.UpdateWindowUI(wxUPDATE_UI_RECURSE);
+            return dialog.FindWindow(wxID_OK)->IsEnabled();
+        }));
+        Unplug();
+        ASSERT_NO_FATAL_FAILURE(PlugInto(kPort + 1, kRaw, true));
+        ASSERT_TRUE(qvtest::PumpUntil([] { return Published().m_info.m_hardware == BOX_TYPE_NONE; }));
+        qvtest::CtestWaitTap tap([&] { m_replugged->Hold(false); });
+        Press(dialog, wxID_OK);
+    });
+    Command(ID_START);
+    ASSERT_TRUE(match.m_done);
+    EXPECT_TRUE(Said().empty()) << "the sensors match";
+    TakeReadingsAndStop();
+    CdocFieldKey key;
+    ASSERT_TRUE(Run().m_data.m_fields.FindSensor(key, 0));
+    EXPECT_EQ(key.m_field->m_name.ToStdString(), "pH");
 }
 
 struct NoLoggerStart

@@ -1,6 +1,7 @@
 #pragma once
 
 class CzxStopWatch;
+class wxString;
 
 // What a box and its drivers read of the manager that owns them: the run's
 // settings and the clock of its time stamps. The logger manager implements it.
@@ -17,4 +18,7 @@ public:
     // Box thread: it has acknowledged a state; the manager's thread, which
     // may wait for that, looks again.
     virtual void OnBoxAcknowledged() {}
+    // The box thread, as the logger it had stops answering on its link (a
+    // port's number or a link kind, and its name), before it says so.
+    virtual void NoteLoggerLost(int port, const wxString& name) {}
 };

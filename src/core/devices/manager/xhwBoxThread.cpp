@@ -50,6 +50,13 @@ private:
         gumPostCommand(event, int(m_box.GetThreadRun()));
         Hold(state);
     }
+    // The logger on this link has stopped answering: the manager hears of
+    // it before anyone sees the box ready again.
+    void NoteLost(int port, const wxString& name)
+    {
+        if (CxhwBoxOwner* manager = m_box.GetManager(); manager && port != 0)
+            manager->NoteLoggerLost(port, name);
+    }
     void PacePass(const CzxStopWatch& watch);
     double SamplePeriod() const;
     void StoreAll(int value);
@@ -144,7 +151,10 @@ void BoxStates::Search()
     // identity would go out without the sensors a reset cleared, and the run
     // would pair with none): it is given up, and the manager searches every
     // link for it again, where it may have been plugged back.
+    const int port = m_box.m_linkKind;
+    const wxString name = m_box.m_linkName;
     if (!xhwRecheckSensors(m_box)) {
+        NoteLost(port, name);
         Fail(BOX_STATE_SEARCH, ID_EVT_BOX_CHANGED);
         return;
     }
@@ -157,6 +167,7 @@ void BoxStates::Search()
         if (zxTimeDiff(now, lastCheck) > kSearchPeriodMs) {
             lastCheck = now;
             if (!xhwIsLinkOpen(m_box, true, true)) {
+                NoteLost(port, name);
                 Fail(BOX_STATE_SEARCH, ID_EVT_BOX_CHANGED);
                 return;
             }
@@ -184,6 +195,8 @@ void BoxStates::Monitor()
     }
     Ack(BOX_STATE_MONITOR);
     gumPostCommand(ID_EVT_BOX_CHANGED, 0);
+    const int port = m_box.m_linkKind;
+    const wxString name = m_box.m_linkName;
 
     bool firstPass = true;
     while (Is(BOX_STATE_CONNECT)) {
@@ -209,6 +222,7 @@ void BoxStates::Monitor()
         const bool ok = xhwRecheckLink(m_box);
         bool changed = m_box.Publish();
         if (!ok) {
+            NoteLost(port, name);
             Ack(BOX_STATE_READY);
             gumPostCommand(ID_EVT_BOX_CHANGED, 0);
             Hold(BOX_STATE_CONNECT);

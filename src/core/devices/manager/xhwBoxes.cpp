@@ -147,12 +147,67 @@ bool CxhwBoxes::Connect()
     return true;
 }
 
+void CxhwBoxes::ResetConnectRounds()
+{
+    // A round the last request left part-way counts as ended, not as tried.
+    const uint64_t begun = m_roundsBegun;
+    m_roundsEnded = begun;
+    m_answerBase = begun;
+    m_roundsBegun = begun + 1;
+}
+
+void CxhwBoxes::NoteConnectRound()
+{
+    ++m_roundsEnded;
+    ++m_roundsBegun;
+}
+
+bool CxhwBoxes::IsSoughtAnswered(uint64_t since)
+{
+    // The rounds first: a link opened after them may be identifying a
+    // logger, which the box then tells.
+    const bool tried = m_roundsEnded > since;
+    const int box = m_box.GetAckState();
+    return box == BOX_STATE_MONITOR || (tried && box != BOX_STATE_CONNECT);
+}
+
+void CxhwBoxes::NoteLoggerLost(int port, const wxString& name)
+{
+    // The round under way may have tried the links before it: the search
+    // for the lost logger is answered by a whole round after it.
+    m_answerBase = m_roundsBegun.load();
+    wxMutexLocker lock(m_lostMutex);
+    m_lostPort = port;
+    m_lostName = name;
+    m_lostLinkOpened = false;
+}
+
+void CxhwBoxes::NoteLinkOpened(int port, const wxString& name)
+{
+    wxMutexLocker lock(m_lostMutex);
+    if (m_lostPort != 0 && port == m_lostPort && name == m_lostName)
+        m_lostLinkOpened = true;
+}
+
+void CxhwBoxes::ForgetLostLogger()
+{
+    wxMutexLocker lock(m_lostMutex);
+    m_lostPort = 0;
+    m_lostName.clear();
+    m_lostLinkOpened = false;
+}
+
+bool CxhwBoxes::IsLostLoggerLinkThere()
+{
+    wxMutexLocker lock(m_lostMutex);
+    return m_lostPort != 0 && m_lostLinkOpened;
+}
+
 bool CxhwBoxes::IsConnectAnswered()
 {
     if (GetState() != BOXES_STATE_CONNECT || GetAckState() != BOXES_STATE_CONNECT)
         return false;
-    const int box = m_box.GetAckState();
-    return box == BOX_STATE_MONITOR || box == BOX_STATE_READY || m_connectRounds > 0;
+    return IsSoughtAnswered(m_answerBase);
 }
 
 bool CxhwBoxes::IsConnectUnanswered()
@@ -173,6 +228,19 @@ bool CxhwBoxes::IsLoggerUnanswered()
 CxhwBoxes::WaitEnd CxhwBoxes::WaitConnectAnsweredServing()
 {
     return ServeBluetoothShown([this] { return IsConnectAnswered(); }, long(kIdentifySeconds * 1e6f));
+}
+
+CxhwBoxes::WaitEnd CxhwBoxes::WaitForLoggerServing()
+{
+    if (!ThreadsStarted() || GetState() != BOXES_STATE_CONNECT)
+        return WAIT_ANSWERED;
+    // A round begun before the start may have passed the link the logger is
+    // on before it was there.
+    const uint64_t since = m_roundsBegun;
+    auto answered = [this, since] { return GetAckState() == BOXES_STATE_CONNECT && IsSoughtAnswered(since); };
+    if (GetAckState() == BOXES_STATE_CONNECT && m_box.GetAckState() == BOX_STATE_MONITOR)
+        return WAIT_ANSWERED;
+    return ServeBluetoothShown(answered, long(kIdentifySeconds * 1e6f));
 }
 
 CxhwBoxes::WaitEnd CxhwBoxes::AskLoggerServing()
@@ -201,6 +269,13 @@ bool CxhwBoxes::RequestIdleAfterFetch()
 {
     SetState(BOXES_STATE_IDLE);
     return true;
+}
+
+bool CxhwBoxes::IsRunUnanswered()
+{
+    const int state = GetState();
+    return ThreadsStarted() && state >= BOXES_STATE_SAMPLING && state <= BOXES_STATE_FETCH
+           && GetAckState() != state;
 }
 
 void CxhwBoxes::StartRun(int state)

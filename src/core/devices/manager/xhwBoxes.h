@@ -56,10 +56,10 @@ public:
 
     // State requests: they return at once, except Connect (up to 0.1 s).
     bool Connect();
-    // Whether the logger Connect asked for has been identified, or has been
-    // found to give no answer, or every link has been tried since without
-    // one: until then the description published is the one from before the
-    // link was reset.
+    // Whether the logger Connect asked for has been identified, or every link
+    // has been tried since without one and none is being identified: until
+    // then the description published is the one from before the link was
+    // reset. A logger lost from its link is asked for afresh.
     bool IsConnectAnswered();
     // A connect request the threads serve, not answered yet.
     bool IsConnectUnanswered();
@@ -67,12 +67,19 @@ public:
     // nor every link been tried without one, as when a slow logger is still
     // being identified.
     bool IsLoggerUnanswered();
+    // A logger stopped answering, and the link it was on has opened again
+    // since: it may still be there, silent or slow.
+    bool IsLostLoggerLinkThere();
     // Longer than a Bluetooth logger takes to answer its first check.
     static constexpr float kIdentifySeconds = 10.0f;
     // The same, waited for up to kIdentifySeconds on the main thread while
     // serving the RFCOMM link's turns, shown to the user as
     // WaitAckStateServing's waits are.
     WaitEnd WaitConnectAnsweredServing();
+    // A start on no readings: while the connect loop seeks a logger (trying
+    // a link, or identifying one), waits until one is monitored or every
+    // link has been tried once more, up to kIdentifySeconds, shown.
+    WaitEnd WaitForLoggerServing();
     // Asks the logger for what is connected now and waits for the answer,
     // up to kIdentifySeconds, shown: where the link is held, a search, whose
     // first step reads the sensors again and which, should the logger be
@@ -100,6 +107,8 @@ public:
     // The number of the run asked for last (0: none yet). The document keeps
     // it to tell its own run's failure from an earlier one's.
     uint32_t GetRequestedRun() const { return m_lastRun; }
+    // The run asked for last was never acknowledged: it failed as it began.
+    bool IsRunUnanswered();
 
     // The published logger description; the marks in info tell what changed
     // since the caller's previous copy.
@@ -143,11 +152,18 @@ public:
     // sampling, before the manager's own acknowledgement.
     void SetSamplingHook(std::function<void()> hook);
     void RunSamplingHook();
-    // The manager thread, as it begins a connect request and each time it has
-    // tried every link once more and none answered.
-    void ResetConnectRounds() { m_connectRounds = 0; }
-    void NoteConnectRound() { ++m_connectRounds; }
-    unsigned GetConnectRounds() const { return m_connectRounds; }
+    // The manager thread, as it begins to seek a logger for a request, at the
+    // first link, and each time it is back there, every link tried once more.
+    void ResetConnectRounds();
+    void NoteConnectRound();
+    // Whether the logger sought was monitored, or every link has been tried
+    // in a round begun after the given one and no logger is being identified.
+    bool IsSoughtAnswered(uint64_t since);
+    uint64_t GetAnswerBase() const { return m_answerBase; }
+    // The manager thread: a link it opened, and a logger monitored.
+    void NoteLinkOpened(int port, const wxString& name);
+    void ForgetLostLogger();
+    void NoteLoggerLost(int port, const wxString& name) override;
 
     CxhwBox m_box;
 
@@ -165,7 +181,17 @@ private:
     std::atomic<bool> m_slowPolling{false};
     std::atomic<int> m_scopeSetting{0};
     std::atomic<bool> m_simulated{false};
-    std::atomic<unsigned> m_connectRounds{0};
+    // The rounds of the links begun and ended over the manager's life, and
+    // the last round begun before the one that answers a request (or follows
+    // a logger's loss).
+    std::atomic<uint64_t> m_roundsBegun{0};
+    std::atomic<uint64_t> m_roundsEnded{0};
+    std::atomic<uint64_t> m_answerBase{0};
+    // The link a logger was lost from, and whether it has opened again since.
+    wxMutex m_lostMutex;
+    int m_lostPort = 0;
+    wxString m_lostName;
+    bool m_lostLinkOpened = false;
     bool m_pumpGuard = false;
     // Main thread.
     uint32_t m_lastRun = 0;

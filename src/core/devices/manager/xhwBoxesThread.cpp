@@ -120,8 +120,10 @@ void ManagerStates::SeekLogger(int state, bool acknowledged)
     m_box.SetState(BOX_STATE_RESET);
     while (Is(state)) {
         if (m_box.WaitAckState(BOX_STATE_RESET, kBoxWait)) {
-            if (xhwOpenLink(m_box, port, name, nullptr))
+            if (xhwOpenLink(m_box, port, name, nullptr)) {
+                m_boxes.NoteLinkOpened(port, name);
                 m_box.SetState(BOX_STATE_CONNECT);
+            }
             break;
         }
     }
@@ -138,7 +140,9 @@ void ManagerStates::SeekLogger(int state, bool acknowledged)
             requested = m_box.GetState();
             boxAck = m_box.GetAckState();
         }
-        if (!acknowledged && (boxAck == BOX_STATE_MONITOR || m_boxes.GetConnectRounds() > 0)) {
+        if (boxAck == BOX_STATE_MONITOR)
+            m_boxes.ForgetLostLogger();
+        if (!acknowledged && m_boxes.IsSoughtAnswered(m_boxes.GetAnswerBase())) {
             m_boxes.AckState(state);
             acknowledged = true;
         }
@@ -157,10 +161,12 @@ void ManagerStates::SeekLogger(int state, bool acknowledged)
             m_boxes.NoteConnectRound();
         if (port == BOX_LINK_USB)
             gumPostCommand(ID_EVT_BOX_CHANGED, 0);
-        if (xhwOpenLink(m_box, port, name, nullptr))
+        if (xhwOpenLink(m_box, port, name, nullptr)) {
+            m_boxes.NoteLinkOpened(port, name);
             m_box.SetState(BOX_STATE_CONNECT);
-        else
+        } else {
             wxMilliSleep(kConnectSleepMs);
+        }
     }
 }
 

@@ -282,6 +282,45 @@ TEST(LoggerManager, AConnectIsAnsweredOnceEveryLinkHasBeenTriedInVain)
     boxes.StopThreads();
 }
 
+// A logger that stops answering on its link is sought afresh: once every
+// link has been tried in vain the connect is answered, and the link it was
+// lost from, open again, tells that it may still be there; a logger then
+// being identified there leaves the connect unanswered until it has
+// answered, whatever rounds went before.
+TEST(LoggerManager, ALoggerLostIsSoughtAfresh)
+{
+    CxhwBoxes boxes;
+    boxes.SetSimulated(true);
+    ASSERT_TRUE(boxes.StartThreads());
+    boxes.Connect();
+    ASSERT_TRUE(qvtest::WaitUntil([&] { return boxes.m_box.GetAckState() == BOX_STATE_MONITOR; }));
+    EXPECT_TRUE(boxes.IsConnectAnswered());
+    EXPECT_FALSE(boxes.IsLostLoggerLinkThere());
+
+    struct Mended
+    {
+        ~Mended() { xhwSimulatedSetLinkBroken(false); }
+    } mended;
+    xhwSimulatedSetLinkBroken(true);
+    EXPECT_TRUE(qvtest::WaitUntil([&] { return boxes.IsLostLoggerLinkThere() && boxes.IsConnectAnswered(); }));
+    CxutBoxPublicInfo info;
+    boxes.GetPublicInfo(info);
+    EXPECT_EQ(info.m_info.m_hardware, BOX_TYPE_NONE);
+
+    {
+        qvtest::CheldSimulatedLogger slow;
+        xhwSimulatedSetLinkBroken(false);
+        ASSERT_TRUE(qvtest::WaitUntil(
+            [&] { return slow.IsAsked() && boxes.m_box.GetAckState() == BOX_STATE_CONNECT; }));
+        EXPECT_FALSE(boxes.IsConnectAnswered()) << "being identified";
+        EXPECT_TRUE(boxes.IsLoggerUnanswered());
+    }
+    EXPECT_TRUE(qvtest::WaitUntil([&] { return boxes.m_box.GetAckState() == BOX_STATE_MONITOR; }));
+    EXPECT_TRUE(boxes.IsConnectAnswered());
+    EXPECT_TRUE(qvtest::WaitUntil([&] { return !boxes.IsLostLoggerLinkThere(); }));
+    boxes.StopThreads();
+}
+
 // Nobody serves the request: after 2 s the caller reads failed, and the
 // request is taken back so that it is not carried out later.
 TEST(LoggerManager, UnansweredRequestIsWithdrawn)
