@@ -214,3 +214,14 @@ void CdocDoc::PrepareLoadedData()
     m_graph.DefaultZoom();
     UpdateViews(HINT_SCALES, nullptr);
 }
+
+void CdocDoc::StoreTypedValue(CdocField& field, int row, float value)
+{
+    field.SetSample(row, value);
+    if (m_calcs.RecalculateIfUses(&field))
+        m_data.UpdateFits();
+    else
+        field.FitStraightLine(m_data.m_records, m_graph.GetFieldX());
+    m_graph.ShareScales();
+    ModifyAndUpdateViews(HINT_VALUE_EDITED, nullptr);
+}

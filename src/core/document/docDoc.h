@@ -230,6 +230,10 @@ public:
     // unless the header never came.
     void StopFetch();
 
+    // A value the user typed into a channel's row, as the table stores it:
+    // the formulas that read the channel recalculated, its line refitted.
+    void StoreTypedValue(CdocField& field, int row, float value);
+
     bool CanDeleteAll() const;
     int DeleteAll();
     bool CanDeleteLast() const;
