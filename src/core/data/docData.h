@@ -56,6 +56,9 @@ public:
     // stored because LogNext lies outside the 20001 samples of a channel.
     void InitCurrentValues();
     bool SetCurrentValues(const int raw[DOC_RAW_VALUES], bool store, bool restartCounters);
+    // The current values of the row LogNext, the sensors' latest readings
+    // apart: its number and time, its typed and kept values, the formulas.
+    void SetRowValues();
     bool StoreCurrentValues();
 
     // Channel set-up.

@@ -275,6 +275,8 @@ public:
     // Not saved: the run started on held readings that the owner keeps the
     // document's copy for, 0 none.
     uint32_t m_keptRun = 0;
+    // Not saved: whether the run under way has taken a reading yet.
+    bool m_runReadingTaken = false;
     // Not saved: the pairing of the stored sensors (sockets, from the file's
     // logger) with the connected inputs, -1 where unpaired; which of them
     // hold a sensor; which pairings keep the stored calibration; and whether
@@ -398,7 +400,8 @@ private:
     // A periodic or Fast reading: stored by LogSkip; true when the store is
     // full and the run has been stopped.
     bool TakeStoredReading(const int raw[DOC_RAW_VALUES]);
-    void TakeSnapshot();
+    // False, storing nothing, before the run's first reading.
+    bool TakeSnapshot();
     // The records a store of this run can hold: MaxRecords, never past the
     // 20001 samples of a channel.
     int StoreLimit() const;
