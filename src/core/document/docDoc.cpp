@@ -223,5 +223,12 @@ void CdocDoc::StoreTypedValue(CdocField& field, int row, float value)
     else
         field.FitStraightLine(m_data.m_records, m_graph.GetFieldX());
     m_graph.ShareScales();
+    // A value typed during a run on held readings is the user's: the run no
+    // longer ends as one that recorded nothing, which puts them back.
+    if (m_state == DOC_STATE_RUNNING && m_keptRun != 0) {
+        m_keptRun = 0;
+        if (m_owner)
+            m_owner->KeepBeforeStart(false);
+    }
     ModifyAndUpdateViews(HINT_VALUE_EDITED, nullptr);
 }

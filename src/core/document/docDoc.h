@@ -196,6 +196,9 @@ public:
     void SetLogType(int logType);
     void ResetOverlayStore();
     void ResetReplaceStore();
+    // A run that replaces readings, as it starts and as it ends: no row is
+    // kept past its own for a time alone.
+    void DropRowsPastRun();
     int CheckTriggerSensor();
     int CheckSensorScales(int input, bool units);
 
@@ -379,8 +382,6 @@ private:
     bool PreparePeriodStore(bool reinitialise);
     void SyncRunChannels(int trigger);
     int FinishStart();
-    // At the end of a run: no row is kept for a time alone.
-    void DropRowsPastRun();
     // Around a start on held readings: the owner keeps the document, for the
     // run that starts, or lets the copy go. Whether there were rows to keep.
     bool KeepBeforeStart();

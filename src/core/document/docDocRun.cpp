@@ -456,6 +456,9 @@ int CdocDoc::StartReplacingRun()
         PrepareIndexStore(DOC_MAX_SAMPLES, false, true);
     ResetReplaceStore();
     m_data.SyncSensorFieldsAndClear(trigger, SecondTrigger());
+    // The table, the graph and a save during the run hold the rows it has
+    // taken, not the times of the readings it replaces.
+    DropRowsPastRun();
     SyncRunChannels(trigger);
     m_graph.m_best = false;
     m_graph.CompleteAxes();
