@@ -230,6 +230,25 @@ bool CdocData::StoreCurrentValues()
     return true;
 }
 
+int CdocData::GetCurrentRow() const
+{
+    const int records = std::clamp(m_records, 0, DOC_MAX_SAMPLES);
+    return m_logNext > 0 && m_logNext <= records ? m_logNext - 1 : records - 1;
+}
+
+void CdocData::TakeCurrentRowIfStopped(CdocField& field) const
+{
+    if (m_doc && m_doc->m_state == DOC_STATE_STOPPED)
+        field.TakeSampleAsCurrent(GetCurrentRow());
+}
+
+void CdocData::TakeCurrentRow()
+{
+    const int row = GetCurrentRow();
+    for (int i = 0; i < m_fields.m_count; ++i)
+        m_fields.GetAt(i)->TakeSampleAsCurrent(row);
+}
+
 void CdocData::InitCurrentValues()
 {
     const int n = m_logNext;

@@ -59,6 +59,11 @@ public:
     // The current values of the row LogNext, the sensors' latest readings
     // apart: its number and time, its typed and kept values, the formulas.
     void SetRowValues();
+    // The row whose values a stopped document shows side by side as its
+    // current values: the last run's last row, else the last row; -1 none.
+    int GetCurrentRow() const;
+    // Every channel's current value from that row, no value where it has none.
+    void TakeCurrentRow();
     bool StoreCurrentValues();
 
     // Channel set-up.
@@ -170,6 +175,8 @@ public:
 
 private:
     bool IsDocReady() const;
+    // A channel added to stopped data shows the row the others show.
+    void TakeCurrentRowIfStopped(CdocField& field) const;
     // Simulator for the simulated logger, else fetched.
     int FetchDataSource() const;
     bool HasColour(const CdocColour& colour) const;

@@ -230,5 +230,7 @@ void CdocDoc::StoreTypedValue(CdocField& field, int row, float value)
         if (m_owner)
             m_owner->KeepBeforeStart(false);
     }
+    if (m_state == DOC_STATE_STOPPED)
+        m_data.TakeCurrentRow();
     ModifyAndUpdateViews(HINT_VALUE_EDITED, nullptr);
 }

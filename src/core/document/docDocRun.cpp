@@ -617,8 +617,13 @@ void CdocDoc::EndRun()
 void CdocDoc::StopRun()
 {
     SetState(DOC_STATE_STOPPED);
-    if (StoresRows(m_activity))
+    if (StoresRows(m_activity)) {
         DropRowsPastRun();
+        // The gauges, the digits and a save show one row's values side by
+        // side: the run's last reading, not each channel's latest value.
+        if (m_data.m_records > 0)
+            m_data.TakeCurrentRow();
+    }
     if (m_graph.m_best)
         m_data.UpdateFits();
     m_control.SwitchOffAtStop();
