@@ -93,11 +93,12 @@ void CdocCalcs::RecalculateAll()
     for (int k = 0; k < fieldCount; ++k)
         if (fields.GetAt(k)->m_content == CONTENT_FORMULA)
             fields.GetAt(k)->UpdateDataRange();
-    // Stopped data shows each formula's last record in the gauges, digits and
-    // saved file; while ready or running the readings set it as they arrive.
+    // Stopped data shows each formula's value in the row the other channels
+    // show, in the gauges, digits and saved file; while ready or running the
+    // readings set it as they arrive.
     if (m_doc->m_state == DOC_STATE_STOPPED)
         for (int i = 0; i < calcCount; ++i)
-            results[size_t(i)]->TakeLastRecordAsCurrent();
+            results[size_t(i)]->TakeSampleAsCurrent(data.GetCurrentRow());
     // Every line is fitted against the x axis: when it changes, all of them do.
     CdocField* x = m_doc->m_graph.GetFieldX();
     bool xChanged = false;

@@ -156,6 +156,17 @@ void CdocData::SetSensorCurrent(CdocField& field, const int raw[DOC_RAW_VALUES],
 
 bool CdocData::SetCurrentValues(const int raw[DOC_RAW_VALUES], bool store, bool restartCounters)
 {
+    for (int i = 0; i < m_fields.m_count; ++i) {
+        CdocField& field = *m_fields.GetAt(i);
+        if (field.m_content == CONTENT_SENSOR)
+            SetSensorCurrent(field, raw, restartCounters);
+    }
+    SetRowValues();
+    return !store || StoreCurrentValues();
+}
+
+void CdocData::SetRowValues()
+{
     const int n = m_logNext;
     const int records = std::clamp(m_records, 0, DOC_MAX_SAMPLES);
     for (int i = 0; i < m_fields.m_count; ++i) {
@@ -166,7 +177,7 @@ bool CdocData::SetCurrentValues(const int raw[DOC_RAW_VALUES], bool store, bool 
             field.m_current = TimeValue(field, n);
             break;
         case CONTENT_SENSOR:
-            SetSensorCurrent(field, raw, restartCounters);
+        case CONTENT_TIMING:
             break;
         case CONTENT_MANUAL:
             if (n >= records) {
@@ -179,8 +190,6 @@ bool CdocData::SetCurrentValues(const int raw[DOC_RAW_VALUES], bool store, bool 
                     field.m_current = field.m_manualLogOverNull ? field.m_manual : DOC_NO_VALUE;
             }
             break;
-        case CONTENT_TIMING:
-            break;
         default:
             if (field.m_content > CONTENT_STORED_TIMING)
                 break; // formula channels: set by the formulas below
@@ -190,7 +199,6 @@ bool CdocData::SetCurrentValues(const int raw[DOC_RAW_VALUES], bool store, bool 
     }
     if (m_doc)
         m_doc->m_calcs.CalculateLatest();
-    return !store || StoreCurrentValues();
 }
 
 bool CdocData::StoreCurrentValues()
@@ -219,6 +227,25 @@ bool CdocData::StoreCurrentValues()
     if (m_doc)
         m_doc->RequestAutoScroll(n);
     return true;
+}
+
+int CdocData::GetCurrentRow() const
+{
+    const int records = std::clamp(m_records, 0, DOC_MAX_SAMPLES);
+    return m_logNext > 0 && m_logNext <= records ? m_logNext - 1 : records - 1;
+}
+
+void CdocData::TakeCurrentRowIfStopped(CdocField& field) const
+{
+    if (m_doc && m_doc->m_state == DOC_STATE_STOPPED)
+        field.TakeSampleAsCurrent(GetCurrentRow());
+}
+
+void CdocData::TakeCurrentRow()
+{
+    const int row = GetCurrentRow();
+    for (int i = 0; i < m_fields.m_count; ++i)
+        m_fields.GetAt(i)->TakeSampleAsCurrent(row);
 }
 
 void CdocData::InitCurrentValues()

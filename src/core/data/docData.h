@@ -56,6 +56,14 @@ public:
     // stored because LogNext lies outside the 20001 samples of a channel.
     void InitCurrentValues();
     bool SetCurrentValues(const int raw[DOC_RAW_VALUES], bool store, bool restartCounters);
+    // The current values of the row LogNext, the sensors' latest readings
+    // apart: its number and time, its typed and kept values, the formulas.
+    void SetRowValues();
+    // The row whose values a stopped document shows side by side as its
+    // current values: the last run's last row, else the last row; -1 none.
+    int GetCurrentRow() const;
+    // Every channel's current value from that row, no value where it has none.
+    void TakeCurrentRow();
     bool StoreCurrentValues();
 
     // Channel set-up.
@@ -169,6 +177,8 @@ public:
 
 private:
     bool IsDocReady() const;
+    // A channel added to stopped data shows the row the others show.
+    void TakeCurrentRowIfStopped(CdocField& field) const;
     // Simulator for the simulated logger, else fetched.
     int FetchDataSource() const;
     bool HasColour(const CdocColour& colour) const;

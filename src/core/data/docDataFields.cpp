@@ -305,6 +305,7 @@ bool CdocData::NewManualField(CdocFieldKey* out)
         return false;
     }
     AssignColours();
+    TakeCurrentRowIfStopped(*key.m_field);
     ModifyAndUpdateViews(HINT_CHANNEL_ADDED, nullptr);
     return ConfirmNewField(key, out, DIALOG_NEW_CHANNEL);
 }
@@ -317,6 +318,7 @@ bool CdocData::NewFormulaField(CdocFieldKey* out, bool lastStep)
         return false;
     }
     AssignColours();
+    TakeCurrentRowIfStopped(*key.m_field);
     ModifyAndUpdateViews(HINT_CHANNEL_ADDED, nullptr);
     return ConfirmNewField(key, out, lastStep ? DIALOG_CALC_RESULT : DIALOG_CALC_CHANNEL);
 }

@@ -49,6 +49,8 @@ public:
     // The current value of stored data: the last record's sample, no value
     // when there is no record.
     void TakeLastRecordAsCurrent();
+    // The sample of a row as the current value, no value for none.
+    void TakeSampleAsCurrent(int row);
     void SetSample(int i, float x);
     void FitPlacesToInterval();
     void FitPlacesToData();

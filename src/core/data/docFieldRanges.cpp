@@ -109,8 +109,12 @@ void CdocField::ClearUnusedSamples()
 
 void CdocField::TakeLastRecordAsCurrent()
 {
-    const int records = GetRecordCount();
-    m_current = records > 0 ? m_samples[records - 1] : DOC_NO_VALUE;
+    TakeSampleAsCurrent(GetRecordCount() - 1);
+}
+
+void CdocField::TakeSampleAsCurrent(int row)
+{
+    m_current = row >= 0 && row < DOC_MAX_SAMPLES ? m_samples[row] : DOC_NO_VALUE;
 }
 
 void CdocField::SetSample(int i, float x)

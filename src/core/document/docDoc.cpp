@@ -217,3 +217,23 @@ void CdocDoc::PrepareLoadedData()
     m_graph.DefaultZoom();
     UpdateViews(HINT_SCALES, nullptr);
 }
+
+void CdocDoc::StoreTypedValue(CdocField& field, int row, float value)
+{
+    field.SetSample(row, value);
+    if (m_calcs.RecalculateIfUses(&field))
+        m_data.UpdateFits();
+    else
+        field.FitStraightLine(m_data.m_records, m_graph.GetFieldX());
+    m_graph.ShareScales();
+    // A value typed during a run on held readings is the user's: the run no
+    // longer ends as one that recorded nothing, which puts them back.
+    if (m_state == DOC_STATE_RUNNING && m_keptRun != 0) {
+        m_keptRun = 0;
+        if (m_owner)
+            m_owner->KeepBeforeStart(false);
+    }
+    if (m_state == DOC_STATE_STOPPED)
+        m_data.TakeCurrentRow();
+    ModifyAndUpdateViews(HINT_VALUE_EDITED, nullptr);
+}

@@ -196,6 +196,9 @@ public:
     void SetLogType(int logType);
     void ResetOverlayStore();
     void ResetReplaceStore();
+    // A run that replaces readings, as it starts and as it ends: no row is
+    // kept past its own for a time alone.
+    void DropRowsPastRun();
     int CheckTriggerSensor();
     int CheckSensorScales(int input, bool units);
 
@@ -229,6 +232,10 @@ public:
     // The Stop command while fetching: what arrived stays as stopped data,
     // unless the header never came.
     void StopFetch();
+
+    // A value the user typed into a channel's row, as the table stores it:
+    // the formulas that read the channel recalculated, its line refitted.
+    void StoreTypedValue(CdocField& field, int row, float value);
 
     bool CanDeleteAll() const;
     int DeleteAll();
@@ -288,6 +295,8 @@ public:
         int startTime = 0;
     };
     ReadyKept m_readyKept;
+    // Not saved: whether the run under way has taken a reading yet.
+    bool m_runReadingTaken = false;
     // Not saved: the pairing of the stored sensors (sockets, from the file's
     // logger) with the connected inputs, -1 where unpaired; which of them
     // hold a sensor; which pairings keep the stored calibration; and whether
@@ -394,8 +403,6 @@ private:
     bool PreparePeriodStore(bool reinitialise);
     void SyncRunChannels(int trigger);
     int FinishStart();
-    // At the end of a run: no row is kept for a time alone.
-    void DropRowsPastRun();
     // Around a start on held readings: the owner keeps the document, for the
     // run that starts, or lets the copy go. Whether there were rows to keep.
     bool KeepBeforeStart();
@@ -419,7 +426,8 @@ private:
     // A periodic or Fast reading: stored by LogSkip; true when the store is
     // full and the run has been stopped.
     bool TakeStoredReading(const int raw[DOC_RAW_VALUES]);
-    void TakeSnapshot();
+    // False, storing nothing, before the run's first reading.
+    bool TakeSnapshot();
     // The records a store of this run can hold: MaxRecords, never past the
     // 20001 samples of a channel.
     int StoreLimit() const;

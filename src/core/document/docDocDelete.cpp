@@ -73,11 +73,10 @@ void CdocDoc::DeleteLast()
         if (data.m_logNext > data.m_records)
             data.m_logNext = data.m_records;
         std::fill(data.m_marks.begin() + data.m_records, data.m_marks.end(), 0);
-        // The gauges and digits, and the saved file, show the new last reading.
-        for (int i = 0; i < fields.GetCount(); ++i) {
+        for (int i = 0; i < fields.GetCount(); ++i)
             fields.GetAt(i)->ClearUnusedSamples();
-            fields.GetAt(i)->TakeLastRecordAsCurrent();
-        }
+        // The gauges and digits, and the saved file, show the new last reading.
+        data.TakeCurrentRow();
         if (data.m_records == 0)
             m_unsavedData = false;
         ModifyAndUpdateViews(HINT_DELETED_LAST, nullptr);

@@ -519,6 +519,9 @@ int CdocDoc::StartReplacingRun()
         PrepareIndexStore(DOC_MAX_SAMPLES, false, true);
     ResetReplaceStore();
     m_data.SyncSensorFieldsAndClear(trigger, SecondTrigger());
+    // The table, the graph and a save during the run hold the rows it has
+    // taken, not the times of the readings it replaces.
+    DropRowsPastRun();
     SyncRunChannels(trigger);
     m_graph.m_best = false;
     m_graph.CompleteAxes();
@@ -527,6 +530,7 @@ int CdocDoc::StartReplacingRun()
 
 int CdocDoc::FinishStart()
 {
+    m_runReadingTaken = false;
     SetState(DOC_STATE_RUNNING);
     if (m_activity != ACTIVITY_FAST)
         m_control.SwitchAllOff();
@@ -676,8 +680,13 @@ void CdocDoc::EndRun()
 void CdocDoc::StopRun()
 {
     SetState(DOC_STATE_STOPPED);
-    if (StoresRows(m_activity))
+    if (StoresRows(m_activity)) {
         DropRowsPastRun();
+        // The gauges, the digits and a save show one row's values side by
+        // side: the run's last reading, not each channel's latest value.
+        if (m_data.m_records > 0)
+            m_data.TakeCurrentRow();
+    }
     if (m_graph.m_best)
         m_data.UpdateFits();
     m_control.SwitchOffAtStop();
@@ -768,28 +777,34 @@ int CdocDoc::Store()
 {
     if (m_state != DOC_STATE_RUNNING)
         return DOC_RESULT_NOT_ALLOWED;
-    if (m_activity == ACTIVITY_SNAPSHOT) {
-        TakeSnapshot();
-        return DOC_RESULT_DONE;
-    }
+    if (m_activity == ACTIVITY_SNAPSHOT)
+        return TakeSnapshot() ? DOC_RESULT_DONE : DOC_RESULT_NOT_ALLOWED;
     if (m_activity == ACTIVITY_SCOPE)
         return m_scope.Store();
     return DOC_RESULT_NOT_ALLOWED;
 }
 
-void CdocDoc::TakeSnapshot()
+bool CdocDoc::TakeSnapshot()
 {
     int raw[DOC_RAW_VALUES];
     while (TakeReading(raw))
         m_data.SetCurrentValues(raw, false, false);
+    // Before the logger's first reading there is nothing to store: the row
+    // would hold no reading, only what the run started with.
+    if (!m_runReadingTaken)
+        return false;
     // A full store takes no more: the user is told rather than the reading
     // silently dropped.
     if (m_data.m_logNext >= StoreLimit()) {
         zxMessageBox(_("The store is full: no more readings can be stored."));
-        return;
+        return true;
     }
+    // Stores given between two readings each take the latest reading into
+    // a row of their own: its number, and an earlier run's values there.
+    m_data.SetRowValues();
     m_data.StoreCurrentValues();
     m_control.UpdateOutputs();
     m_unsavedData = true;
     UpdateViews(HINT_NEW_DATA, nullptr);
+    return true;
 }

@@ -125,7 +125,10 @@ int CdocDoc::StoreLimit() const
 bool CdocDoc::TakeReading(int raw[DOC_RAW_VALUES])
 {
     CxhwBoxes* boxes = xhwGetBoxes();
-    return boxes && boxes->GetSamples(raw, DOC_RAW_VALUES);
+    if (!boxes || !boxes->GetSamples(raw, DOC_RAW_VALUES))
+        return false;
+    m_runReadingTaken = true;
+    return true;
 }
 
 void CdocDoc::TickAutoLog()

@@ -304,6 +304,7 @@ int CdocTiming::StartReplacing()
     doc.ResetReplaceStore();
     RefreshChannels();
     PrepareChannels(false);
+    doc.DropRowsPastRun();
     doc.m_data.AssignColours();
     InitCurrentValues();
     doc.m_graph.m_best = false;

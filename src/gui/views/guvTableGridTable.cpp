@@ -141,13 +141,7 @@ void CguvTableGridTable::StoreTyped(CdocDoc& doc, CdocField& field, int row, con
     double number = 0.0;
     if (!gumReadTypedNumber(value, &number))
         number = DOC_NO_VALUE;
-    field.SetSample(row, float(number));
-    if (doc.m_calcs.RecalculateIfUses(&field))
-        doc.m_data.UpdateFits();
-    else
-        field.FitStraightLine(doc.m_data.m_records, doc.m_graph.GetFieldX());
-    doc.m_graph.ShareScales();
-    doc.ModifyAndUpdateViews(HINT_VALUE_EDITED, nullptr);
+    doc.StoreTypedValue(field, row, float(number));
 }
 
 wxString CguvTableGridTable::GetRowLabelValue(int row)

@@ -34,6 +34,13 @@ public:
     bool ShowCalcChannelDetails(CdocFieldKey&, int) override { return m_answer; }
     bool ShowCalcResultDetails(CdocFieldKey&, int) override { return m_answer; }
     void RenewFrameTitle() override { ++m_titleRenewals; }
+    // Asked to put the document back as it was before a start: it keeps no
+    // copy to put back.
+    bool RestoreBeforeStart() override
+    {
+        ++m_restores;
+        return false;
+    }
 
     // The table messages posted, as {id, first, second}.
     std::vector<std::vector<int>> TableMessages() const
@@ -55,6 +62,7 @@ public:
     std::vector<Hint> m_hints;
     int m_modified = 0;
     int m_titleRenewals = 0;
+    int m_restores = 0;
     bool m_answer = true;
 };
 

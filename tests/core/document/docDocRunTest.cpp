@@ -555,3 +555,36 @@ TEST_F(DocumentRun, SystemSoftwareOffer)
     m_doc.ReloadSystemSoftware();
     EXPECT_TRUE(m_boxesShown.m_calls.empty());
 }
+
+// Stopped, a snapshot run's channels show its last stored row side by side,
+// as a save writes them, not the reading that came after it; a manual
+// channel added then shows its value there: none.
+TEST_F(DocumentRun, AStoppedSnapshotShowsItsLastStoredRow)
+{
+    m_doc.SetActivity(ACTIVITY_SNAPSHOT);
+    ASSERT_EQ(m_doc.Start(), DOC_RESULT_DONE);
+    Queue(1, 10);
+    EXPECT_EQ(m_doc.Store(), DOC_RESULT_DONE);
+    Queue(1, 20);
+    EXPECT_EQ(m_doc.Store(), DOC_RESULT_DONE);
+    Queue(1, 99);
+    m_doc.Stop();
+    CdocFieldKey key;
+    ASSERT_TRUE(m_doc.m_data.NewManualField(&key));
+    const auto expectRow = [](const CdocDoc& doc, const char* when) {
+        const CdocData& data = doc.m_data;
+        ASSERT_EQ(data.m_records, 2) << when;
+        for (int i = 0; i < data.m_fields.GetCount(); ++i) {
+            const CdocField& field = *data.m_fields.GetAt(i);
+            EXPECT_EQ(field.m_current, field.m_samples[1]) << field.m_name.utf8_string() << ", " << when;
+        }
+    };
+    expectRow(m_doc, "stopped");
+    EXPECT_FLOAT_EQ(Channel(CONTENT_SENSOR)->m_current, 20.0f);
+    EXPECT_TRUE(docIsNoValue(Channel(CONTENT_MANUAL)->m_current));
+    qvtest::CtestDocOwner owner;
+    auto back = std::make_unique<CdocDoc>();
+    back->m_owner = &owner;
+    ASSERT_TRUE(qvtest::ReadDocBytes(*back, qvtest::WriteDocBytes(m_doc)));
+    expectRow(*back, "opened again");
+}

@@ -233,39 +233,52 @@ TEST_F(LiveRun, ANewRunStoppedBeforeItsFirstReadingLeavesTheDocumentUnmodified)
 // that stores rows: the document ends at its own last row, unless a value
 // typed for the old run lies further on, whose row stays, and it is marked
 // modified. One stopped before its first reading leaves no row of the old
-// readings without a value: with no copy kept of them, none is left. A save
-// read back holds those rows and Information counts them; the same when the
-// link breaks.
+// readings without a value: with no copy kept of them, none is left; a value
+// typed during it is kept with the rows typed for the old run, and the
+// document is not put back as it was before the run. A save during the run
+// holds the rows taken and none past them, and the run goes on. A save read
+// back holds those rows and Information counts them; the same when the link
+// breaks.
 TEST_F(LiveRun, AReplacingRunEndsAtItsLastRowWithAReadingOrATypedValue)
 {
+    enum Typed
+    {
+        NOTHING_TYPED,
+        TYPED_BEFORE, // for the old run, in its third row from the end
+        TYPED_DURING, // during the run, into the second of the old run's typed rows
+    };
     struct Case
     {
         int activity;
         bool linkBreaks;
-        bool typed;
+        Typed typed;
         int oldRows;
         int newRows; // 0: stopped at once
         const char* name;
+        int savedAt = 0; // the rows the run holds when it is saved, 0 none
     };
     // The link's case last: no run starts after it.
     const Case cases[] = {
-        {ACTIVITY_PERIODIC, false, false, 40, 10, "periodic, Stop"},
-        {ACTIVITY_PERIODIC, false, true, 40, 10, "periodic, Stop, a typed value further on"},
-        {ACTIVITY_SNAPSHOT, false, false, 6, 2, "snapshot, Stop"},
-        {ACTIVITY_SNAPSHOT, false, false, 6, 0, "snapshot, Stop before a reading"},
-        {ACTIVITY_TIMING, false, false, 4, 1, "timing, Stop"},
-        {ACTIVITY_TIMING, false, false, 4, 0, "timing, Stop before a result"},
-        {ACTIVITY_PERIODIC, true, false, 40, 10, "periodic, link broken"},
+        {ACTIVITY_PERIODIC, false, NOTHING_TYPED, 40, 10, "periodic, Stop"},
+        {ACTIVITY_PERIODIC, false, TYPED_BEFORE, 40, 10, "periodic, Stop, a typed value further on"},
+        {ACTIVITY_SNAPSHOT, false, NOTHING_TYPED, 6, 2, "snapshot, Stop"},
+        {ACTIVITY_SNAPSHOT, false, NOTHING_TYPED, 6, 0, "snapshot, Stop before a reading"},
+        {ACTIVITY_SNAPSHOT, false, TYPED_DURING, 6, 0, "snapshot, a value typed, Stop before a reading"},
+        {ACTIVITY_TIMING, false, NOTHING_TYPED, 4, 1, "timing, Stop"},
+        {ACTIVITY_TIMING, false, NOTHING_TYPED, 4, 0, "timing, Stop before a result"},
+        {ACTIVITY_TIMING, false, TYPED_DURING, 4, 0, "timing, a value typed, Stop before a result"},
+        {ACTIVITY_AUTOLOG, false, NOTHING_TYPED, 40, 16, "AutoLog, saved during the run", 8},
+        {ACTIVITY_PERIODIC, false, NOTHING_TYPED, 40, 16, "periodic, saved during the run", 8},
+        {ACTIVITY_TIMING, false, NOTHING_TYPED, 4, 2, "timing, saved during the run", 1},
+        {ACTIVITY_PERIODIC, true, NOTHING_TYPED, 40, 10, "periodic, link broken"},
     };
     m_doc.m_overlay = false;
     m_doc.m_setup.m_period = 0.05;
     m_doc.m_setup.SetMeasurement(m_doc, MEASUREMENT_TIME_DIFFERENCE);
     m_doc.m_setup.SetBars(m_doc, 1);
     m_doc.m_setup.SetTimingSensor(m_doc, TIMING_SENSOR_ANY);
-    // A run of the case's activity until it has stored the rows (a snapshot
-    // its stores), or stopped at once for none.
-    const auto run = [this](int rows) {
-        ASSERT_EQ(m_doc.Start(), DOC_RESULT_DONE);
+    // The main loop until the run holds the rows (a snapshot its stores).
+    const auto take = [this](int rows) {
         if (m_doc.m_activity == ACTIVITY_SNAPSHOT && rows > 0) {
             ASSERT_TRUE(RunUntil([this] {
                 for (int n = 0; n < 4; ++n)
@@ -280,6 +293,12 @@ TEST_F(LiveRun, AReplacingRunEndsAtItsLastRowWithAReadingOrATypedValue)
             ASSERT_TRUE(RunUntil([this, rows] { return m_doc.m_data.m_logNext >= rows; }));
         }
     };
+    // A run of the case's activity until it has stored the rows, or stopped
+    // at once for none.
+    const auto run = [this, &take](int rows) {
+        ASSERT_EQ(m_doc.Start(), DOC_RESULT_DONE);
+        ASSERT_NO_FATAL_FAILURE(take(rows));
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // The old readings, on a store of the case's activity.
@@ -289,19 +308,60 @@ TEST_F(LiveRun, AReplacingRunEndsAtItsLastRowWithAReadingOrATypedValue)
         ASSERT_NO_FATAL_FAILURE(run(c.oldRows));
         m_doc.Stop();
         const int old = m_doc.m_data.m_records;
+        // The value typed, and the last row that holds one.
         int typedRow = -1;
-        if (c.typed) {
-            CdocFieldKey key;
-            ASSERT_TRUE(m_doc.m_data.AddManualField(&key));
-            typedRow = old - 3;
-            key.m_field->SetSample(typedRow, 42.0f);
+        int lastTyped = -1;
+        CdocFieldKey typedKey;
+        if (c.typed != NOTHING_TYPED) {
+            ASSERT_TRUE(m_doc.m_data.AddManualField(&typedKey));
+        }
+        if (c.typed == TYPED_BEFORE) {
+            typedRow = lastTyped = old - 3;
+            typedKey.m_field->SetSample(typedRow, 42.0f);
+        } else if (c.typed == TYPED_DURING) {
+            typedRow = 1;
+            lastTyped = old - 1;
+            for (int row = 0; row < old; ++row)
+                typedKey.m_field->SetSample(row, float(row));
         }
         m_boxesShown.m_calls.clear();
         // As saved.
         m_owner.m_modified = 0;
+        m_owner.m_restores = 0;
         m_doc.m_unsavedData = false;
 
-        ASSERT_NO_FATAL_FAILURE(run(c.newRows));
+        ASSERT_NO_FATAL_FAILURE(run(c.savedAt > 0 ? c.savedAt : c.newRows));
+        if (c.typed == TYPED_DURING) {
+            CdocField* manual = m_doc.m_data.m_fields.Find(typedKey);
+            ASSERT_NE(manual, nullptr);
+            m_doc.StoreTypedValue(*manual, typedRow, 42.0f);
+        }
+        if (c.savedAt > 0) {
+            // What Save writes now: the rows taken, as they show, and none past.
+            const int taken = m_doc.m_data.m_logNext;
+            EXPECT_EQ(m_doc.m_data.m_records, taken);
+            CgumFile file;
+            ASSERT_TRUE(file.WriteText(m_doc, DOC_FORMAT_OWN));
+            const std::string text = file.GetText();
+            EXPECT_NE(text.find("%%DataSize," + std::to_string(taken) + ","), std::string::npos);
+            CdocDoc saved;
+            CgumFile reader;
+            ASSERT_TRUE(reader.ReadBytes(text.data(), text.size(), saved));
+            ASSERT_EQ(saved.m_data.m_records, taken);
+            ASSERT_EQ(saved.m_data.m_fields.GetCount(), m_doc.m_data.m_fields.GetCount());
+            for (int i = 0; i < m_doc.m_data.m_fields.GetCount(); ++i) {
+                const CdocField& field = *m_doc.m_data.m_fields.GetAt(i);
+                const CdocField& back = *saved.m_data.m_fields.GetAt(i);
+                for (int row = 0; row < taken; ++row)
+                    EXPECT_EQ(back.GetValueText(field.m_places, back.m_samples[row]),
+                              field.GetValueText(field.m_places, field.m_samples[row]))
+                        << field.m_name << " " << row;
+            }
+            m_owner.m_modified = 0;
+            m_doc.m_unsavedData = false;
+            // The run goes on.
+            ASSERT_NO_FATAL_FAILURE(take(c.newRows));
+        }
         if (c.linkBreaks)
             xhwSimulatedSetLinkBroken(true);
         else
@@ -310,10 +370,13 @@ TEST_F(LiveRun, AReplacingRunEndsAtItsLastRowWithAReadingOrATypedValue)
         xhwSimulatedSetLinkBroken(false);
         EXPECT_EQ(m_boxesShown.m_calls.size(), c.linkBreaks ? 1u : 0u);
         const int rows = m_doc.m_data.m_logNext;
-        ASSERT_LT(rows, c.typed ? old - 3 : old);
-        const int expected = c.typed ? typedRow + 1 : rows;
+        ASSERT_LT(rows, lastTyped >= 0 ? lastTyped : old);
+        const int expected = lastTyped >= 0 ? lastTyped + 1 : rows;
         EXPECT_EQ(m_doc.m_data.m_records, expected);
         EXPECT_TRUE(m_owner.m_modified > 0 || m_doc.m_unsavedData);
+        if (c.typed == TYPED_DURING) {
+            EXPECT_EQ(m_owner.m_restores, 0) << "put back as before the run";
+        }
 
         CgumFile file;
         ASSERT_TRUE(file.WriteText(m_doc, DOC_FORMAT_OWN));
@@ -329,12 +392,12 @@ TEST_F(LiveRun, AReplacingRunEndsAtItsLastRowWithAReadingOrATypedValue)
                                + gumGetNewLine();
         EXPECT_NE(info.Find(count), wxNOT_FOUND) << info;
         // Past its last row no channel holds a value, the time or reading
-        // number included.
-        for (int i = 0; i < m_doc.m_data.m_fields.GetCount(); ++i) {
+        // number included, where rows were dropped.
+        for (int i = 0; expected < old && i < m_doc.m_data.m_fields.GetCount(); ++i) {
             const CdocField& field = *m_doc.m_data.m_fields.GetAt(i);
             EXPECT_TRUE(docIsNoValue(field.m_samples[expected])) << field.m_name;
         }
-        if (c.typed) {
+        if (typedRow >= 0) {
             CdocFieldKey key;
             ASSERT_TRUE(reopened.m_data.m_fields.FindContent(key, 0, CONTENT_MANUAL));
             EXPECT_EQ(key.m_field->m_samples[typedRow], 42.0f);

@@ -759,6 +759,11 @@ TEST_F(SetupOnFileData, AStartStoppedBeforeItsFirstReadingLeavesTheFileAsOpened)
         ASSERT_EQ(Run().m_state, DOC_STATE_RUNNING);
         ASSERT_TRUE(qvtest::WaitForTicks(*Doc(), 3));
         for (int store = 0; snapshot && store < 4; ++store) {
+            // A Store stores the logger's reading: it waits for the first.
+            ASSERT_TRUE(qvtest::PumpUntil([this] {
+                CdocFieldKey key;
+                return Run().m_data.m_fields.FindSensor(key, 0) && !docIsNoValue(key.m_field->m_current);
+            }));
             Command(ID_STORE);
             ASSERT_TRUE(qvtest::WaitForTicks(*Doc(), 2));
         }

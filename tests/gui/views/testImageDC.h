@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <vector>
 #include <wx/dc.h>
 #include <wx/dcgraph.h>
 #include <wx/graphics.h>
@@ -31,6 +32,42 @@ private:
 
     private:
         int m_ppi;
+    };
+};
+
+// The same at 96 pixels per inch, keeping each text drawn and where.
+class CtestTextDC : public wxDC
+{
+public:
+    struct Text
+    {
+        wxString text;
+        int x;
+        int y;
+    };
+
+    CtestTextDC(wxImage& image, std::vector<Text>& texts) : wxDC(new Impl(this, texts))
+    {
+        wxGraphicsContext* context = wxGraphicsContext::Create(image);
+        context->SetAntialiasMode(wxANTIALIAS_NONE);
+        context->EnableOffset(true);
+        static_cast<Impl*>(GetImpl())->SetGraphicsContext(context);
+    }
+
+private:
+    class Impl : public wxGCDCImpl
+    {
+    public:
+        Impl(wxDC* owner, std::vector<Text>& texts) : wxGCDCImpl(owner), m_texts(texts) {}
+        wxSize GetPPI() const override { return wxSize(96, 96); }
+        void DoDrawText(const wxString& text, wxCoord x, wxCoord y) override
+        {
+            m_texts.push_back({text, x, y});
+            wxGCDCImpl::DoDrawText(text, x, y);
+        }
+
+    private:
+        std::vector<Text>& m_texts;
     };
 };
 
