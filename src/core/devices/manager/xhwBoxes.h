@@ -160,6 +160,8 @@ public:
     // in a round begun after the given one and no logger is being identified.
     bool IsSoughtAnswered(uint64_t since);
     uint64_t GetAnswerBase() const { return m_answerBase; }
+    // Rounds of the links ended over the manager's life.
+    uint64_t GetRoundsEnded() const { return m_roundsEnded; }
     // The manager thread: a link it opened, and a logger monitored.
     void NoteLinkOpened(int port, const wxString& name);
     void ForgetLostLogger();

@@ -108,7 +108,7 @@ TEST_P(PortSearch, APortAnotherProgramHoldsIsLeftAlone)
         EXPECT_EQ(port, 2);
     } else {
         // Every link tried twice, and the search then given up.
-        ASSERT_TRUE(qvtest::WaitUntil([this] { return m_boxes.GetConnectRounds() >= 2; }));
+        ASSERT_TRUE(qvtest::WaitUntil([this] { return m_boxes.GetRoundsEnded() >= m_boxes.GetAnswerBase() + 2; }));
         m_boxes.RequestIdle();
         ASSERT_TRUE(m_boxes.WaitAckState(BOXES_STATE_IDLE, kWaitSeconds));
         EXPECT_FALSE(m_silent.Received().empty()) << "the free port is probed";
