@@ -178,6 +178,8 @@ bool CgumDoc::DoSaveDocument(const wxString& path)
     const bool ok = file.WriteFile(path, m_doc, DOC_FORMAT_OWN, &failure);
     if (!ok)
         zxMessageBox(wxString::Format(_("Sorry, could not save the file \"%s\"."), path) + WithReason(failure));
+    else if (!m_kept.empty())
+        m_keptModified = true; // the file no longer holds what Stop puts back
     return ok;
 }
 

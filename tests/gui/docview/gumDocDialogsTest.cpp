@@ -810,6 +810,40 @@ TEST_F(SetupOnFileData, AStartStoppedBeforeItsFirstReadingLeavesTheFileAsOpened)
     }
 }
 
+// A replacing run saved under a new name before its first reading leaves
+// that file with no readings; Stop then puts the opened readings back, which
+// the file named in the window no longer holds: the document says it is
+// modified, so closing asks, and a save writes them.
+TEST_F(SetupOnFileData, ASaveAsBeforeTheFirstReadingLeavesTheReadingsPutBackToSave)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenRecordedRun("held"));
+    const int records = Run().m_data.m_records;
+    const std::vector<std::string> opened = SavedReadings(SaveAs("held-opened").ToStdString());
+    ASSERT_FALSE(opened.empty());
+    Run().m_overlay = false;
+    const auto held = std::make_shared<std::atomic<bool>>(true);
+    xhwGetBoxes()->SetSamplingHook([held] { qvtest::WaitUntil([held] { return !*held; }); });
+    Command(ID_START);
+    const bool running = Run().m_state == DOC_STATE_RUNNING;
+    std::string during;
+    if (running) {
+        EXPECT_TRUE(qvtest::WaitForTicks(*Doc(), 3));
+        during = SaveAs("held-during").ToStdString();
+        Command(ID_STOP);
+    }
+    *held = false;
+    xhwGetBoxes()->SetSamplingHook(nullptr);
+    ASSERT_TRUE(running);
+    ASSERT_EQ(Run().m_state, DOC_STATE_STOPPED);
+    const std::vector<std::string> saved = SavedReadings(during);
+    ASSERT_FALSE(saved.empty());
+    EXPECT_EQ(saved.front().rfind("%%DataSize,0,", 0), 0u) << saved.front();
+    EXPECT_EQ(Run().m_data.m_records, records);
+    EXPECT_TRUE(Doc()->IsModified());
+    Command(wxID_SAVE);
+    EXPECT_EQ(SavedReadings(during), opened);
+}
+
 // Escape, pressed while a start on a file's readings waits for a slow
 // logger, gives the wait up: the start is abandoned, nothing is said, and
 // the document stays as it was opened.
