@@ -498,6 +498,8 @@ TEST_P(LinkBrokenAtStart, LeavesTheNewDocumentAsItWas)
     Command(c.command);
     ASSERT_EQ(Run().m_state, DOC_STATE_RUNNING);
     if (Run().m_activity == ACTIVITY_SNAPSHOT) {
+        // A Store stores the logger's reading: it waits for the run's first.
+        ASSERT_TRUE(qvtest::PumpUntil([this] { return Run().m_runReadingTaken; }));
         ASSERT_TRUE(Menu(ID_STORE));
     }
     EXPECT_TRUE(qvtest::PumpUntil([this] { return Run().m_data.m_records > 0; }));
