@@ -414,7 +414,7 @@ TEST_F(LiveApp, RunsOfEachActivityFromTheLoggingMenu)
     EXPECT_EQ(Run().m_activity, ACTIVITY_SNAPSHOT);
     ASSERT_EQ(Run().m_state, DOC_STATE_RUNNING);
     for (int store = 1; store <= 2; ++store) {
-        ASSERT_TRUE(qvtest::PumpUntil([this] { return CurrentValuesInRange(); }));
+        ASSERT_TRUE(qvtest::PumpUntil([this] { return Run().m_runReadingTaken && CurrentValuesInRange(); }));
         ASSERT_TRUE(Menu(ID_STORE));
         EXPECT_EQ(Run().m_data.m_records, store);
     }

@@ -151,8 +151,11 @@ TEST_P(DocButtonDuringWait, ActsNotOnTheRunStartedMeanwhile)
     Run().SetActivity(c.activity);
     Command(ID_START);
     ASSERT_EQ(Run().m_state, DOC_STATE_RUNNING);
-    if (c.activity == ACTIVITY_SNAPSHOT)
+    if (c.activity == ACTIVITY_SNAPSHOT) {
+        // A Store stores the logger's reading: it waits for the run's first.
+        ASSERT_TRUE(qvtest::PumpUntil([this] { return Run().m_runReadingTaken; }));
         Command(ID_STORE);
+    }
     ASSERT_TRUE(WaitForRecords(1));
     Command(ID_STOP);
     ASSERT_EQ(Run().m_state, DOC_STATE_STOPPED);

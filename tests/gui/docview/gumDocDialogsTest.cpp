@@ -762,7 +762,8 @@ TEST_F(SetupOnFileData, AStartStoppedBeforeItsFirstReadingLeavesTheFileAsOpened)
             // A Store stores the logger's reading: it waits for the first.
             ASSERT_TRUE(qvtest::PumpUntil([this] {
                 CdocFieldKey key;
-                return Run().m_data.m_fields.FindSensor(key, 0) && !docIsNoValue(key.m_field->m_current);
+                return Run().m_runReadingTaken && Run().m_data.m_fields.FindSensor(key, 0) &&
+                       !docIsNoValue(key.m_field->m_current);
             }));
             Command(ID_STORE);
             ASSERT_TRUE(qvtest::WaitForTicks(*Doc(), 2));

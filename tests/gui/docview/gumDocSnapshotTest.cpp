@@ -70,6 +70,8 @@ protected:
     // Every sensor channel shows a reading of the run.
     bool ShowsAReading()
     {
+        if (!Run().m_runReadingTaken)
+            return false;
         const CdocFieldV& fields = Run().m_data.m_fields;
         int sensors = 0;
         for (int i = 0; i < fields.GetCount(); ++i) {
