@@ -107,6 +107,8 @@ TEST_F(DocButton, ClickStoresASnapshotAndStartsFromReady)
     Command(ID_MODE_SNAPSHOT);
     ASSERT_EQ(Run().m_state, DOC_STATE_RUNNING);
     ASSERT_EQ(Run().m_activity, ACTIVITY_SNAPSHOT);
+    // A click stores the logger's reading: it waits for the run's first.
+    ASSERT_TRUE(qvtest::PumpUntil([this] { return Run().m_runReadingTaken; }));
     const int before = Run().m_data.m_records;
     Post(ID_EVT_BUTTON_PRESS);
     EXPECT_EQ(Run().m_rememberedMark, -1);
