@@ -266,7 +266,7 @@ TEST_F(LiveRun, AReplacingRunEndsAtItsLastRowWithAReadingOrATypedValue)
     const Case cases[] = {
         {ACTIVITY_PERIODIC, false, NOTHING_TYPED, 40, 10, "periodic, Stop"},
         {ACTIVITY_PERIODIC, false, TYPED_BEFORE, 40, 10, "periodic, Stop, a typed value further on"},
-        {ACTIVITY_SNAPSHOT, false, NOTHING_TYPED, 6, 2, "snapshot, Stop"},
+        {ACTIVITY_SNAPSHOT, false, NOTHING_TYPED, 6, 2, "snapshot, Stop", 0, 5},
         {ACTIVITY_SNAPSHOT, false, NOTHING_TYPED, 6, 0, "snapshot, Stop before a reading"},
         {ACTIVITY_SNAPSHOT, false, TYPED_DURING, 6, 0, "snapshot, a value typed, Stop before a reading"},
         {ACTIVITY_TIMING, false, NOTHING_TYPED, 4, 1, "timing, Stop"},
@@ -309,6 +309,20 @@ TEST_F(LiveRun, AReplacingRunEndsAtItsLastRowWithAReadingOrATypedValue)
     const auto setActivity = [this](int activity) {
         m_doc.SetActivity(activity);
         m_doc.m_setup.m_setup = activity == ACTIVITY_TIMING ? SETUP_LOG_TIMING : SETUP_LOG_PERIODIC;
+    };
+    // The x axis shown (the file's first column: time, or the reading
+    // number) is the file's range, and reopening shows it.
+    const auto expectAxisKept = [this](const std::string& text, CdocDoc& back) {
+        const CdocField* x = m_doc.m_graph.GetFieldX();
+        ASSERT_NE(x, nullptr);
+        const size_t line = text.find("%%MaxMin,1,");
+        ASSERT_NE(line, std::string::npos);
+        const std::string range = text.substr(line + 11, text.find('\n', line) - line - 11);
+        EXPECT_EQ(std::stof(range), x->m_cal.m_max) << range;
+        EXPECT_EQ(std::stof(range.substr(range.find(',') + 1)), x->m_cal.m_min) << range;
+        CdocFieldKey key;
+        ASSERT_TRUE(back.m_data.m_fields.FindContent(key, 0, x->m_content));
+        EXPECT_EQ(key.m_field->m_now, x->m_now) << key.m_field->m_now.m_max << " " << x->m_now.m_max;
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -385,8 +399,7 @@ TEST_F(LiveRun, AReplacingRunEndsAtItsLastRowWithAReadingOrATypedValue)
             }
             // A store run keeps the new run's axis while its rows lie within
             // it, with the y range set before it; a timing run fits both to
-            // its rows. The file's range of the x axis (its first column) is
-            // the one shown, and reopening shows it.
+            // its rows.
             x = m_doc.m_graph.GetFieldX();
             ASSERT_NE(x, nullptr);
             if (c.axisTop > 0 && c.activity != ACTIVITY_TIMING) {
@@ -397,14 +410,7 @@ TEST_F(LiveRun, AReplacingRunEndsAtItsLastRowWithAReadingOrATypedValue)
                 EXPECT_EQ(shown.m_field->m_def, yRange);
                 EXPECT_EQ(saved.m_data.m_fields.GetAt(shown.m_index)->m_cal, yRange);
             }
-            const size_t line = text.find("%%MaxMin,1,");
-            ASSERT_NE(line, std::string::npos);
-            const std::string range = text.substr(line + 11, text.find('\n', line) - line - 11);
-            EXPECT_EQ(std::stof(range), x->m_cal.m_max) << range;
-            EXPECT_EQ(std::stof(range.substr(range.find(',') + 1)), x->m_cal.m_min) << range;
-            CdocFieldKey key;
-            ASSERT_TRUE(saved.m_data.m_fields.FindContent(key, 0, x->m_content));
-            EXPECT_EQ(key.m_field->m_now, x->m_now) << key.m_field->m_now.m_max;
+            ASSERT_NO_FATAL_FAILURE(expectAxisKept(text, saved));
             m_owner.m_modified = 0;
             m_doc.m_unsavedData = false;
             // The run goes on.
@@ -434,6 +440,7 @@ TEST_F(LiveRun, AReplacingRunEndsAtItsLastRowWithAReadingOrATypedValue)
         CgumFile reader;
         ASSERT_TRUE(reader.ReadBytes(text.data(), text.size(), reopened));
         EXPECT_EQ(reopened.m_data.m_records, expected);
+        ASSERT_NO_FATAL_FAILURE(expectAxisKept(text, reopened));
         wxString info;
         reopened.GetInformationText(info);
         const wxString count = " " + gumGetString(STR_INFO_READING_COUNT) + ": " + std::to_string(expected)
