@@ -70,6 +70,11 @@ public:
     bool AddFields(int n);
     bool AddReadingField(bool reinitialise, bool shortRange);
     bool AddTimeField(bool reinitialise, bool shortAxis);
+    // The time or reading-number axis a new run starts on (the short or small
+    // one, else the store's length), in the channel's own unit, grown as a
+    // run grows it to the rows the store keeps. A run that replaces the
+    // readings starts there, not on the axis of the readings it replaces.
+    void StartNewRunAxis(bool shortAxis);
     bool SyncSensorFields(bool force, bool presentOnly, int socketA, int socketB);
     bool MatchSensorFields(bool force, bool presentOnly, const CxhwSensor* sensors, int count, int socketA,
                            int socketB);

@@ -11,6 +11,7 @@
 #include "document/gudMatchTemplate.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -98,6 +99,34 @@ bool CdocData::AddTimeField(bool reinitialise, bool shortAxis)
     m_fields.Move(key.m_index, 0);
     UpdateViews(HINT_DATA_RESET, nullptr);
     return true;
+}
+
+void CdocData::StartNewRunAxis(bool shortAxis)
+{
+    CdocFieldKey key;
+    const int records = std::clamp(m_records, 0, DOC_MAX_SAMPLES);
+    if (m_fields.FindContent(key, 0, CONTENT_ELAPSED_TIME)) {
+        CdocField& field = *key.m_field;
+        const double duration = shortAxis ? 10.0 : (m_maxRecords - 1) * m_interval;
+        const float low = field.GetTimeValue(0.0);
+        const float high = field.GetTimeValue(duration);
+        if (!docIsNoValue(low) && !docIsNoValue(high)) {
+            CxhwMinMax axis(float(double(low) + std::ceil(double(high) - double(low))), low);
+            axis.Normalise();
+            field.m_cal = field.m_def = field.m_now = axis;
+        }
+        if (records > 0)
+            field.GrowRangeToSample(records - 1);
+    }
+    if (m_fields.FindContent(key, 0, CONTENT_READING)) {
+        CdocField& field = *key.m_field;
+        const float top = shortAxis ? 5.0f : 10.0f;
+        CxhwMinMax axis(field.m_gain * top + field.m_offset, field.m_gain + field.m_offset);
+        axis.Normalise();
+        field.m_cal = field.m_def = field.m_now = axis;
+        if (records > 0)
+            field.GrowRangeToSample(records - 1);
+    }
 }
 
 bool CdocData::SyncSensorFields(bool force, bool presentOnly, int socketA, int socketB)

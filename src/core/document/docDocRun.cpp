@@ -520,8 +520,9 @@ int CdocDoc::StartReplacingRun()
     ResetReplaceStore();
     m_data.SyncSensorFieldsAndClear(trigger, SecondTrigger());
     // The table, the graph and a save during the run hold the rows it has
-    // taken, not the times of the readings it replaces.
+    // taken, not the times of the readings it replaces, nor their axis.
     DropRowsPastRun();
+    m_data.StartNewRunAxis(m_activity != ACTIVITY_PERIODIC && m_activity != ACTIVITY_FAST);
     SyncRunChannels(trigger);
     m_graph.m_best = false;
     m_graph.CompleteAxes();

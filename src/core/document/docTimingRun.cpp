@@ -305,6 +305,7 @@ int CdocTiming::StartReplacing()
     RefreshChannels();
     PrepareChannels(false);
     doc.DropRowsPastRun();
+    doc.m_data.StartNewRunAxis(true);
     doc.m_data.AssignColours();
     InitCurrentValues();
     doc.m_graph.m_best = false;

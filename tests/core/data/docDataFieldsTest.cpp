@@ -84,6 +84,54 @@ TEST_F(DataFields, ReadingAndTimeChannelsComeFirst)
     EXPECT_EQ(At(0).m_now, CxhwMinMax(34.0f, 0.0f));
 }
 
+// A new run's axis, over the range of longer readings, in the unit the
+// channel shows, grown to the rows kept; the reading number's from 1.
+TEST_F(DataFields, ANewRunStartsOnItsOwnAxis)
+{
+    struct Case
+    {
+        int content;
+        bool shortAxis;
+        int maxRecords;
+        double interval;
+        bool minutes; // shown in minutes
+        int records;  // rows kept
+        CxhwMinMax axis;
+        const char* name;
+    };
+    const Case cases[] = {
+        {CONTENT_ELAPSED_TIME, true, 1001, 0.05, false, 0, {10.0f, 0.0f}, "short time axis"},
+        {CONTENT_ELAPSED_TIME, false, 1001, 0.05, false, 0, {50.0f, 0.0f}, "the store's length"},
+        {CONTENT_ELAPSED_TIME, false, 20001, 0.1, true, 0, {34.0f, 0.0f}, "in minutes"},
+        {CONTENT_ELAPSED_TIME, true, 1001, 0.05, false, 300, {15.0f, 0.0f}, "grown to a row kept at 14.95 s"},
+        {CONTENT_READING, true, 20001, 0.0, false, 0, {5.0f, 1.0f}, "reading number"},
+        {CONTENT_READING, true, 20001, 0.0, false, 7, {7.5f, 1.0f}, "reading number, grown to a row kept"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Data().RemoveAllFields();
+        Data().SetRecords(0);
+        Data().m_maxRecords = c.maxRecords;
+        Data().m_interval = c.interval;
+        if (c.content == CONTENT_READING)
+            ASSERT_TRUE(Data().AddReadingField(true, true));
+        else
+            ASSERT_TRUE(Data().AddTimeField(true, false));
+        CdocField& axis = At(0);
+        if (c.minutes) {
+            ASSERT_EQ(axis.m_unit, gumGetString(STR_MINUTES));
+        }
+        axis.m_cal = axis.m_def = axis.m_now = CxhwMinMax(axis.m_cal.m_max * 0.4f, axis.m_cal.m_min);
+        axis.m_name = "Kept";
+        Data().SetRecords(c.records);
+        Data().StartNewRunAxis(c.shortAxis);
+        EXPECT_EQ(axis.m_cal, c.axis) << axis.m_cal.m_max;
+        EXPECT_EQ(axis.m_def, c.axis) << axis.m_def.m_max;
+        EXPECT_EQ(axis.m_now, c.axis) << axis.m_now.m_max;
+        EXPECT_EQ(axis.m_name, "Kept");
+    }
+}
+
 TEST_F(DataFields, SetUpFailsAtTwentyChannels)
 {
     ASSERT_EQ(Fields().Add(20), 19);

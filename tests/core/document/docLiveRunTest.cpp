@@ -238,7 +238,10 @@ TEST_F(LiveRun, ANewRunStoppedBeforeItsFirstReadingLeavesTheDocumentUnmodified)
 // document is not put back as it was before the run. A save during the run
 // holds the rows taken and none past them, and the run goes on. A save read
 // back holds those rows and Information counts them; the same when the link
-// breaks.
+// breaks. The run starts on the x axis a new run of its activity starts on,
+// not the length of the readings it replaces (of its own activity or
+// another); a save writes the range shown and reopening gives it back; the y
+// range set before the run is kept (a timing run fits both to its rows).
 TEST_F(LiveRun, AReplacingRunEndsAtItsLastRowWithAReadingOrATypedValue)
 {
     enum Typed
@@ -256,20 +259,24 @@ TEST_F(LiveRun, AReplacingRunEndsAtItsLastRowWithAReadingOrATypedValue)
         int newRows; // 0: stopped at once
         const char* name;
         int savedAt = 0; // the rows the run holds when it is saved, 0 none
+        float axisTop = 0; // the x axis a new run starts on, 0 not checked
+        int oldActivity = 0; // the old readings' activity, 0 the same
     };
     // The link's case last: no run starts after it.
     const Case cases[] = {
         {ACTIVITY_PERIODIC, false, NOTHING_TYPED, 40, 10, "periodic, Stop"},
         {ACTIVITY_PERIODIC, false, TYPED_BEFORE, 40, 10, "periodic, Stop, a typed value further on"},
-        {ACTIVITY_SNAPSHOT, false, NOTHING_TYPED, 6, 2, "snapshot, Stop"},
+        {ACTIVITY_SNAPSHOT, false, NOTHING_TYPED, 6, 2, "snapshot, Stop", 0, 5},
         {ACTIVITY_SNAPSHOT, false, NOTHING_TYPED, 6, 0, "snapshot, Stop before a reading"},
         {ACTIVITY_SNAPSHOT, false, TYPED_DURING, 6, 0, "snapshot, a value typed, Stop before a reading"},
         {ACTIVITY_TIMING, false, NOTHING_TYPED, 4, 1, "timing, Stop"},
         {ACTIVITY_TIMING, false, NOTHING_TYPED, 4, 0, "timing, Stop before a result"},
         {ACTIVITY_TIMING, false, TYPED_DURING, 4, 0, "timing, a value typed, Stop before a result"},
-        {ACTIVITY_AUTOLOG, false, NOTHING_TYPED, 40, 16, "AutoLog, saved during the run", 8},
-        {ACTIVITY_PERIODIC, false, NOTHING_TYPED, 40, 16, "periodic, saved during the run", 8},
-        {ACTIVITY_TIMING, false, NOTHING_TYPED, 4, 2, "timing, saved during the run", 1},
+        {ACTIVITY_AUTOLOG, false, NOTHING_TYPED, 40, 16, "AutoLog, saved during the run", 8, 10},
+        {ACTIVITY_PERIODIC, false, NOTHING_TYPED, 40, 16, "periodic, saved during the run", 8, 50},
+        {ACTIVITY_PERIODIC, false, NOTHING_TYPED, 40, 16, "periodic over AutoLog's readings, saved during the run", 8,
+         50, ACTIVITY_AUTOLOG},
+        {ACTIVITY_TIMING, false, NOTHING_TYPED, 4, 2, "timing, saved during the run", 1, 5},
         {ACTIVITY_PERIODIC, true, NOTHING_TYPED, 40, 10, "periodic, link broken"},
     };
     m_doc.m_overlay = false;
@@ -299,14 +306,32 @@ TEST_F(LiveRun, AReplacingRunEndsAtItsLastRowWithAReadingOrATypedValue)
         ASSERT_EQ(m_doc.Start(), DOC_RESULT_DONE);
         ASSERT_NO_FATAL_FAILURE(take(rows));
     };
+    const auto setActivity = [this](int activity) {
+        m_doc.SetActivity(activity);
+        m_doc.m_setup.m_setup = activity == ACTIVITY_TIMING ? SETUP_LOG_TIMING : SETUP_LOG_PERIODIC;
+    };
+    // The x axis shown (the file's first column: time, or the reading
+    // number) is the file's range, and reopening shows it.
+    const auto expectAxisKept = [this](const std::string& text, CdocDoc& back) {
+        const CdocField* x = m_doc.m_graph.GetFieldX();
+        ASSERT_NE(x, nullptr);
+        const size_t line = text.find("%%MaxMin,1,");
+        ASSERT_NE(line, std::string::npos);
+        const std::string range = text.substr(line + 11, text.find('\n', line) - line - 11);
+        EXPECT_EQ(std::stof(range), x->m_cal.m_max) << range;
+        EXPECT_EQ(std::stof(range.substr(range.find(',') + 1)), x->m_cal.m_min) << range;
+        CdocFieldKey key;
+        ASSERT_TRUE(back.m_data.m_fields.FindContent(key, 0, x->m_content));
+        EXPECT_EQ(key.m_field->m_now, x->m_now) << key.m_field->m_now.m_max << " " << x->m_now.m_max;
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        // The old readings, on a store of the case's activity.
+        // The old readings, on a store of the case's activity or another.
         m_doc.ResetAfterClose();
-        m_doc.SetActivity(c.activity);
-        m_doc.m_setup.m_setup = c.activity == ACTIVITY_TIMING ? SETUP_LOG_TIMING : SETUP_LOG_PERIODIC;
+        setActivity(c.oldActivity != 0 ? c.oldActivity : c.activity);
         ASSERT_NO_FATAL_FAILURE(run(c.oldRows));
         m_doc.Stop();
+        setActivity(c.activity);
         const int old = m_doc.m_data.m_records;
         // The value typed, and the last row that holds one.
         int typedRow = -1;
@@ -324,13 +349,28 @@ TEST_F(LiveRun, AReplacingRunEndsAtItsLastRowWithAReadingOrATypedValue)
             for (int row = 0; row < old; ++row)
                 typedKey.m_field->SetSample(row, float(row));
         }
+        // A y range the teacher set.
+        const CxhwMinMax yRange(40.0f, -3.0f);
+        CdocField* y = m_doc.m_graph.GetFieldL();
+        ASSERT_NE(y, nullptr);
+        const CdocFieldKey yKey(y->m_key, -1, y);
+        y->m_cal = y->m_def = y->m_now = yRange;
         m_boxesShown.m_calls.clear();
         // As saved.
         m_owner.m_modified = 0;
         m_owner.m_restores = 0;
         m_doc.m_unsavedData = false;
 
-        ASSERT_NO_FATAL_FAILURE(run(c.savedAt > 0 ? c.savedAt : c.newRows));
+        ASSERT_EQ(m_doc.Start(), DOC_RESULT_DONE);
+        // The x axis: the time, or the reading number.
+        const CdocField* x = m_doc.m_graph.GetFieldX();
+        ASSERT_NE(x, nullptr);
+        const CxhwMinMax newAxis(c.axisTop, x->m_content == CONTENT_READING ? 1.0f : 0.0f);
+        if (c.axisTop > 0) {
+            EXPECT_EQ(x->m_now, newAxis) << x->m_now.m_max;
+            EXPECT_EQ(x->m_cal, newAxis) << x->m_cal.m_max;
+        }
+        ASSERT_NO_FATAL_FAILURE(take(c.savedAt > 0 ? c.savedAt : c.newRows));
         if (c.typed == TYPED_DURING) {
             CdocField* manual = m_doc.m_data.m_fields.Find(typedKey);
             ASSERT_NE(manual, nullptr);
@@ -357,6 +397,20 @@ TEST_F(LiveRun, AReplacingRunEndsAtItsLastRowWithAReadingOrATypedValue)
                               field.GetValueText(field.m_places, field.m_samples[row]))
                         << field.m_name << " " << row;
             }
+            // A store run keeps the new run's axis while its rows lie within
+            // it, with the y range set before it; a timing run fits both to
+            // its rows.
+            x = m_doc.m_graph.GetFieldX();
+            ASSERT_NE(x, nullptr);
+            if (c.axisTop > 0 && c.activity != ACTIVITY_TIMING) {
+                EXPECT_EQ(x->m_now, newAxis) << x->m_now.m_max;
+                CdocFieldKey shown = yKey;
+                ASSERT_NE(m_doc.m_data.m_fields.Find(shown), nullptr);
+                EXPECT_EQ(shown.m_field->m_cal, yRange);
+                EXPECT_EQ(shown.m_field->m_def, yRange);
+                EXPECT_EQ(saved.m_data.m_fields.GetAt(shown.m_index)->m_cal, yRange);
+            }
+            ASSERT_NO_FATAL_FAILURE(expectAxisKept(text, saved));
             m_owner.m_modified = 0;
             m_doc.m_unsavedData = false;
             // The run goes on.
@@ -386,6 +440,7 @@ TEST_F(LiveRun, AReplacingRunEndsAtItsLastRowWithAReadingOrATypedValue)
         CgumFile reader;
         ASSERT_TRUE(reader.ReadBytes(text.data(), text.size(), reopened));
         EXPECT_EQ(reopened.m_data.m_records, expected);
+        ASSERT_NO_FATAL_FAILURE(expectAxisKept(text, reopened));
         wxString info;
         reopened.GetInformationText(info);
         const wxString count = " " + gumGetString(STR_INFO_READING_COUNT) + ": " + std::to_string(expected)
