@@ -305,8 +305,9 @@ float ReadOtherCell(const wxString& cell)
     return docFiniteOrNoValue(x);
 }
 
-// Channels show at most this many decimals.
+// Channels show at most this many decimals; a cell's are counted further.
 constexpr int kMostPlaces = 5;
+constexpr int kMostCounted = 64;
 
 // The decimals a number cell was written with: the digits after its point,
 // less its power of ten ("1.5e-3" has 4).
@@ -334,7 +335,7 @@ int CellDecimals(const Char* p, const Char* end)
             power = std::min(power * 10 + int(*p - '0'), 100);
         decimals += negative ? power : -power;
     }
-    return std::clamp(decimals, 0, kMostPlaces);
+    return std::clamp(decimals, 0, kMostCounted);
 }
 
 // The most and the fewest decimals of each column's numbers.
@@ -520,10 +521,12 @@ void CdocFile::TakeMarkerColumn(CdocData& data)
     data.RemoveField(key);
 }
 
-// An imported channel shows the digits its file carried. Where its range was
-// written with fewer decimals than every number, as these formats write a
-// channel's range with its places and each number with more, it shows the
-// range's: an export opened again shows as before.
+// An imported channel shows the digits its file carried. The range line
+// sets the axis, not the places: only where it was written the way an export
+// writes it, with the channel's places and the numbers with one decimal more
+// (the fewest any number has), are its places the channel's, so that an
+// export opened again shows as before. A range written by hand with fewer
+// decimals than the numbers leaves them to the numbers.
 void CdocFile::TakeImportedPlaces(CdocData& data)
 {
     for (int i = 0; i < m_columnCount; ++i) {
@@ -531,8 +534,8 @@ void CdocFile::TakeImportedPlaces(CdocData& data)
         CdocField* field = m_cellPlaces[column] >= 0 ? data.m_fields.Find(m_columns[i]) : nullptr;
         if (!field)
             continue;
-        const bool ownWay = m_rangePlaces[column] >= 0 && m_cellFewestPlaces[column] > m_rangePlaces[column];
-        field->m_places = ownWay ? m_rangePlaces[column] : m_cellPlaces[column];
+        const bool exported = m_rangePlaces[column] >= 0 && m_cellFewestPlaces[column] == m_rangePlaces[column] + 1;
+        field->m_places = std::min(exported ? m_rangePlaces[column] : m_cellPlaces[column], kMostPlaces);
     }
 }
 

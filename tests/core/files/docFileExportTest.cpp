@@ -310,16 +310,25 @@ TEST_F(FileExport, ImportedChannelsShowTheDecimalsTheirFileCarried)
         const char* first;
         const char* second;
         int places;
+        const char* range = nullptr; // the "%%MaxMin" numbers, if any
     };
     const Case cases[] = {
         {"20", "-3", 0},       {"0.5", "1.25", 2},      {"1.500", "2", 3},   {"1.5e-3", "2E+1", 4},
         {"1.23456", "7", 5},   {"0.1234567", "1", 5},   {"12.5abc", "", 1},  {"", "x", 1},
         {" 2.75", "+0.125", 3},
+        // A range sets the axis; the places are the numbers' unless it was
+        // written as an export writes it, at one decimal fewer than every number.
+        {"101.302", "101.298", 3, "200,0"}, {"101.30", "101.29", 2, "110,90"},
+        {"1.500", "2.250", 2, "3.00,0.00"}, {"0.0000010123", "0.0000009871", 5, "0.00000,0.00000"},
+        {"293.330000", "293.320000", 5, "300.00000,0.00000"},
     };
     const int count = int(std::size(cases));
     std::string file = "%%Identifier,SID\n%%DataSize,2," + std::to_string(count) + "\n";
-    for (int c = 0; c < count; ++c)
+    for (int c = 0; c < count; ++c) {
         file += "%%FieldName," + std::to_string(c + 1) + ",C" + std::to_string(c) + "\n";
+        if (cases[c].range)
+            file += "%%MaxMin," + std::to_string(c + 1) + "," + cases[c].range + "\n";
+    }
     for (int row = 0; row < 2; ++row) {
         for (int c = 0; c < count; ++c)
             file += std::string(c ? "," : "") + (row ? cases[c].second : cases[c].first);

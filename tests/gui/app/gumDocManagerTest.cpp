@@ -317,6 +317,10 @@ TEST_F(DocManager, AnImportShowsAndSavesTheDigitsOfItsFile)
                            "\r\n%%FieldName,1,Time\r\n%%FieldUnits,1,s\r\n";
         for (int c = 1; c < kColumns; ++c)
             text += "%%FieldName," + std::to_string(c + 1) + ",Places " + std::to_string(c) + "\r\n";
+        // Ranges written by hand set the axes, not the places. (A range at one
+        // decimal fewer than every number is an export's, and gives them.)
+        for (int c = 0; c < kColumns; ++c)
+            text += "%%MaxMin," + std::to_string(c + 1) + (c == 1 ? ",5.00000,0.00000\r\n" : ",5,0\r\n");
         text += "%%Interval,0.05000\r\n";
         for (const auto& row : cells) {
             for (size_t c = 0; c < row.size(); ++c)
@@ -367,6 +371,7 @@ TEST_F(DocManager, AnImportShowsAndSavesTheDigitsOfItsFile)
         ASSERT_EQ(data.m_fields.GetCount(), kColumns);
         for (int c = 0; c < kColumns; ++c) {
             const CdocField* field = data.m_fields.GetAt(c);
+            EXPECT_EQ(field->m_places, c == 0 ? 2 : c) << c;
             for (int r = 0; r < kRows; ++r)
                 EXPECT_EQ(field->m_samples[r], Number(cells[size_t(r)][size_t(c)])) << r << "," << c;
         }
