@@ -37,13 +37,20 @@ double UnitSeconds(float gain)
     return 0.0;
 }
 
-// The fewest places from base up to 5 at which values a step apart show
-// apart; base for no step.
+// The places, from base up to 5, at which times a step apart show apart and
+// evenly: the step's own decimals where it has no more than 5 (0.025 ms
+// shows as 0.025, not as 0.03 then 0.05), else the fewest at which
+// neighbours differ; base for no step.
 int PlacesToTellApart(double step, int base)
 {
     if (!(step > 0.0))
         return base;
     int places = std::max(base, 0);
+    for (int decimals = places; decimals <= 5; ++decimals) {
+        const double units = step * std::pow(10.0, decimals);
+        if (std::fabs(units - std::round(units)) <= units * 0.000001)
+            return std::max(decimals, base);
+    }
     while (places < 5 && step * 1.000001 < std::pow(10.0, -places))
         ++places;
     return std::max(places, base);

@@ -67,10 +67,29 @@ public:
     void WriteTableText(CdocData& data);
     void CollectColumns(CdocDoc& doc);
 
+    // Why a read failed, for the message that says so.
+    enum class Failure
+    {
+        None,
+        NotText,       // code 4, or a line no data file comes near
+        NoIdentifier,  // no "%%Identifier" line
+        NoSize,        // no "%%DataSize" line
+        BadNumber,     // a header number that does not read (m_failedLine)
+        TooFewRows,    // m_rowsRead of the records the header gave
+    };
+
     bool Read(CdocDoc& doc);
     // Leaves the first row in the line (m_haveRow tells whether there is one).
     bool ReadHeader(CdocDoc& doc, wxString& line);
     bool ReadSection(CdocDoc& doc, wxString rest);
+    // The reason of the last failed read, in the user's words; empty when
+    // the read did not fail.
+    wxString GetFailureText() const;
+
+    Failure m_failure = Failure::None;
+    wxString m_failedLine;
+    int m_rowsRead = 0;
+    int m_rowsPromised = 0;
 
     int m_format = 0;
     wxString m_separator = ",";
@@ -133,6 +152,8 @@ private:
     bool ReadDocKey(CdocDoc& doc, const wxString& key, wxString value);
 
     bool m_haveRow = false;
+    // Blank lines between the last header line and the first row.
+    int m_blanksBeforeRow = 0;
     // The highest channel number of the "Field" lines read.
     int m_stateColumns = 0;
     // The places each column's "Field" lines gave, -1 where they gave none.

@@ -8,6 +8,8 @@
 #include <charconv>
 #include <climits>
 #include <cstdint>
+#include <vector>
+#include <wx/intl.h>
 
 namespace {
 
@@ -46,6 +48,7 @@ bool CdocFile::Read(CdocDoc& doc)
     doc.m_calcs.Clear();
     doc.m_predict.ClearPoints();
     doc.m_timing.m_timers.DeleteAll();
+    m_failure = Failure::None;
 
     wxString line;
     if (!ReadHeader(doc, line) || !ReadRows(doc, line)) {
@@ -103,14 +106,18 @@ bool CdocFile::ReadHeader(CdocDoc& doc, wxString& line)
     m_givenPlaces.fill(-1);
     m_rangePlaces.fill(-1);
     m_rawUnits.fill(wxString());
+    m_blanksBeforeRow = 0;
     CdocData& data = doc.m_data;
     while (!malformed && ReadLine(line)) {
-        if (line.empty())
+        if (line.empty()) {
+            ++m_blanksBeforeRow;
             continue;
+        }
         if (!line.StartsWith("%%")) {
             m_haveRow = true;
             break;
         }
+        m_blanksBeforeRow = 0;
         wxString key;
         wxString rest = line;
         docSplitField(key, rest);
@@ -208,11 +215,43 @@ bool CdocFile::ReadHeader(CdocDoc& doc, wxString& line)
             ReadSection(doc, rest);
         }
     }
+    // A malformed line ends the loop as it is.
+    if (malformed)
+        m_failedLine = line;
     if (!m_haveRow)
         line.clear();
     AfterReadingState(doc);
     doc.m_fileBoxInfo = doc.m_boxInfo;
+    if (malformed)
+        m_failure = Failure::BadNumber;
+    else if (!identifier)
+        m_failure = Failure::NoIdentifier;
+    else if (!size)
+        m_failure = Failure::NoSize;
     return !malformed && identifier && size;
+}
+
+wxString CdocFile::GetFailureText() const
+{
+    switch (m_failure) {
+    case Failure::NotText:
+        return _("It is not a text file of readings.");
+    case Failure::NoIdentifier:
+        return _("It does not begin as a data file: it has no \"%%Identifier\" line.");
+    case Failure::NoSize:
+        return _("Its header does not say how many readings it holds: it has no \"%%DataSize\" line.");
+    case Failure::BadNumber: {
+        constexpr size_t kShown = 80;
+        const wxString shown = m_failedLine.length() > kShown ? m_failedLine.Left(kShown) + "..." : m_failedLine;
+        return wxString::Format(_("A number in this line of its header cannot be read: %s"), shown);
+    }
+    case Failure::TooFewRows:
+        return wxString::Format(_("Its header gives %d rows of readings, but the file ends after %d."),
+                                m_rowsPromised, m_rowsRead);
+    case Failure::None:
+        break;
+    }
+    return wxString();
 }
 
 namespace {
@@ -305,8 +344,9 @@ float ReadOtherCell(const wxString& cell)
     return docFiniteOrNoValue(x);
 }
 
-// Channels show at most this many decimals.
+// Channels show at most this many decimals; a cell's are counted further.
 constexpr int kMostPlaces = 5;
+constexpr int kMostCounted = 64;
 
 // The decimals a number cell was written with: the digits after its point,
 // less its power of ten ("1.5e-3" has 4).
@@ -334,7 +374,7 @@ int CellDecimals(const Char* p, const Char* end)
             power = std::min(power * 10 + int(*p - '0'), 100);
         decimals += negative ? power : -power;
     }
-    return std::clamp(decimals, 0, kMostPlaces);
+    return std::clamp(decimals, 0, kMostCounted);
 }
 
 // The most and the fewest decimals of each column's numbers.
@@ -442,20 +482,63 @@ bool CdocFile::ReadRows(CdocDoc& doc, wxString& line)
     const CcellPlaces imported{m_cellPlaces.data(), m_cellFewestPlaces.data()};
     const bool import = m_format == DOC_FORMAT_OBD || m_format == DOC_FORMAT_SID;
     const CcellPlaces* places = import ? &imported : nullptr;
-    for (int r = 0; r < records; ++r) {
+    // The blank lines before each row, and after the last.
+    std::vector<int> blanks;
+    int pending = m_blanksBeforeRow;
+    int r = 0;
+    for (; r < records; ++r) {
         // A row of ASCII is read from its bytes; any other from its text.
         const char* text = nullptr;
         size_t length = 0;
         if (r > 0 || !m_haveRow) {
-            do {
-                if (!ReadAsciiLine(text, length, line))
-                    return false;
-            } while (text ? length == 0 : line.empty());
+            bool more = false;
+            while ((more = ReadAsciiLine(text, length, line)) && (text ? length == 0 : line.empty()))
+                ++pending;
+            if (!more)
+                break;
         }
+        blanks.push_back(pending);
+        pending = 0;
         if (text)
             StoreRow(columns, count, r, text, text + length, places);
         else
             StoreRow(columns, count, r, line.wc_str(), line.wc_str() + line.length(), places);
+    }
+    if (r == records)
+        return true;
+    // Rows fall short: the blank lines are rows of empty cells, as a file of
+    // one column writes its empty cells, when with them the rows are all
+    // there. Otherwise blank lines only part rows, and the file ends early.
+    long lines = long(r) + pending;
+    for (const int n : blanks)
+        lines += n;
+    if (lines < records) {
+        m_failure = Failure::TooFewRows;
+        m_rowsRead = r;
+        m_rowsPromised = records;
+        return false;
+    }
+    std::vector<int> at(blanks.size());
+    int skipped = 0;
+    for (size_t k = 0; k < blanks.size(); ++k) {
+        skipped += blanks[k];
+        at[k] = int(k) + skipped;
+    }
+    // From the last row back, each moves down to its line's place (no lower
+    // than it was), leaving no value behind; a row past the count is dropped.
+    for (int k = r - 1; k >= 0; --k) {
+        const int to = at[size_t(k)];
+        if (to == k)
+            continue;
+        for (int i = 0; i < count; ++i) {
+            CdocField& field = *columns[i];
+            if (to < records) {
+                field.m_samples[to] = field.m_samples[k];
+                field.m_unsmoothed[to] = field.m_unsmoothed[k];
+            }
+            field.m_samples[k] = DOC_NO_VALUE;
+            field.m_unsmoothed[k] = DOC_NO_VALUE;
+        }
     }
     return true;
 }
@@ -520,10 +603,12 @@ void CdocFile::TakeMarkerColumn(CdocData& data)
     data.RemoveField(key);
 }
 
-// An imported channel shows the digits its file carried. Where its range was
-// written with fewer decimals than every number, as these formats write a
-// channel's range with its places and each number with more, it shows the
-// range's: an export opened again shows as before.
+// An imported channel shows the digits its file carried. The range line
+// sets the axis, not the places: only where it was written the way an export
+// writes it, with the channel's places and the numbers with one decimal more
+// (the fewest any number has), are its places the channel's, so that an
+// export opened again shows as before. A range written by hand with fewer
+// decimals than the numbers leaves them to the numbers.
 void CdocFile::TakeImportedPlaces(CdocData& data)
 {
     for (int i = 0; i < m_columnCount; ++i) {
@@ -531,8 +616,8 @@ void CdocFile::TakeImportedPlaces(CdocData& data)
         CdocField* field = m_cellPlaces[column] >= 0 ? data.m_fields.Find(m_columns[i]) : nullptr;
         if (!field)
             continue;
-        const bool ownWay = m_rangePlaces[column] >= 0 && m_cellFewestPlaces[column] > m_rangePlaces[column];
-        field->m_places = ownWay ? m_rangePlaces[column] : m_cellPlaces[column];
+        const bool exported = m_rangePlaces[column] >= 0 && m_cellFewestPlaces[column] == m_rangePlaces[column] + 1;
+        field->m_places = std::min(exported ? m_rangePlaces[column] : m_cellPlaces[column], kMostPlaces);
     }
 }
 

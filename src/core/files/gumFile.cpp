@@ -257,6 +257,7 @@ bool CgumFile::ReadBytes(const char* bytes, size_t length, CdocDoc& doc)
     // identifier line.
     const size_t start = m_utf8 && length >= 3 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
     // Code 4 is no character of a text file in either encoding.
+    m_failure = Failure::NotText;
     if (length > start && std::memchr(bytes + start, 4, length - start))
         return false;
     FindLines(bytes, length, start, m_lines);

@@ -15,12 +15,18 @@
 #include "views/guvGraphView.h"
 #include "views/guvGraphWin.h"
 #include "document/gudMatchTemplate.h"
+#include "files/gumFile.h"
+#include "document/docDoc.h"
 
 #include <mutex>
 #include <new>
 #include <vector>
+#include <memory>
+#include <string>
+#include <wx/file.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
+#include <wx/log.h>
 #include <wx/printdlg.h>
 #include <wx/stdpaths.h>
 #include <wx/utils.h>
@@ -72,10 +78,45 @@ gumFileChooser TakeChooser()
 }
 
 // Through the program's own boxes, so that it is answered like every other.
-void CouldNotOpen()
+void CouldNotOpen(const wxString& reason = wxString())
 {
     const wxString name = wxTheApp ? wxTheApp->GetAppName() : wxString();
-    zxMessageBox(_("Sorry, could not open this file."), name.empty() ? _("File error") : name);
+    const wxString text = _("Sorry, could not open this file.");
+    zxMessageBox(reason.empty() ? text : text + zxNewLine() + reason, name.empty() ? _("File error") : name);
+}
+
+// Whether the file reads as a data file, and if not why: it is read into a
+// document of its own, as the toolkit closes the open one before it reads.
+bool ReadsAsData(const wxString& path, wxString& reason)
+{
+    std::string bytes;
+    {
+        wxLogNull quiet; // the reason is told below
+        wxFile file(path);
+        const wxFileOffset length = file.IsOpened() ? file.Length() : wxInvalidOffset;
+        if (length == wxInvalidOffset) {
+            reason = _("It cannot be read.");
+            return false;
+        }
+        bytes.resize(size_t(length));
+        if (length > 0 && file.Read(bytes.data(), bytes.size()) != ssize_t(bytes.size())) {
+            reason = _("It cannot be read.");
+            return false;
+        }
+    }
+    auto trial = std::make_unique<CdocDoc>();
+    CgumFile reader;
+    const bool ok = reader.ReadBytes(bytes.data(), bytes.size(), *trial);
+    if (!ok)
+        reason = reader.GetFailureText();
+    // The reading tells the logger manager its activity and the application
+    // whether a run is under way: the open document's own are put back.
+    trial.reset();
+    if (CdocDoc* open = wxGetApp().GetCurrentDocDoc()) {
+        open->SetState(open->m_state);
+        open->SetActivity(open->m_activity);
+    }
+    return ok;
 }
 
 } // namespace
@@ -167,6 +208,15 @@ void CgumDocManager::RestoreTemplates()
 // Start stays greyed. The caller adds the file to the history, if at all.
 wxDocument* CgumDocManager::OpenPath(const wxString& path, long flags)
 {
+    // A file that cannot be read leaves the open document as it was. One
+    // chosen in the dialog was read there.
+    const bool chosen = !path.empty() && path == m_readablePath;
+    m_readablePath.clear();
+    wxString reason;
+    if (!path.empty() && !chosen && !ReadsAsData(path, reason)) {
+        CouldNotOpen(reason);
+        return nullptr;
+    }
     // Given up, the open goes on: the readings take the logger once it is
     // found.
     CxhwBoxes* boxes = xhwGetBoxes();
@@ -175,6 +225,7 @@ wxDocument* CgumDocManager::OpenPath(const wxString& path, long flags)
     m_addToHistory = false;
     wxDocument* doc = wxDocManager::CreateDocument(path, flags);
     m_addToHistory = true;
+    m_readablePath.clear();
     return doc;
 }
 
@@ -240,7 +291,9 @@ wxDocument* CgumDocManager::CreateDocument(const wxString& path, long flags)
         if (visible.empty() || !SelectDocumentPath(visible.data(), int(visible.size()), chosen, flags))
             return nullptr;
     }
-    return OpenByKind(chosen);
+    wxDocument* doc = OpenByKind(chosen);
+    m_readablePath.clear();
+    return doc;
 }
 
 wxDocument* CgumDocManager::OpenByKind(const wxString& path)
@@ -273,20 +326,36 @@ wxDocument* CgumDocManager::OpenByKind(const wxString& path)
 wxDocTemplate* CgumDocManager::SelectDocumentPath(wxDocTemplate** templates, int noTemplates, wxString& path,
                                                   long flags, bool save)
 {
+    m_readablePath.clear();
     const gumFileChooser chooser = TakeChooser();
-    if (!chooser)
-        return wxDocManager::SelectDocumentPath(templates, noTemplates, path, flags, save);
-    // What the toolkit does with the path its dialog gives.
-    path = chooser(_("Open File"));
-    if (path.empty())
-        return nullptr;
-    if (!wxFileName::FileExists(path)) {
-        CouldNotOpen();
-        path.clear();
-        return nullptr;
+    wxDocTemplate* chosen = nullptr;
+    if (!chooser) {
+        chosen = wxDocManager::SelectDocumentPath(templates, noTemplates, path, flags, save);
+    } else {
+        // What the toolkit does with the path its dialog gives.
+        path = chooser(_("Open File"));
+        if (path.empty())
+            return nullptr;
+        if (!wxFileName::FileExists(path)) {
+            CouldNotOpen();
+            path.clear();
+            return nullptr;
+        }
+        SetLastDirectory(wxPathOnly(path));
+        chosen = FindTemplateForPath(path);
     }
-    SetLastDirectory(wxPathOnly(path));
-    return FindTemplateForPath(path);
+    // The toolkit closes the open document before it reads the file chosen:
+    // one that cannot be read is refused here, while the open one stays.
+    wxString reason;
+    if (chosen && !save && !path.empty()) {
+        if (!ReadsAsData(path, reason)) {
+            CouldNotOpen(reason);
+            path.clear();
+            return nullptr;
+        }
+        m_readablePath = path;
+    }
+    return chosen;
 }
 
 void CgumDocManager::OnFileOpen(wxCommandEvent& event)

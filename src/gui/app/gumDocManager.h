@@ -61,6 +61,8 @@ private:
     wxDocument* OpenByKind(const wxString& path);
     wxDocument* OpenPath(const wxString& path, long flags);
     wxString TemplatesFolder();
+    // The file just chosen in the dialog, read there as a data file.
+    wxString m_readablePath;
     void OpenWorksheetTemplate(const wxString& worksheet);
     wxString ChooseExistingFile(const wxString& title, const wxString& folder, const wxString& filter);
 

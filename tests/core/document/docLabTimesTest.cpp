@@ -42,6 +42,7 @@ void PrintTo(const TimesCase& c, std::ostream* os)
 double UnitSeconds(int unitEntry)
 {
     switch (unitEntry) {
+    case 1241: return 0.001;
     case 1357: return 60.0;
     case 1354: return 3600.0;
     default: return 1.0;
@@ -97,7 +98,7 @@ protected:
     {
         std::string file = "%%Identifier,SID\r\n%%DataSize," + std::to_string(c.rows) +
                            ",1\r\n%%FieldName,1,Pressure\r\n%%FieldUnits,1,kPa\r\n%%StartTime,221000\r\n"
-                           "%%StartDate,20240305\r\n%%Interval," + wxString::Format("%.5f", c.interval).ToStdString() +
+                           "%%StartDate,20240305\r\n%%Interval," + wxString::Format("%.10g", c.interval).ToStdString() +
                            "\r\n";
         for (int r = 0; r < c.rows; ++r)
             file += std::to_string(101300 + r % 7) + ".000\r\n";
@@ -191,6 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TimesCase{"0.01 s run of 20001 readings, in seconds", PERIODIC_RUN, 0.01, 20001, 1249, 2},
                     TimesCase{"1 ms import without a time column, in seconds", IMPORT_WITHOUT_TIMES, 0.001, 20001, 1249, 3},
                     TimesCase{"0.1 s import without a time column, in minutes", IMPORT_WITHOUT_TIMES, 0.1, 20001, 1357, 3},
+                    TimesCase{"25 us import without a time column, in ms", IMPORT_WITHOUT_TIMES, 0.000025, 201, 1241, 3},
                     TimesCase{"AutoLog halved to 1.6 s, in minutes", AUTOLOG_RUN, 1.6, 625, 1357, 2},
                     TimesCase{"AutoLog after 15 h, in hours", AUTOLOG_RUN, 102.4, 538, 1354, 2}),
     [](const testing::TestParamInfo<TimesCase>& info) { return std::to_string(info.index); });

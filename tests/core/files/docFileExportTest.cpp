@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <vector>
 #include <wx/mstream.h>
 
 namespace {
@@ -310,16 +311,25 @@ TEST_F(FileExport, ImportedChannelsShowTheDecimalsTheirFileCarried)
         const char* first;
         const char* second;
         int places;
+        const char* range = nullptr; // the "%%MaxMin" numbers, if any
     };
     const Case cases[] = {
         {"20", "-3", 0},       {"0.5", "1.25", 2},      {"1.500", "2", 3},   {"1.5e-3", "2E+1", 4},
         {"1.23456", "7", 5},   {"0.1234567", "1", 5},   {"12.5abc", "", 1},  {"", "x", 1},
         {" 2.75", "+0.125", 3},
+        // A range sets the axis; the places are the numbers' unless it was
+        // written as an export writes it, at one decimal fewer than every number.
+        {"101.302", "101.298", 3, "200,0"}, {"101.30", "101.29", 2, "110,90"},
+        {"1.500", "2.250", 2, "3.00,0.00"}, {"0.0000010123", "0.0000009871", 5, "0.00000,0.00000"},
+        {"293.330000", "293.320000", 5, "300.00000,0.00000"},
     };
     const int count = int(std::size(cases));
     std::string file = "%%Identifier,SID\n%%DataSize,2," + std::to_string(count) + "\n";
-    for (int c = 0; c < count; ++c)
+    for (int c = 0; c < count; ++c) {
         file += "%%FieldName," + std::to_string(c + 1) + ",C" + std::to_string(c) + "\n";
+        if (cases[c].range)
+            file += "%%MaxMin," + std::to_string(c + 1) + "," + cases[c].range + "\n";
+    }
     for (int row = 0; row < 2; ++row) {
         for (int c = 0; c < count; ++c)
             file += std::string(c ? "," : "") + (row ? cases[c].second : cases[c].first);
@@ -361,6 +371,48 @@ TEST_F(FileExport, BadImportsAreRefusedOrHeldToTheStore)
     ASSERT_TRUE(ReadDocBytes(doc, "\xef\xbb\xbf%%Identifier,SID\n%%DataSize,2,1\n%%FieldName,1,Reading\n1,99,98\nnan\n"));
     EXPECT_EQ(doc.m_data.m_fields.GetCount(), 1);
     EXPECT_EQ(doc.m_data.m_fields.GetAt(0)->m_samples[1], DOC_NO_VALUE);
+}
+
+TEST_F(FileExport, BlankLinesAreEmptyCellsWhereTheRowsFallShort)
+{
+    constexpr float kNone = DOC_NO_VALUE;
+    struct Case
+    {
+        const char* what;
+        const char* rows; // after a header of one channel, "Pressure"
+        std::vector<float> values;
+    };
+    const Case cases[] = {
+        {"an empty cell among the rows", "101.3\r\n\r\n101.5\r\n101.6\r\n", {101.3f, kNone, 101.5f, 101.6f}},
+        {"the first cell empty", "\r\n101.4\r\n101.5\r\n", {kNone, 101.4f, 101.5f}},
+        {"the last cell empty", "101.3\r\n101.4\r\n\r\n", {101.3f, 101.4f, kNone}},
+        {"blank lines parting rows that are all there", "101.3\r\n\r\n101.4\r\n", {101.3f, 101.4f}},
+    };
+    for (const char* identifier : {"SID", "QVD"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(identifier) + ": " + c.what);
+            const std::string text = std::string("%%Identifier,") + identifier + "\r\n%%DataSize," +
+                                     std::to_string(c.values.size()) + ",1\r\n%%FieldName,1,Pressure\r\n" + c.rows;
+            CdocDoc doc;
+            ASSERT_TRUE(ReadDocBytes(doc, text));
+            // Saved and opened again, each cell as it was.
+            CdocDoc again;
+            ASSERT_TRUE(ReadDocBytes(again, WriteDocBytes(doc)));
+            for (const CdocDoc* read : {&doc, &again}) {
+                ASSERT_EQ(read->m_data.m_records, int(c.values.size()));
+                const CdocField* pressure = nullptr;
+                for (int f = 0; f < read->m_data.m_fields.GetCount(); ++f)
+                    if (read->m_data.m_fields.GetAt(f)->m_name == "Pressure")
+                        pressure = read->m_data.m_fields.GetAt(f);
+                ASSERT_NE(pressure, nullptr);
+                for (size_t r = 0; r < c.values.size(); ++r)
+                    EXPECT_EQ(pressure->m_samples[r], c.values[r]) << r;
+            }
+        }
+    }
+    // Too few lines even with the blank ones: the file ends early.
+    CdocDoc doc;
+    EXPECT_FALSE(ReadDocBytes(doc, "%%Identifier,SID\r\n%%DataSize,4,1\r\n1\r\n\r\n2\r\n"));
 }
 
 TEST_F(FileExport, UnitNotations)

@@ -272,22 +272,34 @@ TEST_F(DataFile, ALineThatCannotBeEncodedFailsTheWrite)
 
 TEST_F(DataFile, BadFilesFailAndLeaveTheDocumentEmpty)
 {
-    const char* files[] = {
-        "%%DataSize,1,1\r\n1\r\n",                        // no identifier
-        "%%Identifier,QVD\r\n%%Title,x\r\n",              // no size
-        "%%Identifier,QVD\r\n%%DataSize,3,1\r\n1\r\n2\r\n", // a row missing
-        "%%Identifier,QVD\r\n%%DataSize,x,1\r\n",         // malformed size
-        "%%Identifier,QVD\r\n%%DataSize,1,1\r\n%%MaxMin,1,a,0\r\n1\r\n",
-        "",
+    using Failure = CdocFile::Failure;
+    struct Bad
+    {
+        const char* text;
+        Failure failure;
+        const char* told; // in the words that say why
     };
-    for (const char* text : files) {
+    const Bad files[] = {
+        {"%%DataSize,1,1\r\n1\r\n", Failure::NoIdentifier, "%%Identifier"},
+        {"%%Identifier,QVD\r\n%%Title,x\r\n", Failure::NoSize, "%%DataSize"},
+        {"%%Identifier,QVD\r\n%%DataSize,3,1\r\n1\r\n2\r\n", Failure::TooFewRows, "3 rows"}, // a row missing
+        {"%%Identifier,QVD\r\n%%DataSize,x,1\r\n", Failure::BadNumber, "%%DataSize,x,1"},
+        {"%%Identifier,QVD\r\n%%DataSize,1,1\r\n%%MaxMin,1,a,0\r\n1\r\n", Failure::BadNumber, "%%MaxMin,1,a,0"},
+        {"", Failure::NoIdentifier, "%%Identifier"},
+        {"%%Identifier,QVD\r\n\x04", Failure::NotText, "text"},
+    };
+    for (const auto& [text, failure, told] : files) {
         CdocDoc doc;
         doc.m_title = "kept?";
-        EXPECT_FALSE(ReadDocBytes(doc, text)) << text;
+        CgumFile file;
+        EXPECT_FALSE(file.ReadBytes(text, strlen(text), doc)) << text;
         EXPECT_EQ(doc.m_data.m_records, 0) << text;
         EXPECT_EQ(doc.m_data.m_fields.GetCount(), 0) << text;
-        EXPECT_EQ(doc.m_title, doc.m_defaultTitle) << text;
-        }
+        // A file that is no text is refused before the document is touched.
+        EXPECT_EQ(doc.m_title, failure == Failure::NotText ? wxString("kept?") : doc.m_defaultTitle) << text;
+        EXPECT_EQ(file.m_failure, failure) << text;
+        EXPECT_NE(file.GetFailureText().Find(told), wxNOT_FOUND) << file.GetFailureText();
+    }
 }
 
 TEST_F(DataFile, CountsFromTheFileAreHeldToTheStore)

@@ -317,6 +317,10 @@ TEST_F(DocManager, AnImportShowsAndSavesTheDigitsOfItsFile)
                            "\r\n%%FieldName,1,Time\r\n%%FieldUnits,1,s\r\n";
         for (int c = 1; c < kColumns; ++c)
             text += "%%FieldName," + std::to_string(c + 1) + ",Places " + std::to_string(c) + "\r\n";
+        // Ranges written by hand set the axes, not the places. (A range at one
+        // decimal fewer than every number is an export's, and gives them.)
+        for (int c = 0; c < kColumns; ++c)
+            text += "%%MaxMin," + std::to_string(c + 1) + (c == 1 ? ",5.00000,0.00000\r\n" : ",5,0\r\n");
         text += "%%Interval,0.05000\r\n";
         for (const auto& row : cells) {
             for (size_t c = 0; c < row.size(); ++c)
@@ -367,8 +371,80 @@ TEST_F(DocManager, AnImportShowsAndSavesTheDigitsOfItsFile)
         ASSERT_EQ(data.m_fields.GetCount(), kColumns);
         for (int c = 0; c < kColumns; ++c) {
             const CdocField* field = data.m_fields.GetAt(c);
+            EXPECT_EQ(field->m_places, c == 0 ? 2 : c) << c;
             for (int r = 0; r < kRows; ++r)
                 EXPECT_EQ(field->m_samples[r], Number(cells[size_t(r)][size_t(c)])) << r << "," << c;
+        }
+    }
+}
+
+TEST_F(DocManager, AFileThatCannotBeReadLeavesTheOpenOneAndSaysWhy)
+{
+    const std::string first = DataFile("first.sid", "SID");
+    OpenAsUser(first, false);
+    CgumDoc* open = m_app->GetCurrentDocument();
+    ASSERT_NE(open, nullptr);
+    ASSERT_EQ(open->GetFilename(), m_dir + "/first.qvd");
+    const std::string header = "%%Identifier,SID\r\n%%DataSize,4,1\r\n%%FieldName,1,Pressure\r\n";
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        const char* told; // empty: the file opens
+    };
+    const Case cases[] = {
+        {"short.sid", header + "101.3\r\n101.4\r\n", "4 rows"},
+        {"bad.sid", "%%Identifier,SID\r\n%%DataSize,four,1\r\n", "%%DataSize,four,1"},
+        {"plain.sid", "101.3\r\n101.4\r\n", "%%Identifier"},
+        // One column: its empty cell is a line of its own.
+        {"gap.sid", header + "101.3\r\n\r\n101.5\r\n101.6\r\n", ""},
+    };
+    for (const bool recent : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (recent ? " from the recent files" : " through Open"));
+            const std::string path = m_dir + "/" + c.name;
+            qvtest::WriteFile(path, c.text);
+            m_boxes->m_calls.clear();
+            OpenAsUser(path, recent, false);
+            CgumDoc* doc = m_app->GetCurrentDocument();
+            ASSERT_NE(doc, nullptr);
+            if (*c.told) {
+                // The open document stays, readings and name, and the box says why.
+                EXPECT_EQ(doc, open);
+                EXPECT_EQ(doc->GetFilename(), m_dir + "/first.qvd");
+                EXPECT_EQ(doc->m_doc.m_data.m_records, 3);
+                ASSERT_EQ(m_boxes->m_calls.size(), 1u);
+                EXPECT_TRUE(m_boxes->m_calls[0].text.StartsWith("Sorry, could not open this file."));
+                EXPECT_NE(m_boxes->m_calls[0].text.Find(c.told), wxNOT_FOUND) << m_boxes->m_calls[0].text;
+                continue;
+            }
+            EXPECT_TRUE(m_boxes->m_calls.empty());
+            ASSERT_EQ(doc->GetFilename(), m_dir + "/gap.qvd");
+            // Saved and opened again: the missing reading stays missing.
+            const std::string saved = m_dir + "/gap-saved.qvd";
+            if (wxFileExists(saved))
+                wxRemoveFile(saved);
+            m_saveChoices.push_back(saved);
+            doc->Modify(true);
+            Command(wxID_SAVE);
+            ASSERT_EQ(doc->GetFilename(), saved);
+            OpenAsUser(saved, false);
+            doc = m_app->GetCurrentDocument();
+            ASSERT_EQ(doc->GetFilename(), saved);
+            const CdocData& data = doc->m_doc.m_data;
+            ASSERT_EQ(data.m_records, 4);
+            const CdocField* pressure = nullptr;
+            for (int f = 0; f < data.m_fields.GetCount(); ++f)
+                if (data.m_fields.GetAt(f)->m_name == "Pressure")
+                    pressure = data.m_fields.GetAt(f);
+            ASSERT_NE(pressure, nullptr);
+            const float values[] = {101.3f, DOC_NO_VALUE, 101.5f, 101.6f};
+            for (int r = 0; r < 4; ++r)
+                EXPECT_EQ(pressure->m_samples[r], values[r]) << r;
+            // Back to the first file for the next round.
+            OpenAsUser(first, false);
+            open = m_app->GetCurrentDocument();
+            ASSERT_EQ(open->GetFilename(), m_dir + "/first.qvd");
         }
     }
 }

@@ -379,20 +379,24 @@ TEST_F(AppDocument, ClosingWithUnsavedReadingsAsksFirst)
     EXPECT_EQ(Doc()->m_doc.m_state, DOC_STATE_READY);
 }
 
-TEST_F(AppDocument, FailedReadLeavesNoDocument)
+TEST_F(AppDocument, FailedReadLeavesTheOpenDocument)
 {
     const std::string path = m_dir + "/broken.qvd";
     qvtest::WriteFile(path, "not a data file\n");
+    CgumDoc* before = Doc();
+    ASSERT_NE(before, nullptr);
     auto* log = new RecordingLog;
     wxLog* old = wxLog::SetActiveTarget(log);
     wxDocument* opened = m_manager->CreateDocument(path, wxDOC_SILENT);
     wxLog::SetActiveTarget(old);
     EXPECT_EQ(opened, nullptr);
-    EXPECT_EQ(Doc(), nullptr);
-    EXPECT_EQ(m_app->m_boxes->GetState(), BOXES_STATE_IDLE);
-    EXPECT_FALSE(log->m_texts.empty()); // the framework reports it
+    // The open document stays; the program's own box says why.
+    EXPECT_EQ(Doc(), before);
+    EXPECT_TRUE(log->m_texts.empty());
     delete log;
-    EXPECT_TRUE(m_boxes->m_calls.empty());
+    ASSERT_EQ(m_boxes->m_calls.size(), 1u);
+    EXPECT_TRUE(m_boxes->m_calls[0].text.StartsWith("Sorry, could not open this file."));
+    EXPECT_NE(m_boxes->m_calls[0].text.Find("%%Identifier"), wxNOT_FOUND);
 }
 
 // The remembered folder follows Save As into another folder only; a
