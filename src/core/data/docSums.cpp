@@ -25,12 +25,6 @@ double Spacing(float v)
 constexpr int kMaxDecimalPlaces = 7;
 constexpr double kScales[kMaxDecimalPlaces + 1] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
 
-// For each number of places, the least size at which floats lie further
-// apart than one unit of the last place (2^-3 > 0.1 from 2^20 on, ...): from
-// there on the place is not held.
-constexpr float kHeldBelow[kMaxDecimalPlaces + 1] = {16777216.0f, 1048576.0f, 131072.0f, 16384.0f,
-                                                      1024.0f,     128.0f,     16.0f,      1.0f};
-
 // 10 to the power of e, exactly where a double holds it.
 double PowerOfTen(int e)
 {
@@ -45,16 +39,6 @@ double RoundToDigits(double v, int digits)
 }
 
 } // namespace
-
-double docDecimal(float v, int places)
-{
-    int p = std::clamp(places, 0, kMaxDecimalPlaces);
-    const float size = std::fabs(v);
-    while (p > 0 && size >= kHeldBelow[p])
-        --p;
-    const double d = std::nearbyint(double(v) * kScales[p]) / kScales[p];
-    return float(d) == v ? d : double(v);
-}
 
 double docShortestDecimal(float v)
 {
@@ -208,6 +192,7 @@ double docArea(const float* x, const float* y, int start, int end, double step, 
     const int dir = end >= start ? 1 : -1;
     double area = 0.0;
     int last = IsPair(x, y, start) ? start : -1; // the last record with a reading
+    double yLast = last >= 0 ? docDecimal(y[last], yPlaces) : 0.0;
     for (int k = start; k != end;) {
         k += dir;
         if (!IsPair(x, y, k)) {
@@ -215,10 +200,11 @@ double docArea(const float* x, const float* y, int start, int end, double step, 
                 out[k] = DOC_NO_VALUE;
             continue;
         }
+        const double yk = docDecimal(y[k], yPlaces);
         if (last >= 0)
-            area += docStepX(x, last, k, step, xPlaces) *
-                    ((docDecimal(y[last], yPlaces) + docDecimal(y[k], yPlaces)) * 0.5);
+            area += docStepX(x, last, k, step, xPlaces) * ((yLast + yk) * 0.5);
         last = k;
+        yLast = yk;
         if (out)
             out[k] = docFiniteOrNoValue(area);
     }

@@ -15,7 +15,26 @@
 // places, where that reads back as the same float; else the float itself. A
 // sample typed, read or shown as 999.97 is then 999.97, not 999.96997..., and
 // none moves by more than half a float step.
-double docDecimal(float v, int places);
+inline double docDecimal(float v, int places)
+{
+    constexpr int kMost = 7;
+    constexpr double kScales[kMost + 1] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
+    // From each size on, floats lie further apart than one unit of that many
+    // places (2^-3 > 0.1 from 2^20 on, ...): the place is not held there.
+    constexpr float kHeldBelow[kMost + 1] = {16777216.0f, 1048576.0f, 131072.0f, 16384.0f,
+                                             1024.0f,     128.0f,     16.0f,      1.0f};
+    int p = places < 0 ? 0 : places > kMost ? kMost : places;
+    const float size = std::fabs(v);
+    while (p > 0 && size >= kHeldBelow[p])
+        --p;
+    if (!(size < kHeldBelow[0]))
+        return v; // a whole number already, or not finite
+    // Below 2^51 adding and taking away 1.5 * 2^52 rounds to the nearest
+    // whole number, as nearbyint does, without a library call.
+    constexpr double kRound = 6755399441055744.0;
+    const double d = ((double(v) * kScales[p] + kRound) - kRound) / kScales[p];
+    return float(d) == v ? d : double(v);
+}
 
 // The exact factor a float gain stands for: the fraction 1/N a gain written
 // to six digits is (1/60 for 0.0166667), else the shortest decimal that reads
