@@ -1,6 +1,5 @@
 #include "document/docTool.h"
 
-#include "data/docSums.h"
 #include "document/appOptions.h"
 #include "document/docDoc.h"
 
@@ -422,7 +421,7 @@ float CdocTool::GetValueText(wxString& text, const CdocField* field) const
         const float now = sampleAt(FindNearestSample(m_now.m_fracX));
         const float was = sampleAt(FindNearestSample(m_now.m_fracX0));
         if (!docIsNoValue(now) && !docIsNoValue(was))
-            value = docFiniteOrNoValue(docDecimal(now, field->m_places) - docDecimal(was, field->m_places));
+            value = now - was;
         break;
     }
     case TOOL_DIFFERENCE:

@@ -249,8 +249,13 @@ const LabCase kCases[] = {
          CdocField& fit = t.Made(y, FUNCTION_FIT);
          for (const Figure& f : t.Rows(fit, [&](int i) { return m * S(time, i) + c; }, 3))
              out.push_back(f);
-         // The made channel's own line is the line it was made from.
+         // The made channel's own line is the line it was made from, also
+         // when Best Line Fit is turned off and on, which fits every line again.
          out.push_back({fit.m_fitLabel, LineLabel(m, c)});
+         t.Doc().m_graph.ToggleBest();
+         t.Doc().m_graph.ToggleBest();
+         out.push_back({fit.m_fitLabel, LineLabel(m, c)});
+         out.push_back({y.m_fitLabel, LineLabel(m, c)});
          out.push_back(Unrounded(t.Info("Level", "Standard deviation"), Deviation(y, 9), 4));
          out.push_back(Unrounded(t.Info("Time", "Mean"), Mean(time, 9), 4));
          return out;
