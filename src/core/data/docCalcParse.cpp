@@ -10,6 +10,7 @@
 #include "data/docCalc.h"
 
 #include "data/docData.h"
+#include "data/docSums.h"
 #include "document/docDoc.h"
 
 #include <algorithm>
@@ -132,7 +133,8 @@ double CdocCalc::EvaluateNode(const CdocCalcNode& node, int index)
         return node.m_value;
     case CALC_TOKEN_CHANNEL: {
         const CdocField* field = m_doc ? m_doc->m_data.m_fields.Find(token.m_field) : nullptr;
-        return field ? field->m_running : DOC_NO_VALUE;
+        // A reading is the decimal it stands for: 999.97 squared is 999940.0009.
+        return !field || docIsNoValue(field->m_running) ? DOC_NO_VALUE : docDecimal(field->m_running, field->m_places);
     }
     case CALC_TOKEN_ADD:
         return operands ? l + r : DOC_NO_VALUE;

@@ -5,6 +5,7 @@
 #include "common/gumStringIds.h"
 #include "data/docCalcs.h"
 #include "data/docData.h"
+#include "data/docSums.h"
 #include "document/docDoc.h"
 #include "document/docHint.h"
 #include "transport/zxMessageBox.h"
@@ -19,14 +20,21 @@ bool IsTimeContent(int content)
     return content == CONTENT_READING || content == CONTENT_ELAPSED_TIME;
 }
 
-float Difference(float a, float b)
+// Of the decimals the two samples stand for, rounded once.
+float Difference(const CdocField& a, const CdocField& b, int i)
 {
-    return docIsNoValue(a) || docIsNoValue(b) ? DOC_NO_VALUE : docFiniteOrNoValue(double(a) - b);
+    const float x = a.m_samples[i], y = b.m_samples[i];
+    return docIsNoValue(x) || docIsNoValue(y)
+               ? DOC_NO_VALUE
+               : docFiniteOrNoValue(docDecimal(x, a.m_places) - docDecimal(y, b.m_places));
 }
 
-float Product(float a, float b)
+float Product(const CdocField& a, const CdocField& b, int i)
 {
-    return docIsNoValue(a) || docIsNoValue(b) ? DOC_NO_VALUE : docFiniteOrNoValue(double(a) * b);
+    const float x = a.m_samples[i], y = b.m_samples[i];
+    return docIsNoValue(x) || docIsNoValue(y)
+               ? DOC_NO_VALUE
+               : docFiniteOrNoValue(docDecimal(x, a.m_places) * docDecimal(y, b.m_places));
 }
 
 } // namespace
@@ -144,6 +152,8 @@ void CdocData::FillFunctionField(CdocField& n, CdocField& a, CdocField* b, CdocF
     const wxString phraseX = piece1 + letterA + piece2 + letterX + piece4;
     const wxString phraseTwo = piece1 + letterA + piece3 + letterB + piece4;
 
+    // Only a line made here is one.
+    n.m_madeLine = false;
     switch (mode) {
     case FUNCTION_FIT: {
         // Without a line (too few pairs, one x for all) the channel holds no
@@ -151,10 +161,11 @@ void CdocData::FillFunctionField(CdocField& n, CdocField& a, CdocField* b, CdocF
         double m = 1.0, c = 0.0;
         const bool fitted = a.FitStraightLine(records, &x, &m, &c);
         n.m_descript = _("Best straight line fit to") + phraseX + " : " + a.m_fitLabel;
-        for (int i = 0; i < records; ++i) {
-            const float xi = x.m_samples[i];
-            n.m_samples[i] = fitted && !docIsNoValue(xi) ? docFiniteOrNoValue(xi * m + c) : DOC_NO_VALUE;
-        }
+        n.m_madeLine = fitted;
+        n.m_madeM = m;
+        n.m_madeC = c;
+        for (int i = 0; i < records; ++i)
+            n.m_samples[i] = fitted ? n.MadeLineAt(x.m_samples[i], x.m_places) : DOC_NO_VALUE;
         break;
     }
     case FUNCTION_GRADIENT:
@@ -173,13 +184,13 @@ void CdocData::FillFunctionField(CdocField& n, CdocField& a, CdocField* b, CdocF
         n.m_unit = a.m_unit == b->m_unit ? a.m_unit : a.m_unit + "-" + b->m_unit;
         n.m_descript = _("Difference between") + phraseTwo;
         for (int i = 0; i < records; ++i)
-            n.m_samples[i] = Difference(a.m_samples[i], b->m_samples[i]);
+            n.m_samples[i] = Difference(a, *b, i);
         break;
     case FUNCTION_PRODUCT:
         n.m_unit = a.m_unit + "." + b->m_unit;
         n.m_descript = _("Product of") + phraseTwo;
         for (int i = 0; i < records; ++i)
-            n.m_samples[i] = Product(a.m_samples[i], b->m_samples[i]);
+            n.m_samples[i] = Product(a, *b, i);
         break;
     default: return;
     }

@@ -58,6 +58,7 @@ void CdocField::ClearSampleData()
     std::fill(std::begin(m_samples), std::end(m_samples), DOC_NO_VALUE);
     std::fill(std::begin(m_unsmoothed), std::end(m_unsmoothed), DOC_NO_VALUE);
     m_dataRange.Unset();
+    m_madeLine = false;
 }
 
 void CdocField::Clear()
@@ -207,6 +208,9 @@ void CdocField::CopySamplesTo(CdocField& dest) const
     dest.m_current = m_current;
     dest.m_counter = m_counter;
     dest.m_dataRange = m_dataRange;
+    dest.m_madeLine = m_madeLine;
+    dest.m_madeM = m_madeM;
+    dest.m_madeC = m_madeC;
     std::copy(std::begin(m_samples), std::end(m_samples), std::begin(dest.m_samples));
     std::copy(std::begin(m_unsmoothed), std::end(m_unsmoothed), std::begin(dest.m_unsmoothed));
 }

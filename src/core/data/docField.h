@@ -67,6 +67,8 @@ public:
     void GetStatistics(int n, float* min, float* max, float* sum, float* sumSquares, int32_t* count) const;
     bool FitStraightLine(int n, const CdocField* x);
     bool FitStraightLine(int n, const CdocField* x, double* m, double* c);
+    // The made line's value at x, rounded once.
+    float MadeLineAt(float x, int xPlaces) const;
     float GetGradientAt(const CdocField* x, int i, int n) const;
     float GetArea(const CdocField* x, int a, int b, int n, CdocField* out) const;
 
@@ -91,6 +93,11 @@ public:
     float m_samples[DOC_MAX_SAMPLES];
     float m_unsmoothed[DOC_MAX_SAMPLES];
     CxhwMinMax m_dataRange{DOC_NO_VALUE, DOC_NO_VALUE};
+    // The unrounded line a "Best straight line fit to" channel was made from:
+    // the channel's own line while its samples are still that line's floats.
+    bool m_madeLine = false;
+    double m_madeM = 0.0;
+    double m_madeC = 0.0;
     // Set by the formula set before it reads them.
     float m_running = DOC_NO_VALUE;
     float m_runningPrevious = DOC_NO_VALUE;
@@ -101,6 +108,8 @@ private:
     double GetRecordStep() const;
     void ClearSampleData();
     void CopySamplesTo(CdocField& dest) const;
+    // Whether the first n samples are still the made line against x.
+    bool HoldsMadeLine(int n, const CdocField& x) const;
     // Data range over the records; the given limits when no record holds a value.
     void RescanDataRange(float emptyMax, float emptyMin);
 };

@@ -35,11 +35,7 @@ double CdocField::GetRecordStep() const
     if (interval > 0.0 && std::isfinite(interval)) {
         // A unit of 1/60, 1/3600 or 1/86400 of a second is that fraction, not
         // its float.
-        double gain = m_gain;
-        const double whole = std::round(1.0 / gain);
-        if (whole >= 2.0 && whole <= 1e9 && float(1.0 / whole) == m_gain)
-            gain = 1.0 / whole;
-        const double step = interval * gain;
+        const double step = interval * docExactGain(m_gain);
         return std::isfinite(step) && step > 0.0 ? step : 0.0;
     }
     // A time column read without its interval: the step between its first
@@ -75,7 +71,7 @@ void CdocField::GetStatistics(int n, float* min, float* max, float* sum, float* 
         lo = hi = DOC_NO_VALUE;
     double mean = 0.0, variance = 0.0;
     if (k > 0 && (sum || sumSquares))
-        docMeanVariance(m_samples, n, &mean, &variance);
+        docMeanVariance(m_samples, n, m_places, &mean, &variance);
     if (min)
         *min = lo;
     if (max)
@@ -100,9 +96,14 @@ bool CdocField::FitStraightLine(int n, const CdocField* x, double* m, double* c)
     n = ClampCount(n);
     if (x == this || !x || n <= 0)
         return false;
-    // Fewer than two pairs, or one x for all, give no line.
-    if (!docFitLine(x->m_samples, m_samples, n, x->GetRecordStep(), m, c))
+    // A made line's floats, fitted again, would give another line near it.
+    if (m_madeLine && HoldsMadeLine(n, *x)) {
+        *m = m_madeM;
+        *c = m_madeC;
+    } else if (!docFitLine(x->m_samples, m_samples, n, x->GetRecordStep(), x->m_places, m_places, m, c)) {
+        // Fewer than two pairs, or one x for all, give no line.
         return false;
+    }
     const float fm = float(*m);
     const float fc = float(*c);
     if (!std::isfinite(fm) || !std::isfinite(fc))
@@ -110,6 +111,19 @@ bool CdocField::FitStraightLine(int n, const CdocField* x, double* m, double* c)
     m_fitM = fm;
     m_fitC = fc;
     m_fitLabel = wxString::Format("y = %.4f x + %.4f", *m, *c);
+    return true;
+}
+
+float CdocField::MadeLineAt(float x, int xPlaces) const
+{
+    return docIsNoValue(x) ? DOC_NO_VALUE : docFiniteOrNoValue(docDecimal(x, xPlaces) * m_madeM + m_madeC);
+}
+
+bool CdocField::HoldsMadeLine(int n, const CdocField& x) const
+{
+    for (int i = 0; i < n; ++i)
+        if (m_samples[i] != MadeLineAt(x.m_samples[i], x.m_places))
+            return false;
     return true;
 }
 
@@ -124,10 +138,10 @@ float CdocField::GetGradientAt(const CdocField* x, int i, int n) const
     int right = i + 1;
     if (i == DOC_MAX_SAMPLES - 1 || !IsPair(*x, *this, right))
         right = i;
-    const double dx = docStepX(x->m_samples, left, right, x->GetRecordStep());
+    const double dx = docStepX(x->m_samples, left, right, x->GetRecordStep(), x->m_places);
     if (dx == 0.0)
         return DOC_NO_VALUE;
-    return docFiniteOrNoValue((double(m_samples[right]) - double(m_samples[left])) / dx);
+    return docFiniteOrNoValue((docDecimal(m_samples[right], m_places) - docDecimal(m_samples[left], m_places)) / dx);
 }
 
 float CdocField::GetArea(const CdocField* x, int a, int b, int n, CdocField* out) const
@@ -137,7 +151,7 @@ float CdocField::GetArea(const CdocField* x, int a, int b, int n, CdocField* out
         return DOC_NO_VALUE;
     const int start = x->m_samples[b] < x->m_samples[a] ? b : a;
     const int end = start == a ? b : a;
-    const double area =
-        docArea(x->m_samples, m_samples, start, end, x->GetRecordStep(), out ? out->m_samples : nullptr);
+    const double area = docArea(x->m_samples, m_samples, start, end, x->GetRecordStep(), x->m_places, m_places,
+                                out ? out->m_samples : nullptr);
     return docFiniteOrNoValue(area);
 }

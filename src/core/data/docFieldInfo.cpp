@@ -61,7 +61,7 @@ wxString& CdocField::GetInfoText(wxString& text, int n, int letterNumber) const
     // The mean and the deviation are texts, written from double, where they
     // are right to every place shown.
     double mean = 0.0, variance = 0.0;
-    docMeanVariance(m_samples, std::clamp(n, 0, DOC_MAX_SAMPLES), &mean, &variance);
+    docMeanVariance(m_samples, std::clamp(n, 0, DOC_MAX_SAMPLES), m_places, &mean, &variance);
     AddLine(text, gumGetString(STR_MEAN), GetDisplayText(places + 1, mean) + " " + m_unit);
     if (appIsAllowed(FEATURE_STANDARD_DEVIATION) && m_content != CONTENT_READING && m_content != CONTENT_ELAPSED_TIME)
         AddLine(text, _("Standard deviation"), GetDisplayText(m_places + 1, std::sqrt(variance)));

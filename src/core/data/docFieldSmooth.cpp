@@ -15,25 +15,28 @@ int ClampCount(int n)
     return std::clamp(n, 0, DOC_MAX_SAMPLES);
 }
 
-// One three-point pass over the first n samples, from the values before the
-// pass; it stops at the first no-value sample.
-void ThreePointPass(float* samples, int n)
+// One three-point pass over the first n samples, read at the places given,
+// from the values before the pass; it stops at the first no-value sample.
+void ThreePointPass(float* samples, int n, int places)
 {
     int stop = 0;
     while (stop < n && !docIsNoValue(samples[stop]))
         ++stop;
-    float before = stop > 0 ? samples[0] : 0.0f;
+    double before = stop > 0 ? docDecimal(samples[0], places) : 0.0;
+    double now = stop > 1 ? docDecimal(samples[1], places) : 0.0;
     for (int i = 1; i + 1 < stop; ++i) {
-        const float old = samples[i];
-        samples[i] = docFiniteOrNoValue((double(before) + old + samples[i + 1]) / 3.0);
-        before = old;
+        const double next = docDecimal(samples[i + 1], places);
+        samples[i] = docFiniteOrNoValue((before + now + next) / 3.0);
+        before = now;
+        now = next;
     }
 }
 
-// A value rescaled as the samples, the current value and the ranges are.
-float ScaleValue(float x, float g, float o)
+// A value rescaled as the samples and the current value are: the decimal it
+// stands for at its places, times the exact gain, plus the offset.
+float ScaleValue(float x, int places, double g, double o)
 {
-    return docFiniteOrNoValue(double(x) * g + o);
+    return docFiniteOrNoValue(docDecimal(x, places) * g + o);
 }
 
 } // namespace
@@ -65,7 +68,7 @@ void CdocField::SmoothPass()
         return;
     const int passes = m_smoothTimes == 0 ? 1 : 3;
     for (int p = 0; p < passes; ++p)
-        ThreePointPass(m_samples, n);
+        ThreePointPass(m_samples, n, m_places);
     ++m_smoothTimes;
 }
 
@@ -78,7 +81,7 @@ void CdocField::SmoothMovingAverage(int w)
         std::copy(m_unsmoothed, m_unsmoothed + n, m_samples);
         return;
     }
-    docMovingAverage(m_unsmoothed, m_samples, n, w);
+    docMovingAverage(m_unsmoothed, m_samples, n, w, m_places);
 }
 
 void CdocField::SaveUnprocessed()
@@ -95,16 +98,20 @@ bool CdocField::CanApplyGainOffset(float g, float o) const
 {
     if (!std::isfinite(g) || !std::isfinite(o))
         return false;
+    const double eg = docExactGain(g);
+    const double eo = docShortestDecimal(o);
     // A value that would leave single precision would become no value.
-    const auto fits = [g, o](float x) { return docIsNoValue(x) || !docIsNoValue(ScaleValue(x, g, o)); };
+    const auto fits = [this, eg, eo](float x) {
+        return docIsNoValue(x) || !docIsNoValue(ScaleValue(x, m_places, eg, eo));
+    };
     for (const float* samples : {m_samples, m_unsmoothed})
         if (!std::all_of(samples, samples + DOC_MAX_SAMPLES, fits))
             return false;
     for (const CxhwMinMax* range : {&m_cal, &m_def, &m_now, &m_dataRange})
         if (!fits(range->m_max) || !fits(range->m_min))
             return false;
-    return fits(m_current) && std::isfinite(float(double(m_gain) * g)) &&
-           std::isfinite(float(double(m_offset) * g + o));
+    return fits(m_current) && std::isfinite(float(docExactGain(m_gain) * eg)) &&
+           std::isfinite(float(double(m_offset) * eg + eo));
 }
 
 bool CdocField::ApplyGainOffset(const wxString* name, const wxString* units, float g, float o)
@@ -113,20 +120,24 @@ bool CdocField::ApplyGainOffset(const wxString* name, const wxString* units, flo
     if (!CanApplyGainOffset(g, o))
         return false;
     if (g != 1.0f || o != 0.0f) {
+        // A conversion's factor is what it stands for (1/60, not 0.0166667),
+        // so that times in minutes are the seconds divided by 60.
+        const double eg = docExactGain(g);
+        const double eo = docShortestDecimal(o);
         for (float* samples : {m_samples, m_unsmoothed})
             for (int i = 0; i < DOC_MAX_SAMPLES; ++i)
                 if (!docIsNoValue(samples[i]))
-                    samples[i] = ScaleValue(samples[i], g, o);
+                    samples[i] = ScaleValue(samples[i], m_places, eg, eo);
         // The gauges, digits and meters show the current value: rescaled
         // with the samples, they agree with the table until the next reading.
         if (!docIsNoValue(m_current))
-            m_current = ScaleValue(m_current, g, o);
+            m_current = ScaleValue(m_current, m_places, eg, eo);
         for (CxhwMinMax* range : {&m_cal, &m_def, &m_now, &m_dataRange}) {
             range->Scale(g, o);
             range->Normalise();
         }
-        m_gain = docFiniteOrNoValue(double(m_gain) * g);
-        m_offset = docFiniteOrNoValue(double(m_offset) * g + o);
+        m_gain = docFiniteOrNoValue(docExactGain(m_gain) * eg);
+        m_offset = docFiniteOrNoValue(double(m_offset) * eg + eo);
     }
     if (name)
         m_name = *name;

@@ -4,10 +4,45 @@
 #include <cmath>
 
 // The arithmetic behind a channel's statistics, best straight line, gradient,
-// area and smoothing. Samples are single floats; they are summed and
-// subtracted in double, centred on their mean wherever large sums would
-// cancel, and each result is rounded once into a float by its caller. A
-// sample of no value is skipped.
+// area, smoothing, formulas and rescaling. Samples are single floats, each
+// read as the decimal it stands for at its channel's places (docDecimal);
+// they are summed and subtracted in double, centred on their mean wherever
+// large sums would cancel, and each result is rounded once into a float by its
+// caller. A sample of no value is skipped.
+
+// The decimal a sample stands for at its channel's places, as far as a float
+// of its size holds them: the nearest double to the sample rounded to those
+// places, where that reads back as the same float; else the float itself. A
+// sample typed, read or shown as 999.97 is then 999.97, not 999.96997..., and
+// none moves by more than half a float step.
+inline double docDecimal(float v, int places)
+{
+    constexpr int kMost = 7;
+    constexpr double kScales[kMost + 1] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
+    // From each size on, floats lie further apart than one unit of that many
+    // places (2^-3 > 0.1 from 2^20 on, ...): the place is not held there.
+    constexpr float kHeldBelow[kMost + 1] = {16777216.0f, 1048576.0f, 131072.0f, 16384.0f,
+                                             1024.0f,     128.0f,     16.0f,      1.0f};
+    int p = places < 0 ? 0 : places > kMost ? kMost : places;
+    const float size = std::fabs(v);
+    while (p > 0 && size >= kHeldBelow[p])
+        --p;
+    if (!(size < kHeldBelow[0]))
+        return v; // a whole number already, or not finite
+    // Below 2^51 adding and taking away 1.5 * 2^52 rounds to the nearest
+    // whole number, as nearbyint does, without a library call.
+    constexpr double kRound = 6755399441055744.0;
+    const double d = ((double(v) * kScales[p] + kRound) - kRound) / kScales[p];
+    return float(d) == v ? d : double(v);
+}
+
+// The exact factor a float gain stands for: the fraction 1/N a gain written
+// to six digits is (1/60 for 0.0166667), else the shortest decimal that reads
+// back as it.
+double docExactGain(float gain);
+
+// The shortest decimal, to nine digits, that reads back as the float.
+double docShortestDecimal(float v);
 
 // The count and sum of a set of samples that come and go, as a moving window
 // has them. The sum carries what each addition rounds away (Neumaier), so that
@@ -15,19 +50,21 @@
 class CdocSums
 {
 public:
+    // Samples are read at the places given (docDecimal).
+    explicit CdocSums(int places) : m_places(places) {}
     // No value is not counted.
     void Add(float x)
     {
         if (!docIsNoValue(x)) {
             ++m_count;
-            Accumulate(x);
+            Accumulate(docDecimal(x, m_places));
         }
     }
     void Remove(float x)
     {
         if (!docIsNoValue(x)) {
             --m_count;
-            Accumulate(-double(x));
+            Accumulate(-docDecimal(x, m_places));
         }
     }
     int GetCount() const { return m_count; }
@@ -44,29 +81,30 @@ private:
         m_sum = t;
     }
 
+    int m_places;
     int m_count = 0;
     double m_sum = 0.0;
     double m_carry = 0.0;
 };
 
-// Mean and population variance of the first n samples that hold a value, in
-// two passes: the second sums the squares of the deviations from the mean,
-// never the squares of the values less the squared mean. Answers the count;
-// mean and variance are left alone when it is 0.
-int docMeanVariance(const float* y, int n, double* mean, double* variance);
+// Mean and population variance of the first n samples that hold a value, read
+// at the places given, in two passes: the second sums the squares of the
+// deviations from the mean, never the squares of the values less the squared
+// mean. Answers the count; mean and variance are left alone when it is 0.
+int docMeanVariance(const float* y, int n, int places, double* mean, double* variance);
 
 // The least-squares line y = m x + c through the pairs of the first n records
 // where both hold a value, from sums centred on the pairs' mean point, with
-// x's record step as for docStepX. False when fewer than two pairs are usable
-// or all their x are equal.
-bool docFitLine(const float* x, const float* y, int n, double step, double* m, double* c);
+// x's record step as for docStepX, each read at its channel's places. False
+// when fewer than two pairs are usable or all their x are equal.
+bool docFitLine(const float* x, const float* y, int n, double step, int xPlaces, int yPlaces, double* m, double* c);
 
 // How far x moves from record i to record j. Where x is a run's own time its
 // records lie a known step apart (0 when they do not): the step counted in
 // records is exact, while the difference of two large float times is not, so
 // it is taken whenever the two samples agree with it as closely as floats of
-// their size can.
-double docStepX(const float* x, int i, int j, double step);
+// their size can. The samples are read at x's places.
+double docStepX(const float* x, int i, int j, double step, int places);
 
 // The step of times written evenly, from the first and the one `records`
 // later: the decimal with the fewest digits that the two floats allow, as
@@ -78,10 +116,12 @@ double docGetEvenStep(float first, float last, int records);
 // missing its x or y is bridged: the trapezoid joins the readings on either
 // side, and where no reading lies on one side nothing is added. With out,
 // out[start] becomes 0 and each later record the area so far, or no value
-// where its reading is missing.
-double docArea(const float* x, const float* y, int start, int end, double step, float* out);
+// where its reading is missing. Each sample is read at its channel's places.
+double docArea(const float* x, const float* y, int start, int end, double step, int xPlaces, int yPlaces,
+               float* out);
 
 // Each of the first n outputs becomes the mean of the inputs from j - w to
 // j + w that lie within them and hold a value, or no value where the input at
-// j has none; in linear time, without drift.
-void docMovingAverage(const float* in, float* out, int n, int w);
+// j has none; in linear time, without drift. Inputs are read at the places
+// given.
+void docMovingAverage(const float* in, float* out, int n, int w, int places);

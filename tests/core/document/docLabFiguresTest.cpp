@@ -1,10 +1,10 @@
 // School-lab data through the commands that compute from it: the Information
 // box, Best Line Fit and the "Best straight line fit to" channel, Integrate,
 // Differentiate, the graph's area and gradient tools, Smooth, formulas and
-// Product. Each figure is compared, as the program shows it, with the same
-// computation done exactly here on the stored readings (long double, two
-// passes where a mean is taken), rounded once into a float where the program
-// stores the result.
+// Product, unit conversions. Each figure is compared, as the program shows it,
+// with the same computation done exactly here on the decimals the readings
+// stand for (long double, two passes where a mean is taken), rounded once into
+// a float where the program stores the result.
 #include "core/data/calcTestSupport.h"
 #include "core/data/opsTestSupport.h"
 
@@ -136,10 +136,15 @@ public:
     }
 };
 
-// Exact computations on the stored samples.
+// Exact computations on the decimals the stored samples stand for: a sample
+// typed or read at its channel's places is that decimal; one that no decimal
+// at those places reads back as (a logger's conversion) is its float.
 Real S(const CdocField& f, int i)
 {
-    return Real(f.m_samples[i]);
+    const float v = f.m_samples[i];
+    const Real scale = std::pow(Real(10), f.m_places);
+    const Real typed = std::round(Real(v) * scale) / scale;
+    return float(typed) == v ? typed : Real(v);
 }
 bool Has(const CdocField& f, int i)
 {
@@ -244,6 +249,13 @@ const LabCase kCases[] = {
          CdocField& fit = t.Made(y, FUNCTION_FIT);
          for (const Figure& f : t.Rows(fit, [&](int i) { return m * S(time, i) + c; }, 3))
              out.push_back(f);
+         // The made channel's own line is the line it was made from, also
+         // when Best Line Fit is turned off and on, which fits every line again.
+         out.push_back({fit.m_fitLabel, LineLabel(m, c)});
+         t.Doc().m_graph.ToggleBest();
+         t.Doc().m_graph.ToggleBest();
+         out.push_back({fit.m_fitLabel, LineLabel(m, c)});
+         out.push_back({y.m_fitLabel, LineLabel(m, c)});
          out.push_back(Unrounded(t.Info("Level", "Standard deviation"), Deviation(y, 9), 4));
          out.push_back(Unrounded(t.Info("Time", "Mean"), Mean(time, 9), 4));
          return out;
@@ -351,6 +363,25 @@ const LabCase kCases[] = {
          const CdocField& g = t.Made(p, FUNCTION_GRADIENT);
          return t.Rows(g, [&](int i) { return Gradient(p, 0.1L / 60, i, n); }, 3);
      }},
+    {"DifferentiateARunConvertedToMinutes",
+     [](LabFigures& t) {
+         const int n = 6001;
+         CdocField& time = t.Times(n, 0.0, 0.1, 1);
+         std::vector<double> rising;
+         for (int i = 0; i < n; ++i)
+             rising.push_back(float(101.3 + 0.0123 * i)); // 7.38 kPa/min, as a logger converts it
+         CdocField& p = t.Readings(rising, 3, "Pressure", "kPa");
+         t.Stop(&time, &p);
+         // Unit Conversions' factor from seconds to minutes, as its dialog gives it.
+         EXPECT_TRUE(t.Data().ConvertField(LabFigures::KeyOf(time), "Time", "min", 0.0166667f, 0.0f));
+         const CdocField& g = t.Made(p, FUNCTION_GRADIENT);
+         Figures out = t.Rows(g, [&](int i) { return Gradient(p, 0.1L / 60, i, n); }, 3);
+         out.push_back(Stored(t.Tool(TOOL_GRADIENT, time, p, 3000, 3000), Gradient(p, 0.1L / 60, 3000, n), 3));
+         // Each time is the reading's exact time in minutes, rounded once.
+         for (const Figure& f : t.Rows(time, [](int i) { return Real(i) / 600; }, 3))
+             out.push_back(f);
+         return out;
+     }},
     {"SmoothTwentyThousandPressures",
      [](LabFigures& t) {
          const int n = DOC_MAX_SAMPLES;
@@ -371,7 +402,9 @@ const LabCase kCases[] = {
      [](LabFigures& t) {
          const int n = 101;
          t.Times(n, 0.0, 1.0, 0);
-         CdocField& g = t.Readings(Decimals(n, 2, [](int i) { return 999.5 + 0.0097 * i; }), 2, "Mass", "g");
+         // 999.97 g squared is 999940.0009.
+         CdocField& g = t.Readings(Decimals(n, 2, [](int i) { return i == 0 ? 999.97 : 999.5 + 0.0097 * i; }), 2,
+                                   "Mass", "g");
          CdocField& k = t.Readings(Decimals(n, 2, [](int i) { return 293.15 + 0.013 * i; }), 2, "Temperature", "K");
          t.Stop(nullptr, &g);
          CdocFieldKey key;
