@@ -602,6 +602,53 @@ TEST_F(FileRun, MatchOkWaitsForTheLoggerPluggedBack)
     EXPECT_EQ(key.m_field->m_name.ToStdString(), "pH");
 }
 
+// File, Open of a saved file, a logger attached whose sensor on input 1 was
+// swapped: Start shows the file's sensors against the logger's, and OK asks
+// before it records over the file. No keeps the dialog; Cancel then starts
+// nothing and the file's readings stay as they were.
+TEST_F(FileRun, MatchShowsTheFilesSensorsAndAsksBeforeRecording)
+{
+    NewDocument();
+    const wxString saved = RecordAndSave("run");
+    PlugInput1(kPressure);
+    NewDocument();
+    gumSetFileChooser([&](const wxString&) { return saved; });
+    Command(wxID_OPEN);
+    gumSetFileChooser(nullptr);
+    ASSERT_TRUE(qvtest::PumpUntil([this] { return Run().m_data.m_dataSource == DATA_SOURCE_FILE; }))
+        << "said: " << ::testing::PrintToString(Said());
+    ASSERT_EQ(Run().m_state, DOC_STATE_STOPPED);
+    const int rows = Run().m_data.m_records;
+    m_boxes->m_calls.clear();
+    std::vector<std::string> stored;
+    std::vector<std::string> connected;
+    bool stayed = false;
+    DialogDriver<CgudMatch> match([&](CgudMatch& dialog) {
+        ASSERT_NO_FATAL_FAILURE(PressOkWhenOffered(dialog));
+        stayed = dialog.IsModal();
+        for (int r = 0; r < CgudMatch::kRows; ++r) {
+            const wxWindow* name = dialog.FindWindow(CgudMatch::StoredNameId(r));
+            const wxWindow* text = dialog.FindWindow(CgudMatch::ConnectedTextId(r));
+            if (name && name->IsShown())
+                stored.push_back(name->GetLabel().ToStdString());
+            if (text && text->IsShown())
+                connected.push_back(text->GetLabel().ToStdString());
+        }
+        dialog.EndModal(wxID_CANCEL);
+    });
+    Command(ID_START);
+    ASSERT_TRUE(match.m_done);
+    EXPECT_EQ(stored, (std::vector<std::string>{"pH", "Voltage"}));
+    ASSERT_EQ(connected.size(), 2u);
+    EXPECT_NE(connected[0].find("kPa"), std::string::npos) << connected[0];
+    EXPECT_EQ(Said(), std::vector<std::string>{"The connected sensors do not match the template.\n"
+                                               "Would you like to continue anyway?"});
+    EXPECT_TRUE(stayed) << "No keeps the dialog";
+    EXPECT_EQ(Run().m_state, DOC_STATE_STOPPED);
+    EXPECT_EQ(Run().m_data.m_records, rows);
+    EXPECT_FALSE(m_app->GetCurrentDocument()->IsModified());
+}
+
 struct NoLoggerStart
 {
     const char* name;
