@@ -410,8 +410,11 @@ private:
     // Stop and a lost link: a run started on held rows that ended before its
     // first reading leaves the document as it was.
     void EndRun();
-    // Before a run on no readings: waits for a logger being identified, and
-    // tells when none answered. DOC_RESULT_DONE when one is there.
+    // A start on a ready document: finds the logger, then starts the run.
+    int StartOnReady(int activity);
+    // Before a run on no readings: waits for a logger being identified, asks
+    // the one monitored whether it still answers, and tells when none did.
+    // DOC_RESULT_DONE when one is there.
     int FindLoggerForNew();
     // A run on no readings in the activity; should it fail as it begins,
     // before its first reading, BackToReady puts the document back as it was.

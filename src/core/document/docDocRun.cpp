@@ -172,10 +172,8 @@ int CdocDoc::StartFrom(bool allowed, int code, int (CdocDoc::*fromStopped)())
         SettleKeptStart(result, held);
         return result;
     }
-    if (m_state == DOC_STATE_READY) {
-        const int found = FindLoggerForNew();
-        return found == DOC_RESULT_DONE ? StartOnNoReadings(m_activity) : found;
-    }
+    if (m_state == DOC_STATE_READY)
+        return StartOnReady(m_activity);
     return DOC_RESULT_DONE;
 }
 
@@ -227,11 +225,8 @@ int CdocDoc::ApplySetup()
         const int taken = TakeLoggerForHeld();
         return taken == DOC_RESULT_DONE ? StartContinue() : taken;
     }
-    if (m_state == DOC_STATE_READY) {
-        if (const int found = FindLoggerForNew(); found != DOC_RESULT_DONE)
-            return found;
-        return StartOnNoReadings(activity);
-    }
+    if (m_state == DOC_STATE_READY)
+        return StartOnReady(activity);
     return DOC_RESULT_DONE;
 }
 
@@ -278,16 +273,36 @@ void CdocDoc::SettleKeptStart(int result, bool held)
         m_owner->KeepBeforeStart(false);
 }
 
+int CdocDoc::StartOnReady(int activity)
+{
+    const int found = FindLoggerForNew();
+    const int result = found == DOC_RESULT_DONE ? StartOnNoReadings(activity) : found;
+    if (m_state == DOC_STATE_READY)
+        if (CxhwBoxes* boxes = xhwGetBoxes())
+            boxes->MonitorAgain();
+    return result;
+}
+
 int CdocDoc::FindLoggerForNew()
 {
     CxhwBoxes* boxes = xhwGetBoxes();
+    bool answered = true;
     if (boxes && boxes->ThreadsStarted()) {
         if (boxes->WaitForLoggerServing() == CxhwBoxes::WAIT_CANCELLED)
             return DOC_RESULT_REFUSED;
+        // The meters' logger may have gone late or silent since it last
+        // answered, which the run would find only once begun: it is asked
+        // again first, as for a run on stopped readings.
+        if (boxes->IsLoggerMonitored()) {
+            const CxhwBoxes::WaitEnd end = boxes->AskLoggerServing();
+            if (end == CxhwBoxes::WAIT_CANCELLED)
+                return DOC_RESULT_REFUSED;
+            answered = end == CxhwBoxes::WAIT_ANSWERED;
+        }
         // What the logger has told, though its event may still be on its way.
         OnBoxUpdate(false);
     }
-    if (m_boxInfo.m_info.m_hardware == BOX_TYPE_NONE) {
+    if (!answered || m_boxInfo.m_info.m_hardware == BOX_TYPE_NONE) {
         // The wait saw a whole round of the links: the link a logger was lost
         // from, open again, holds one late or silent, not none.
         if (boxes && boxes->IsLostLoggerLinkThere())

@@ -25,6 +25,7 @@
 #include <string>
 #include <unistd.h>
 #include <wx/timer.h>
+#include <wx/uiaction.h>
 
 namespace {
 
@@ -455,6 +456,11 @@ struct LateStart
 {
     const char* name;
     Lateness lateness;
+    // Whether the meters have lost the logger before Start, else they still
+    // show it and its readings.
+    bool seen;
+    // The user gives the wait up with Escape.
+    bool cancelled;
 };
 
 void PrintTo(const LateStart& start, std::ostream* out)
@@ -466,16 +472,25 @@ class LateLogger : public FileRun, public testing::WithParamInterface<LateStart>
 {
 };
 
-// A Start on a new document given while the program looks for the logger it
-// has just lost waits for the search: a logger plugged back records; one
-// still on its link but late or silent is told of as such, not as none
-// found, and the document stays as it was. Answering again, it is found, and
-// Start records.
+// A Start on a new document waits for the logger: a logger plugged back
+// records; one still on its link but late or silent, whether the meters
+// have seen it go or still show it, is told of as such, not as none found
+// nor as a broken link, and no run is shown or left: the document stays as
+// it was. A wait given up says nothing. Answering again, the logger is
+// found, and Start records.
 TEST_P(LateLogger, AStartWaitsForTheSearchThenRecordsOrSaysWhyNot)
 {
     constexpr int kRawAgain = 0x1400;
     const LateStart& c = GetParam();
     NewDocument();
+    if (c.cancelled) {
+        ASSERT_TRUE(qvtest::PumpUntil([this] {
+            if (m_frame->IsActive())
+                return true;
+            m_frame->Raise();
+            return false;
+        }));
+    }
     switch (c.lateness) {
     case REPLUGGED:
         Unplug();
@@ -489,31 +504,48 @@ TEST_P(LateLogger, AStartWaitsForTheSearchThenRecordsOrSaysWhyNot)
         break;
     }
     // The meters' logger is lost: the search for it is under way.
-    ASSERT_TRUE(qvtest::PumpUntil([] { return Published().m_info.m_hardware == BOX_TYPE_NONE; }));
+    if (c.seen) {
+        ASSERT_TRUE(qvtest::PumpUntil([] { return Published().m_info.m_hardware == BOX_TYPE_NONE; }));
+    }
     const int activity = Run().m_activity;
     m_boxes->m_calls.clear();
+    bool runShown = false;
     {
+        bool escaped = false;
         // The logger plugged back answers once the start waits for it.
         qvtest::CtestWaitTap tap([&] {
+            runShown = runShown || Run().m_state == DOC_STATE_RUNNING || Run().m_data.m_startTime != 0;
             if (m_replugged)
                 m_replugged->Hold(false);
+            if (c.cancelled && !escaped) {
+                escaped = true;
+                wxUIActionSimulator().Char(WXK_ESCAPE);
+            }
         });
         Command(ID_START);
-        EXPECT_GE(tap.Waits(), 1) << "the start waits for the search";
+        EXPECT_GE(tap.Waits(), 1) << "the start waits for the logger";
     }
     if (c.lateness != REPLUGGED) {
-        EXPECT_EQ(Said(), std::vector<std::string>{"The logger did not answer in time. Check that the logger is "
-                                                   "connected and try again."});
-        EXPECT_EQ(Run().m_state, DOC_STATE_READY);
-        EXPECT_EQ(Run().m_activity, activity);
-        EXPECT_EQ(Run().m_data.m_records, 0);
-        EXPECT_EQ(Run().m_data.m_startTime, 0);
-        EXPECT_EQ(Run().m_data.m_startDate, 0);
-        EXPECT_FALSE(m_app->GetCurrentDocument()->IsModified());
+        std::vector<std::string> told;
+        if (!c.cancelled)
+            told.push_back("The logger did not answer in time. Check that the logger is connected and try again.");
+        const auto expectAsItWas = [&] {
+            EXPECT_EQ(Said(), told);
+            EXPECT_EQ(Run().m_state, DOC_STATE_READY);
+            EXPECT_EQ(Run().m_activity, activity);
+            EXPECT_EQ(Run().m_data.m_records, 0);
+            EXPECT_EQ(Run().m_data.m_startTime, 0);
+            EXPECT_EQ(Run().m_data.m_startDate, 0);
+            EXPECT_FALSE(m_app->GetCurrentDocument()->IsModified());
+        };
+        expectAsItWas();
+        EXPECT_FALSE(runShown) << "no run shown while the start waited";
         m_emu->SetLag(0);
         SetAnswering(true);
         ASSERT_TRUE(qvtest::PumpUntil(
             [this] { return !Run().m_waitingForFind && Run().m_boxInfo.m_info.m_hardware == BOX_TYPE_ZEMBROW; }));
+        // Nothing more was told meanwhile, nor left behind.
+        expectAsItWas();
         m_boxes->m_calls.clear();
         Command(ID_START);
     }
@@ -527,9 +559,13 @@ TEST_P(LateLogger, AStartWaitsForTheSearchThenRecordsOrSaysWhyNot)
 }
 
 INSTANTIATE_TEST_SUITE_P(Timings, LateLogger,
-                         testing::Values(LateStart{"PluggedBackOnTheOtherPort", REPLUGGED},
-                                         LateStart{"Answering400msLate", LAGGING},
-                                         LateStart{"Silent", SILENT}),
+                         testing::Values(LateStart{"PluggedBackOnTheOtherPort", REPLUGGED, true, false},
+                                         LateStart{"Answering400msLate", LAGGING, true, false},
+                                         LateStart{"Silent", SILENT, true, false},
+                                         LateStart{"Answering400msLateWhileTheMetersRun", LAGGING, false, false},
+                                         LateStart{"SilentWhileTheMetersRun", SILENT, false, false},
+                                         LateStart{"SilentAndTheWaitGivenUp", SILENT, true, true},
+                                         LateStart{"SilentWhileTheMetersRunAndTheWaitGivenUp", SILENT, false, true}),
                          CaseName<LateStart>);
 
 // OK in "Match sensors", pressed while the logger pulled out and plugged back
@@ -564,6 +600,53 @@ TEST_F(FileRun, MatchOkWaitsForTheLoggerPluggedBack)
     CdocFieldKey key;
     ASSERT_TRUE(Run().m_data.m_fields.FindSensor(key, 0));
     EXPECT_EQ(key.m_field->m_name.ToStdString(), "pH");
+}
+
+// File, Open of a saved file, a logger attached whose sensor on input 1 was
+// swapped: Start shows the file's sensors against the logger's, and OK asks
+// before it records over the file. No keeps the dialog; Cancel then starts
+// nothing and the file's readings stay as they were.
+TEST_F(FileRun, MatchShowsTheFilesSensorsAndAsksBeforeRecording)
+{
+    NewDocument();
+    const wxString saved = RecordAndSave("run");
+    PlugInput1(kPressure);
+    NewDocument();
+    gumSetFileChooser([&](const wxString&) { return saved; });
+    Command(wxID_OPEN);
+    gumSetFileChooser(nullptr);
+    ASSERT_TRUE(qvtest::PumpUntil([this] { return Run().m_data.m_dataSource == DATA_SOURCE_FILE; }))
+        << "said: " << ::testing::PrintToString(Said());
+    ASSERT_EQ(Run().m_state, DOC_STATE_STOPPED);
+    const int rows = Run().m_data.m_records;
+    m_boxes->m_calls.clear();
+    std::vector<std::string> stored;
+    std::vector<std::string> connected;
+    bool stayed = false;
+    DialogDriver<CgudMatch> match([&](CgudMatch& dialog) {
+        ASSERT_NO_FATAL_FAILURE(PressOkWhenOffered(dialog));
+        stayed = dialog.IsModal();
+        for (int r = 0; r < CgudMatch::kRows; ++r) {
+            const wxWindow* name = dialog.FindWindow(CgudMatch::StoredNameId(r));
+            const wxWindow* text = dialog.FindWindow(CgudMatch::ConnectedTextId(r));
+            if (name && name->IsShown())
+                stored.push_back(name->GetLabel().ToStdString());
+            if (text && text->IsShown())
+                connected.push_back(text->GetLabel().ToStdString());
+        }
+        dialog.EndModal(wxID_CANCEL);
+    });
+    Command(ID_START);
+    ASSERT_TRUE(match.m_done);
+    EXPECT_EQ(stored, (std::vector<std::string>{"pH", "Voltage"}));
+    ASSERT_EQ(connected.size(), 2u);
+    EXPECT_NE(connected[0].find("kPa"), std::string::npos) << connected[0];
+    EXPECT_EQ(Said(), std::vector<std::string>{"The connected sensors do not match the template.\n"
+                                               "Would you like to continue anyway?"});
+    EXPECT_TRUE(stayed) << "No keeps the dialog";
+    EXPECT_EQ(Run().m_state, DOC_STATE_STOPPED);
+    EXPECT_EQ(Run().m_data.m_records, rows);
+    EXPECT_FALSE(m_app->GetCurrentDocument()->IsModified());
 }
 
 struct NoLoggerStart

@@ -243,6 +243,19 @@ CxhwBoxes::WaitEnd CxhwBoxes::WaitForLoggerServing()
     return ServeBluetoothShown(answered, long(kIdentifySeconds * 1e6f));
 }
 
+bool CxhwBoxes::IsLoggerMonitored()
+{
+    const int state = GetState();
+    return ThreadsStarted() && (state == BOXES_STATE_CONNECT || state == BOXES_STATE_SEARCH)
+           && m_box.GetAckState() == BOX_STATE_MONITOR;
+}
+
+void CxhwBoxes::MonitorAgain()
+{
+    if (ThreadsStarted() && GetState() == BOXES_STATE_SEARCH)
+        Connect();
+}
+
 CxhwBoxes::WaitEnd CxhwBoxes::AskLoggerServing()
 {
     if (GetState() == BOXES_STATE_IDLE) {

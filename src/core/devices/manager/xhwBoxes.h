@@ -80,6 +80,11 @@ public:
     // a link, or identifying one), waits until one is monitored or every
     // link has been tried once more, up to kIdentifySeconds, shown.
     WaitEnd WaitForLoggerServing();
+    // A logger identified and monitored on its link (the meters show it).
+    bool IsLoggerMonitored();
+    // A start that asked the logger again and began no run: the meters'
+    // monitor is asked for again, the search having stopped it.
+    void MonitorAgain();
     // Asks the logger for what is connected now and waits for the answer,
     // up to kIdentifySeconds, shown: where the link is held, a search, whose
     // first step reads the sensors again and which, should the logger be
