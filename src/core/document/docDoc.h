@@ -216,9 +216,10 @@ public:
     // starting a run would end the transfer part-way: the user is told to
     // wait, and the answer is true.
     bool RefuseWhileInstalling() const;
-    // The one message of a start that found no logger, or whose logger was
-    // still being identified when the wait for it ran out.
-    void ShowNoLogger() const;
+    // The one message of a start that found no logger: "No logger found", or
+    // where the wait for one being identified ran out (late), that it did not
+    // answer in time.
+    void ShowNoLogger(bool late) const;
 
     // The fetch of a logger's stored file, chosen in the fetch dialog: the
     // logger manager downloads it, each working tick moves what arrived

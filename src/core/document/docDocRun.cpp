@@ -287,9 +287,12 @@ int CdocDoc::FindLoggerForNew()
 {
     CxhwBoxes* boxes = xhwGetBoxes();
     bool answered = true;
+    bool late = false;
     if (boxes && boxes->ThreadsStarted()) {
-        if (boxes->WaitForLoggerServing() == CxhwBoxes::WAIT_CANCELLED)
+        const CxhwBoxes::WaitEnd waited = boxes->WaitForLoggerServing();
+        if (waited == CxhwBoxes::WAIT_CANCELLED)
             return DOC_RESULT_REFUSED;
+        late = waited == CxhwBoxes::WAIT_TIMED_OUT;
         // The meters' logger may have gone late or silent since it last
         // answered, which the run would find only once begun: it is asked
         // again first, as for a run on stopped readings.
@@ -298,6 +301,7 @@ int CdocDoc::FindLoggerForNew()
             if (end == CxhwBoxes::WAIT_CANCELLED)
                 return DOC_RESULT_REFUSED;
             answered = end == CxhwBoxes::WAIT_ANSWERED;
+            late = !answered;
         }
         // What the logger has told, though its event may still be on its way.
         OnBoxUpdate(false);
@@ -305,10 +309,7 @@ int CdocDoc::FindLoggerForNew()
     if (!answered || m_boxInfo.m_info.m_hardware == BOX_TYPE_NONE) {
         // The wait saw a whole round of the links: the link a logger was lost
         // from, open again, holds one late or silent, not none.
-        if (boxes && boxes->IsLostLoggerLinkThere())
-            ShowLoggerLate();
-        else
-            ShowNoLogger();
+        ShowNoLogger(late || (boxes && boxes->IsLostLoggerLinkThere()));
         return DOC_RESULT_NO_LOGGER;
     }
     return DOC_RESULT_DONE;
@@ -365,17 +366,17 @@ int CdocDoc::TakeLoggerForHeld()
 {
     switch (gudTakeConnectedSensors(*this)) {
     case GUD_TAKE_CANCELLED: return DOC_RESULT_REFUSED;
-    case GUD_TAKE_NONE: ShowNoLogger(); return DOC_RESULT_NO_LOGGER;
+    case GUD_TAKE_NONE: ShowNoLogger(false); return DOC_RESULT_NO_LOGGER;
+    case GUD_TAKE_LATE: ShowNoLogger(true); return DOC_RESULT_NO_LOGGER;
     default: return DOC_RESULT_DONE;
     }
 }
 
-void CdocDoc::ShowNoLogger() const
+void CdocDoc::ShowNoLogger(bool late) const
 {
     // A wait that ran out while a logger was still being identified found
     // one, only too slow to answer.
-    CxhwBoxes* boxes = xhwGetBoxes();
-    if (boxes && boxes->IsLoggerUnanswered())
+    if (late)
         ShowLoggerLate();
     else
         zxMessageBox(_("No logger found"));

@@ -73,8 +73,9 @@ enum MatchResult
 {
     MATCH_STARTED,
     MATCH_DECLINED,
-    // No logger answered: nothing was asked or paired.
+    // No logger answered, or none in time: nothing was asked or paired.
     MATCH_NO_LOGGER,
+    MATCH_LOGGER_LATE,
 };
 
 // Pairs and, unless the user declines, sets the connected logger's inputs
@@ -85,6 +86,7 @@ MatchResult PairWithLogger(CdocDoc& doc, bool readAgain = true)
         switch (gudTakeConnectedSensors(doc)) {
         case GUD_TAKE_UNASKED: RefreshConnected(doc); break;
         case GUD_TAKE_NONE: return MATCH_NO_LOGGER;
+        case GUD_TAKE_LATE: return MATCH_LOGGER_LATE;
         case GUD_TAKE_CANCELLED: return MATCH_DECLINED;
         default: break;
         }
@@ -135,15 +137,17 @@ int StartPaired(CdocDoc& doc, int code)
 
 MatchResult PairAndApply(CdocDoc& doc, int code, int& result)
 {
-    switch (PairWithLogger(doc)) {
+    const MatchResult paired = PairWithLogger(doc);
+    switch (paired) {
     case MATCH_DECLINED: return MATCH_DECLINED;
     case MATCH_NO_LOGGER:
+    case MATCH_LOGGER_LATE:
         // Only a start tells: a set-up looked at without a logger says in
         // its own window why it cannot start.
         doc.m_matchPaired = false;
         if (code == START_CODE_PREPARE)
             return MATCH_STARTED;
-        doc.ShowNoLogger();
+        doc.ShowNoLogger(paired == MATCH_LOGGER_LATE);
         return MATCH_DECLINED;
     default: break;
     }
@@ -188,8 +192,8 @@ int gudStartMatched(CdocDoc& doc)
     const int taken = gudTakeConnectedSensors(doc);
     if (taken == GUD_TAKE_CANCELLED)
         return 1;
-    if (taken == GUD_TAKE_NONE) {
-        doc.ShowNoLogger();
+    if (taken == GUD_TAKE_NONE || taken == GUD_TAKE_LATE) {
+        doc.ShowNoLogger(taken == GUD_TAKE_LATE);
         return 1;
     }
     bool again = !doc.m_matchPaired;
@@ -229,8 +233,12 @@ int gudTakeConnectedSensors(CdocDoc& doc)
         return GUD_TAKE_CANCELLED;
     CxutBoxPublicInfo found;
     boxes->GetPublicInfo(found);
-    // What is published after a wait that ran out is from before it.
-    if (end != CxhwBoxes::WAIT_ANSWERED || found.m_info.m_hardware == BOX_TYPE_NONE)
+    // What is published after a wait that ran out is from before it. How
+    // the wait ended is told from the wait itself: the manager's state moves
+    // on as soon as it has ended.
+    if (end != CxhwBoxes::WAIT_ANSWERED)
+        return GUD_TAKE_LATE;
+    if (found.m_info.m_hardware == BOX_TYPE_NONE)
         return GUD_TAKE_NONE;
     doc.m_boxInfo = found;
     return GUD_TAKE_FOUND;

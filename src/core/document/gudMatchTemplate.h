@@ -41,6 +41,9 @@ enum
     GUD_TAKE_UNASKED,
     GUD_TAKE_FOUND,
     GUD_TAKE_NONE,
+    // The wait ran out while a logger was still being identified: one is
+    // there, too slow to answer.
+    GUD_TAKE_LATE,
     // The user gave the wait up.
     GUD_TAKE_CANCELLED,
 };
