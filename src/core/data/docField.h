@@ -106,6 +106,11 @@ private:
     // The step between neighbouring records of a run's own time, in the
     // channel's units, from the store's interval; 0 for any other channel.
     double GetRecordStep() const;
+    // The same from the store's interval alone: 0 without one.
+    double GetRunTimeStep() const;
+    // Whether every sample is its record's time on the run's own clock, the
+    // record's number times step plus offset, as a float holds it.
+    bool HoldsRunTime(double step, double offset) const;
     void ClearSampleData();
     void CopySamplesTo(CdocField& dest) const;
     // Whether the first n samples are still the made line against x.

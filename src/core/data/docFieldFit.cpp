@@ -27,17 +27,26 @@ bool IsPair(const CdocField& x, const CdocField& y, int i)
 
 } // namespace
 
+double CdocField::GetRunTimeStep() const
+{
+    if (m_content != CONTENT_ELAPSED_TIME || !m_doc)
+        return 0.0;
+    const double interval = m_doc->m_data.m_interval;
+    if (!(interval > 0.0) || !std::isfinite(interval))
+        return 0.0;
+    // A unit of 1/60, 1/3600 or 1/86400 of a second is that fraction, not
+    // its float.
+    const double step = interval * docExactGain(m_gain);
+    return std::isfinite(step) && step > 0.0 ? step : 0.0;
+}
+
 double CdocField::GetRecordStep() const
 {
     if (m_content != CONTENT_ELAPSED_TIME || !m_doc)
         return 0.0;
     const double interval = m_doc->m_data.m_interval;
-    if (interval > 0.0 && std::isfinite(interval)) {
-        // A unit of 1/60, 1/3600 or 1/86400 of a second is that fraction, not
-        // its float.
-        const double step = interval * docExactGain(m_gain);
-        return std::isfinite(step) && step > 0.0 ? step : 0.0;
-    }
+    if (interval > 0.0 && std::isfinite(interval))
+        return GetRunTimeStep();
     // A time column read without its interval: the step between its first
     // and last readings, which the records between are checked against.
     const int n = GetRecordCount();

@@ -5,6 +5,7 @@
 #include "common/gumResCore.h"
 #include "common/gumStringIds.h"
 #include "data/docData.h"
+#include "data/docSums.h"
 #include "document/docDoc.h"
 #include "common/docNormaliseUnit.h"
 #include "devices/identity/xhwBoxTypes.h"
@@ -54,6 +55,19 @@ int PlacesToTellApart(double step, int base)
     while (places < 5 && step * 1.000001 < std::pow(10.0, -places))
         ++places;
     return std::max(places, base);
+}
+
+// The places of a time column in units of perSecond for readings interval
+// seconds apart: none in us; in ms none from 1 ms on, one from 0.1 ms, else
+// two; two in any coarser unit; each raised to tell the readings apart.
+int TimeColumnPlaces(double perSecond, double interval)
+{
+    int base = 2;
+    if (perSecond > 100000.0)
+        base = 0;
+    else if (perSecond > 100.0)
+        base = interval < 0.0001 ? 2 : interval < 0.001 ? 1 : 0;
+    return PlacesToTellApart(interval * perSecond, base);
 }
 
 } // namespace
@@ -277,15 +291,14 @@ double CdocFieldHdr::SetTimeAxis(double interval, double duration)
     m_gain = 1.0f;
     m_offset = 0.0f;
     double factor = 1.0;
+    const double seconds = interval;
     if (duration < 0.001) {
         m_unit = docNormaliseUnit(gumGetString(STR_UNIT_US));
         interval *= 1000000.0;
         factor = 1000000.0;
-        m_places = 0;
         m_gain = 1000000.0f;
     } else if (duration < 10.0) {
         m_unit = gumGetString(STR_UNIT_MS);
-        m_places = interval < 0.0001 ? 2 : interval < 0.001 ? 1 : 0;
         interval *= 1000.0;
         factor = 1000.0;
         m_gain = 1000.0f;
@@ -306,7 +319,7 @@ double CdocFieldHdr::SetTimeAxis(double interval, double duration)
         m_gain = float(factor);
     }
     // Each reading's time shows apart from the next.
-    m_places = PlacesToTellApart(interval, m_places);
+    m_places = TimeColumnPlaces(factor, seconds);
     // An interval within a millionth of six decimals is taken as those.
     const double rounded = double(std::floor(float(interval * 1000000.0 + 0.5))) / 1000000.0;
     if (std::fabs(interval - rounded) < 0.000001)
@@ -324,6 +337,15 @@ float CdocFieldHdr::GetTimeValue(double seconds) const
     const double unit = UnitSeconds(m_gain);
     const double value = unit > 0.0 ? seconds / unit : seconds * double(m_gain);
     return docFiniteOrNoValue(value + double(m_offset));
+}
+
+int CdocFieldHdr::GetTimePlaces(double interval, int otherwise) const
+{
+    const double perSecond = docExactGain(m_gain);
+    for (const double unit : {0.000001, 0.001, 1.0, 60.0, 3600.0, 86400.0})
+        if (std::fabs(perSecond * unit - 1.0) <= 0.000001)
+            return TimeColumnPlaces(1.0 / unit, interval);
+    return PlacesToTellApart(std::fabs(interval * perSecond), otherwise);
 }
 
 double CdocFieldHdr::GetTimeSeconds(float value) const

@@ -60,6 +60,10 @@ public:
     // whole seconds instead, in double, so that a value is rounded once.
     float GetTimeValue(double seconds) const;
     double GetTimeSeconds(float value) const;
+    // The places at which a time channel shows readings interval seconds
+    // apart: those of a run recorded in its unit (its gain); for a gain that
+    // is no unit of time, otherwise, raised until neighbours show apart.
+    int GetTimePlaces(double interval, int otherwise) const;
 
     bool IsSensorFor(int input, const CxhwSensor& sensor, int measurement) const;
     bool IsCounterSensor() const { return m_content == CONTENT_SENSOR && m_fieldSensor.IsCounter(); }

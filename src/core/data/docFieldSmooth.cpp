@@ -3,7 +3,9 @@
 // and rounded once into its float.
 #include "data/docField.h"
 
+#include "data/docData.h"
 #include "data/docSums.h"
+#include "document/docDoc.h"
 
 #include <algorithm>
 #include <cmath>
@@ -119,31 +121,62 @@ bool CdocField::ApplyGainOffset(const wxString* name, const wxString* units, flo
     // Refused whole: a value beyond single precision would empty its cell.
     if (!CanApplyGainOffset(g, o))
         return false;
+    const int places = std::clamp(m_places + docGetPlacesForStep(g), 0, 5);
+    // A run's own time stays the reading's number times the exact interval,
+    // now in the new unit, rather than each float time rescaled: 25 us in ms
+    // is 0.025, not the 0.024999999 that its float in seconds would give.
+    const double step = GetRunTimeStep();
+    const double offset = m_offset;
+    const bool runTime = step > 0.0 && HoldsRunTime(step, offset);
     if (g != 1.0f || o != 0.0f) {
         // A conversion's factor is what it stands for (1/60, not 0.0166667),
         // so that times in minutes are the seconds divided by 60.
         const double eg = docExactGain(g);
         const double eo = docShortestDecimal(o);
+        m_gain = docFiniteOrNoValue(docExactGain(m_gain) * eg);
+        m_offset = docFiniteOrNoValue(offset * eg + eo);
+        // The step in the new unit as every later use of the clock takes it.
+        const double newStep = runTime ? m_doc->m_data.m_interval * docExactGain(m_gain) : 0.0;
+        const double newOffset = offset * eg + eo;
+        // The current value is the time of a record when it lies on the clock.
+        const auto rescale = [&](float x, int record) {
+            if (runTime && record >= 0)
+                return docFiniteOrNoValue(record * newStep + newOffset);
+            return ScaleValue(x, m_places, eg, eo);
+        };
         for (float* samples : {m_samples, m_unsmoothed})
             for (int i = 0; i < DOC_MAX_SAMPLES; ++i)
                 if (!docIsNoValue(samples[i]))
-                    samples[i] = ScaleValue(samples[i], m_places, eg, eo);
+                    samples[i] = rescale(samples[i], i);
         // The gauges, digits and meters show the current value: rescaled
         // with the samples, they agree with the table until the next reading.
-        if (!docIsNoValue(m_current))
-            m_current = ScaleValue(m_current, m_places, eg, eo);
+        if (!docIsNoValue(m_current)) {
+            const double record = runTime ? std::round((double(m_current) - offset) / step) : -1.0;
+            const bool onClock = record >= 0.0 && record < DOC_MAX_SAMPLES &&
+                                 docIsRoundedTime(m_current, record * step + offset);
+            m_current = rescale(m_current, onClock ? int(record) : -1);
+        }
         for (CxhwMinMax* range : {&m_cal, &m_def, &m_now, &m_dataRange}) {
             range->Scale(g, o);
             range->Normalise();
         }
-        m_gain = docFiniteOrNoValue(docExactGain(m_gain) * eg);
-        m_offset = docFiniteOrNoValue(double(m_offset) * eg + eo);
     }
     if (name)
         m_name = *name;
     if (units)
         m_unit = *units;
-    m_places = std::clamp(m_places + docGetPlacesForStep(g), 0, 5);
+    // A run's own time in a new unit shows each reading apart from the next,
+    // as a run recorded in that unit does.
+    m_places = runTime && g != 1.0f ? GetTimePlaces(m_doc->m_data.m_interval, places) : places;
+    return true;
+}
+
+bool CdocField::HoldsRunTime(double step, double offset) const
+{
+    for (const float* samples : {m_samples, m_unsmoothed})
+        for (int i = 0; i < DOC_MAX_SAMPLES; ++i)
+            if (!docIsNoValue(samples[i]) && !docIsRoundedTime(samples[i], i * step + offset))
+                return false;
     return true;
 }
 

@@ -168,6 +168,11 @@ double docStepX(const float* x, int i, int j, double step, int places)
     return off <= 2.0 * spacing + slack ? grid : dx;
 }
 
+bool docIsRoundedTime(float x, double t)
+{
+    return std::isfinite(t) && std::fabs(double(x) - t) <= 2.0 * Spacing(float(t));
+}
+
 double docGetEvenStep(float first, float last, int records)
 {
     if (records <= 0 || !(last > first))

@@ -106,6 +106,10 @@ bool docFitLine(const float* x, const float* y, int n, double step, int xPlaces,
 // their size can. The samples are read at x's places.
 double docStepX(const float* x, int i, int j, double step, int places);
 
+// Whether a float time is the time t rounded into a float, once or twice
+// (the time, then its unit): within two spacings of floats at t's size.
+bool docIsRoundedTime(float x, double t);
+
 // The step of times written evenly, from the first and the one `records`
 // later: the decimal with the fewest digits that the two floats allow, as
 // the times were written; 0 when they do not rise.

@@ -8,8 +8,13 @@
 #include "support/testBoxRun.h"
 #include "support/testRunDoc.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -47,6 +52,19 @@ double UnitSeconds(int unitEntry)
     case 1354: return 3600.0;
     default: return 1.0;
     }
+}
+
+// A file of pressures without a time column, which opens with one made from
+// its interval.
+void ImportWithoutTimes(CdocDoc& doc, double interval, int rows)
+{
+    std::string file = "%%Identifier,SID\r\n%%DataSize," + std::to_string(rows) +
+                       ",1\r\n%%FieldName,1,Pressure\r\n%%FieldUnits,1,kPa\r\n%%StartTime,221000\r\n"
+                       "%%StartDate,20240305\r\n%%Interval," + wxString::Format("%.10g", interval).ToStdString() +
+                       "\r\n";
+    for (int r = 0; r < rows; ++r)
+        file += std::to_string(101300 + r % 7) + ".000\r\n";
+    ASSERT_TRUE(qvtest::ReadDocBytes(doc, file));
 }
 
 class LabTimes : public qvtest::CtestRunDoc, public testing::WithParamInterface<TimesCase>
@@ -94,16 +112,7 @@ protected:
         ASSERT_EQ(data.m_records, c.rows);
     }
 
-    void Import(const TimesCase& c)
-    {
-        std::string file = "%%Identifier,SID\r\n%%DataSize," + std::to_string(c.rows) +
-                           ",1\r\n%%FieldName,1,Pressure\r\n%%FieldUnits,1,kPa\r\n%%StartTime,221000\r\n"
-                           "%%StartDate,20240305\r\n%%Interval," + wxString::Format("%.10g", c.interval).ToStdString() +
-                           "\r\n";
-        for (int r = 0; r < c.rows; ++r)
-            file += std::to_string(101300 + r % 7) + ".000\r\n";
-        ASSERT_TRUE(qvtest::ReadDocBytes(m_doc, file));
-    }
+    void Import(const TimesCase& c) { ImportWithoutTimes(m_doc, c.interval, c.rows); }
 
     CdocField* Time() { return Channel(CONTENT_ELAPSED_TIME); }
 };
@@ -196,3 +205,186 @@ INSTANTIATE_TEST_SUITE_P(
                     TimesCase{"AutoLog halved to 1.6 s, in minutes", AUTOLOG_RUN, 1.6, 625, 1357, 2},
                     TimesCase{"AutoLog after 15 h, in hours", AUTOLOG_RUN, 102.4, 538, 1354, 2}),
     [](const testing::TestParamInfo<TimesCase>& info) { return std::to_string(info.index); });
+
+namespace {
+
+class LabTimeColumn : public qvtest::CtestRunDoc
+{
+protected:
+    LabTimeColumn() { OpenNew({qvtest::MakeSensor(9, 7, 70000.0f)}); }
+};
+
+// A conversion of the time column as the Unit Conversions dialog gives it:
+// the database's units and factor.
+struct TimeConversion
+{
+    const char* units;
+    float factor;
+    double unitSeconds; // seconds in one of the new units
+    int places;         // the places the column then shows
+};
+
+struct ConvertedCase
+{
+    const char* what;
+    double interval; // the file's interval, from which its time column is made
+    int rows;
+    double unitSeconds; // the made column's unit
+    // Conversions one after another; the last brings the column back to its
+    // made unit.
+    std::vector<TimeConversion> steps;
+};
+
+void PrintTo(const ConvertedCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+// The cells of the named column in a saved file's rows.
+std::vector<std::string> ColumnCells(const std::string& file, const wxString& name)
+{
+    int column = -1;
+    for (int n = 1; column < 0 && n <= DOC_MAX_FIELDS; ++n)
+        if (file.find("%%FieldName," + std::to_string(n) + "," + name.ToStdString() + "\r\n") != std::string::npos)
+            column = n - 1;
+    std::vector<std::string> cells;
+    std::istringstream rows(Rows(file));
+    std::string line;
+    while (std::getline(rows, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty())
+            continue;
+        std::istringstream row(line);
+        std::string cell;
+        for (int i = 0; i <= column; ++i)
+            std::getline(row, cell, ',');
+        cells.push_back(column >= 0 ? cell : std::string());
+    }
+    return cells;
+}
+
+class ConvertedTimes : public LabTimeColumn, public testing::WithParamInterface<ConvertedCase>
+{
+protected:
+    CdocField* Time(CdocDoc& doc)
+    {
+        CdocFieldKey key;
+        return doc.m_data.m_fields.FindContent(key, 0, CONTENT_ELAPSED_TIME) ? key.m_field : nullptr;
+    }
+
+    // Every row's time at the places shown, its float and its saved cell
+    // against the exact time in the column's unit; the file reopened shows
+    // the same.
+    void Check(const ConvertedCase& c, double unitSeconds, int places)
+    {
+        const CdocField* time = Time(m_doc);
+        ASSERT_NE(time, nullptr);
+        EXPECT_EQ(time->m_places, places);
+        const std::string saved = qvtest::WriteDocBytes(m_doc);
+        const std::vector<std::string> cells = ColumnCells(saved, time->m_name);
+        ASSERT_EQ(cells.size(), size_t(c.rows));
+        CdocDoc opened;
+        ASSERT_TRUE(qvtest::ReadDocBytes(opened, saved));
+        const CdocField* reopened = Time(opened);
+        ASSERT_NE(reopened, nullptr);
+        EXPECT_EQ(reopened->m_places, places);
+        EXPECT_EQ(reopened->m_unit, time->m_unit);
+        int wrong = 0, sameAsBefore = 0;
+        wxString before;
+        for (int r = 0; r < c.rows; ++r) {
+            const long double exact = (long double)r * (long double)c.interval / (long double)unitSeconds;
+            wxString expected = wxString::Format("%.*Lf", places, exact);
+            const wxString shown = time->GetDisplayText(-1, time->m_samples[r]);
+            // A time half way between two shown values (25 us at 5 places
+            // of a second) shows as either.
+            const long double units = exact * powl(10.0L, places);
+            if (fabsl(units - floorl(units) - 0.5L) < 1e-6L && shown != expected)
+                expected = wxString::Format("%.*Lf", places, floorl(units) / powl(10.0L, places));
+            const float cell = std::strtof(cells[size_t(r)].c_str(), nullptr);
+            const bool right = shown == expected && time->m_samples[r] == float(exact) && cell == float(exact) &&
+                               reopened->m_samples[r] == float(exact);
+            if (!right && ++wrong == 1)
+                ADD_FAILURE() << "row " << r << ": shown " << shown << " for " << expected << ", saved "
+                              << cells[size_t(r)] << ", reopened "
+                              << reopened->GetDisplayText(-1, reopened->m_samples[r]);
+            sameAsBefore += r > 0 && shown == before;
+            before = shown;
+        }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(sameAsBefore, 0);
+    }
+};
+
+} // namespace
+
+// A run's own time converted to other units through the command the Unit
+// Conversions dialog gives its choice to, and back.
+TEST_P(ConvertedTimes, EachConversionKeepsEveryReadingsExactTime)
+{
+    const ConvertedCase& c = GetParam();
+    ImportWithoutTimes(m_doc, c.interval, c.rows);
+    if (HasFatalFailure())
+        return;
+    CdocField* time = Time(m_doc);
+    ASSERT_NE(time, nullptr);
+    const std::vector<float> made(time->m_samples, time->m_samples + c.rows);
+    const int madePlaces = time->m_places;
+    for (const TimeConversion& step : c.steps) {
+        SCOPED_TRACE(step.units);
+        ASSERT_TRUE(m_doc.m_data.ConvertField(CdocFieldKey(time->m_key, -1, time), time->m_name, step.units,
+                                              step.factor, 0.0f));
+        EXPECT_EQ(time->m_unit, step.units);
+        Check(c, step.unitSeconds, step.places);
+    }
+    // Back in the unit it was made in, every time is as it was.
+    EXPECT_EQ(time->m_places, madePlaces);
+    EXPECT_TRUE(std::equal(made.begin(), made.end(), time->m_samples));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lab, ConvertedTimes,
+    testing::Values(
+        ConvertedCase{"25 us in ms, to s, ms, us and back",
+                      0.000025,
+                      201,
+                      0.001,
+                      {{"s", 0.001f, 1.0, 5}, {"ms", 1000.0f, 0.001, 3}, {"us", 1000.0f, 0.000001, 0},
+                       {"ms", 0.001f, 0.001, 3}}},
+        ConvertedCase{"1 ms in s, to ms and back",
+                      0.001,
+                      20001,
+                      1.0,
+                      {{"ms", 1000.0f, 0.001, 0}, {"s", 0.001f, 1.0, 3}}},
+        ConvertedCase{"0.1 s in s, to min, h, min and back",
+                      0.1,
+                      1001,
+                      1.0,
+                      {{"min", 0.0166667f, 60.0, 3}, {"h", 0.0166667f, 3600.0, 5}, {"min", 60.0f, 60.0, 3},
+                       {"s", 60.0f, 1.0, 2}}},
+        ConvertedCase{"1 s in min, to s and back",
+                      1.0,
+                      1201,
+                      60.0,
+                      {{"s", 60.0f, 1.0, 2}, {"min", 0.0166667f, 60.0, 2}}}),
+    [](const testing::TestParamInfo<ConvertedCase>& info) { return std::to_string(info.index); });
+
+// A time column read from a file that is not the run's own clock, though the
+// file gives an interval, has each of its values converted.
+TEST_F(LabTimeColumn, AnIrregularTimeColumnHasEachValueConverted)
+{
+    const double times[] = {0.0, 0.13, 0.29, 0.4, 0.52};
+    std::string file = "%%Identifier,SID\r\n%%DataSize,5,2\r\n%%FieldName,1,Time\r\n%%FieldUnits,1,s\r\n"
+                       "%%FieldName,2,Pressure\r\n%%FieldUnits,2,kPa\r\n%%StartTime,093000\r\n"
+                       "%%StartDate,20240305\r\n%%Interval,0.10000\r\n";
+    for (const double t : times)
+        file += wxString::Format("%.2f,101.3\r\n", t).ToStdString();
+    ASSERT_TRUE(qvtest::ReadDocBytes(m_doc, file));
+    CdocField* time = Channel(CONTENT_ELAPSED_TIME);
+    ASSERT_NE(time, nullptr);
+    ASSERT_EQ(time->m_places, 2);
+    ASSERT_TRUE(m_doc.m_data.ConvertField(CdocFieldKey(time->m_key, -1, time), time->m_name, "ms", 1000.0f, 0.0f));
+    EXPECT_EQ(time->m_places, 0);
+    for (int r = 0; r < 5; ++r)
+        EXPECT_EQ(time->m_samples[r], float(std::lround(times[r] * 1000.0))) << "row " << r;
+}

@@ -199,4 +199,51 @@ TEST_F(UnitConversions, TheCommandConvertsOnOkOnly)
     EXPECT_TRUE(m_boxes.m_calls.empty());
 }
 
+// A fast run's time at 25 us, shown in seconds, converted to ms through the
+// dialog: every reading's time to the microsecond it was taken at, told
+// apart from the next.
+TEST_F(UnitConversions, ARunsTimeInSecondsBecomesMillisecondsToTheMicrosecond)
+{
+    CxhwSenFile& database = *xhwGetSenFile();
+    CxhwSenConvert& toMs = database.m_conversions[size_t(database.m_conversionCount++)];
+    toMs.m_fromUnits = "s";
+    toMs.m_toUnits = "ms";
+    toMs.m_factor = 1000.0f;
+    toMs.m_offset = 0.0f;
+    toMs.m_description = "s to ms";
+    constexpr int kRows = 201;
+    CdocData& data = Doc().m_data;
+    data.m_interval = 0.000025;
+    data.SetRecords(kRows);
+    data.m_logNext = kRows;
+    CdocField* time = At(0);
+    time->SetTimeAxis(data.m_interval, 10.0);
+    ASSERT_EQ(time->m_unit, "s");
+    DialogDriver<CgudUnitConversions> driver([&](CgudUnitConversions& dialog) {
+        dialog.m_channelCtrl->SelectChannel(time);
+        wxCommandEvent chosen(wxEVT_COMBOBOX, ID_UNIT_CONVERSIONS_CHANNEL);
+        chosen.SetEventObject(dialog.m_channelCtrl);
+        dialog.GetEventHandler()->ProcessEvent(chosen);
+        dialog.m_conversionCtrl->SetSelection(1);
+        wxCommandEvent picked(wxEVT_COMBOBOX, ID_UNIT_CONVERSIONS_CONVERSION);
+        picked.SetEventObject(dialog.m_conversionCtrl);
+        dialog.GetEventHandler()->ProcessEvent(picked);
+        EXPECT_EQ(dialog.m_gainCtrl->GetValue(), "1000");
+        Press(dialog, wxID_OK);
+    });
+    m_gumDoc->ConvertChannelUnits();
+    ASSERT_TRUE(driver.m_done);
+    EXPECT_EQ(time->m_unit, "ms");
+    EXPECT_EQ(time->m_places, 3);
+    int wrong = 0;
+    for (int r = 0; r < kRows; ++r) {
+        const int us = 25 * r;
+        const wxString exact = wxString::Format("%d.%03d", us / 1000, us % 1000);
+        const wxString shown = time->GetDisplayText(-1, time->m_samples[r]);
+        if (shown != exact && ++wrong == 1)
+            ADD_FAILURE() << "row " << r << ": " << shown << " for " << exact;
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
 } // namespace
