@@ -289,6 +289,8 @@ void CguvTableGridTable::SetupColumns(int first, int count)
     for (int col = first; col < last; ++col) {
         auto* attr = new wxGridCellAttr;
         if (const CdocField* field = GetColumnField(col)) {
+            // The places are the editor's; the renderer draws the cell's own
+            // text, which shows no more of them than the value holds.
             const wxString type = wxString::Format("double:8,%d", std::clamp(field->m_places, 0, 20));
             attr->SetRenderer(grid->GetDefaultRendererForType(type));
             attr->SetEditor(grid->GetDefaultEditorForType(type));

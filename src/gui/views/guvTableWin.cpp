@@ -2,6 +2,7 @@
 
 #include "data/grnPalette.h"
 #include "views/guvTableCellEditor.h"
+#include "views/guvTableCellRenderer.h"
 #include "views/guvTableView.h"
 
 #include <algorithm>
@@ -20,8 +21,10 @@ CguvTableWin::CguvTableWin(wxWindow* parent)
     // An empty table of its own until a view binds the document's, so that
     // the grid paints.
     CreateGrid(0, 0);
-    // The float cells of every width and precision take this editor.
-    RegisterDataType(wxGRID_VALUE_FLOAT, new wxGridCellFloatRenderer, new CguvTableCellEditor);
+    // The float cells of every width and precision take this editor, and
+    // show the channel's own text: the places only as far as the value
+    // holds them.
+    RegisterDataType(wxGRID_VALUE_FLOAT, new CguvTableCellRenderer, new CguvTableCellEditor);
     // The grid's best size grows with its rows; the content panel shares
     // its space out by its own proportions.
     SetMinSize(wxSize(0, 0));

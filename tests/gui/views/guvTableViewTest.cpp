@@ -1,6 +1,6 @@
 // The table panel's view in the running program with the simulated logger:
 // rows that follow a run, labels and columns, editing, the tool's row,
-// scrolling, clicks and a large table.
+// scrolling, clicks, the digits cells show and a large table.
 #include "app/gumApp.h"
 #include "app/gumDocManager.h"
 #include "app/gumFrame.h"
@@ -9,13 +9,21 @@
 #include "app/gumWin.h"
 #include "docview/gumDoc.h"
 #include "devices/identity/xhwBoxTypes.h"
+#include "dialogs/gucListChannel.h"
+#include "dialogs/gudCalc.h"
+#include "dialogs/gudFieldDetails.h"
+#include "dialogs/gudFunction.h"
+#include "gui/views/testImageDC.h"
+#include "support/dialogDriver.h"
 #include "support/guiSupport.h"
 #include "support/simAppTest.h"
 #include "support/testEnvironment.h"
+#include "views/gucChannel.h"
 #include "views/gumView.h"
 #include "views/guvGraphPanel.h"
 #include "views/guvGraphWin.h"
 #include "views/guvTablePanel.h"
+#include "views/guvTableCellRenderer.h"
 #include "views/guvTableView.h"
 #include "views/guvTableWin.h"
 
@@ -29,11 +37,20 @@
 #include <wx/dcclient.h>
 #include <wx/frame.h>
 #include <wx/generic/gridctrl.h>
+#include <wx/radiobox.h>
 #include <wx/textctrl.h>
 
 namespace {
 
 using HintTap = qvtest::CtestHintTap;
+
+// A click on a dialog's button, as the toolkit hands it on.
+void Press(wxDialog& dialog, int id)
+{
+    wxCommandEvent click(wxEVT_BUTTON, id);
+    click.SetEventObject(dialog.FindWindow(id));
+    dialog.GetEventHandler()->ProcessEvent(click);
+}
 
 // A table view of the document that records the channel commands it would
 // run instead of running them.
@@ -49,22 +66,22 @@ protected:
     void ShowChannelDetails(CdocFieldKey key) override { m_calls.emplace_back('D', key.m_key); }
 };
 
-// A float renderer that counts the cells it measures and draws.
-class CountingRenderer : public wxGridCellFloatRenderer
+// A channel cell renderer that counts the cells it measures and draws.
+class CountingRenderer : public CguvTableCellRenderer
 {
 public:
-    CountingRenderer(int* measured, int* drawn) : wxGridCellFloatRenderer(8, 2), m_measured(measured), m_drawn(drawn) {}
+    CountingRenderer(int* measured, int* drawn) : m_measured(measured), m_drawn(drawn) {}
 
     void Draw(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, const wxRect& rect, int row, int col,
               bool selected) override
     {
         ++*m_drawn;
-        wxGridCellFloatRenderer::Draw(grid, attr, dc, rect, row, col, selected);
+        CguvTableCellRenderer::Draw(grid, attr, dc, rect, row, col, selected);
     }
     wxSize GetBestSize(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, int row, int col) override
     {
         ++*m_measured;
-        return wxGridCellFloatRenderer::GetBestSize(grid, attr, dc, row, col);
+        return CguvTableCellRenderer::GetBestSize(grid, attr, dc, row, col);
     }
     int GetBestWidth(wxGrid& grid, wxGridCellAttr& attr, wxDC& dc, int row, int col, int) override
     {
@@ -845,6 +862,146 @@ TEST_F(TableView, TheTimeAndDateColumnShowsEachReadingsSecond)
         EXPECT_EQ(wrongClock, 0) << firstWrong;
         EXPECT_EQ(repeatedTimes, 0);
     }
+}
+
+// Lab readings opened from a file, with a Product made in the function dialog
+// and a square typed in the formula dialog, as a teacher makes them: each
+// cell the grid draws shows its value only to the places its float holds,
+// never padded with zeros that are not the value's, right-aligned in the
+// channel's colour; a reading keeps all its places, trailing zeros and all.
+TEST_F(TableView, CellsShowOnlyTheDigitsTheirValuesHold)
+{
+    // Exact decimals, in hundredths (thousandths for the pressure).
+    const int rows = 101;
+    auto temperature = [](int i) { return 29307LL + (i * 7) % 23; };
+    auto mass = [](int i) { return i == 0 ? 100000LL : 99950LL + (i * 37) % 101; };
+    auto pressure = [](int i) { return 101300LL + 5 * ((i * 3) % 11); };
+    std::string file = "%%Identifier,SID\r\n%%DataSize," + std::to_string(rows) +
+                       ",3\r\n%%FieldName,1,Temperature\r\n%%FieldUnits,1,K\r\n%%FieldName,2,Mass\r\n"
+                       "%%FieldUnits,2,g\r\n%%FieldName,3,Pressure\r\n%%FieldUnits,3,kPa\r\n%%Interval,1\r\n";
+    for (int i = 0; i < rows; ++i)
+        file += wxString::Format("%lld.%02lld,%lld.%02lld,%lld.%03lld\r\n", temperature(i) / 100,
+                                 temperature(i) % 100, mass(i) / 100, mass(i) % 100, pressure(i) / 1000,
+                                 pressure(i) % 1000)
+                    .ToStdString();
+    const std::string path = qvtest::MakeTempDir("held") + "/lab.sid";
+    qvtest::WriteFile(path, file);
+    ASSERT_NE(m_app->m_docManager->CreateDocument(path, wxDOC_SILENT), nullptr);
+    m_grid = m_app->m_frame->m_content->m_tablePanel->m_window;
+    Run().m_viewTable = true;
+    CdocFieldV& fields = Run().m_data.m_fields;
+    auto named = [&](const wxString& name) -> CdocField* {
+        for (int n = 0; n < fields.GetCount(); ++n)
+            if (fields.GetAt(n)->m_name == name)
+                return fields.GetAt(n);
+        return nullptr;
+    };
+    CdocField* t = named("Temperature");
+    CdocField* g = named("Mass");
+    ASSERT_NE(t, nullptr);
+    ASSERT_NE(g, nullptr);
+
+    // Data > Function: the Product of the temperature and the mass.
+    qvtest::DialogDriver<CgudFunction> product([&](CgudFunction& dialog) {
+        const int item = dialog.m_functionCtrl->FindString("Product (a * b)");
+        ASSERT_NE(item, wxNOT_FOUND);
+        dialog.m_functionCtrl->SetSelection(item);
+        wxCommandEvent chosen(wxEVT_CHOICE, ID_FUNCTION_CHOICE);
+        chosen.SetEventObject(dialog.m_functionCtrl);
+        dialog.GetEventHandler()->ProcessEvent(chosen);
+        for (auto [picker, field] : {std::pair{dialog.m_channelACtrl, t}, std::pair{dialog.m_channelBCtrl, g}}) {
+            ASSERT_GE(picker->SelectChannel(field), 0);
+            wxCommandEvent picked(wxEVT_COMBOBOX, picker->GetId());
+            picked.SetEventObject(picker);
+            dialog.GetEventHandler()->ProcessEvent(picked);
+        }
+        Press(dialog, wxID_OK);
+    });
+    const int before = fields.GetCount();
+    Doc()->FunctionPlot();
+    ASSERT_TRUE(product.m_done);
+    ASSERT_EQ(fields.GetCount(), before + 1);
+    CdocField* made = fields.GetAt(before);
+
+    // Data > Calculate: the temperature squared, typed on the keys, at 4
+    // places.
+    qvtest::DialogDriver<CgudFieldDetails> details([](CgudFieldDetails& dialog) {
+        static_cast<wxRadioBox*>(dialog.FindWindow(ID_FIELD_DETAILS_PLACES))->SetSelection(4);
+        Press(dialog, wxID_OK);
+    });
+    qvtest::DialogDriver<CgudCalc> formula([&](CgudCalc& dialog) {
+        auto pick = [&] {
+            ASSERT_GE(dialog.m_list->SelectChannel(t), 0);
+            wxListEvent selected(wxEVT_LIST_ITEM_SELECTED, ID_CALC_LIST);
+            selected.SetEventObject(dialog.m_list);
+            dialog.m_list->GetEventHandler()->ProcessEvent(selected);
+        };
+        pick();
+        Press(dialog, ID_CALC_KEY_MULTIPLY);
+        pick();
+        Press(dialog, wxID_OK);
+    });
+    Doc()->CalculateChannel();
+    ASSERT_TRUE(formula.m_done);
+    ASSERT_EQ(fields.GetCount(), before + 2);
+    CdocField* square = fields.GetAt(before + 1);
+    ASSERT_EQ(square->m_content, CONTENT_FORMULA);
+
+    struct Case
+    {
+        const CdocField* field;
+        std::function<long long(int)> exact; // in units of the last place below
+        int unitPlaces;
+        int shownPlaces; // as far as a float of the value's size holds
+    };
+    const Case cases[] = {
+        {made, [&](int i) { return temperature(i) * mass(i); }, 4, 1},          // near 293000: 1/32 apart
+        {square, [&](int i) { return temperature(i) * temperature(i); }, 4, 2}, // near 86000: 1/128 apart
+        {named("Pressure"), pressure, 3, 3},
+        {t, temperature, 2, 2},
+    };
+    Hint(HINT_DATA_RESET);
+    qvtest::HandlePending();
+    for (const Case& c : cases) {
+        ASSERT_NE(c.field, nullptr);
+        SCOPED_TRACE(c.field->m_name.utf8_string());
+        const int col = ColumnOf(*c.field);
+        ASSERT_GE(col, 0);
+        ASSERT_GE(c.field->m_places, c.shownPlaces);
+        int wrong = 0;
+        for (int r = 0; r < rows; ++r) {
+            // The exact value, rounded once into the float the channel keeps
+            // it in, at the places shown.
+            const long double value = (long double)c.exact(r) / std::pow(10.0L, c.unitPlaces);
+            const wxString exact = wxString::Format("%.*f", c.shownPlaces, double(float(value)));
+
+            // The cell as the grid itself draws it; the texts keep the
+            // grid's own coordinates.
+            const wxRect rect = m_grid->CellToRect(r, col);
+            wxImage image = qvtest::MakeWhiteImage(rect.width, rect.height);
+            std::vector<qvtest::CtestTextDC::Text> drawn;
+            {
+                qvtest::CtestTextDC dc(image, drawn);
+                dc.SetFont(m_grid->GetDefaultCellFont());
+                const wxGridCellCoords cell(r, col);
+                m_grid->Render(dc, wxPoint(0, 0), rect.GetSize(), cell, cell, 0);
+                ASSERT_EQ(drawn.size(), 1u) << "row " << r;
+                // Right-aligned, as numbers are, and whole inside the fitted
+                // column.
+                const int right = drawn[0].x + dc.GetTextExtent(drawn[0].text).x;
+                EXPECT_GE(drawn[0].x, rect.x) << drawn[0].text;
+                EXPECT_GE(right, rect.GetRight() - 6) << drawn[0].text;
+                EXPECT_LE(right, rect.GetRight() + 1) << drawn[0].text;
+            }
+            EXPECT_EQ(drawn[0].colour, wxColour(c.field->m_colour.Red(), c.field->m_colour.Green(),
+                                                c.field->m_colour.Blue()));
+            // Leading blanks, which a right-aligned cell does not show, aside.
+            if (wxString(drawn[0].text).Trim(false) != exact && ++wrong <= 3)
+                ADD_FAILURE() << "row " << r << " shows \"" << drawn[0].text << "\" where exact is " << exact;
+        }
+        EXPECT_EQ(wrong, 0) << "of " << rows << " rows";
+    }
+    EXPECT_FALSE(qvtest::SaveScreenshot(m_app->m_frame, "table-held-digits").empty());
 }
 
 TEST_F(TableView, ALargeTableRebuildsAndGrowsWithoutGoingThroughItsRows)

@@ -35,7 +35,8 @@ private:
     };
 };
 
-// The same at 96 pixels per inch, keeping each text drawn and where.
+// The same at 96 pixels per inch, keeping each text drawn, where and in
+// which colour.
 class CtestTextDC : public wxDC
 {
 public:
@@ -44,6 +45,7 @@ public:
         wxString text;
         int x;
         int y;
+        wxColour colour;
     };
 
     CtestTextDC(wxImage& image, std::vector<Text>& texts) : wxDC(new Impl(this, texts))
@@ -62,7 +64,7 @@ private:
         wxSize GetPPI() const override { return wxSize(96, 96); }
         void DoDrawText(const wxString& text, wxCoord x, wxCoord y) override
         {
-            m_texts.push_back({text, x, y});
+            m_texts.push_back({text, x, y, m_textForegroundColour});
             wxGCDCImpl::DoDrawText(text, x, y);
         }
 
