@@ -58,12 +58,18 @@ wxString& CdocField::GetInfoText(wxString& text, int n, int letterNumber) const
     AddLine(text, gumGetString(STR_MINIMUM), minText + " " + m_unit);
     if (count == 0)
         return text;
-    // The mean and the deviation are texts, written from double, where they
-    // are right to every place shown.
+    // The mean and the deviation are texts, written from double. Readings
+    // that hold their channel's places are the decimals they show, and their
+    // mean and deviation are right one place further; where a float of their
+    // size holds fewer, the readings are themselves rounded to what it holds,
+    // and no more places than that are shown.
     double mean = 0.0, variance = 0.0;
     docMeanVariance(m_samples, std::clamp(n, 0, DOC_MAX_SAMPLES), m_places, &mean, &variance);
-    AddLine(text, gumGetString(STR_MEAN), GetDisplayText(places + 1, mean) + " " + m_unit);
+    const int heldBySize = docGetPlacesHeld(std::fabs(max) > std::fabs(min) ? max : min);
+    const bool holdsPlaces = heldBySize >= m_places;
+    AddLine(text, gumGetString(STR_MEAN), GetDisplayText(holdsPlaces ? places + 1 : heldBySize, mean) + " " + m_unit);
     if (appIsAllowed(FEATURE_STANDARD_DEVIATION) && m_content != CONTENT_READING && m_content != CONTENT_ELAPSED_TIME)
-        AddLine(text, _("Standard deviation"), GetDisplayText(m_places + 1, std::sqrt(variance)));
+        AddLine(text, _("Standard deviation"),
+                GetDisplayText(holdsPlaces ? m_places + 1 : heldBySize, std::sqrt(variance)));
     return text;
 }
