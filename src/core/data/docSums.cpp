@@ -12,23 +12,91 @@ bool IsPair(const float* x, const float* y, int i)
     return !docIsNoValue(x[i]) && !docIsNoValue(y[i]);
 }
 
+uint32_t Bits(float v)
+{
+    uint32_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
+}
+
+// 2 to the power of e, for e from -1022 to 1023, from its bits.
+double PowerOfTwo(int e)
+{
+    const uint64_t bits = uint64_t(e + 1023) << 52;
+    double d = 0.0;
+    std::memcpy(&d, &bits, sizeof d);
+    return d;
+}
+
 // The spacing of floats at a finite value's size: 2 to the power of its
 // exponent less 23, from its bits.
 double Spacing(float v)
 {
-    uint32_t bits = 0;
-    std::memcpy(&bits, &v, sizeof bits);
-    const int exponent = std::max(int((bits >> 23) & 0xFF), 1);
-    return std::ldexp(1.0, exponent - 150);
+    return PowerOfTwo(std::max(int((Bits(v) >> 23) & 0xFF), 1) - 150);
 }
 
-constexpr int kMaxDecimalPlaces = 7;
-constexpr double kScales[kMaxDecimalPlaces + 1] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
+// docDecimal for the samples of one channel, its places' constants taken
+// once. Whether the decimal reads back as the sample is told, without the
+// division, from how far the scaled sample lies from the nearest whole
+// number against half the float's spacing at its size; only where that
+// leaves a doubt, or a sample lies beyond the usual sizes, docDecimal itself
+// answers. Each sample gives the very double docDecimal gives.
+class DecimalReader
+{
+public:
+    explicit DecimalReader(int places) : m_places(places)
+    {
+        const int p = std::clamp(places, 0, kDocMostPlaces);
+        m_scale = kDocPlaceScales[p];
+        m_heldBelow = kDocPlacesHeldBelow[p];
+        // The division's own rounding moves the decimal by far less than
+        // this share of half a spacing.
+        m_inside = m_scale * (1.0 - 1.0 / 1048576.0);
+        m_outside = m_scale * (1.0 + 1.0 / 1048576.0);
+    }
+
+    double operator()(float v) const
+    {
+        return IsPlain(v) ? ReadPlain(v) : Slow(v, m_places);
+    }
+
+private:
+    // A normal float of a usual size that is no power of two.
+    bool IsPlain(float v) const
+    {
+        const uint32_t bits = Bits(v);
+        return std::fabs(v) < m_heldBelow && (bits & 0x7F800000) != 0 && (bits & 0x7FFFFF) != 0;
+    }
+    double ReadPlain(float v) const
+    {
+        const uint32_t exponent = (Bits(v) >> 23) & 0xFF;
+        // Both exact: a float times a power of ten up to 1e7 needs at most
+        // 48 bits, and a whole number half a unit away from it fewer.
+        const double scaled = double(v) * m_scale;
+        const double whole = (scaled + kDocRoundToWhole) - kDocRoundToWhole;
+        const double off = std::fabs(whole - scaled);
+        const double half = PowerOfTwo(int(exponent) - 151);
+        if (off < half * m_inside)
+            return whole / m_scale;
+        if (off > half * m_outside)
+            return double(v);
+        return Slow(v, m_places);
+    }
+    // Zero, very small sizes and powers of two, whose spacing below is not
+    // the spacing above, and decimals that lie at the edge.
+    [[gnu::noinline]] static double Slow(float v, int places) { return docDecimal(v, places); }
+
+    int m_places;
+    double m_scale = 1.0;
+    float m_heldBelow = 0.0f;
+    double m_inside = 0.0;
+    double m_outside = 0.0;
+};
 
 // 10 to the power of e, exactly where a double holds it.
 double PowerOfTen(int e)
 {
-    return e >= 0 && e <= kMaxDecimalPlaces ? kScales[e] : std::pow(10.0, e);
+    return e >= 0 && e <= kDocMostPlaces ? kDocPlaceScales[e] : std::pow(10.0, e);
 }
 
 // v rounded to the given significant digits.
@@ -69,12 +137,13 @@ int docMeanVariance(const float* y, int n, int places, double* mean, double* var
 {
     // Samples summed in double lose nothing at any lab magnitude; the
     // deviations then keep the spread's digits.
+    const DecimalReader read(places);
     int count = 0;
     double sum = 0.0;
     for (int i = 0; i < n; ++i)
         if (!docIsNoValue(y[i])) {
             ++count;
-            sum += docDecimal(y[i], places);
+            sum += read(y[i]);
         }
     if (count == 0)
         return 0;
@@ -82,7 +151,7 @@ int docMeanVariance(const float* y, int n, int places, double* mean, double* var
     double squares = 0.0;
     for (int i = 0; i < n; ++i)
         if (!docIsNoValue(y[i])) {
-            const double d = docDecimal(y[i], places) - m;
+            const double d = read(y[i]) - m;
             squares += d * d;
         }
     if (mean)
@@ -94,6 +163,27 @@ int docMeanVariance(const float* y, int n, int places, double* mean, double* var
 
 namespace {
 
+[[gnu::noinline]] double SlowStepX(const float* x, int i, int j, double step, int places)
+{
+    return docStepX(x, i, j, step, places);
+}
+
+// docStepX, where the record step is certainly what it gives without reading
+// the two samples as decimals: each decimal lies within half a spacing of its
+// float, and the floats' own difference leaves a margin for that.
+inline double QuickStepX(const float* x, int i, int j, double step, int places)
+{
+    if (step > 0.0 && std::isfinite(step)) {
+        const double records = double(j - i);
+        const double grid = records * step;
+        const double slack = 1e-7 * std::fabs(grid) + 1e-6 * std::fabs(records);
+        const double spacing = Spacing(std::max(std::fabs(x[i]), std::fabs(x[j])));
+        if (std::fabs((double(x[j]) - double(x[i])) - grid) <= (spacing + slack) * (1.0 - 1.0 / 1048576.0))
+            return grid;
+    }
+    return SlowStepX(x, i, j, step, places);
+}
+
 // Calls f(i, x) for each record of the first n that holds an x, in order:
 // the first one's own x, then each next one along x's step.
 template <typename F>
@@ -104,7 +194,7 @@ void ForEachX(const float* x, int n, double step, int places, F&& f)
     for (int i = 0; i < n; ++i) {
         if (docIsNoValue(x[i]))
             continue;
-        at = last < 0 ? docDecimal(x[i], places) : at + docStepX(x, last, i, step, places);
+        at = last < 0 ? docDecimal(x[i], places) : at + QuickStepX(x, last, i, step, places);
         last = i;
         f(i, at);
     }
@@ -114,6 +204,7 @@ void ForEachX(const float* x, int n, double step, int places, F&& f)
 
 bool docFitLine(const float* x, const float* y, int n, double step, int xPlaces, int yPlaces, double* m, double* c)
 {
+    const DecimalReader readY(yPlaces);
     int count = 0;
     double sx = 0.0, sy = 0.0, xLow = 0.0, xHigh = 0.0;
     ForEachX(x, n, step, xPlaces, [&](int i, double xi) {
@@ -123,7 +214,7 @@ bool docFitLine(const float* x, const float* y, int n, double step, int xPlaces,
         xHigh = count == 0 ? xi : std::max(xHigh, xi);
         ++count;
         sx += xi;
-        sy += docDecimal(y[i], yPlaces);
+        sy += readY(y[i]);
     });
     if (count < 2 || xLow == xHigh)
         return false;
@@ -134,7 +225,7 @@ bool docFitLine(const float* x, const float* y, int n, double step, int xPlaces,
         if (docIsNoValue(y[i]))
             return;
         sxx += (xi - mx) * (xi - mx);
-        sxy += (xi - mx) * (docDecimal(y[i], yPlaces) - my);
+        sxy += (xi - mx) * (readY(y[i]) - my);
     });
     if (!(sxx > 0.0))
         return false;
@@ -189,10 +280,13 @@ double docArea(const float* x, const float* y, int start, int end, double step, 
 {
     if (out)
         out[start] = 0.0f;
+    const DecimalReader readX(xPlaces), readY(yPlaces);
+    const bool even = step > 0.0 && std::isfinite(step);
     const int dir = end >= start ? 1 : -1;
     double area = 0.0;
     int last = IsPair(x, y, start) ? start : -1; // the last record with a reading
-    double yLast = last >= 0 ? docDecimal(y[last], yPlaces) : 0.0;
+    double yLast = last >= 0 ? readY(y[last]) : 0.0;
+    double xLast = last >= 0 && !even ? readX(x[last]) : 0.0;
     for (int k = start; k != end;) {
         k += dir;
         if (!IsPair(x, y, k)) {
@@ -200,31 +294,76 @@ double docArea(const float* x, const float* y, int start, int end, double step, 
                 out[k] = DOC_NO_VALUE;
             continue;
         }
-        const double yk = docDecimal(y[k], yPlaces);
+        const double yk = readY(y[k]);
+        // Without a record step, docStepX is the difference of the decimals.
+        const double xk = even ? 0.0 : readX(x[k]);
         if (last >= 0)
-            area += docStepX(x, last, k, step, xPlaces) * ((yLast + yk) * 0.5);
+            area += (even ? QuickStepX(x, last, k, step, xPlaces) : xk - xLast) * ((yLast + yk) * 0.5);
         last = k;
         yLast = yk;
+        xLast = xk;
         if (out)
             out[k] = docFiniteOrNoValue(area);
     }
     return area;
 }
 
+namespace {
+
+// float(sum / count), the same float, from a multiplication wherever the
+// product lies clear of a point halfway between two floats; the division's
+// and the product's doubles are each within two units of the last place of
+// the exact quotient, and only such a point between them could part them.
+float MeanOf(double sum, double count, double reciprocal)
+{
+    const double q = sum * reciprocal;
+    uint64_t bits = 0;
+    std::memcpy(&bits, &q, sizeof bits);
+    // The 29 bits a float drops; halfway is the top one alone.
+    const uint64_t dropped = bits & 0x1FFFFFFF;
+    // More than 4 units either side of halfway (wrapping below it).
+    const bool clear = (dropped - 0x10000000 + 4) > 8;
+    if (clear & (std::fabs(q) > 1e-37) & (std::fabs(q) < 1e37))
+        return float(q);
+    return docFiniteOrNoValue(sum / count);
+}
+
+} // namespace
+
 void docMovingAverage(const float* in, float* out, int n, int w, int places)
 {
+    const DecimalReader read(places);
     CdocSums window(places);
+    // A window that fits keeps each sample's decimal as it entered, to take
+    // away as it leaves.
+    constexpr int kKept = 64;
+    double kept[kKept];
+    const bool keep = w < kKept / 2;
+    auto add = [&](long long i) {
+        if (docIsNoValue(in[i]))
+            return;
+        const double d = read(in[i]);
+        if (keep)
+            kept[i % kKept] = d;
+        window.AddDecimal(d);
+    };
+    int count = -1;
+    double reciprocal = 0.0;
     for (int i = 0; i < n && i <= w; ++i)
-        window.Add(in[i]);
+        add(i);
     for (int j = 0; j < n; ++j) {
         const bool none = docIsNoValue(in[j]) || window.GetCount() == 0;
-        out[j] = none ? DOC_NO_VALUE : docFiniteOrNoValue(window.GetMean());
+        if (!none && window.GetCount() != count) {
+            count = window.GetCount();
+            reciprocal = 1.0 / count;
+        }
+        out[j] = none ? DOC_NO_VALUE : MeanOf(window.GetSum(), count, reciprocal);
         // Indices are compared as 64-bit so that a huge width cannot overflow.
         const long long leave = (long long)j - w;
         const long long enter = (long long)j + w + 1;
-        if (leave >= 0)
-            window.Remove(in[leave]);
+        if (leave >= 0 && !docIsNoValue(in[leave]))
+            window.RemoveDecimal(keep ? kept[leave % kKept] : read(in[leave]));
         if (enter < n)
-            window.Add(in[enter]);
+            add(enter);
     }
 }
