@@ -24,11 +24,9 @@ void AddLine(wxString& text, const wxString& label, const wxString& value)
 wxString& CdocField::GetInfoText(wxString& text, int n, int letterNumber) const
 {
     float min = DOC_NO_VALUE, max = DOC_NO_VALUE;
-    int32_t count = 0;
-    if (n > 0)
-        GetStatistics(n, &min, &max, nullptr, nullptr, &count);
-    if (count == 0)
-        min = max = DOC_NO_VALUE;
+    double mean = 0.0, variance = 0.0, varianceError = 0.0;
+    const int records = std::clamp(n, 0, DOC_MAX_SAMPLES);
+    const int count = docSummarise(m_samples, records, m_places, &min, &max, &mean, &variance, &varianceError);
 
     AddLine(text, _("Channel"), GetLetter(letterNumber));
     AddLine(text, _("Name"), m_name);
@@ -63,13 +61,21 @@ wxString& CdocField::GetInfoText(wxString& text, int n, int letterNumber) const
     // mean and deviation are right one place further; where a float of their
     // size holds fewer, the readings are themselves rounded to what it holds,
     // and no more places than that are shown.
-    double mean = 0.0, variance = 0.0;
-    docMeanVariance(m_samples, std::clamp(n, 0, DOC_MAX_SAMPLES), m_places, &mean, &variance);
     const int heldBySize = docGetPlacesHeld(std::fabs(max) > std::fabs(min) ? max : min);
     const bool holdsPlaces = heldBySize >= m_places;
     AddLine(text, gumGetString(STR_MEAN), GetDisplayText(holdsPlaces ? places + 1 : heldBySize, mean) + " " + m_unit);
-    if (appIsAllowed(FEATURE_STANDARD_DEVIATION) && m_content != CONTENT_READING && m_content != CONTENT_ELAPSED_TIME)
-        AddLine(text, _("Standard deviation"),
-                GetDisplayText(holdsPlaces ? m_places + 1 : heldBySize, std::sqrt(variance)));
+    if (appIsAllowed(FEATURE_STANDARD_DEVIATION) && m_content != CONTENT_READING && m_content != CONTENT_ELAPSED_TIME) {
+        auto deviationText = [this, holdsPlaces, heldBySize](double v) {
+            return GetDisplayText(holdsPlaces ? m_places + 1 : heldBySize, std::sqrt(std::max(v, 0.0)));
+        };
+        // The one-pass variance tells the text unless the text changes within
+        // its bound; then the deviations from the mean are summed.
+        wxString deviation = deviationText(variance - varianceError);
+        if (deviation != deviationText(variance + varianceError)) {
+            docMeanVariance(m_samples, records, m_places, nullptr, &variance);
+            deviation = deviationText(variance);
+        }
+        AddLine(text, _("Standard deviation"), deviation);
+    }
     return text;
 }

@@ -1,6 +1,7 @@
 #include "data/docSums.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -36,11 +37,14 @@ double Spacing(float v)
 }
 
 // docDecimal for the samples of one channel, its places' constants taken
-// once. Whether the decimal reads back as the sample is told, without the
-// division, from how far the scaled sample lies from the nearest whole
-// number against half the float's spacing at its size; only where that
-// leaves a doubt, or a sample lies beyond the usual sizes, docDecimal itself
-// answers. Each sample gives the very double docDecimal gives.
+// once. A float is its 24-bit whole mantissa times 2^-shift; times 10^places
+// that is a whole number of 2^-shift, exactly, and its decimal reads back as
+// it just when that lies less than half of 10^places such units from the
+// nearest whole multiple of 2^shift, which whole numbers tell without a
+// division. Only the edges (zero, powers of two, whose spacing below is not
+// the spacing above, very small or large sizes, and a decimal exactly half a
+// spacing or two decimals equally near) are left to docDecimal. Each sample
+// gives the very double docDecimal gives.
 class DecimalReader
 {
 public:
@@ -48,49 +52,37 @@ public:
     {
         const int p = std::clamp(places, 0, kDocMostPlaces);
         m_scale = kDocPlaceScales[p];
+        m_whole = int64_t(m_scale);
         m_heldBelow = kDocPlacesHeldBelow[p];
-        // The division's own rounding moves the decimal by far less than
-        // this share of half a spacing.
-        m_inside = m_scale * (1.0 - 1.0 / 1048576.0);
-        m_outside = m_scale * (1.0 + 1.0 / 1048576.0);
     }
 
     double operator()(float v) const
     {
-        return IsPlain(v) ? ReadPlain(v) : Slow(v, m_places);
+        const uint32_t bits = Bits(v);
+        const int shift = 150 - int((bits >> 23) & 0xFF);
+        // Below the held size a float's exponent is at most 150.
+        if (!(std::fabs(v) < m_heldBelow) || (bits & 0x7FFFFF) == 0 || shift > 62)
+            return Slow(v, m_places);
+        const int64_t units = int64_t((bits & 0x7FFFFF) | 0x800000) * m_whole;
+        const int64_t nearest = (units + ((int64_t(1) << shift) >> 1)) >> shift;
+        const int64_t off = units - (nearest << shift);
+        const int64_t twiceOff = off < 0 ? -2 * off : 2 * off;
+        if (twiceOff > m_whole)
+            return double(v);
+        if (twiceOff < m_whole && twiceOff != (int64_t(1) << shift)) {
+            const double d = double(nearest) / m_scale;
+            return bits >> 31 ? -d : d;
+        }
+        return Slow(v, m_places);
     }
 
 private:
-    // A normal float of a usual size that is no power of two.
-    bool IsPlain(float v) const
-    {
-        const uint32_t bits = Bits(v);
-        return std::fabs(v) < m_heldBelow && (bits & 0x7F800000) != 0 && (bits & 0x7FFFFF) != 0;
-    }
-    double ReadPlain(float v) const
-    {
-        const uint32_t exponent = (Bits(v) >> 23) & 0xFF;
-        // Both exact: a float times a power of ten up to 1e7 needs at most
-        // 48 bits, and a whole number half a unit away from it fewer.
-        const double scaled = double(v) * m_scale;
-        const double whole = (scaled + kDocRoundToWhole) - kDocRoundToWhole;
-        const double off = std::fabs(whole - scaled);
-        const double half = PowerOfTwo(int(exponent) - 151);
-        if (off < half * m_inside)
-            return whole / m_scale;
-        if (off > half * m_outside)
-            return double(v);
-        return Slow(v, m_places);
-    }
-    // Zero, very small sizes and powers of two, whose spacing below is not
-    // the spacing above, and decimals that lie at the edge.
     [[gnu::noinline]] static double Slow(float v, int places) { return docDecimal(v, places); }
 
     int m_places;
     double m_scale = 1.0;
+    int64_t m_whole = 1;
     float m_heldBelow = 0.0f;
-    double m_inside = 0.0;
-    double m_outside = 0.0;
 };
 
 // 10 to the power of e, exactly where a double holds it.
@@ -158,6 +150,57 @@ int docMeanVariance(const float* y, int n, int places, double* mean, double* var
         *mean = m;
     if (variance)
         *variance = squares / count;
+    return count;
+}
+
+int docSummarise(const float* y, int n, int places, float* min, float* max, double* mean, double* variance,
+                 double* error)
+{
+    const DecimalReader read(places);
+    int first = 0;
+    while (first < n && docIsNoValue(y[first]))
+        ++first;
+    if (first >= n)
+        return 0;
+    const double pivot = read(y[first]);
+    float lo = FLT_MAX, hi = -FLT_MAX;
+    int count = 0;
+    double sum = 0.0, shifted = 0.0, squares = 0.0;
+    for (int i = first; i < n; ++i) {
+        const float v = y[i];
+        if (docIsNoValue(v))
+            continue;
+        ++count;
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+        // The sum is docMeanVariance's, term by term.
+        const double d = read(v);
+        sum += d;
+        const double t = d - pivot;
+        shifted += t;
+        squares += t * t;
+    }
+    const double m = sum / count;
+    const double s = shifted / count;
+    // Every decimal lies within half a spacing of its float, so within the
+    // floats' range and a spacing of any other. Each pass's sums round by a
+    // unit of the last place per term at most, of terms no larger than that
+    // range squared; and the two passes' means differ from the exact one by
+    // no more than their own sums' rounding.
+    constexpr double kUnit = 1.0 / 9007199254740992.0; // 2^-53
+    const double range = (double(hi) - double(lo)) + Spacing(std::max(std::fabs(hi), std::fabs(lo)));
+    const double size = std::max(std::fabs(double(hi)), std::fabs(double(lo)));
+    const double meanOff = 4.0 * (count + 2) * kUnit * (size + range);
+    if (min)
+        *min = lo;
+    if (max)
+        *max = hi;
+    if (mean)
+        *mean = m;
+    if (variance)
+        *variance = std::max(squares / count - s * s, 0.0);
+    if (error)
+        *error = 16.0 * (count + 4) * kUnit * range * range + 4.0 * meanOff * meanOff;
     return count;
 }
 

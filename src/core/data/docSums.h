@@ -101,6 +101,15 @@ private:
 // mean. Answers the count; mean and variance are left alone when it is 0.
 int docMeanVariance(const float* y, int n, int places, double* mean, double* variance);
 
+// In one pass, for the Information box: the count of the first n samples
+// that hold a value, their least and greatest (as floats), their mean as
+// docMeanVariance gives it, and their variance to within *error of what
+// docMeanVariance gives, from sums about the first such sample (its two
+// passes tell it exactly where that matters). The outputs are left alone
+// when the count is 0.
+int docSummarise(const float* y, int n, int places, float* min, float* max, double* mean, double* variance,
+                 double* error);
+
 // The least-squares line y = m x + c through the pairs of the first n records
 // where both hold a value, from sums centred on the pairs' mean point, with
 // x's record step as for docStepX, each read at its channel's places. False

@@ -2,6 +2,9 @@
 #include "core/data/calcTestSupport.h"
 #include "core/data/opsTestSupport.h"
 
+#include "data/docSums.h"
+
+#include <cmath>
 #include <gtest/gtest.h>
 
 using qvtest::OpsTest;
@@ -75,6 +78,37 @@ TEST_F(FieldInfo, FormulaLine)
     // A formula channel that no formula fills has no formula line.
     m_doc.m_calcs.RemoveAt(m_doc.m_calcs.IndexOf(calc));
     EXPECT_EQ(Info(f).Find(" Formula: "), wxNOT_FOUND);
+}
+
+// The deviation is taken in one pass where that settles its text, else from
+// the deviations about the mean: the text is the two-pass deviation's, also
+// halfway between two texts, far from zero, after an outlying first reading
+// and across empty cells.
+TEST_F(FieldInfo, DeviationAsFromTheMean)
+{
+    struct Case
+    {
+        std::vector<double> values;
+        int places;
+    };
+    const Case cases[] = {
+        {{1.00, 1.01, 1.00, 1.01}, 1},
+        {{1000000.5, 1000001.5, 1000000.5, 1000001.5}, 1},
+        {{-3.25, -3.75, NAN, -3.25, -3.75}, 1},
+        {{900.0, 1.0, 1.5, 1.0, 1.5, 1.0}, 0},
+        {{2, 4, 4, 4, 5, 5, 7, 9}, 0},
+    };
+    for (const Case& c : cases) {
+        CdocField& a = AddManual(c.values, "Level", "m");
+        a.m_places = c.places;
+        std::vector<float> samples(a.m_samples, a.m_samples + c.values.size());
+        double variance = 0;
+        docMeanVariance(samples.data(), int(samples.size()), c.places, nullptr, &variance);
+        EXPECT_NE(Info(a).Find(" Standard deviation: " + a.GetDisplayText(c.places + 1, std::sqrt(variance)) + "\n"),
+                  wxNOT_FOUND)
+            << Info(a);
+        Data().DeleteField(KeyOf(a));
+    }
 }
 
 } // namespace
