@@ -37,14 +37,13 @@ double Spacing(float v)
 }
 
 // docDecimal for the samples of one channel, its places' constants taken
-// once. A float is its 24-bit whole mantissa times 2^-shift; times 10^places
-// that is a whole number of 2^-shift, exactly, and its decimal reads back as
-// it just when that lies less than half of 10^places such units from the
-// nearest whole multiple of 2^shift, which whole numbers tell without a
-// division. Only the edges (zero, powers of two, whose spacing below is not
-// the spacing above, very small or large sizes, and a decimal exactly half a
-// spacing or two decimals equally near) are left to docDecimal. Each sample
-// gives the very double docDecimal gives.
+// once. A float times 10^places is exact in double, and so is its distance
+// from the nearest whole number; the decimal reads back as the float just
+// when that distance is less than half the float's spacing times 10^places,
+// which tells it without a division. Only the edges (zero, powers of two,
+// whose spacing below is not the spacing above, very small sizes, a decimal
+// within a hair of half a spacing) are left to docDecimal itself. Each
+// sample gives the very double docDecimal gives.
 class DecimalReader
 {
 public:
@@ -52,27 +51,31 @@ public:
     {
         const int p = std::clamp(places, 0, kDocMostPlaces);
         m_scale = kDocPlaceScales[p];
-        m_whole = int64_t(m_scale);
         m_heldBelow = kDocPlacesHeldBelow[p];
+        // Half the spacing of a float is its power of two times 2^-24. The
+        // division's own rounding moves a decimal by far less than this
+        // share of it.
+        m_inside = m_scale * (1.0 - 1.0 / 1048576.0) / 16777216.0;
+        m_outside = m_scale * (1.0 + 1.0 / 1048576.0) / 16777216.0;
     }
 
     double operator()(float v) const
     {
         const uint32_t bits = Bits(v);
-        const int shift = 150 - int((bits >> 23) & 0xFF);
-        // Below the held size a float's exponent is at most 150.
-        if (!(std::fabs(v) < m_heldBelow) || (bits & 0x7FFFFF) == 0 || shift > 62)
+        // Below the held size; from 2^-100 on; no power of two.
+        if (!(std::fabs(v) < m_heldBelow) || (bits & 0x7F800000) < 0x0D800000 || (bits & 0x7FFFFF) == 0)
             return Slow(v, m_places);
-        const int64_t units = int64_t((bits & 0x7FFFFF) | 0x800000) * m_whole;
-        const int64_t nearest = (units + ((int64_t(1) << shift) >> 1)) >> shift;
-        const int64_t off = units - (nearest << shift);
-        const int64_t twiceOff = off < 0 ? -2 * off : 2 * off;
-        if (twiceOff > m_whole)
+        const double scaled = double(v) * m_scale;
+        const double whole = (scaled + kDocRoundToWhole) - kDocRoundToWhole;
+        const double off = std::fabs(whole - scaled);
+        // The float's own power of two.
+        const uint32_t powerBits = bits & 0x7F800000;
+        float power = 0.0f;
+        std::memcpy(&power, &powerBits, sizeof power);
+        if (off > double(power) * m_outside)
             return double(v);
-        if (twiceOff < m_whole && twiceOff != (int64_t(1) << shift)) {
-            const double d = double(nearest) / m_scale;
-            return bits >> 31 ? -d : d;
-        }
+        if (off < double(power) * m_inside)
+            return whole / m_scale;
         return Slow(v, m_places);
     }
 
@@ -81,8 +84,9 @@ private:
 
     int m_places;
     double m_scale = 1.0;
-    int64_t m_whole = 1;
     float m_heldBelow = 0.0f;
+    double m_inside = 0.0;
+    double m_outside = 0.0;
 };
 
 // 10 to the power of e, exactly where a double holds it.
