@@ -330,6 +330,20 @@ double docArea(const float* x, const float* y, int start, int end, double step, 
     const DecimalReader readX(xPlaces), readY(yPlaces);
     const bool even = step > 0.0 && std::isfinite(step);
     const int dir = end >= start ? 1 : -1;
+    // QuickStepX for neighbouring records, its constants taken once.
+    constexpr double kShare = 1.0 - 1.0 / 1048576.0;
+    const double nextGrid = double(dir) * step;
+    const double nextSlack = (1e-7 * std::fabs(nextGrid) + 1e-6) * kShare;
+    auto stepX = [&](int i, int j) {
+        if (j - i == dir) {
+            // The larger size's exponent, from the bits.
+            const uint32_t power = std::max(Bits(x[i]) & 0x7F800000, Bits(x[j]) & 0x7F800000);
+            const double spacing = PowerOfTwo(std::max(int(power >> 23), 1) - 150);
+            if (std::fabs((double(x[j]) - double(x[i])) - nextGrid) <= spacing * kShare + nextSlack)
+                return nextGrid;
+        }
+        return QuickStepX(x, i, j, step, xPlaces);
+    };
     double area = 0.0;
     int last = IsPair(x, y, start) ? start : -1; // the last record with a reading
     double yLast = last >= 0 ? readY(y[last]) : 0.0;
@@ -345,7 +359,7 @@ double docArea(const float* x, const float* y, int start, int end, double step, 
         // Without a record step, docStepX is the difference of the decimals.
         const double xk = even ? 0.0 : readX(x[k]);
         if (last >= 0)
-            area += (even ? QuickStepX(x, last, k, step, xPlaces) : xk - xLast) * ((yLast + yk) * 0.5);
+            area += (even ? stepX(last, k) : xk - xLast) * ((yLast + yk) * 0.5);
         last = k;
         yLast = yk;
         xLast = xk;
