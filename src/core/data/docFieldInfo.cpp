@@ -24,9 +24,9 @@ void AddLine(wxString& text, const wxString& label, const wxString& value)
 wxString& CdocField::GetInfoText(wxString& text, int n, int letterNumber) const
 {
     float min = DOC_NO_VALUE, max = DOC_NO_VALUE;
-    double mean = 0.0, variance = 0.0, varianceError = 0.0;
+    double meanRange[2] = {}, deviationRange[2] = {};
     const int records = std::clamp(n, 0, DOC_MAX_SAMPLES);
-    const int count = docSummarise(m_samples, records, m_places, &min, &max, &mean, &variance, &varianceError);
+    const int count = docSummarise(m_samples, records, m_places, false, &min, &max, meanRange, deviationRange);
 
     AddLine(text, _("Channel"), GetLetter(letterNumber));
     AddLine(text, _("Name"), m_name);
@@ -63,19 +63,29 @@ wxString& CdocField::GetInfoText(wxString& text, int n, int letterNumber) const
     // and no more places than that are shown.
     const int heldBySize = docGetPlacesHeld(std::fabs(max) > std::fabs(min) ? max : min);
     const bool holdsPlaces = heldBySize >= m_places;
-    AddLine(text, gumGetString(STR_MEAN), GetDisplayText(holdsPlaces ? places + 1 : heldBySize, mean) + " " + m_unit);
-    if (appIsAllowed(FEATURE_STANDARD_DEVIATION) && m_content != CONTENT_READING && m_content != CONTENT_ELAPSED_TIME) {
-        auto deviationText = [this, holdsPlaces, heldBySize](double v) {
-            return GetDisplayText(holdsPlaces ? m_places + 1 : heldBySize, std::sqrt(std::max(v, 0.0)));
-        };
-        // The one-pass variance tells the text unless the text changes within
-        // its bound; then the deviations from the mean are summed.
-        wxString deviation = deviationText(variance - varianceError);
-        if (deviation != deviationText(variance + varianceError)) {
-            docMeanVariance(m_samples, records, m_places, nullptr, &variance);
-            deviation = deviationText(variance);
-        }
-        AddLine(text, _("Standard deviation"), deviation);
+    const int meanPlaces = holdsPlaces ? places + 1 : heldBySize;
+    const int deviationPlaces = holdsPlaces ? m_places + 1 : heldBySize;
+    const bool deviation =
+        appIsAllowed(FEATURE_STANDARD_DEVIATION) && m_content != CONTENT_READING && m_content != CONTENT_ELAPSED_TIME;
+    // The texts are those of the ranges' ends where these agree: first from
+    // the floats, then from the decimals, else of the mean and the
+    // deviations about it.
+    wxString meanText, deviationText;
+    auto settled = [&]() {
+        meanText = GetDisplayText(meanPlaces, meanRange[0]);
+        deviationText = deviation ? GetDisplayText(deviationPlaces, deviationRange[0]) : wxString();
+        return meanText == GetDisplayText(meanPlaces, meanRange[1]) &&
+               (!deviation || deviationText == GetDisplayText(deviationPlaces, deviationRange[1]));
+    };
+    if (!settled() && (docSummarise(m_samples, records, m_places, true, nullptr, nullptr, meanRange, deviationRange),
+                       !settled())) {
+        double mean = 0.0, variance = 0.0;
+        docMeanVariance(m_samples, records, m_places, &mean, &variance);
+        meanText = GetDisplayText(meanPlaces, mean);
+        deviationText = GetDisplayText(deviationPlaces, std::sqrt(variance));
     }
+    AddLine(text, gumGetString(STR_MEAN), meanText + " " + m_unit);
+    if (deviation)
+        AddLine(text, _("Standard deviation"), deviationText);
     return text;
 }

@@ -157,54 +157,84 @@ int docMeanVariance(const float* y, int n, int places, double* mean, double* var
     return count;
 }
 
-int docSummarise(const float* y, int n, int places, float* min, float* max, double* mean, double* variance,
-                 double* error)
+namespace {
+
+// The sums of docSummarise, from the first sample that holds a value: of the
+// values, and of their differences from the first and their squares.
+struct Summary
+{
+    int count = 0;
+    float lo = FLT_MAX, hi = -FLT_MAX;
+    double pivot = 0.0, sum = 0.0, shifted = 0.0, squares = 0.0;
+};
+
+template <bool kDecimals>
+Summary Summarise(const float* y, int first, int n, int places)
 {
     const DecimalReader read(places);
+    auto value = [&read](float v) { return kDecimals ? read(v) : double(v); };
+    // Of floats, a difference of two is exact.
+    Summary out;
+    const double pivot = out.pivot = value(y[first]);
+    for (int i = first; i < n; ++i) {
+        const float v = y[i];
+        if (docIsNoValue(v))
+            continue;
+        ++out.count;
+        out.lo = std::min(out.lo, v);
+        out.hi = std::max(out.hi, v);
+        const double d = value(v);
+        // Of decimals, the sum is docMeanVariance's, term by term.
+        if (kDecimals)
+            out.sum += d;
+        const double t = d - pivot;
+        out.shifted += t;
+        out.squares += t * t;
+    }
+    return out;
+}
+
+} // namespace
+
+int docSummarise(const float* y, int n, int places, bool decimals, float* min, float* max, double meanRange[2],
+                 double deviationRange[2])
+{
     int first = 0;
     while (first < n && docIsNoValue(y[first]))
         ++first;
     if (first >= n)
         return 0;
-    const double pivot = read(y[first]);
-    float lo = FLT_MAX, hi = -FLT_MAX;
-    int count = 0;
-    double sum = 0.0, shifted = 0.0, squares = 0.0;
-    for (int i = first; i < n; ++i) {
-        const float v = y[i];
-        if (docIsNoValue(v))
-            continue;
-        ++count;
-        lo = std::min(lo, v);
-        hi = std::max(hi, v);
-        // The sum is docMeanVariance's, term by term.
-        const double d = read(v);
-        sum += d;
-        const double t = d - pivot;
-        shifted += t;
-        squares += t * t;
-    }
-    const double m = sum / count;
+    const Summary sums = decimals ? Summarise<true>(y, first, n, places) : Summarise<false>(y, first, n, places);
+    const int count = sums.count;
+    const float lo = sums.lo, hi = sums.hi;
+    const double pivot = sums.pivot, sum = sums.sum, shifted = sums.shifted, squares = sums.squares;
     const double s = shifted / count;
-    // Every decimal lies within half a spacing of its float, so within the
-    // floats' range and a spacing of any other. Each pass's sums round by a
-    // unit of the last place per term at most, of terms no larger than that
-    // range squared; and the two passes' means differ from the exact one by
-    // no more than their own sums' rounding.
+    const double mean = decimals ? sum / count : pivot + s;
+    const double variance = std::max(squares / count - s * s, 0.0);
+    // Each sum here and in docMeanVariance rounds by a unit of the last place
+    // per term at most, of terms no larger than the floats' range (and a
+    // spacing) squared, or, for its mean, than their size; a decimal lies
+    // within half a spacing of its float.
     constexpr double kUnit = 1.0 / 9007199254740992.0; // 2^-53
-    const double range = (double(hi) - double(lo)) + Spacing(std::max(std::fabs(hi), std::fabs(lo)));
+    const double spacing = Spacing(std::max(std::fabs(hi), std::fabs(lo)));
+    const double range = (double(hi) - double(lo)) + spacing;
     const double size = std::max(std::fabs(double(hi)), std::fabs(double(lo)));
     const double meanOff = 4.0 * (count + 2) * kUnit * (size + range);
+    const double squaresOff = 16.0 * (count + 4) * kUnit * range * range + 4.0 * meanOff * meanOff;
+    const double half = decimals ? 0.0 : spacing / 2;
+    // A little for the rounding of these bounds themselves.
+    constexpr double kWider = 1e-14;
+    const double meanWidth = decimals ? 0.0 : half + 2.0 * meanOff + kWider * (size + range);
+    meanRange[0] = mean - meanWidth;
+    meanRange[1] = mean + meanWidth;
+    const double low = std::max(std::sqrt(std::max(variance - squaresOff, 0.0)) - half, 0.0);
+    const double high = std::sqrt(variance + squaresOff) + half;
+    deviationRange[0] = std::sqrt(std::max(low * low - squaresOff, 0.0)) * (1.0 - kWider);
+    deviationRange[1] = std::sqrt(high * high + squaresOff) * (1.0 + kWider);
     if (min)
         *min = lo;
     if (max)
         *max = hi;
-    if (mean)
-        *mean = m;
-    if (variance)
-        *variance = std::max(squares / count - s * s, 0.0);
-    if (error)
-        *error = 16.0 * (count + 4) * kUnit * range * range + 4.0 * meanOff * meanOff;
     return count;
 }
 

@@ -102,13 +102,17 @@ private:
 int docMeanVariance(const float* y, int n, int places, double* mean, double* variance);
 
 // In one pass, for the Information box: the count of the first n samples
-// that hold a value, their least and greatest (as floats), their mean as
-// docMeanVariance gives it, and their variance to within *error of what
-// docMeanVariance gives, from sums about the first such sample (its two
-// passes tell it exactly where that matters). The outputs are left alone
-// when the count is 0.
-int docSummarise(const float* y, int n, int places, float* min, float* max, double* mean, double* variance,
-                 double* error);
+// that hold a value, their least and greatest (as floats), and the ranges
+// within which the mean and the population standard deviation that
+// docMeanVariance gives lie. From the floats themselves (decimals false),
+// without reading them at the places: each decimal lies within half a
+// spacing of its float, which moves a mean, and a deviation, by no more than
+// that. From the decimals (true): the mean is docMeanVariance's, and only
+// the deviation has a range. Where a text differs across its range, the next
+// tells it, and last docMeanVariance. The outputs are left alone when the
+// count is 0.
+int docSummarise(const float* y, int n, int places, bool decimals, float* min, float* max, double meanRange[2],
+                 double deviationRange[2]);
 
 // The least-squares line y = m x + c through the pairs of the first n records
 // where both hold a value, from sums centred on the pairs' mean point, with

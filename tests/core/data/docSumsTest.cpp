@@ -179,6 +179,14 @@ TEST(Sums, RunsReadAsEachSampleAlone)
         ASSERT_EQ(docMeanVariance(y.data(), n, places, &mean, &variance), count);
         EXPECT_EQ(mean, sum / count) << places;
         EXPECT_EQ(variance, squares / count) << places;
+        // The one pass's ranges hold them, from the floats and the decimals.
+        for (bool decimals : {false, true}) {
+            double meanRange[2], deviationRange[2];
+            ASSERT_EQ(docSummarise(y.data(), n, places, decimals, nullptr, nullptr, meanRange, deviationRange), count);
+            EXPECT_TRUE(meanRange[0] <= mean && mean <= meanRange[1]) << places;
+            EXPECT_TRUE(deviationRange[0] <= std::sqrt(variance) && std::sqrt(variance) <= deviationRange[1])
+                << places;
+        }
 
         for (int w : {1, 40}) {
             std::vector<float> out(size_t(n), 0.0f), expected(size_t(n), 0.0f);
