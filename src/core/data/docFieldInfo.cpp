@@ -24,11 +24,9 @@ void AddLine(wxString& text, const wxString& label, const wxString& value)
 wxString& CdocField::GetInfoText(wxString& text, int n, int letterNumber) const
 {
     float min = DOC_NO_VALUE, max = DOC_NO_VALUE;
-    int32_t count = 0;
-    if (n > 0)
-        GetStatistics(n, &min, &max, nullptr, nullptr, &count);
-    if (count == 0)
-        min = max = DOC_NO_VALUE;
+    double meanRange[2] = {}, deviationRange[2] = {};
+    const int records = std::clamp(n, 0, DOC_MAX_SAMPLES);
+    const int count = docSummarise(m_samples, records, m_places, false, &min, &max, meanRange, deviationRange);
 
     AddLine(text, _("Channel"), GetLetter(letterNumber));
     AddLine(text, _("Name"), m_name);
@@ -58,12 +56,36 @@ wxString& CdocField::GetInfoText(wxString& text, int n, int letterNumber) const
     AddLine(text, gumGetString(STR_MINIMUM), minText + " " + m_unit);
     if (count == 0)
         return text;
-    // The mean and the deviation are texts, written from double, where they
-    // are right to every place shown.
-    double mean = 0.0, variance = 0.0;
-    docMeanVariance(m_samples, std::clamp(n, 0, DOC_MAX_SAMPLES), m_places, &mean, &variance);
-    AddLine(text, gumGetString(STR_MEAN), GetDisplayText(places + 1, mean) + " " + m_unit);
-    if (appIsAllowed(FEATURE_STANDARD_DEVIATION) && m_content != CONTENT_READING && m_content != CONTENT_ELAPSED_TIME)
-        AddLine(text, _("Standard deviation"), GetDisplayText(m_places + 1, std::sqrt(variance)));
+    // The mean and the deviation are texts, written from double. Readings
+    // that hold their channel's places are the decimals they show, and their
+    // mean and deviation are right one place further; where a float of their
+    // size holds fewer, the readings are themselves rounded to what it holds,
+    // and no more places than that are shown.
+    const int heldBySize = docGetPlacesHeld(std::fabs(max) > std::fabs(min) ? max : min);
+    const bool holdsPlaces = heldBySize >= m_places;
+    const int meanPlaces = holdsPlaces ? places + 1 : heldBySize;
+    const int deviationPlaces = holdsPlaces ? m_places + 1 : heldBySize;
+    const bool deviation =
+        appIsAllowed(FEATURE_STANDARD_DEVIATION) && m_content != CONTENT_READING && m_content != CONTENT_ELAPSED_TIME;
+    // The texts are those of the ranges' ends where these agree: first from
+    // the floats, then from the decimals, else of the mean and the
+    // deviations about it.
+    wxString meanText, deviationText;
+    auto settled = [&]() {
+        meanText = GetDisplayText(meanPlaces, meanRange[0]);
+        deviationText = deviation ? GetDisplayText(deviationPlaces, deviationRange[0]) : wxString();
+        return meanText == GetDisplayText(meanPlaces, meanRange[1]) &&
+               (!deviation || deviationText == GetDisplayText(deviationPlaces, deviationRange[1]));
+    };
+    if (!settled() && (docSummarise(m_samples, records, m_places, true, nullptr, nullptr, meanRange, deviationRange),
+                       !settled())) {
+        double mean = 0.0, variance = 0.0;
+        docMeanVariance(m_samples, records, m_places, &mean, &variance);
+        meanText = GetDisplayText(meanPlaces, mean);
+        deviationText = GetDisplayText(deviationPlaces, std::sqrt(variance));
+    }
+    AddLine(text, gumGetString(STR_MEAN), meanText + " " + m_unit);
+    if (deviation)
+        AddLine(text, _("Standard deviation"), deviationText);
     return text;
 }

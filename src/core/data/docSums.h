@@ -10,6 +10,16 @@
 // large sums would cancel, and each result is rounded once into a float by its
 // caller. A sample of no value is skipped.
 
+inline constexpr int kDocMostPlaces = 7;
+inline constexpr double kDocPlaceScales[kDocMostPlaces + 1] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
+// From each size on, floats lie further apart than one unit of that many
+// places (2^-3 > 0.1 from 2^20 on, ...): the place is not held there.
+inline constexpr float kDocPlacesHeldBelow[kDocMostPlaces + 1] = {16777216.0f, 1048576.0f, 131072.0f, 16384.0f,
+                                                                  1024.0f,     128.0f,     16.0f,      1.0f};
+// Below 2^51 adding and taking away 1.5 * 2^52 rounds to the nearest whole
+// number, as nearbyint does, without a library call.
+inline constexpr double kDocRoundToWhole = 6755399441055744.0;
+
 // The decimal a sample stands for at its channel's places, as far as a float
 // of its size holds them: the nearest double to the sample rounded to those
 // places, where that reads back as the same float; else the float itself. A
@@ -17,22 +27,13 @@
 // none moves by more than half a float step.
 inline double docDecimal(float v, int places)
 {
-    constexpr int kMost = 7;
-    constexpr double kScales[kMost + 1] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
-    // From each size on, floats lie further apart than one unit of that many
-    // places (2^-3 > 0.1 from 2^20 on, ...): the place is not held there.
-    constexpr float kHeldBelow[kMost + 1] = {16777216.0f, 1048576.0f, 131072.0f, 16384.0f,
-                                             1024.0f,     128.0f,     16.0f,      1.0f};
-    int p = places < 0 ? 0 : places > kMost ? kMost : places;
+    int p = places < 0 ? 0 : places > kDocMostPlaces ? kDocMostPlaces : places;
     const float size = std::fabs(v);
-    while (p > 0 && size >= kHeldBelow[p])
+    while (p > 0 && size >= kDocPlacesHeldBelow[p])
         --p;
-    if (!(size < kHeldBelow[0]))
+    if (!(size < kDocPlacesHeldBelow[0]))
         return v; // a whole number already, or not finite
-    // Below 2^51 adding and taking away 1.5 * 2^52 rounds to the nearest
-    // whole number, as nearbyint does, without a library call.
-    constexpr double kRound = 6755399441055744.0;
-    const double d = ((double(v) * kScales[p] + kRound) - kRound) / kScales[p];
+    const double d = ((double(v) * kDocPlaceScales[p] + kDocRoundToWhole) - kDocRoundToWhole) / kDocPlaceScales[p];
     return float(d) == v ? d : double(v);
 }
 
@@ -55,17 +56,24 @@ public:
     // No value is not counted.
     void Add(float x)
     {
-        if (!docIsNoValue(x)) {
-            ++m_count;
-            Accumulate(docDecimal(x, m_places));
-        }
+        if (!docIsNoValue(x))
+            AddDecimal(docDecimal(x, m_places));
     }
     void Remove(float x)
     {
-        if (!docIsNoValue(x)) {
-            --m_count;
-            Accumulate(-docDecimal(x, m_places));
-        }
+        if (!docIsNoValue(x))
+            RemoveDecimal(docDecimal(x, m_places));
+    }
+    // A sample of a value, already read at the places.
+    void AddDecimal(double x)
+    {
+        ++m_count;
+        Accumulate(x);
+    }
+    void RemoveDecimal(double x)
+    {
+        --m_count;
+        Accumulate(-x);
     }
     int GetCount() const { return m_count; }
     double GetSum() const { return m_sum + m_carry; }
@@ -92,6 +100,19 @@ private:
 // deviations from the mean, never the squares of the values less the squared
 // mean. Answers the count; mean and variance are left alone when it is 0.
 int docMeanVariance(const float* y, int n, int places, double* mean, double* variance);
+
+// In one pass, for the Information box: the count of the first n samples
+// that hold a value, their least and greatest (as floats), and the ranges
+// within which the mean and the population standard deviation that
+// docMeanVariance gives lie. From the floats themselves (decimals false),
+// without reading them at the places: each decimal lies within half a
+// spacing of its float, which moves a mean, and a deviation, by no more than
+// that. From the decimals (true): the mean is docMeanVariance's, and only
+// the deviation has a range. Where a text differs across its range, the next
+// tells it, and last docMeanVariance. The outputs are left alone when the
+// count is 0.
+int docSummarise(const float* y, int n, int places, bool decimals, float* min, float* max, double meanRange[2],
+                 double deviationRange[2]);
 
 // The least-squares line y = m x + c through the pairs of the first n records
 // where both hold a value, from sums centred on the pairs' mean point, with

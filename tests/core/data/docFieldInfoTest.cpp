@@ -2,6 +2,9 @@
 #include "core/data/calcTestSupport.h"
 #include "core/data/opsTestSupport.h"
 
+#include "data/docSums.h"
+
+#include <cmath>
 #include <gtest/gtest.h>
 
 using qvtest::OpsTest;
@@ -75,6 +78,54 @@ TEST_F(FieldInfo, FormulaLine)
     // A formula channel that no formula fills has no formula line.
     m_doc.m_calcs.RemoveAt(m_doc.m_calcs.IndexOf(calc));
     EXPECT_EQ(Info(f).Find(" Formula: "), wxNOT_FOUND);
+}
+
+// The mean and the deviation are taken in one pass where that settles their
+// texts, else from the mean and the deviations about it: the texts are the
+// two passes', also halfway between two texts, far from zero, after an
+// outlying first reading, across empty cells, and for typed decimals and a
+// logger's conversions of many sizes and spreads.
+TEST_F(FieldInfo, MeanAndDeviationAsFromTwoPasses)
+{
+    struct Case
+    {
+        std::vector<double> values;
+        int places;
+    };
+    std::vector<Case> cases = {
+        {{1.00, 1.01, 1.00, 1.01}, 1},
+        {{1000000.5, 1000001.5, 1000000.5, 1000001.5}, 1},
+        {{-3.25, -3.75, NAN, -3.25, -3.75}, 1},
+        {{900.0, 1.0, 1.5, 1.0, 1.5, 1.0}, 0},
+        {{2, 4, 4, 4, 5, 5, 7, 9}, 0},
+    };
+    for (int k = 0; k < 120; ++k) {
+        const int places = k % 4;
+        const double size = std::pow(10.0, k % 6 - 1), spread = size * std::pow(10.0, -(k % 5));
+        std::vector<double> values;
+        for (int i = 0; i < 50; ++i) {
+            const double v = size + spread * std::sin(0.7 * i + k);
+            values.push_back(k % 2 ? double(float(v)) : std::round(v * std::pow(10.0, places)) / std::pow(10.0, places));
+        }
+        cases.push_back({values, places});
+    }
+    for (const Case& c : cases) {
+        CdocField& a = AddManual(c.values, "Level", "m");
+        a.m_places = c.places;
+        std::vector<float> samples(a.m_samples, a.m_samples + c.values.size());
+        double mean = 0, variance = 0;
+        docMeanVariance(samples.data(), int(samples.size()), c.places, &mean, &variance);
+        const wxString info = Info(a);
+        const int at = info.Find(" Mean: ");
+        ASSERT_NE(at, wxNOT_FOUND) << info;
+        const wxString places = info.Mid(size_t(at) + 7).BeforeFirst(' ').AfterFirst('.');
+        EXPECT_NE(info.Find(" Mean: " + a.GetDisplayText(int(places.length()), mean) + " m\n Standard deviation: "),
+                  wxNOT_FOUND)
+            << info;
+        const wxString deviation = info.AfterLast(':').Trim(false).BeforeFirst('\n');
+        EXPECT_EQ(deviation, a.GetDisplayText(int(deviation.AfterFirst('.').length()), std::sqrt(variance))) << info;
+        Data().DeleteField(KeyOf(a));
+    }
 }
 
 } // namespace

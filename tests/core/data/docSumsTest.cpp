@@ -137,4 +137,91 @@ TEST(Sums, AreaBridgesMissingReadings)
     EXPECT_EQ(docArea(x.data(), y.data(), 5, 0, 0.0, 0, 0, nullptr), -9.0);
 }
 
+// The sums read whole runs of samples more quickly than one docDecimal each;
+// they must read every sample as docDecimal does. The straightforward sums
+// here take docDecimal and docStepX sample by sample.
+TEST(Sums, RunsReadAsEachSampleAlone)
+{
+    std::vector<float> y;
+    for (int i = 0; i < 400; ++i) {
+        const float typed = float(std::round((101.3 + 0.07 * std::sin(0.37 * i)) * 1000) / 1000);
+        // Typed decimals, their neighbouring floats, a logger's conversions,
+        // negative and tiny values, zero, powers of two, values beyond what
+        // the places hold, and empty cells.
+        const float cases[] = {typed,
+                               std::nextafter(typed, 0.0f),
+                               float(101.3 + 0.0123 * i),
+                               -typed / 7,
+                               float(0.000123 * i),
+                               i % 3 == 0 ? 0.0f : -0.0f,
+                               std::ldexp(1.0f, i % 40 - 20),
+                               float(300000.0 + 0.03 * i),
+                               1e-40f,
+                               i % 17 == 0 ? kNone : float(i) / 8};
+        y.insert(y.end(), std::begin(cases), std::end(cases));
+    }
+    const int n = int(y.size());
+    std::vector<float> x;
+    for (int i = 0; i < n; ++i)
+        x.push_back(i % 97 == 5 ? kNone : float(3000.0 + 0.01 * i));
+    for (int places : {0, 1, 3, 6, 7}) {
+        auto read = [places](float v) { return docDecimal(v, places); };
+        double mean = 0, variance = 0, sum = 0, squares = 0;
+        int count = 0;
+        for (float v : y)
+            if (!docIsNoValue(v)) {
+                sum += read(v);
+                ++count;
+            }
+        for (float v : y)
+            if (!docIsNoValue(v))
+                squares += (read(v) - sum / count) * (read(v) - sum / count);
+        ASSERT_EQ(docMeanVariance(y.data(), n, places, &mean, &variance), count);
+        EXPECT_EQ(mean, sum / count) << places;
+        EXPECT_EQ(variance, squares / count) << places;
+        // The one pass's ranges hold them, from the floats and the decimals.
+        for (bool decimals : {false, true}) {
+            double meanRange[2], deviationRange[2];
+            ASSERT_EQ(docSummarise(y.data(), n, places, decimals, nullptr, nullptr, meanRange, deviationRange), count);
+            EXPECT_TRUE(meanRange[0] <= mean && mean <= meanRange[1]) << places;
+            EXPECT_TRUE(deviationRange[0] <= std::sqrt(variance) && std::sqrt(variance) <= deviationRange[1])
+                << places;
+        }
+
+        for (int w : {1, 40}) {
+            std::vector<float> out(size_t(n), 0.0f), expected(size_t(n), 0.0f);
+            docMovingAverage(y.data(), out.data(), n, w, places);
+            CdocSums window(places);
+            for (int i = 0; i <= w; ++i)
+                window.Add(y[size_t(i)]);
+            for (int j = 0; j < n; ++j) {
+                expected[size_t(j)] = docIsNoValue(y[size_t(j)]) ? kNone : docFiniteOrNoValue(window.GetMean());
+                if (j - w >= 0)
+                    window.Remove(y[size_t(j - w)]);
+                if (j + w + 1 < n)
+                    window.Add(y[size_t(j + w + 1)]);
+            }
+            EXPECT_EQ(out, expected) << places << " " << w;
+        }
+
+        for (double step : {0.0, 0.01}) {
+            std::vector<float> out(size_t(n), 0.0f), expected(size_t(n), 0.0f);
+            docArea(x.data(), y.data(), 0, n - 1, step, 2, places, out.data());
+            double area = 0;
+            int last = -1;
+            for (int k = 0; k < n; ++k) {
+                if (docIsNoValue(x[size_t(k)]) || docIsNoValue(y[size_t(k)])) {
+                    expected[size_t(k)] = k == 0 ? 0.0f : kNone;
+                    continue;
+                }
+                if (last >= 0)
+                    area += docStepX(x.data(), last, k, step, 2) * ((read(y[size_t(last)]) + read(y[size_t(k)])) * 0.5);
+                last = k;
+                expected[size_t(k)] = docFiniteOrNoValue(area);
+            }
+            EXPECT_EQ(out, expected) << places << " " << step;
+        }
+    }
+}
+
 } // namespace

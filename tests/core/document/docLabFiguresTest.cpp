@@ -422,6 +422,28 @@ const LabCase kCases[] = {
              out.push_back(f);
          return out;
      }},
+    {"InformationOfAProductNear293000",
+     [](LabFigures& t) {
+         const int n = 101;
+         t.Times(n, 0.0, 1.0, 0);
+         CdocField& k = t.Readings(Decimals(n, 2, [](int i) { return 293.15 + 0.2 * std::sin(0.29 * i); }), 2,
+                                   "Temperature", "K");
+         CdocField& g = t.Readings(Mass(n), 2, "Mass", "g");
+         t.Stop(nullptr, &g);
+         CdocField& product = t.Made(k, FUNCTION_PRODUCT, &g);
+         product.m_name = "Product";
+         Real sum = 0;
+         for (int i = 0; i < n; ++i)
+             sum += S(k, i) * S(g, i);
+         const Real mean = sum / n;
+         Real squares = 0;
+         for (int i = 0; i < n; ++i)
+             squares += (S(k, i) * S(g, i) - mean) * (S(k, i) * S(g, i) - mean);
+         // Near 300000 a float holds one decimal: the mean and the deviation
+         // show no more than that.
+         return Figures{Unrounded(t.Info("Product", "Mean"), mean, 1),
+                        Unrounded(t.Info("Product", "Standard deviation"), std::sqrt(squares / n), 1)};
+     }},
     {"PascalsAboveTheAtmosphereByFormula",
      [](LabFigures& t) {
          const int n = 201;
