@@ -5,6 +5,7 @@
 #include "core/document/testLiveDoc.h"
 #include "common/gumHelpers.h"
 #include "common/gumStringIds.h"
+#include "devices/manager/xhwBoxes.h"
 #include "devices/manager/xhwLink.h"
 #include "files/gumFile.h"
 #include "emulators/emuXLoggerUSB.h"
@@ -65,12 +66,15 @@ protected:
         xhwResetLink(m_boxes.m_box);
     }
 
+    // Streaming, and the run's start answered on our side too: a logger
+    // lost before that answer is read failed as its run began, a case of its
+    // own.
     bool WaitStreaming()
     {
         return RunUntil([this] {
             std::lock_guard<std::mutex> lock(m_emu->Peer().Mutex());
             return m_emu->Peer().Logger().IsStreaming();
-        });
+        }) && RunUntil([] { return xhwGetBoxes() && !xhwGetBoxes()->IsRunUnanswered(); });
     }
 
     CzxUSBSimHost m_host;
