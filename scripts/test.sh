@@ -17,17 +17,12 @@ jobs=$(nproc)
 # (run as an ordinary user, those that need the superuser), failed or not.
 run_tests() {
     local status=0
-    # As many tests as processors, and beside them the threads-labelled
-    # ones, which mostly wait (tests/CMakeLists.txt).
-    printf '{"version": {"major": 1, "minor": 0}, "local": [{"cpus": [{"id": "0", "slots": %d}]}]}\n' \
-        "$jobs" >"$1/cpus.json"
-    (cd "$1" && ctest --output-on-failure -j"$((2 * jobs))" --resource-spec-file cpus.json --timeout 300) ||
-        status=$?
+    (cd "$1" && ctest --output-on-failure -j"$jobs" --timeout 300) || status=$?
     scripts/skipped.sh "$1"
     return $status
 }
 
-# The trees compile in batches (cmake/unity.cmake): about half the time.
+# The trees compile in batches (cmake/unity.cmake).
 phase "build"
 scripts/build.sh build -DQV_LINE_TABLES_ONLY=ON -DQV_UNITY=ON
 phase "tests in build"
