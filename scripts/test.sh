@@ -6,6 +6,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
+# Each phase's start and the time so far, for the log.
+start=$SECONDS
+phase() { echo "== $1 at $(date -u +%H:%M:%S), $(((SECONDS - start) / 60)) min $(((SECONDS - start) % 60)) s in"; }
+phase deps
 scripts/deps.sh
 jobs=$(nproc)
 
@@ -18,13 +22,20 @@ run_tests() {
     return $status
 }
 
-scripts/build.sh build -DQV_LINE_TABLES_ONLY=ON
+# The trees compile in batches (cmake/unity.cmake).
+phase "build"
+scripts/build.sh build -DQV_LINE_TABLES_ONLY=ON -DQV_UNITY=ON
+phase "tests in build"
 run_tests build
 
 if [ "${QV_SKIP_SANITIZERS:-0}" != 1 ]; then
-    scripts/build.sh build-asan -DQV_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DQV_LINE_TABLES_ONLY=ON
+    phase "build-asan"
+    scripts/build.sh build-asan -DQV_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DQV_LINE_TABLES_ONLY=ON -DQV_UNITY=ON
+    phase "tests in build-asan"
     export LSAN_OPTIONS="suppressions=$root/tests/sanitize/lsan.supp:print_suppressions=0"
     export ASAN_OPTIONS="detect_leaks=1"
     run_tests build-asan
+    phase "build-tsan and its tests"
     scripts/tsan.sh build-tsan
 fi
+phase "end"

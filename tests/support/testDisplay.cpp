@@ -147,12 +147,13 @@ bool PrivateDisplay::Start(std::string& error)
         return false;
     }
     // The server picks a free display itself and says which: no number is
-    // guessed, so servers started at once never collide.
+    // guessed, so servers started at once never collide. The program draws
+    // nothing through GL, whose loading would take a third of each start.
     const int write = ::dup(pipe[1]);
     const char* size = std::getenv(kScreenVariable);
     m_server = Spawn({"Xvfb", "-displayfd", std::to_string(write), "-screen", "0",
                       std::string(size && *size ? size : "1600x1000") + "x24",
-                      "-nolisten", "tcp", "-noreset"},
+                      "-nolisten", "tcp", "-noreset", "-extension", "GLX"},
                      write);
     ::close(write);
     ::close(pipe[1]);
