@@ -196,6 +196,9 @@ void CdocData::FillFunctionField(CdocField& n, CdocField& a, CdocField* b, CdocF
     }
     n.SaveUnprocessed();
     n.UpdateDataRange();
+    // The digits and gauges show this channel's own last value, not that of
+    // the channel it was copied from.
+    n.m_current = records > 0 ? n.m_samples[records - 1] : DOC_NO_VALUE;
     if (n.m_dataRange.IsSet()) {
         n.m_cal = n.m_dataRange;
         n.m_def = n.m_dataRange;

@@ -117,6 +117,8 @@ TEST_F(DataOps, FunctionChannels)
         EXPECT_EQ(n->m_descript, c.descript) << c.mode;
         EXPECT_EQ(Head(*n, 4), c.samples) << c.mode;
         EXPECT_EQ(Head(*n, 4), std::vector<float>(n->m_unsmoothed, n->m_unsmoothed + 4)) << c.mode;
+        // What the digits show: the channel's own last value.
+        EXPECT_EQ(n->m_current, c.mode == FUNCTION_DUPLICATE ? m_a->m_current : c.samples.back()) << c.mode;
         EXPECT_FALSE(n->m_manualLogOverNull);
         EXPECT_EQ(m_owner.Count(HINT_CHANNEL_ADDED), 1);
         ExpectSharedScale(*n);
