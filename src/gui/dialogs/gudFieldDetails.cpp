@@ -14,6 +14,7 @@
 #include "views/gucNumberValidator.h"
 
 #include <algorithm>
+#include <charconv>
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/colordlg.h>
@@ -28,6 +29,20 @@
 #include <wx/valtext.h>
 
 namespace {
+
+// A limit as the shortest text that reads back as the same float, so that
+// OK with it untouched keeps it: six figures of 1000123 would store 1000120.
+wxString FormatLimit(float value)
+{
+    char digits[32];
+    const std::to_chars_result done = std::to_chars(digits, digits + sizeof digits, value);
+    if (done.ec != std::errc()) {
+        wxString text;
+        gumFormatDouble(text, value);
+        return text;
+    }
+    return wxString::FromAscii(digits, size_t(done.ptr - digits));
+}
 
 constexpr int kMinSwatch = 4;
 constexpr int kMaxSwatch = 100;
@@ -200,8 +215,8 @@ void CgudFieldDetails::LoadDetails(const CdocField* field)
         m_name = field->m_name;
         m_units = field->m_unit;
         m_description = field->m_descript;
-        gumFormatDouble(m_max, field->m_def.m_max);
-        gumFormatDouble(m_min, field->m_def.m_min);
+        m_max = FormatLimit(field->m_def.m_max);
+        m_min = FormatLimit(field->m_def.m_min);
         m_places = std::clamp(field->m_places, 0, 5);
         m_colourUnset = !field->m_colour.IsOk();
         m_colour = m_colourUnset ? wxColour(0, 0, 0)

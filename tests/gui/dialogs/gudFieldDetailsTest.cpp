@@ -89,6 +89,28 @@ TEST_F(FieldDetails, OkWritesEveryDetailAndCancelNone)
     }
 }
 
+// OK with the limits untouched keeps them as they were: each is shown with
+// the digits that read back as its value, not six figures of it.
+TEST_F(FieldDetails, LimitsLeftAloneAreKeptAsTheyWere)
+{
+    Make("TM");
+    CdocField* m = At(1);
+    const struct
+    {
+        float min, max;
+    } cases[] = {{999800.0f, 1000123.0f}, {-12.34567f, 0.1234567f}, {293.1234f, 85931.06f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.max);
+        m->m_def = CxhwMinMax(c.max, c.min);
+        DialogDriver<CgudFieldDetails> driver([&](CgudFieldDetails& dialog) { Press(dialog, wxID_OK); });
+        CdocFieldKey key = KeyOf(m);
+        EXPECT_TRUE(gudEditChannelDetails(&Doc(), key, true, DETAILS_MODE_PLAIN));
+        ASSERT_TRUE(driver.m_done);
+        EXPECT_EQ(m->m_def.m_min, c.min);
+        EXPECT_EQ(m->m_def.m_max, c.max);
+    }
+}
+
 // The fields limit what is typed (50 characters, 200 for the description),
 // but a longer text, from a file or given elsewhere, is shown and kept whole.
 TEST_F(FieldDetails, ATextLongerThanItsFieldsLimitIsShownAndKept)
