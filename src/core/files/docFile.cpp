@@ -15,12 +15,6 @@
 
 namespace {
 
-// The most decimals a row cell is written with: enough for every digit of
-// the smallest float. The longest cell that gives: a sign, the 39 digits of
-// the largest float, the point and the decimals.
-constexpr int kMostRowPlaces = 64;
-constexpr size_t kLongestCell = 1 + 39 + 1 + kMostRowPlaces;
-
 wxString Whole(long value) { return docWholeText(value); }
 
 // Numbers with decimals are written with "." whatever the locale.
@@ -80,11 +74,11 @@ char* WriteUnits(char* at, bool negative, uint64_t units, int places)
     return at;
 }
 
-// A row cell: x with one decimal more than its channel shows, where that
-// reads back as x; otherwise with the fewest more decimals that do, so that
-// a file opened and saved again writes every cell as it was. Small values
-// keep their digits whatever the places shown.
-char* WriteCell(char* at, char* end, float x, int places)
+} // namespace
+
+// The places shown where they read back as x: a digit more would be one the
+// reading never had, and an import takes its places from the decimals.
+char* docWriteCell(char* at, char* end, float x, int places)
 {
     // The common cell: the whole number of units and its power of ten read
     // back exactly as the file's number reader reads them.
@@ -105,7 +99,7 @@ char* WriteCell(char* at, char* end, float x, int places)
         return done.ptr;
     // The file's number reader goes through a double: a text on the very
     // edge between two floats takes a digit more.
-    for (int more = places + 1; more <= kMostRowPlaces; ++more) {
+    for (int more = places + 1; more <= kDocMostCellPlaces; ++more) {
         done = std::to_chars(at, end, double(x), std::chars_format::fixed, more);
         if (done.ec != std::errc())
             return at;
@@ -114,6 +108,8 @@ char* WriteCell(char* at, char* end, float x, int places)
     }
     return done.ptr;
 }
+
+namespace {
 
 // The interval with 5 decimals where that reads back as the same single
 // float, else with the fewest more: 25 us is not 0.00003 s.
@@ -333,13 +329,13 @@ void CdocFile::WriteRows(CdocData& data)
     for (int i = 0; i < m_columnCount; ++i) {
         const CdocField* field = fields[i] = data.m_fields.Find(m_columns[i]);
         if (field)
-            places[i] = std::clamp(field->m_places + 1, 0, kMostRowPlaces);
+            places[i] = std::clamp(field->m_places, 0, kDocMostCellPlaces);
     }
     // Rows in column order, so that they agree with the header's numbering.
     // Cells are formatted without the locale ("." always), as "%0.*f" does,
     // straight into the row.
     const std::string separator = m_separator.ToStdString();
-    const size_t longest = size_t(m_columnCount + 1) * (kLongestCell + separator.size()) + 2;
+    const size_t longest = size_t(m_columnCount + 1) * (kDocLongestCell + separator.size()) + 2;
     std::string row(longest, '\0');
     for (int r = 0; r < records; ++r) {
         char* at = row.data();
@@ -350,7 +346,7 @@ void CdocFile::WriteRows(CdocData& data)
             const CdocField* field = fields[i];
             if (!field || docIsNoValue(field->m_samples[r]))
                 continue;
-            at = WriteCell(at, end, field->m_samples[r], places[i]);
+            at = docWriteCell(at, end, field->m_samples[r], places[i]);
         }
         if (marks) {
             at = std::copy(separator.begin(), separator.end(), at);

@@ -164,6 +164,9 @@ private:
     // was written with; -1 and INT_MAX for a column without numbers.
     std::array<int, DOC_MAX_FIELDS> m_cellPlaces{};
     std::array<int, DOC_MAX_FIELDS> m_cellFewestPlaces{};
+    // Whether every number of each column of an import with more decimals
+    // than its "%%MaxMin" numbers is the cell an export writes at their places.
+    std::array<bool, DOC_MAX_FIELDS> m_cellsAsWritten{};
     // The decimals of each column's "%%MaxMin" numbers; -1 without the line.
     std::array<int, DOC_MAX_FIELDS> m_rangePlaces{};
 };
@@ -182,3 +185,15 @@ bool docReadNumberField(double& value, wxString& line);
 // (DOC_NO_VALUE) when it begins with none or the number is not finite.
 float docReadCell(const wchar_t* cell, size_t length);
 float docReadCell(const char* cell, size_t length);
+
+// The most decimals a row cell is written with: enough for every digit of
+// the smallest float. The longest cell that gives: a sign, the 39 digits of
+// the largest float, the point and the decimals.
+constexpr int kDocMostCellPlaces = 64;
+constexpr size_t kDocLongestCell = 1 + 39 + 1 + kDocMostCellPlaces;
+// A row cell of a file or of the table's copy: x at its channel's places
+// where that reads back as x, else with the fewest more decimals that do,
+// so that a file opened and saved again writes every cell as it was; small
+// values keep their digits whatever the places. Written from at, which has
+// room for kDocLongestCell characters; returns the end of the text.
+char* docWriteCell(char* at, char* end, float x, int places);

@@ -377,11 +377,15 @@ int CellDecimals(const Char* p, const Char* end)
     return std::clamp(decimals, 0, kMostCounted);
 }
 
-// The most and the fewest decimals of each column's numbers.
+// The most and the fewest decimals of each column's numbers; whether each
+// number with more decimals than its column's range line is as the writer
+// writes it at the range's places.
 struct CcellPlaces
 {
     int* most;
     int* fewest;
+    const int* range;
+    bool* written;
 };
 
 // Notes the decimals of a cell that held a number.
@@ -393,6 +397,12 @@ inline void NotePlaces(const CcellPlaces* places, int column, float value, const
     const int decimals = CellDecimals(cell, end);
     places->most[column] = std::max(places->most[column], decimals);
     places->fewest[column] = std::min(places->fewest[column], decimals);
+    const int range = places->range[column];
+    if (decimals > range && range >= 0 && places->written[column]) {
+        char text[kDocLongestCell];
+        const char* written = docWriteCell(text, text + sizeof text, value, range);
+        places->written[column] = CellDecimals(static_cast<const char*>(text), written) == decimals;
+    }
 }
 
 int RangePlaces(const wxString& numbers)
@@ -479,7 +489,9 @@ bool CdocFile::ReadRows(CdocDoc& doc, wxString& line)
         columns[i] = fields.GetAt(i);
     m_cellPlaces.fill(-1);
     m_cellFewestPlaces.fill(INT_MAX);
-    const CcellPlaces imported{m_cellPlaces.data(), m_cellFewestPlaces.data()};
+    m_cellsAsWritten.fill(true);
+    const CcellPlaces imported{m_cellPlaces.data(), m_cellFewestPlaces.data(), m_rangePlaces.data(),
+                               m_cellsAsWritten.data()};
     const bool import = m_format == DOC_FORMAT_OBD || m_format == DOC_FORMAT_SID;
     const CcellPlaces* places = import ? &imported : nullptr;
     // The blank lines before each row, and after the last.
@@ -605,10 +617,13 @@ void CdocFile::TakeMarkerColumn(CdocData& data)
 
 // An imported channel shows the digits its file carried. The range line
 // sets the axis, not the places: only where it was written the way an export
-// writes it, with the channel's places and the numbers with one decimal more
-// (the fewest any number has), are its places the channel's, so that an
-// export opened again shows as before. A range written by hand with fewer
-// decimals than the numbers leaves them to the numbers.
+// writes it are its places the channel's, so that an export opened again
+// shows as before. An export writes the range with the channel's places and
+// each number with those places where it reads back so, else with the
+// fewest more that do: readings a sensor gave need differing numbers of
+// decimals. Older ones wrote every number with one decimal more. A range
+// written by hand with fewer decimals than numbers that all have the same
+// leaves the places to the numbers.
 void CdocFile::TakeImportedPlaces(CdocData& data)
 {
     for (int i = 0; i < m_columnCount; ++i) {
@@ -616,8 +631,11 @@ void CdocFile::TakeImportedPlaces(CdocData& data)
         CdocField* field = m_cellPlaces[column] >= 0 ? data.m_fields.Find(m_columns[i]) : nullptr;
         if (!field)
             continue;
-        const bool exported = m_rangePlaces[column] >= 0 && m_cellFewestPlaces[column] == m_rangePlaces[column] + 1;
-        field->m_places = std::min(exported ? m_rangePlaces[column] : m_cellPlaces[column], kMostPlaces);
+        const int range = m_rangePlaces[column];
+        const int fewest = m_cellFewestPlaces[column];
+        const bool written = m_cellsAsWritten[column] && (fewest == range || m_cellPlaces[column] > fewest);
+        const bool exported = range >= 0 && (fewest == range + 1 || (fewest >= range && written));
+        field->m_places = std::min(exported ? range : m_cellPlaces[column], kMostPlaces);
     }
 }
 

@@ -78,9 +78,9 @@ std::string ReadingBack(float x, int decimals)
 } // namespace
 
 // Each value in a channel of each places setting, all in one document: every
-// row cell is what the plain value formatter ("%0.*f" with one decimal more
-// than the channel shows) gives where that reads back as the value, else the
-// fewest more decimals that do, in the own file and the exports alike.
+// row cell is what the plain value formatter ("%0.*f" at the places the
+// channel shows) gives where that reads back as the value, else the fewest
+// more decimals that do, in the own file and the exports alike.
 TEST_F(SavedBytes, RowCellsAreThePlainTextOrTheFewestDecimalsThatReadBack)
 {
     const float values[] = {0.0f,
@@ -134,14 +134,15 @@ TEST_F(SavedBytes, RowCellsAreThePlainTextOrTheFewestDecimalsThatReadBack)
             const CdocField& field = *data.m_fields.GetAt(c);
             if (c > 0)
                 row += ",";
-            const wxString plain = field.GetPlainValueText(field.m_places + 1, field.m_samples[r]);
+            const int shown = std::max(field.m_places, 0);
+            const wxString plain = field.GetPlainValueText(shown, field.m_samples[r]);
             double back = 0.0;
             const bool readsBack = plain.empty() || (plain.ToCDouble(&back) && float(back) == field.m_samples[r]);
-            row += readsBack ? plain : wxString(ReadingBack(field.m_samples[r], std::max(field.m_places + 1, 0)));
+            row += readsBack ? plain : wxString(ReadingBack(field.m_samples[r], shown));
         }
         expected.push_back(row.ToStdString());
     }
-    EXPECT_EQ(expected[1].substr(0, 8), "-0,-0.0,");
+    EXPECT_EQ(expected[1].substr(0, 11), "-0,-0,-0.0,");
     EXPECT_EQ(expected[10].substr(0, 21), "0.125,0.125,0.125,0.1");
     EXPECT_EQ(expected[16].substr(0, 20), "0.0000001,0.0000001,");
     EXPECT_EQ(expected[24], std::string(size_t(channels - 1), ','));
@@ -247,4 +248,50 @@ TEST_F(SavedBytes, EveryFormatWritesTheKeptBytes)
         ASSERT_TRUE(file.WriteTableText(table, doc));
         check("table.txt", table.utf8_string());
     }
+}
+
+// The own file and an SID export as the writer wrote them while every cell
+// took one decimal more than its channel shows (the kept files above, as they
+// were then): each opens to the readings and places the file written now
+// gives, and a save of it writes the rows written now.
+TEST_F(SavedBytes, FilesWrittenAtOneDecimalMoreOpenAsBefore)
+{
+    const std::string kept = std::string(QV_TEST_SOURCE_DIR) + "/core/files/saved/";
+    const struct
+    {
+        const char* before;
+        const char* now;
+    } files[] = {{"places-plus-one.qvd", "own.qvd"}, {"places-plus-one.sid", "utf8-data.sid"}};
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.before);
+        CdocDoc before;
+        CdocDoc now;
+        CgumFile reader;
+        const std::string old = qvtest::ReadFile(kept + f.before);
+        const std::string current = qvtest::ReadFile(kept + f.now);
+        ASSERT_TRUE(reader.ReadBytes(old.data(), old.size(), before));
+        ASSERT_TRUE(reader.ReadBytes(current.data(), current.size(), now));
+        ASSERT_NE(old, current);
+        ASSERT_EQ(before.m_data.m_records, 6);
+        ASSERT_EQ(before.m_data.m_records, now.m_data.m_records);
+        ASSERT_EQ(before.m_data.m_fields.GetCount(), now.m_data.m_fields.GetCount());
+        for (int c = 0; c < now.m_data.m_fields.GetCount(); ++c) {
+            const CdocField& was = *before.m_data.m_fields.GetAt(c);
+            const CdocField& is = *now.m_data.m_fields.GetAt(c);
+            EXPECT_EQ(was.m_name, is.m_name);
+            EXPECT_EQ(was.m_places, is.m_places) << is.m_name;
+            for (int r = 0; r < 6; ++r)
+                EXPECT_TRUE(was.m_samples[r] == is.m_samples[r] &&
+                            std::signbit(was.m_samples[r]) == std::signbit(is.m_samples[r]))
+                    << is.m_name << " " << r << ": " << was.m_samples[r] << " and " << is.m_samples[r];
+        }
+        for (int r = 0; r < 6; ++r)
+            EXPECT_EQ(before.m_data.m_marks[size_t(r)], now.m_data.m_marks[size_t(r)]) << r;
+    }
+    CdocDoc before;
+    CgumFile reader;
+    const std::string old = qvtest::ReadFile(kept + "places-plus-one.qvd");
+    ASSERT_TRUE(reader.ReadBytes(old.data(), old.size(), before));
+    EXPECT_EQ(LastLines(WriteToMemory(before, DOC_FORMAT_OWN), "\r\n", 6),
+              LastLines(qvtest::ReadFile(kept + "own.qvd"), "\r\n", 6));
 }

@@ -58,15 +58,15 @@ TEST_F(FileExport, TextFormatsHaveTheirTitlesSeparatorsAndLineEnds)
     EXPECT_EQ(WriteDocBytes(doc, DOC_FORMAT_CSV), "\"Time\",\"Temp \"\"in\"\"\",\"Marker\"\n"
                                           "\"s\",\"\xb0"
                                           "C\",\"Mark\"\n"
-                                          "0.00,10.00,0\n1.00,11.00,1\n2.00,,0\n");
+                                          "0.0,10.0,0\n1.0,11.0,1\n2.0,,0\n");
     EXPECT_EQ(WriteDocBytes(doc, DOC_FORMAT_TSV), "\"Time\"\t\"Temp \"\"in\"\"\"\t\"Marker\"\n"
                                           "\"s\"\t\"\xb0"
                                           "C\"\t\"Mark\"\n"
-                                          "0.00\t10.00\t0\n1.00\t11.00\t1\n2.00\t\t0\n");
+                                          "0.0\t10.0\t0\n1.0\t11.0\t1\n2.0\t\t0\n");
     EXPECT_EQ(WriteDocBytes(doc, DOC_FORMAT_TEXT), "Time\tTemp \"in\"\tMarker\ns\t\xb0"
-                                           "C\tMark\n0.00\t10.00\t0\n1.00\t11.00\t1\n2.00\t\t0\n");
+                                           "C\tMark\n0.0\t10.0\t0\n1.0\t11.0\t1\n2.0\t\t0\n");
     EXPECT_EQ(WriteDocBytes(doc, DOC_FORMAT_MARKER_TEXT), "Time (s)\tTemp \"in\" (\xb0"
-                                                  "C)\tMarker\n0.00\t10.00\t0\n1.00\t11.00\t1\n2.00\t\t0\n");
+                                                  "C)\tMarker\n0.0\t10.0\t0\n1.0\t11.0\t1\n2.0\t\t0\n");
     // SID: ISO-8859-1 with CR LF; the euro sign has no byte there and is
     // replaced, the line kept.
     const std::string sid = WriteDocBytes(doc, DOC_FORMAT_SID);
@@ -76,7 +76,7 @@ TEST_F(FileExport, TextFormatsHaveTheirTitlesSeparatorsAndLineEnds)
               std::string::npos);
     EXPECT_NE(sid.find("%%Interval,1.00000\r\n"), std::string::npos);
     EXPECT_EQ(sid.find("%%Quorvanti"), std::string::npos);
-    EXPECT_NE(sid.find("\r\n0.00,10.00,0\r\n1.00,11.00,1\r\n2.00,,0\r\n"), std::string::npos);
+    EXPECT_NE(sid.find("\r\n0.0,10.0,0\r\n1.0,11.0,1\r\n2.0,,0\r\n"), std::string::npos);
     // The own file is UTF-8.
     EXPECT_NE(WriteDocBytes(doc, DOC_FORMAT_OWN).find("%%Title,Cooling \xe2\x82\xac\r\n"), std::string::npos);
 }
@@ -198,11 +198,11 @@ TEST_F(FileExport, TableTextTimeAndDateColumnFollowsTheDocument)
         if (c.column) {
             EXPECT_EQ(lines[0], "Time\tTemp \"in\"\tMarker\tTime and Date") << c.what;
             EXPECT_EQ(lines[1], wxString::FromUTF8("s\t°C\tMark\t")) << c.what;
-            EXPECT_EQ(lines[2], "0.00\t10.00\t0\tMar  5, 2024, Tue 09:30:00") << c.what;
-            EXPECT_EQ(lines[3], "1.00\t11.00\t1\tMar  5, 2024, Tue 09:30:01") << c.what;
+            EXPECT_EQ(lines[2], "0.0\t10.0\t0\tMar  5, 2024, Tue 09:30:00") << c.what;
+            EXPECT_EQ(lines[3], "1.0\t11.0\t1\tMar  5, 2024, Tue 09:30:01") << c.what;
         } else {
             EXPECT_EQ(lines[0], "Time\tTemp \"in\"\tMarker") << c.what;
-            EXPECT_EQ(lines[3], "1.00\t11.00\t1") << c.what;
+            EXPECT_EQ(lines[3], "1.0\t11.0\t1") << c.what;
         }
     }
     m_options.SetUserLevel(4);
@@ -271,7 +271,7 @@ TEST_F(FileExport, ReadingNumberColumnsAreFoundAndPutFirst)
     ASSERT_TRUE(ReadDocBytes(doc, cases[0].file));
     const std::string own = WriteDocBytes(doc, DOC_FORMAT_OWN);
     EXPECT_NE(own.find("%%FieldName,1,N\r\n"), std::string::npos);
-    EXPECT_NE(own.find("\r\n1.0,5.0\r\n"), std::string::npos) << own.substr(own.size() - 40);
+    EXPECT_NE(own.find("\r\n1,5\r\n"), std::string::npos) << own.substr(own.size() - 40);
 }
 
 TEST_F(FileExport, TimeColumnsByNameUnitsOrInterval)
@@ -318,10 +318,15 @@ TEST_F(FileExport, ImportedChannelsShowTheDecimalsTheirFileCarried)
         {"1.23456", "7", 5},   {"0.1234567", "1", 5},   {"12.5abc", "", 1},  {"", "x", 1},
         {" 2.75", "+0.125", 3},
         // A range sets the axis; the places are the numbers' unless it was
-        // written as an export writes it, at one decimal fewer than every number.
+        // written as an export writes it: each number at the range's places,
+        // or with the fewest more decimals that read back as it (readings of
+        // a sensor, which need differing numbers of them), or, as older
+        // exports wrote, at one decimal more.
         {"101.302", "101.298", 3, "200,0"}, {"101.30", "101.29", 2, "110,90"},
         {"1.500", "2.250", 2, "3.00,0.00"}, {"0.0000010123", "0.0000009871", 5, "0.00000,0.00000"},
         {"293.330000", "293.320000", 5, "300.00000,0.00000"},
+        {"21.3", "21.23457", 1, "100.0,0.0"}, {"21.23457", "20.9876", 1, "100.0,0.0"},
+        {"21.2346", "21.2300", 4, "100.0,0.0"}, {"1116.25", "1115.232", 2, "1200.00,0.00"},
     };
     const int count = int(std::size(cases));
     std::string file = "%%Identifier,SID\n%%DataSize,2," + std::to_string(count) + "\n";

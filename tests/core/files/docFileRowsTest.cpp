@@ -127,7 +127,7 @@ TEST_F(FileRows, RowsReadFromTheirBytesAsFromTheirText)
 // A value just under a half of its shown places is shown rounded down; with
 // one decimal more it would be written as the half itself (221.47 as 221.5),
 // which shows rounded up. Saved and opened, every value shows as before, and
-// a value whose one decimal more already does so is written with no more.
+// a value whose shown places already read back as it is written with no more.
 TEST_F(FileRows, ASavedValueShowsAsBeforeOnceOpened)
 {
     const int kPlaces = 5; // 0 to 4 places, one channel each
@@ -168,11 +168,11 @@ TEST_F(FileRows, ASavedValueShowsAsBeforeOnceOpened)
     CgumFile writer;
     ASSERT_TRUE(writer.WriteText(doc, DOC_FORMAT_OWN));
     const std::string& bytes = writer.GetText();
-    // One decimal more wherever that reads back as the value: 1.5 at 2
-    // places is 1.500; 221.47 and 220.47 at 0 places need one more.
-    for (const char* row : {"\r\n1.5,1.50,1.500,1.5000,1.50000\r\n",
-                            "\r\n221.47,221.47,221.470,221.4700,221.47000\r\n",
-                            "\r\n220.47,220.47,220.470,220.4700,220.47000\r\n"})
+    // The places shown wherever that reads back as the value: 1.5 at 2
+    // places is 1.50; 221.47 and 220.47 at 0 and 1 places need two.
+    for (const char* row : {"\r\n1.5,1.5,1.50,1.500,1.5000\r\n",
+                            "\r\n221.47,221.47,221.47,221.470,221.4700\r\n",
+                            "\r\n220.47,220.47,220.47,220.470,220.4700\r\n"})
         EXPECT_NE(bytes.find(row), std::string::npos) << row;
 
     CdocDoc back;

@@ -110,7 +110,7 @@ TEST_F(DataFile, OwnFileRoundTrip)
     for (const char* line : {"%%FieldName,4,Marker\r\n", "%%FieldUnits,4,Mark\r\n", "%%MaxMin,4,1,0\r\n",
                              "%%StartTime,093000\r\n", "%%StartDate,20240305\r\n", "%%Interval,0.10000\r\n",
                              "%%Ombex_Notes,\"a\"\r\n%%Ombex_Notes,\"b\"\r\n%%Quorvanti,Doc,Platform,2\r\n",
-                             "%%Quorvanti,Doc,Activity,2\r\n", "\r\n3.00,4.00,5.00,1\r\n4.50,5.50,,0\r\n"})
+                             "%%Quorvanti,Doc,Activity,2\r\n", "\r\n3.0,4.0,5.0,1\r\n4.5,5.5,,0\r\n"})
         EXPECT_NE(bytes.find(line), std::string::npos) << line;
 
     SavedOwner owner;

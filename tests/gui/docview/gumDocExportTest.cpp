@@ -161,6 +161,33 @@ TEST_F(DocExport, CopyTablePutsTheTableOnTheClipboard)
     EXPECT_TRUE(data.GetText().StartsWith("Time\tHeight\n")) << data.GetText();
 }
 
+// Each cell on the clipboard is the text the text export writes: the places
+// the channel shows where they read back as the reading, else the fewest
+// more decimals that do.
+TEST_F(DocExport, CopyTableWritesEachCellAsTheTextExportDoes)
+{
+    CdocField& height = *Fields().GetAt(1);
+    height.m_places = 1;
+    const float values[] = {999920.0016f, 21.23457f, DOC_NO_VALUE};
+    for (int r = 0; r < 3; ++r)
+        height.SetSample(r, values[r]);
+    Command(ID_COPY_TABLE);
+    wxString copied;
+    {
+        wxClipboardLocker locker;
+        ASSERT_FALSE(!locker);
+        wxTextDataObject data;
+        ASSERT_TRUE(wxTheClipboard->GetData(data));
+        copied = data.GetText();
+    }
+    EXPECT_NE(copied.find("\t999920.0\n"), wxString::npos) << copied;
+    EXPECT_NE(copied.find("\t21.23457\n"), wxString::npos) << copied;
+    const std::string path = m_dir + "/table.txt";
+    m_choices.push_back(m_dir + "/table");
+    Command(ID_EXPORT_TXT);
+    EXPECT_EQ(copied.ToStdString(), qvtest::ReadFile(path));
+}
+
 // Below their features the copies leave the clipboard alone.
 TEST_F(DocExport, CopiesFollowTheUserLevel)
 {

@@ -141,5 +141,5 @@ TEST_F(FileCommands, CopyTablePutsTheTableOnTheClipboard)
         ASSERT_TRUE(wxTheClipboard->GetData(data));
         text = data.GetText();
     }
-    EXPECT_TRUE(text.StartsWith("Height\tSpeed\nunits\tunits\n0.0\t0.0\n1.0\t2.0\n")) << text;
+    EXPECT_TRUE(text.StartsWith("Height\tSpeed\nunits\tunits\n0\t0\n1\t2\n")) << text;
 }
