@@ -105,13 +105,17 @@ bool CdocField::FitStraightLine(int n, const CdocField* x, double* m, double* c)
     n = ClampCount(n);
     if (x == this || !x || n <= 0)
         return false;
-    // A made line's floats, fitted again, would give another line near it.
+    double mPerError = 0.0, cPerError = 0.0;
+    if (!docFitLine(x->m_samples, m_samples, n, x->GetRecordStep(), x->m_places, m_places, m, c, &mPerError,
+                    &cPerError)) {
+        // Fewer than two pairs, or one x for all, give no line.
+        return false;
+    }
+    // A made line's floats, fitted again, give another line near it, within
+    // what their rounding allows.
     if (m_madeLine && HoldsMadeLine(n, *x)) {
         *m = m_madeM;
         *c = m_madeC;
-    } else if (!docFitLine(x->m_samples, m_samples, n, x->GetRecordStep(), x->m_places, m_places, m, c)) {
-        // Fewer than two pairs, or one x for all, give no line.
-        return false;
     }
     const float fm = float(*m);
     const float fc = float(*c);
@@ -119,7 +123,14 @@ bool CdocField::FitStraightLine(int n, const CdocField* x, double* m, double* c)
         return false;
     m_fitM = fm;
     m_fitC = fc;
-    m_fitLabel = wxString::Format("y = %.4f x + %.4f", *m, *c);
+    // Four places, or as many as the samples hold: a computed channel's
+    // rounding into floats moves the line, most of all its intercept far
+    // from the x values.
+    constexpr int kLabelPlaces = 4;
+    const double error = docSampleError(m_samples, n, m_places);
+    const int mPlaces = std::min(kLabelPlaces, docPlacesWithin(error * mPerError));
+    const int cPlaces = std::min(kLabelPlaces, docPlacesWithin(error * cPerError));
+    m_fitLabel = "y = " + docFormatPlaces(*m, mPlaces) + " x + " + docFormatPlaces(*c, cPlaces);
     return true;
 }
 
