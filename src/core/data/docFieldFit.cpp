@@ -164,6 +164,39 @@ float CdocField::GetGradientAt(const CdocField* x, int i, int n) const
     return docFiniteOrNoValue((docDecimal(m_samples[right], m_places) - docDecimal(m_samples[left], m_places)) / dx);
 }
 
+int CdocField::GetGradientPlaces(const CdocField* x, int n) const
+{
+    constexpr int kMostPlaces = 5;
+    const double step = x ? x->GetRecordStep() : 0.0;
+    if (m_places < 0 || m_places >= kMostPlaces || !(step > 0.0) || !std::isfinite(step))
+        return m_places;
+    // The finest place at which the gradient moves: a unit of the readings'
+    // last place over two steps.
+    const double moves = std::pow(10.0, -m_places) / (2.0 * step);
+    int finest = m_places;
+    for (double unit = std::pow(10.0, -finest); finest < kMostPlaces && unit > moves * (1.0 + 1e-9); unit /= 10.0)
+        ++finest;
+    if (finest == m_places)
+        return m_places;
+    // Places are added only while the gradient's size shows fewer than two
+    // figures, a slow change against a fine time unit, and not past that.
+    n = ClampCount(n);
+    double sum = 0.0;
+    int count = 0;
+    for (int i = 0; i < n; ++i) {
+        const float g = GetGradientAt(x, i, n);
+        if (!docIsNoValue(g)) {
+            sum += std::fabs(double(g));
+            ++count;
+        }
+    }
+    const double size = count > 0 ? sum / count : 0.0;
+    int places = m_places;
+    for (double unit = std::pow(10.0, -places); places < finest && size < 10.0 * unit; unit /= 10.0)
+        ++places;
+    return places;
+}
+
 float CdocField::GetArea(const CdocField* x, int a, int b, int n, CdocField* out) const
 {
     n = ClampCount(n);

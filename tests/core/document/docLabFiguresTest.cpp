@@ -492,6 +492,21 @@ const LabCase kCases[] = {
              out.push_back(f);
          return out;
      }},
+    {"DifferentiateAgainstMilliseconds",
+     [](LabFigures& t) {
+         const int n = 2001;
+         CdocField& time = t.Times(n, 0.0, 0.001, 3);
+         CdocField& light = t.Readings(
+             Decimals(n, 0, [](int i) { return 500 + 0.3 * i + 2 * std::sin(0.05 * i); }), 0, "Light", "lx");
+         t.Stop(&time, &light);
+         EXPECT_TRUE(t.Data().ConvertField(LabFigures::KeyOf(time), "Time", "ms", 1000.0f, 0.0f));
+         const CdocField& g = t.Made(light, FUNCTION_GRADIENT);
+         // Readings a whole lux apart over 2 ms: the gradient moves in steps
+         // of 0.5 lx/ms, which show at 1 place.
+         Figures out = t.Rows(g, [&](int i) { return Gradient(light, 1, i, n); }, 1);
+         out.push_back(Stored(t.Tool(TOOL_GRADIENT, time, light, 1000, 1000), Gradient(light, 1, 1000, n), 1));
+         return out;
+     }},
     {"SmoothTwentyThousandPressures",
      [](LabFigures& t) {
          const int n = DOC_MAX_SAMPLES;
