@@ -67,8 +67,11 @@ wxString& CdocField::GetInfoText(wxString& text, int n, int letterNumber) const
     // than that allows, which only values large for their places lose.
     int meanPlaces = places + 1;
     int deviationPlaces = m_places + 1;
+    // A sample's error is at most the spacing of floats at the largest size;
+    // only where that could cost a place is it looked at.
     const float size = std::max(std::fabs(max), std::fabs(min));
-    if (docGetPlacesHeld(size) <= std::max(meanPlaces, deviationPlaces)) {
+    const double spacing = double(std::nextafter(size, INFINITY)) - double(size);
+    if (docPlacesWithin(spacing) < std::max(meanPlaces, deviationPlaces)) {
         const int within = docPlacesWithin(docSampleError(m_samples, records, m_places));
         meanPlaces = std::min(meanPlaces, within);
         deviationPlaces = std::min(deviationPlaces, within);
