@@ -171,6 +171,7 @@ void CdocData::FillFunctionField(CdocField& n, CdocField& a, CdocField* b, CdocF
     case FUNCTION_GRADIENT:
         n.m_unit = a.m_unit + "/" + t.m_unit;
         n.m_descript = gumGetString(STR_GRADIENT);
+        n.m_places = a.GetGradientPlaces(&t, records);
         for (int i = 0; i < records; ++i)
             n.m_samples[i] = a.GetGradientAt(&t, i, records);
         break;

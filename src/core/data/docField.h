@@ -70,6 +70,11 @@ public:
     // The made line's value at x, rounded once.
     float MadeLineAt(float x, int xPlaces) const;
     float GetGradientAt(const CdocField* x, int i, int n) const;
+    // The places of the gradient against x over the first n records: the
+    // channel's own, or more where the gradient's size shows fewer than two
+    // figures at them, up to the place of the steps it moves in (a unit of
+    // the last place over two of x's steps: 1 lx over 2 ms is 0.5 lx/ms).
+    int GetGradientPlaces(const CdocField* x, int n) const;
     float GetArea(const CdocField* x, int a, int b, int n, CdocField* out) const;
 
     // Smoothing, rescaling and halving the time resolution.

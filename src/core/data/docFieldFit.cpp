@@ -105,13 +105,17 @@ bool CdocField::FitStraightLine(int n, const CdocField* x, double* m, double* c)
     n = ClampCount(n);
     if (x == this || !x || n <= 0)
         return false;
-    // A made line's floats, fitted again, would give another line near it.
+    double mPerError = 0.0, cPerError = 0.0;
+    if (!docFitLine(x->m_samples, m_samples, n, x->GetRecordStep(), x->m_places, m_places, m, c, &mPerError,
+                    &cPerError)) {
+        // Fewer than two pairs, or one x for all, give no line.
+        return false;
+    }
+    // A made line's floats, fitted again, give another line near it, within
+    // what their rounding allows.
     if (m_madeLine && HoldsMadeLine(n, *x)) {
         *m = m_madeM;
         *c = m_madeC;
-    } else if (!docFitLine(x->m_samples, m_samples, n, x->GetRecordStep(), x->m_places, m_places, m, c)) {
-        // Fewer than two pairs, or one x for all, give no line.
-        return false;
     }
     const float fm = float(*m);
     const float fc = float(*c);
@@ -119,7 +123,14 @@ bool CdocField::FitStraightLine(int n, const CdocField* x, double* m, double* c)
         return false;
     m_fitM = fm;
     m_fitC = fc;
-    m_fitLabel = wxString::Format("y = %.4f x + %.4f", *m, *c);
+    // Four places, or as many as the samples hold: a computed channel's
+    // rounding into floats moves the line, most of all its intercept far
+    // from the x values.
+    constexpr int kLabelPlaces = 4;
+    const double error = docSampleError(m_samples, n, m_places);
+    const int mPlaces = std::min(kLabelPlaces, docPlacesWithin(error * mPerError));
+    const int cPlaces = std::min(kLabelPlaces, docPlacesWithin(error * cPerError));
+    m_fitLabel = "y = " + docFormatPlaces(*m, mPlaces) + " x + " + docFormatPlaces(*c, cPlaces);
     return true;
 }
 
@@ -151,6 +162,39 @@ float CdocField::GetGradientAt(const CdocField* x, int i, int n) const
     if (dx == 0.0)
         return DOC_NO_VALUE;
     return docFiniteOrNoValue((docDecimal(m_samples[right], m_places) - docDecimal(m_samples[left], m_places)) / dx);
+}
+
+int CdocField::GetGradientPlaces(const CdocField* x, int n) const
+{
+    constexpr int kMostPlaces = 5;
+    const double step = x ? x->GetRecordStep() : 0.0;
+    if (m_places < 0 || m_places >= kMostPlaces || !(step > 0.0) || !std::isfinite(step))
+        return m_places;
+    // The finest place at which the gradient moves: a unit of the readings'
+    // last place over two steps.
+    const double moves = std::pow(10.0, -m_places) / (2.0 * step);
+    int finest = m_places;
+    for (double unit = std::pow(10.0, -finest); finest < kMostPlaces && unit > moves * (1.0 + 1e-9); unit /= 10.0)
+        ++finest;
+    if (finest == m_places)
+        return m_places;
+    // Places are added only while the gradient's size shows fewer than two
+    // figures, a slow change against a fine time unit, and not past that.
+    n = ClampCount(n);
+    double sum = 0.0;
+    int count = 0;
+    for (int i = 0; i < n; ++i) {
+        const float g = GetGradientAt(x, i, n);
+        if (!docIsNoValue(g)) {
+            sum += std::fabs(double(g));
+            ++count;
+        }
+    }
+    const double size = count > 0 ? sum / count : 0.0;
+    int places = m_places;
+    for (double unit = std::pow(10.0, -places); places < finest && size < 10.0 * unit; unit /= 10.0)
+        ++places;
+    return places;
 }
 
 float CdocField::GetArea(const CdocField* x, int a, int b, int n, CdocField* out) const

@@ -439,38 +439,39 @@ int docGetPlacesHeld(float x)
         return INT_MAX;
     // A place is shown where floats at this size lie no further apart than
     // it: then every value at that many places has a float of its own, which
-    // shows as that value again.
+    // shows as that value again. From 2^24 on not even the units are.
     const double spacing = double(std::nextafter(size, INFINITY)) - double(size);
-    int places = 0;
-    double unit = 0.1;
-    while (places < 30 && spacing <= unit) {
-        ++places;
-        unit /= 10.0;
-    }
-    return places;
+    return docPlacesWithin(spacing / 2.0);
 }
 
 int CdocFieldHdr::GetShownPlaces(int places, double x) const
 {
     if (places >= 0)
         return places;
-    if (m_places <= 0 || docIsNoValue(x))
+    if (m_places < 0 || docIsNoValue(x))
         return m_places;
     return std::min(m_places, docGetPlacesHeld(float(x)));
+}
+
+wxString docFormatPlaces(double x, int places)
+{
+    return wxString::Format("%.*f", std::max(places, 0), docRoundToPlaces(x, places));
 }
 
 wxString CdocFieldHdr::GetValueText(int places, double x) const
 {
     if (docIsNoValue(x))
         return wxString();
-    return wxString::Format("%.*f", GetShownPlaces(places, x), x);
+    return docFormatPlaces(x, GetShownPlaces(places, x));
 }
 
 wxString CdocFieldHdr::GetPlainValueText(int places, double x) const
 {
     wxString text;
-    if (!docIsNoValue(x))
-        gumFormatFixed(text, GetShownPlaces(places, x), x);
+    if (!docIsNoValue(x)) {
+        const int shown = GetShownPlaces(places, x);
+        gumFormatFixed(text, std::max(shown, 0), docRoundToPlaces(x, shown));
+    }
     return text;
 }
 
@@ -478,14 +479,14 @@ wxString CdocFieldHdr::GetOverText(int places) const
 {
     if (!m_cal.IsMaxSet())
         return "> ";
-    return wxString::Format("> %.*f", GetShownPlaces(places, m_cal.m_max), double(m_cal.m_max));
+    return "> " + docFormatPlaces(m_cal.m_max, GetShownPlaces(places, m_cal.m_max));
 }
 
 wxString CdocFieldHdr::GetUnderText(int places) const
 {
     if (!m_cal.IsMinSet())
         return "< ";
-    return wxString::Format("< %.*f", GetShownPlaces(places, m_cal.m_min), double(m_cal.m_min));
+    return "< " + docFormatPlaces(m_cal.m_min, GetShownPlaces(places, m_cal.m_min));
 }
 
 wxString CdocFieldHdr::GetDisplayText(int places, double x) const

@@ -130,9 +130,12 @@ private:
 };
 
 // The most decimal places that a float of x's size holds: its values, and
-// values computed from such floats, are right to that many places. Large
-// for 0.
+// values computed from such floats, are right to that many places. Below 0
+// from 2^24 on, where it holds only tens, hundreds, ...; large for 0.
 int docGetPlacesHeld(float x);
+// x at the given places; below 0 rounded to tens, hundreds, ... and shown
+// without decimals.
+wxString docFormatPlaces(double x, int places);
 // Name of a time unit (1 days ... 6 microseconds); empty for any other unit.
 wxString docGetTimeUnitName(int unit, bool plural);
 // A duration in its largest fitting unit, for information texts.

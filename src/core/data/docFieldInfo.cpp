@@ -41,30 +41,41 @@ wxString& CdocField::GetInfoText(wxString& text, int n, int letterNumber) const
         }
     }
 
+    // A value's text at given places, below 0 at tens, hundreds, ...
+    auto shown = [this](int p, double x) {
+        return p >= 0 || docIsNoValue(x) ? GetDisplayText(std::max(p, 0), x) : docFormatPlaces(x, p);
+    };
     // More places until a maximum and a minimum that differ read differently,
     // but no more than the stored floats hold.
     int places = m_places;
     auto held = [&places](float x) { return std::min(places, docGetPlacesHeld(x)); };
-    wxString maxText = GetDisplayText(held(max), max);
-    wxString minText = GetDisplayText(held(min), min);
+    wxString maxText = shown(held(max), max);
+    wxString minText = shown(held(min), min);
     while (min != max && maxText == minText && places <= 5) {
         ++places;
-        maxText = GetDisplayText(held(max), max);
-        minText = GetDisplayText(held(min), min);
+        maxText = shown(held(max), max);
+        minText = shown(held(min), min);
     }
     AddLine(text, gumGetString(STR_MAXIMUM), maxText + " " + m_unit);
     AddLine(text, gumGetString(STR_MINIMUM), minText + " " + m_unit);
     if (count == 0)
         return text;
     // The mean and the deviation are texts, written from double. Readings
-    // that hold their channel's places are the decimals they show, and their
-    // mean and deviation are right one place further; where a float of their
-    // size holds fewer, the readings are themselves rounded to what it holds,
-    // and no more places than that are shown.
-    const int heldBySize = docGetPlacesHeld(std::fabs(max) > std::fabs(min) ? max : min);
-    const bool holdsPlaces = heldBySize >= m_places;
-    const int meanPlaces = holdsPlaces ? places + 1 : heldBySize;
-    const int deviationPlaces = holdsPlaces ? m_places + 1 : heldBySize;
+    // that are the decimals they show give a mean and a deviation right one
+    // place further. Other values, computed ones, are off by their floats'
+    // rounding, and so are their mean and deviation: no more places are shown
+    // than that allows, which only values large for their places lose.
+    int meanPlaces = places + 1;
+    int deviationPlaces = m_places + 1;
+    // A sample's error is at most the spacing of floats at the largest size;
+    // only where that could cost a place is it looked at.
+    const float size = std::max(std::fabs(max), std::fabs(min));
+    const double spacing = double(std::nextafter(size, INFINITY)) - double(size);
+    if (docPlacesWithin(spacing) < std::max(meanPlaces, deviationPlaces)) {
+        const int within = docPlacesWithin(docSampleError(m_samples, records, m_places));
+        meanPlaces = std::min(meanPlaces, within);
+        deviationPlaces = std::min(deviationPlaces, within);
+    }
     const bool deviation =
         appIsAllowed(FEATURE_STANDARD_DEVIATION) && m_content != CONTENT_READING && m_content != CONTENT_ELAPSED_TIME;
     // The texts are those of the ranges' ends where these agree: first from
@@ -72,17 +83,17 @@ wxString& CdocField::GetInfoText(wxString& text, int n, int letterNumber) const
     // deviations about it.
     wxString meanText, deviationText;
     auto settled = [&]() {
-        meanText = GetDisplayText(meanPlaces, meanRange[0]);
-        deviationText = deviation ? GetDisplayText(deviationPlaces, deviationRange[0]) : wxString();
-        return meanText == GetDisplayText(meanPlaces, meanRange[1]) &&
-               (!deviation || deviationText == GetDisplayText(deviationPlaces, deviationRange[1]));
+        meanText = shown(meanPlaces, meanRange[0]);
+        deviationText = deviation ? shown(deviationPlaces, deviationRange[0]) : wxString();
+        return meanText == shown(meanPlaces, meanRange[1]) &&
+               (!deviation || deviationText == shown(deviationPlaces, deviationRange[1]));
     };
     if (!settled() && (docSummarise(m_samples, records, m_places, true, nullptr, nullptr, meanRange, deviationRange),
                        !settled())) {
         double mean = 0.0, variance = 0.0;
         docMeanVariance(m_samples, records, m_places, &mean, &variance);
-        meanText = GetDisplayText(meanPlaces, mean);
-        deviationText = GetDisplayText(deviationPlaces, std::sqrt(variance));
+        meanText = shown(meanPlaces, mean);
+        deviationText = shown(deviationPlaces, std::sqrt(variance));
     }
     AddLine(text, gumGetString(STR_MEAN), meanText + " " + m_unit);
     if (deviation)

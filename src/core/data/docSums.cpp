@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -279,7 +280,75 @@ void ForEachX(const float* x, int n, double step, int places, F&& f)
 
 } // namespace
 
-bool docFitLine(const float* x, const float* y, int n, double step, int xPlaces, int yPlaces, double* m, double* c)
+int docPlacesWithin(double error)
+{
+    const double width = 2.0 * std::fabs(error);
+    if (!(width > 0.0))
+        return INT_MAX;
+    // Units by tens, as the held places of a float's spacing are found.
+    int places = 0;
+    double unit = 1.0;
+    if (width <= unit) {
+        while (places < 30 && width <= unit / 10.0) {
+            ++places;
+            unit /= 10.0;
+        }
+    } else {
+        while (places > -40 && width > unit) {
+            --places;
+            unit *= 10.0;
+        }
+    }
+    return places;
+}
+
+double docRoundToPlaces(double x, int places)
+{
+    if (places >= 0 || !std::isfinite(x))
+        return x;
+    const double unit = PowerOfTen(-places);
+    return std::round(x / unit) * unit;
+}
+
+double docSampleError(const float* y, int n, int places)
+{
+    const int p = std::clamp(places, 0, kDocMostPlaces);
+    const double scale = kDocPlaceScales[p];
+    float size = 0.0f;
+    int count = 0;
+    int used = 0; // the most places a sample's decimal has
+    bool decimals = true;
+    for (int i = 0; i < n; ++i) {
+        const float v = y[i];
+        if (docIsNoValue(v))
+            continue;
+        ++count;
+        size = std::max(size, std::fabs(v));
+        if (!decimals)
+            continue;
+        // The float of a decimal at the places, where a float of its size
+        // holds them.
+        const double whole = ((double(v) * scale + kDocRoundToWhole) - kDocRoundToWhole);
+        decimals = std::fabs(v) < kDocPlacesHeldBelow[p] && float(whole / scale) == v;
+        const double digits = std::fabs(whole);
+        int own = digits == 0.0 ? 0 : p;
+        for (double w = digits; own > used && std::fmod(w, 10.0) == 0.0; w /= 10.0)
+            --own;
+        used = std::max(used, own);
+    }
+    if (count == 0 || !std::isfinite(size))
+        return 0.0;
+    const double spacing = Spacing(size);
+    // A computed value is such a float only by chance, about as often as
+    // floats of its size lie a share of the decimals' last place apart; that
+    // every sample is one is taken as their being read at the places unless
+    // chance alone would do it more than once in a million.
+    const double share = spacing * kDocPlaceScales[used];
+    return decimals && std::pow(share, count) <= 1e-6 ? 0.0 : spacing;
+}
+
+bool docFitLine(const float* x, const float* y, int n, double step, int xPlaces, int yPlaces, double* m, double* c,
+                double* mPerError, double* cPerError)
 {
     const DecimalReader readY(yPlaces);
     int count = 0;
@@ -297,12 +366,13 @@ bool docFitLine(const float* x, const float* y, int n, double step, int xPlaces,
         return false;
     const double mx = sx / count;
     const double my = sy / count;
-    double sxx = 0.0, sxy = 0.0;
+    double sxx = 0.0, sxy = 0.0, spread = 0.0;
     ForEachX(x, n, step, xPlaces, [&](int i, double xi) {
         if (docIsNoValue(y[i]))
             return;
         sxx += (xi - mx) * (xi - mx);
         sxy += (xi - mx) * (readY(y[i]) - my);
+        spread += std::fabs(xi - mx);
     });
     if (!(sxx > 0.0))
         return false;
@@ -314,6 +384,12 @@ bool docFitLine(const float* x, const float* y, int n, double step, int xPlaces,
         *m = slope;
     if (c)
         *c = intercept;
+    // The slope is a sum of the y weighted by (x - mean x) / Sxx; the
+    // intercept the mean y less the mean x times the slope.
+    if (mPerError)
+        *mPerError = spread / sxx;
+    if (cPerError)
+        *cPerError = 1.0 + std::fabs(mx) * spread / sxx;
     return true;
 }
 

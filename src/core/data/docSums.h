@@ -114,11 +114,32 @@ int docMeanVariance(const float* y, int n, int places, double* mean, double* var
 int docSummarise(const float* y, int n, int places, bool decimals, float* min, float* max, double meanRange[2],
                  double deviationRange[2]);
 
+// The most decimal places at which a value known to within `error` shows
+// the digits of the value it stands for: those whose unit is at least twice
+// the error, as a float's own half spacing allows the places it holds. Below
+// 0 it holds only tens (-1), hundreds (-2), ...; large for no error.
+int docPlacesWithin(double error);
+
+// The value rounded to the places: to tens, hundreds, ... below 0; unchanged
+// from 0 up, where the text's format rounds it.
+double docRoundToPlaces(double x, int places);
+
+// The most by which any of the first n samples that hold a value may lie
+// from the value it stands for: none where they are the decimals at their
+// places that they are read as (readings typed, read or converted at those
+// places); else, as for computed values, the spacing of floats at their
+// largest size, half for the float's own rounding and half for its reading
+// as a decimal.
+double docSampleError(const float* y, int n, int places);
+
 // The least-squares line y = m x + c through the pairs of the first n records
 // where both hold a value, from sums centred on the pairs' mean point, with
 // x's record step as for docStepX, each read at its channel's places. False
-// when fewer than two pairs are usable or all their x are equal.
-bool docFitLine(const float* x, const float* y, int n, double step, int xPlaces, int yPlaces, double* m, double* c);
+// when fewer than two pairs are usable or all their x are equal. With
+// mPerError and cPerError, how far the slope and the intercept may move for
+// each unit by which the y samples may be off (docSampleError).
+bool docFitLine(const float* x, const float* y, int n, double step, int xPlaces, int yPlaces, double* m, double* c,
+                double* mPerError = nullptr, double* cPerError = nullptr);
 
 // How far x moves from record i to record j. Where x is a run's own time its
 // records lie a known step apart (0 when they do not): the step counted in

@@ -409,6 +409,7 @@ float CdocTool::GetValueText(wxString& text, const CdocField* field) const
     auto sampleAt = [field](int i) { return i >= 0 ? field->m_samples[i] : DOC_NO_VALUE; };
     float value = DOC_NO_VALUE;
     bool display = false;
+    int places = -1; // the channel's own
     switch (m_now.m_tool) {
     case TOOL_POSITION:
         value = GetPositionAt(*field, xLike, m_now.m_fracX, m_now.m_fracY);
@@ -434,6 +435,7 @@ float CdocTool::GetValueText(wxString& text, const CdocField* field) const
             display = true;
         } else if (i >= 0 && i < n && n > 1 && x) {
             value = field->GetGradientAt(x, i, n);
+            places = field->GetGradientPlaces(x, n);
         }
         break;
     }
@@ -451,7 +453,10 @@ float CdocTool::GetValueText(wxString& text, const CdocField* field) const
         break;
     }
     value = docIsNoValue(value) ? DOC_NO_VALUE : value;
-    text = display ? field->GetDisplayText(-1, value) : field->GetValueText(-1, value);
+    if (places >= 0 && !docIsNoValue(value))
+        text = docFormatPlaces(value, std::min(places, docGetPlacesHeld(value)));
+    else
+        text = display ? field->GetDisplayText(-1, value) : field->GetValueText(-1, value);
     return value;
 }
 

@@ -7,6 +7,7 @@
 // a float where the program stores the result.
 #include "core/data/calcTestSupport.h"
 #include "core/data/opsTestSupport.h"
+#include "core/files/docFileMemory.h"
 
 #include <cmath>
 #include <functional>
@@ -26,17 +27,26 @@ struct Figure
 };
 using Figures = std::vector<Figure>;
 
+// A value at the given places; below 0 rounded to tens, hundreds, ...
+wxString AtPlaces(Real v, int places)
+{
+    if (places >= 0)
+        return wxString::Format("%.*f", places, double(v));
+    const Real unit = std::pow(Real(10), -places);
+    return wxString::Format("%.0f", double(std::round(v / unit) * unit));
+}
+
 // The exact value at the places it must show, rounded once into a float
 // first where the program keeps it in one; no value shows empty.
 Figure Stored(const wxString& shown, Real exact, int places)
 {
     if (exact == Real(DOC_NO_VALUE))
         return {shown, wxString()};
-    return {shown, wxString::Format("%.*f", places, double(float(exact)))};
+    return {shown, AtPlaces(Real(float(exact)), places)};
 }
 Figure Unrounded(const wxString& shown, Real exact, int places)
 {
-    return {shown, wxString::Format("%.*f", places, double(exact))};
+    return {shown, AtPlaces(exact, places)};
 }
 
 // Readings that a file or a logger gives: decimal texts at some places,
@@ -101,6 +111,21 @@ public:
         CdocFieldKey out;
         EXPECT_TRUE(Data().CreateFunctionField(KeyOf(a), b ? KeyOf(*b) : CdocFieldKey(), mode, &out));
         return *Resolve(out);
+    }
+    // A formula channel at the given places, typed key by key.
+    CdocField& Formula(const std::string& keys, const std::vector<CdocField*>& channels, int places,
+                       const wxString& name)
+    {
+        CdocFieldKey key;
+        EXPECT_TRUE(Data().AddFormulaField(&key));
+        CdocField& field = *Resolve(key);
+        field.m_places = places;
+        field.m_name = name;
+        CdocCalc* calc = m_doc.m_calcs.FindByChannel(&field);
+        EXPECT_EQ(qvtest::PressKeys(*calc, keys, channels), keys.size());
+        EXPECT_TRUE(calc->Parse());
+        m_doc.m_calcs.RecalculateAll();
+        return field;
     }
     // Each row of a channel as the table shows it, against the exact value.
     Figures Rows(const CdocField& field, const std::function<Real(int)>& exact, int places)
@@ -188,9 +213,9 @@ void Line(const std::function<Real(int)>& x, const CdocField& y, int n, Real& m,
     m = sxy / sxx;
     c = my - m * mx;
 }
-wxString LineLabel(Real m, Real c)
+wxString LineLabel(Real m, Real c, int mPlaces = 4, int cPlaces = 4)
 {
-    return wxString::Format("y = %.4f x + %.4f", double(m), double(c));
+    return "y = " + AtPlaces(m, mPlaces) + " x + " + AtPlaces(c, cPlaces);
 }
 // The running area of y against times step apart, from record a to record i,
 // each missing reading bridged by the trapezoid between its neighbours.
@@ -250,11 +275,13 @@ const LabCase kCases[] = {
          for (const Figure& f : t.Rows(fit, [&](int i) { return m * S(time, i) + c; }, 3))
              out.push_back(f);
          // The made channel's own line is the line it was made from, also
-         // when Best Line Fit is turned off and on, which fits every line again.
-         out.push_back({fit.m_fitLabel, LineLabel(m, c)});
+         // when Best Line Fit is turned off and on, which fits every line
+         // again; its floats near 1116 lie 2^-13 apart, which holds the slope
+         // to 3 places and the intercept, 3000 s away, to none.
+         out.push_back({fit.m_fitLabel, LineLabel(m, c, 3, 0)});
          t.Doc().m_graph.ToggleBest();
          t.Doc().m_graph.ToggleBest();
-         out.push_back({fit.m_fitLabel, LineLabel(m, c)});
+         out.push_back({fit.m_fitLabel, LineLabel(m, c, 3, 0)});
          out.push_back({y.m_fitLabel, LineLabel(m, c)});
          out.push_back(Unrounded(t.Info("Level", "Standard deviation"), Deviation(y, 9), 4));
          out.push_back(Unrounded(t.Info("Time", "Mean"), Mean(time, 9), 4));
@@ -276,6 +303,62 @@ const LabCase kCases[] = {
          Real m, c;
          Line([&](int i) { return S(time, i); }, y, 3, m, c);
          return Figures{{y.m_fitLabel, LineLabel(m, c)}};
+     }},
+    {"LineOfASquareNear999500",
+     [](LabFigures& t) {
+         const int n = 101;
+         CdocField& time = t.Times(n, 0.0, 1.0, 0);
+         CdocField& g = t.Readings(
+             Decimals(n, 2, [](int i) { return 999.68 + 0.25 * std::sin(0.7 * i) + 0.002 * i; }), 2, "Mass", "g");
+         CdocField& square = t.Formula("A*A", {&g}, 1, "Square");
+         t.Stop(&time, &square);
+         t.Doc().m_graph.ToggleBest();
+         // The line through the exact squares of the masses.
+         Real mx = 0, my = 0;
+         for (int i = 0; i < n; ++i) {
+             mx += S(time, i) / n;
+             my += S(g, i) * S(g, i) / n;
+         }
+         Real sxy = 0, sxx = 0;
+         for (int i = 0; i < n; ++i) {
+             sxy += (S(time, i) - mx) * (S(g, i) * S(g, i) - my);
+             sxx += (S(time, i) - mx) * (S(time, i) - mx);
+         }
+         const Real m = sxy / sxx;
+         const Real c = my - m * mx;
+         // Floats near 999500 lie 2^-4 apart: over 0 to 100 s the slope
+         // holds 2 places, the intercept none.
+         return Figures{{square.m_fitLabel, LineLabel(m, c, 2, 0)}};
+     }},
+    {"LineOfAMadeLineSavedAndOpened",
+     [](LabFigures& t) {
+         CdocField& time = t.Times(9, 3000.1, 0.3, 3);
+         t.Data().m_interval = 0;
+         CdocField& y = t.Readings({1115.232, 1115.466, 1115.507, 1115.712, 1115.831, 1115.718, 1115.808, 1116.249,
+                                    1116.129},
+                                   3, "Level", "mm");
+         t.Stop(&time, &y);
+         t.Doc().m_graph.ToggleBest();
+         Real m, c;
+         Line([&](int i) { return S(time, 0) + Real(0.3L) * i; }, y, 9, m, c);
+         CdocField& fit = t.Made(y, FUNCTION_FIT);
+         // The made channel's values lie on the line: fitted again, before a
+         // save and after it, they give the line at the places their floats
+         // near 1116 hold, 3 for the slope and none for the intercept.
+         Figures out{{fit.m_fitLabel, LineLabel(m, c, 3, 0)}};
+         CdocDoc opened;
+         EXPECT_TRUE(qvtest::ReadDocBytes(opened, qvtest::WriteDocBytes(t.Doc())));
+         const CdocField* reopened = nullptr;
+         for (int i = 0; i < opened.m_data.m_fields.GetCount(); ++i)
+             if (opened.m_data.m_fields.GetAt(i)->m_name == fit.m_name)
+                 reopened = opened.m_data.m_fields.GetAt(i);
+         EXPECT_NE(reopened, nullptr);
+         if (!reopened)
+             return out;
+         opened.m_graph.ToggleBest();
+         opened.m_graph.ToggleBest();
+         out.push_back({reopened->m_fitLabel, LineLabel(m, c, 3, 0)});
+         return out;
      }},
     {"IntegrateALongRun",
      [](LabFigures& t) {
@@ -329,6 +412,33 @@ const LabCase kCases[] = {
          out.push_back(Stored(t.Tool(TOOL_AREA, time, p, 10, 90), Area(p, 0.01L, 10, 90), 3));
          return out;
      }},
+    {"IntegrateLightPastTwoToThe24",
+     [](LabFigures& t) {
+         const int n = 5001;
+         CdocField& time = t.Times(n, 0.0, 1.0, 0);
+         time.m_unit = "ms";
+         CdocField& light =
+             t.Readings(Decimals(n, 0, [](int i) { return 4862 + 40 * std::sin(0.013 * i); }), 0, "Light", "lx");
+         t.Stop(&time, &light);
+         CdocField& area = t.Made(light, FUNCTION_AREA);
+         area.m_name = "Area";
+         // From 2^24 on floats lie 2 apart: they hold the tens, not the units.
+         auto places = [](Real v) { return std::fabs(v) < 16777216 ? 0 : -1; };
+         Figures out;
+         Real sum = 0, exact = 0;
+         for (int i = 0; i < n; ++i) {
+             exact += i > 0 ? Area(light, 1, i - 1, i) : 0;
+             sum += exact;
+             out.push_back(Stored(area.GetDisplayText(-1, area.m_samples[i]), exact, places(exact)));
+         }
+         const Real last = Area(light, 1, 0, n - 1);
+         out.push_back(Stored(t.Info("Area", "Maximum"), last, -1));
+         out.push_back(Stored(t.Info("Area", "Minimum"), 0, 0));
+         out.push_back(Unrounded(t.Info("Area", "Mean"), sum / n, -1));
+         out.push_back(Stored(t.Tool(TOOL_AREA, time, light, 0, n - 1), last, -1));
+         out.push_back(Stored(t.Tool(TOOL_READING, time, area, n - 1, n - 1), last, -1));
+         return out;
+     }},
     {"DifferentiateFrom3000s",
      [](LabFigures& t) {
          const int n = 1001;
@@ -380,6 +490,21 @@ const LabCase kCases[] = {
          // Each time is the reading's exact time in minutes, rounded once.
          for (const Figure& f : t.Rows(time, [](int i) { return Real(i) / 600; }, 3))
              out.push_back(f);
+         return out;
+     }},
+    {"DifferentiateAgainstMilliseconds",
+     [](LabFigures& t) {
+         const int n = 2001;
+         CdocField& time = t.Times(n, 0.0, 0.001, 3);
+         CdocField& light = t.Readings(
+             Decimals(n, 0, [](int i) { return 500 + 0.3 * i + 2 * std::sin(0.05 * i); }), 0, "Light", "lx");
+         t.Stop(&time, &light);
+         EXPECT_TRUE(t.Data().ConvertField(LabFigures::KeyOf(time), "Time", "ms", 1000.0f, 0.0f));
+         const CdocField& g = t.Made(light, FUNCTION_GRADIENT);
+         // Readings a whole lux apart over 2 ms: the gradient moves in steps
+         // of 0.5 lx/ms, which show at 1 place.
+         Figures out = t.Rows(g, [&](int i) { return Gradient(light, 1, i, n); }, 1);
+         out.push_back(Stored(t.Tool(TOOL_GRADIENT, time, light, 1000, 1000), Gradient(light, 1, 1000, n), 1));
          return out;
      }},
     {"SmoothTwentyThousandPressures",
@@ -441,6 +566,27 @@ const LabCase kCases[] = {
              squares += (S(k, i) * S(g, i) - mean) * (S(k, i) * S(g, i) - mean);
          // Near 300000 a float holds one decimal: the mean and the deviation
          // show no more than that.
+         return Figures{Unrounded(t.Info("Product", "Mean"), mean, 1),
+                        Unrounded(t.Info("Product", "Standard deviation"), std::sqrt(squares / n), 1)};
+     }},
+    {"InformationOfAFormulaNear293140",
+     [](LabFigures& t) {
+         const int n = 101;
+         t.Times(n, 0.0, 1.0, 0);
+         CdocField& k = t.Readings(Decimals(n, 2, [](int i) { return 293.15 + 0.2 * std::sin(0.29 * i); }), 2,
+                                   "Temperature", "K");
+         CdocField& g = t.Readings(Mass(n), 2, "Mass", "g");
+         t.Stop(nullptr, &g);
+         t.Formula("A*B", {&k, &g}, 1, "Product");
+         Real sum = 0;
+         for (int i = 0; i < n; ++i)
+             sum += S(k, i) * S(g, i);
+         const Real mean = sum / n;
+         Real squares = 0;
+         for (int i = 0; i < n; ++i)
+             squares += (S(k, i) * S(g, i) - mean) * (S(k, i) * S(g, i) - mean);
+         // Floats near 293140 lie 2^-5 apart: they hold the channel's one
+         // place, and no place further.
          return Figures{Unrounded(t.Info("Product", "Mean"), mean, 1),
                         Unrounded(t.Info("Product", "Standard deviation"), std::sqrt(squares / n), 1)};
      }},
