@@ -149,44 +149,32 @@ public:
         int32_t lowest = 0x7F800000;
         int count = 0;
         float lo = FLT_MAX, hi = -FLT_MAX;
-        int i = from;
-#if defined(__SSE2__)
         // Four at a time, lane by lane, as the samples' order matters to
         // none of these but a least or greatest zero's sign, taken after.
-        const __m128i noValue = _mm_set1_epi32(kNoValueBits);
-        const __m128i powerMask = _mm_set1_epi32(0x7F800000);
-        const __m128i sizeBits = _mm_set1_epi32(0x7FFFFFFF);
-        const __m128 most = _mm_set1_ps(FLT_MAX), least = _mm_set1_ps(-FLT_MAX);
-        __m128i lowests = powerMask, counts = _mm_setzero_si128();
-        __m128 los = most, his = least;
+        typedef int32_t Ints __attribute__((vector_size(16)));
+        typedef float Floats __attribute__((vector_size(16)));
+        Ints lowests = Ints{} + 0x7F800000, counts = Ints{};
+        Floats los = Floats{} + FLT_MAX, his = Floats{} - FLT_MAX;
+        int i = from;
         for (; i + 4 <= to; i += 4) {
-            const __m128 v = _mm_loadu_ps(y + i);
-            const __m128i bits = _mm_castps_si128(v);
-            const __m128i size = _mm_and_si128(bits, sizeBits);
-            const __m128i held = _mm_andnot_si128(_mm_cmpeq_epi32(bits, noValue), _mm_cmplt_epi32(size, powerMask));
-            const __m128 heldLanes = _mm_castsi128_ps(held);
-            counts = _mm_sub_epi32(counts, held);
-            los = _mm_min_ps(los, _mm_or_ps(_mm_and_ps(heldLanes, v), _mm_andnot_ps(heldLanes, most)));
-            his = _mm_max_ps(his, _mm_or_ps(_mm_and_ps(heldLanes, v), _mm_andnot_ps(heldLanes, least)));
-            // A zero's power is none.
-            const __m128i zero = _mm_cmpeq_epi32(size, _mm_setzero_si128());
-            const __m128i power = _mm_or_si128(_mm_and_si128(size, powerMask), _mm_and_si128(zero, powerMask));
-            const __m128i below = _mm_cmplt_epi32(power, lowests);
-            lowests = _mm_or_si128(_mm_and_si128(below, power), _mm_andnot_si128(below, lowests));
+            Ints bits;
+            Floats v;
+            std::memcpy(&bits, y + i, sizeof bits);
+            std::memcpy(&v, y + i, sizeof v);
+            const Ints size = bits & 0x7FFFFFFF;
+            const Ints held = (size < 0x7F800000) & (bits != kNoValueBits);
+            counts -= held;
+            los = (held & (v < los)) ? v : los;
+            his = (held & (v > his)) ? v : his;
+            const Ints power = size != 0 ? (size & 0x7F800000) : Ints{} + 0x7F800000;
+            lowests = power < lowests ? power : lowests;
         }
-        alignas(16) float loLanes[4], hiLanes[4];
-        alignas(16) int32_t lowestLanes[4], countLanes[4];
-        _mm_store_ps(loLanes, los);
-        _mm_store_ps(hiLanes, his);
-        _mm_store_si128(reinterpret_cast<__m128i*>(lowestLanes), lowests);
-        _mm_store_si128(reinterpret_cast<__m128i*>(countLanes), counts);
         for (int k = 0; k < 4; ++k) {
-            lowest = std::min(lowest, lowestLanes[k]);
-            count += countLanes[k];
-            lo = std::min(lo, loLanes[k]);
-            hi = std::max(hi, hiLanes[k]);
+            lowest = std::min(lowest, lowests[k]);
+            count += counts[k];
+            lo = std::min(lo, los[k]);
+            hi = std::max(hi, his[k]);
         }
-#endif
         for (; i < to; ++i) {
             const float v = y[i];
             const uint32_t bits = Bits(v);
@@ -296,23 +284,28 @@ public:
     // The sum of the units of the samples of y[from, to) that hold a value,
     // less the pivot, and of their squares; false where they need more than
     // 64 bits.
-    bool FitsLanes(double terms) const { return m_spread < 4294967296.0 && m_spread * m_spread * terms < kFit; }
     bool SumLanes(const float* y, int from, int to, int64_t pivot, int64_t* sum, int64_t* squares) const
     {
-        if (!FitsLanes(to - from))
+        if (!(m_spread < 4294967296.0 && m_spread * m_spread * (to - from) < kFit))
             return false;
         const Lanes lanes(*this);
         const __m128i pivots = _mm_set1_epi64x(pivot);
         __m128i s1 = _mm_setzero_si128(), s2 = _mm_setzero_si128();
+        int64_t total = 0, totalSquares = 0;
+        auto one = [&](float v) {
+            if (!docIsNoValue(v)) {
+                const int64_t d = (*this)(v) - pivot;
+                total += d;
+                totalSquares += d * d;
+            }
+        };
         int i = from;
         for (; i + 4 <= to; i += 4) {
             __m128i x[2], holds;
             if (!lanes.Read(y + i, x, &holds)) {
-                int64_t one[4];
                 for (int k = 0; k < 4; ++k)
-                    one[k] = docIsNoValue(y[i + k]) ? 0 : (*this)(y[i + k]);
-                x[0] = _mm_set_epi64x(one[1], one[0]);
-                x[1] = _mm_set_epi64x(one[3], one[2]);
+                    one(y[i + k]);
+                continue;
             }
             for (int k = 0; k < 2; ++k) {
                 const __m128i held = k == 0 ? _mm_unpacklo_epi32(holds, holds) : _mm_unpackhi_epi32(holds, holds);
@@ -327,13 +320,10 @@ public:
         alignas(16) int64_t lanes1[2], lanes2[2];
         _mm_store_si128(reinterpret_cast<__m128i*>(lanes1), s1);
         _mm_store_si128(reinterpret_cast<__m128i*>(lanes2), s2);
-        int64_t total = lanes1[0] + lanes1[1], totalSquares = lanes2[0] + lanes2[1];
+        total += lanes1[0] + lanes1[1];
+        totalSquares += lanes2[0] + lanes2[1];
         for (; i < to; ++i)
-            if (!docIsNoValue(y[i])) {
-                const int64_t d = (*this)(y[i]) - pivot;
-                total += d;
-                totalSquares += d * d;
-            }
+            one(y[i]);
         *sum = total;
         *squares = totalSquares;
         return true;
