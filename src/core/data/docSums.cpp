@@ -6,6 +6,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#include <vector>
 
 namespace {
 
@@ -80,14 +84,311 @@ public:
         return Slow(v, m_places);
     }
 
+    // The value, or the decimal, times 10^places: a whole number for a
+    // decimal, else the float's own value scaled, exact either way.
+    double Scaled(float v) const
+    {
+        const uint32_t bits = Bits(v);
+        if (!(std::fabs(v) < m_heldBelow) || (bits & 0x7F800000) < 0x0D800000 || (bits & 0x7FFFFF) == 0)
+            return SlowScaled(v, m_places);
+        const double scaled = double(v) * m_scale;
+        const double whole = (scaled + kDocRoundToWhole) - kDocRoundToWhole;
+        const double off = std::fabs(whole - scaled);
+        const uint32_t powerBits = bits & 0x7F800000;
+        float power = 0.0f;
+        std::memcpy(&power, &powerBits, sizeof power);
+        if (off > double(power) * m_outside)
+            return scaled;
+        if (off < double(power) * m_inside)
+            return whole;
+        return SlowScaled(v, m_places);
+    }
+
 private:
     [[gnu::noinline]] static double Slow(float v, int places) { return docDecimal(v, places); }
+    // docDecimal's choice, scaled: a decimal of fewer places where the float
+    // holds no more is a whole number of them times the power of ten between.
+    [[gnu::noinline]] static double SlowScaled(float v, int places)
+    {
+        const int most = std::clamp(places, 0, kDocMostPlaces);
+        if (v == 0.0f)
+            return 0.0;
+        int p = most;
+        const float size = std::fabs(v);
+        while (p > 0 && size >= kDocPlacesHeldBelow[p])
+            --p;
+        if (!(size < kDocPlacesHeldBelow[0]))
+            return double(v) * kDocPlaceScales[most];
+        const double whole = (double(v) * kDocPlaceScales[p] + kDocRoundToWhole) - kDocRoundToWhole;
+        return float(whole / kDocPlaceScales[p]) == v ? whole * kDocPlaceScales[most - p]
+                                                       : double(v) * kDocPlaceScales[most];
+    }
 
     int m_places;
     double m_scale = 1.0;
     float m_heldBelow = 0.0f;
     double m_inside = 0.0;
     double m_outside = 0.0;
+};
+
+// A run's samples as whole numbers of one unit: each sample's value, or the
+// decimal it stands for (docDecimal), times 10^places is a whole number of
+// 2^k for the smallest k of the run's floats, so that sums and squares of
+// them are exact in whole numbers, in any order, with one rounding at the
+// end. Runs whose numbers would not fit 64 bits, or that hold values beyond
+// the grid (below 2^-100, and so every float too small for its places), are
+// left to the sums in double.
+class GridReader
+{
+public:
+    // The run y[from, to) fits when `terms` of its largest samples, and of
+    // its spread, fit in 2^62 units. Also gives its count, least and
+    // greatest of the samples that hold a value.
+    GridReader(const float* y, int from, int to, int places, double terms) : m_read(places), m_places(places)
+    {
+        static const int32_t kNoValueBits = int32_t(Bits(DOC_NO_VALUE));
+        int32_t lowest = 0x7F800000;
+        int count = 0;
+        float lo = FLT_MAX, hi = -FLT_MAX;
+        // Four at a time, lane by lane, as the samples' order matters to
+        // none of these but a least or greatest zero's sign, taken after.
+        typedef int32_t Ints __attribute__((vector_size(16)));
+        typedef float Floats __attribute__((vector_size(16)));
+        Ints lowests = Ints{} + 0x7F800000, counts = Ints{};
+        Floats los = Floats{} + FLT_MAX, his = Floats{} - FLT_MAX;
+        int i = from;
+        for (; i + 4 <= to; i += 4) {
+            Ints bits;
+            Floats v;
+            std::memcpy(&bits, y + i, sizeof bits);
+            std::memcpy(&v, y + i, sizeof v);
+            const Ints size = bits & 0x7FFFFFFF;
+            const Ints held = (size < 0x7F800000) & (bits != kNoValueBits);
+            counts -= held;
+            los = (held & (v < los)) ? v : los;
+            his = (held & (v > his)) ? v : his;
+            const Ints power = size != 0 ? (size & 0x7F800000) : Ints{} + 0x7F800000;
+            lowests = power < lowests ? power : lowests;
+        }
+        for (int k = 0; k < 4; ++k) {
+            lowest = std::min(lowest, lowests[k]);
+            count += counts[k];
+            lo = std::min(lo, los[k]);
+            hi = std::max(hi, his[k]);
+        }
+        for (; i < to; ++i) {
+            const float v = y[i];
+            const uint32_t bits = Bits(v);
+            const int32_t size = int32_t(bits & 0x7FFFFFFF);
+            const bool held = size < 0x7F800000 && int32_t(bits) != kNoValueBits;
+            count += held;
+            lo = held && v < lo ? v : lo;
+            hi = held && v > hi ? v : hi;
+            const int32_t power = size != 0 ? size & 0x7F800000 : 0x7F800000;
+            lowest = power < lowest ? power : lowest;
+        }
+        // Of zeros, the first is the least or greatest, as one by one.
+        for (float* zero : {&lo, &hi})
+            for (int k = from; *zero == 0.0f && k < to; ++k)
+                if (y[k] == 0.0f) {
+                    *zero = y[k];
+                    break;
+                }
+        m_count = count;
+        m_lo = lo;
+        m_hi = hi;
+        const int p = std::clamp(places, 0, kDocMostPlaces);
+        m_scale = kDocPlaceScales[p];
+        if (count == 0) {
+            m_fits = true;
+            return;
+        }
+        // A float is a whole number of 2^(exponent - 150); times 10^p, of
+        // 2^(exponent - 150 + p).
+        const int exponent = lowest >> 23;
+        if (exponent < 27)
+            return;
+        m_unitPower = std::min(exponent - 150 + p, 0);
+        m_toUnits = PowerOfTwo(-m_unitPower);
+        // A decimal lies within a unit of its place of its float.
+        m_most = (std::max(std::fabs(double(lo)), std::fabs(double(hi))) * m_scale + 1.0) * m_toUnits;
+        m_spread = ((double(hi) - double(lo)) * m_scale + 1.0) * m_toUnits;
+        m_fits = m_most * terms < kFit && m_most < 2251799813685248.0; // 2^51
+    }
+
+#if defined(__SSE2__)
+    // Four samples at a time as DecimalReader reads each, in units.
+    class Lanes
+    {
+    public:
+        explicit Lanes(const GridReader& grid)
+        {
+            static const int kNoValueBits = int(Bits(DOC_NO_VALUE));
+            long long roundBits = 0;
+            std::memcpy(&roundBits, &kDocRoundToWhole, sizeof roundBits);
+            const int p = std::clamp(grid.m_places, 0, kDocMostPlaces);
+            m_heldBelow = _mm_set1_ps(kDocPlacesHeldBelow[p]);
+            m_noValue = _mm_set1_epi32(kNoValueBits);
+            m_roundBits = _mm_set1_epi64x(roundBits);
+            m_scale = _mm_set1_pd(grid.m_scale);
+            m_toUnits = _mm_set1_pd(grid.m_toUnits);
+            m_inside = _mm_set1_pd(grid.m_scale * (1.0 - 1.0 / 1048576.0) / 16777216.0);
+            m_outside = _mm_set1_pd(grid.m_scale * (1.0 + 1.0 / 1048576.0) / 16777216.0);
+        }
+
+        // Each of v[0, 4) in units, 0 for one of no value; holds has all bits
+        // set for each that holds one. False where one or more must be read
+        // one by one.
+        bool Read(const float* v4, __m128i x[2], __m128i* holds) const
+        {
+            const __m128i powerMask = _mm_set1_epi32(0x7F800000);
+            const __m128 v = _mm_loadu_ps(v4);
+            const __m128i bits = _mm_castps_si128(v);
+            const __m128i size = _mm_and_si128(bits, _mm_set1_epi32(0x7FFFFFFF));
+            const __m128i powerBits = _mm_and_si128(bits, powerMask);
+            *holds = _mm_andnot_si128(_mm_cmpeq_epi32(bits, m_noValue), _mm_cmplt_epi32(size, powerMask));
+            // Within what DecimalReader tells without docDecimal.
+            __m128i quick = _mm_and_si128(*holds, _mm_castps_si128(_mm_cmplt_ps(_mm_castsi128_ps(size), m_heldBelow)));
+            quick = _mm_and_si128(quick, _mm_cmpgt_epi32(powerBits, _mm_set1_epi32(0x0D800000 - 1)));
+            quick = _mm_andnot_si128(
+                _mm_cmpeq_epi32(_mm_and_si128(bits, _mm_set1_epi32(0x7FFFFF)), _mm_setzero_si128()), quick);
+            const __m128 power = _mm_castsi128_ps(powerBits);
+            const int told = Two(_mm_cvtps_pd(v), _mm_cvtps_pd(power), _mm_unpacklo_epi32(*holds, *holds), &x[0]) &
+                             Two(_mm_cvtps_pd(_mm_movehl_ps(v, v)), _mm_cvtps_pd(_mm_movehl_ps(power, power)),
+                                 _mm_unpackhi_epi32(*holds, *holds), &x[1]);
+            return told == 3 && _mm_movemask_ps(_mm_castsi128_ps(quick)) == 15;
+        }
+
+    private:
+        int Two(__m128d v, __m128d power, __m128i holds, __m128i* x) const
+        {
+            const __m128d round = _mm_set1_pd(kDocRoundToWhole);
+            const __m128d scaled = _mm_mul_pd(v, m_scale);
+            const __m128d whole = _mm_sub_pd(_mm_add_pd(scaled, round), round);
+            const __m128d off =
+                _mm_and_pd(_mm_sub_pd(whole, scaled), _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFFLL)));
+            const __m128d decimal = _mm_cmplt_pd(off, _mm_mul_pd(power, m_inside));
+            const __m128d plain = _mm_cmpgt_pd(off, _mm_mul_pd(power, m_outside));
+            const __m128d chosen = _mm_or_pd(_mm_and_pd(decimal, whole), _mm_andnot_pd(decimal, scaled));
+            // Below 2^51, adding 1.5 * 2^52 leaves the whole number in the
+            // low bits.
+            const __m128d shifted = _mm_add_pd(_mm_mul_pd(chosen, m_toUnits), round);
+            *x = _mm_and_si128(_mm_sub_epi64(_mm_castpd_si128(shifted), m_roundBits), holds);
+            return _mm_movemask_pd(_mm_or_pd(decimal, plain));
+        }
+
+        __m128 m_heldBelow;
+        __m128i m_noValue, m_roundBits;
+        __m128d m_scale, m_toUnits, m_inside, m_outside;
+    };
+
+    // The sum of the units of the samples of y[from, to) that hold a value,
+    // less the pivot, and of their squares; false where they need more than
+    // 64 bits.
+    bool SumLanes(const float* y, int from, int to, int64_t pivot, int64_t* sum, int64_t* squares) const
+    {
+        if (!(m_spread < 4294967296.0 && m_spread * m_spread * (to - from) < kFit))
+            return false;
+        const Lanes lanes(*this);
+        const __m128i pivots = _mm_set1_epi64x(pivot);
+        __m128i s1 = _mm_setzero_si128(), s2 = _mm_setzero_si128();
+        int64_t total = 0, totalSquares = 0;
+        auto one = [&](float v) {
+            if (!docIsNoValue(v)) {
+                const int64_t d = (*this)(v) - pivot;
+                total += d;
+                totalSquares += d * d;
+            }
+        };
+        int i = from;
+        for (; i + 4 <= to; i += 4) {
+            __m128i x[2], holds;
+            if (!lanes.Read(y + i, x, &holds)) {
+                for (int k = 0; k < 4; ++k)
+                    one(y[i + k]);
+                continue;
+            }
+            for (int k = 0; k < 2; ++k) {
+                const __m128i held = k == 0 ? _mm_unpacklo_epi32(holds, holds) : _mm_unpackhi_epi32(holds, holds);
+                const __m128i d = _mm_sub_epi64(x[k], _mm_and_si128(pivots, held));
+                // |d| below 2^32: its square from the low halves.
+                const __m128i sign = _mm_shuffle_epi32(_mm_srai_epi32(d, 31), 0xF5);
+                const __m128i size = _mm_sub_epi64(_mm_xor_si128(d, sign), sign);
+                s1 = _mm_add_epi64(s1, d);
+                s2 = _mm_add_epi64(s2, _mm_mul_epu32(size, size));
+            }
+        }
+        alignas(16) int64_t lanes1[2], lanes2[2];
+        _mm_store_si128(reinterpret_cast<__m128i*>(lanes1), s1);
+        _mm_store_si128(reinterpret_cast<__m128i*>(lanes2), s2);
+        total += lanes1[0] + lanes1[1];
+        totalSquares += lanes2[0] + lanes2[1];
+        for (; i < to; ++i)
+            one(y[i]);
+        *sum = total;
+        *squares = totalSquares;
+        return true;
+    }
+#endif
+
+    static constexpr double kFit = 4611686018427387904.0; // 2^62
+    bool Fits() const { return m_fits; }
+    // No more units than these in a sample, and between two.
+    double GetMost() const { return m_most; }
+    double GetSpread() const { return m_spread; }
+    int GetCount() const { return m_count; }
+    float GetLeast() const { return m_lo; }
+    float GetGreatest() const { return m_hi; }
+    // A sample that holds a value, in units.
+    int64_t operator()(float v) const { return int64_t(m_read.Scaled(v) * m_toUnits); }
+    // Each of y[from, to) in units into units[0, to - from), 0 for no value;
+    // four at a time, lane by lane, where DecimalReader tells each sample,
+    // and one by one where it cannot.
+    void Fill(const float* y, int from, int to, int64_t* units, int64_t* held = nullptr) const
+    {
+        int i = from;
+#if defined(__SSE2__)
+        const Lanes lanes(*this);
+        for (; i + 4 <= to; i += 4) {
+            __m128i x[2], holds;
+            int64_t* const out = units + (i - from);
+            const bool told = lanes.Read(y + i, x, &holds);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), x[0]);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2), x[1]);
+            if (held) {
+                // 1 for each that holds a value, 0 else, in 64 bits.
+                int64_t* const flags = held + (i - from);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(flags),
+                                 _mm_sub_epi64(_mm_setzero_si128(), _mm_unpacklo_epi32(holds, holds)));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(flags + 2),
+                                 _mm_sub_epi64(_mm_setzero_si128(), _mm_unpackhi_epi32(holds, holds)));
+            }
+            if (!told)
+                for (int k = 0; k < 4; ++k)
+                    out[k] = docIsNoValue(y[i + k]) ? 0 : (*this)(y[i + k]);
+        }
+#endif
+        for (; i < to; ++i) {
+            units[i - from] = docIsNoValue(y[i]) ? 0 : (*this)(y[i]);
+            if (held)
+                held[i - from] = !docIsNoValue(y[i]);
+        }
+    }
+    // x units over count, as a value: a rounding, then the exact power of two.
+    double Over(double x, double count) const { return std::ldexp(x / (count * m_scale), m_unitPower); }
+    int GetUnitPower() const { return m_unitPower; }
+    double GetScale() const { return m_scale; }
+
+private:
+    DecimalReader m_read;
+    int m_places;
+    bool m_fits = false;
+    int m_count = 0;
+    float m_lo = FLT_MAX, m_hi = -FLT_MAX;
+    double m_scale = 1.0;
+    int m_unitPower = 0;
+    double m_toUnits = 1.0;
+    double m_most = 0.0, m_spread = 0.0;
 };
 
 // 10 to the power of e, exactly where a double holds it.
@@ -130,8 +431,105 @@ double docExactGain(float gain)
     return docShortestDecimal(gain);
 }
 
+namespace {
+
+// A buffer kept by each thread for a run's units, so that a run takes no
+// allocation once the largest has been read.
+int64_t* UnitsBuffer(size_t size)
+{
+    thread_local std::vector<int64_t> buffer;
+    if (buffer.size() < size)
+        buffer.resize(size);
+    return buffer.data();
+}
+
+struct Moments
+{
+    int count = 0;
+    float lo = FLT_MAX, hi = -FLT_MAX;
+    double mean = 0.0, variance = 0.0;
+};
+
+// The sum of the units of the samples held, less the pivot, and of their
+// squares.
+template <typename Square>
+void SumUnits(const int64_t* units, const int64_t* held, int n, int64_t pivot, int64_t* sum, Square* squares)
+{
+    int64_t s1 = 0;
+    Square s2 = 0;
+    for (int i = 0; i < n; ++i) {
+        const int64_t d = units[i] - (held[i] ? pivot : 0);
+        s1 += d;
+        s2 += Square(d) * Square(d);
+    }
+    *sum = s1;
+    *squares = s2;
+}
+
+// The count, extremes, mean and population variance of the samples that
+// hold a value, from exact whole sums: one rounding for the mean, a few for
+// the variance. False where the run does not fit its grid, or holds none.
+bool GridMoments(const float* y, int n, int places, Moments* out)
+{
+    int first = 0;
+    while (first < n && docIsNoValue(y[first]))
+        ++first;
+    if (first >= n)
+        return false;
+    const double terms = double(n - first);
+    const GridReader read(y, first, n, places, terms);
+    if (!read.Fits() || !(read.GetSpread() * terms < 9223372036854775808.0)) // 2^63
+        return false;
+    const int64_t pivot = read(y[first]);
+    const int count = read.GetCount();
+    int64_t sum = 0;
+    __int128 squares = 0;
+    int64_t smallSquares = 0;
+#if defined(__SSE2__)
+    const bool summed = read.SumLanes(y, first, n, pivot, &sum, &smallSquares);
+#else
+    const bool summed = false;
+#endif
+    const int size = n - first;
+    int64_t* const units = summed ? nullptr : UnitsBuffer(2 * size_t(size));
+    int64_t* const held = summed ? nullptr : units + size;
+    if (!summed)
+        read.Fill(y, first, n, units, held);
+    if (summed) {
+        squares = smallSquares;
+    } else if (read.GetSpread() * read.GetSpread() * terms < GridReader::kFit) {
+        int64_t small = 0;
+        SumUnits(units, held, size, pivot, &sum, &small);
+        squares = small;
+    } else {
+        SumUnits(units, held, size, pivot, &sum, &squares);
+    }
+    // Each below 2^127: the sum below 2^62 count, the squares below 2^126
+    // over count.
+    const __int128 total = __int128(pivot) * count + sum;
+    const __int128 spread = squares * count - __int128(sum) * sum;
+    out->count = count;
+    out->lo = read.GetLeast();
+    out->hi = read.GetGreatest();
+    out->mean = read.Over(double(total), double(count));
+    const double scale = read.GetScale();
+    out->variance = std::ldexp(double(spread) / (double(count) * double(count)) / (scale * scale),
+                               2 * read.GetUnitPower());
+    return true;
+}
+
+} // namespace
+
 int docMeanVariance(const float* y, int n, int places, double* mean, double* variance)
 {
+    Moments moments;
+    if (GridMoments(y, n, places, &moments)) {
+        if (mean)
+            *mean = moments.mean;
+        if (variance)
+            *variance = moments.variance;
+        return moments.count;
+    }
     // Samples summed in double lose nothing at any lab magnitude; the
     // deviations then keep the spread's digits.
     const DecimalReader read(places);
@@ -195,6 +593,81 @@ Summary Summarise(const float* y, int first, int n, int places)
     return out;
 }
 
+// Summarise<false>, four at a time: the same sums but in another order,
+// which the bounds of docSummarise allow for as well.
+Summary SummariseFloats(const float* y, int first, int n)
+{
+#if defined(__SSE2__)
+    static const int kNoValueBits = int(Bits(DOC_NO_VALUE));
+    Summary out;
+    const double pivot = out.pivot = y[first];
+    const __m128i noValue = _mm_set1_epi32(kNoValueBits);
+    const __m128i sizeBits = _mm_set1_epi32(0x7FFFFFFF);
+    const __m128i infinite = _mm_set1_epi32(0x7F800000);
+    const __m128 most = _mm_set1_ps(FLT_MAX), least = _mm_set1_ps(-FLT_MAX);
+    const __m128d pivots = _mm_set1_pd(pivot);
+    __m128 los = most, his = least;
+    __m128i counts = _mm_setzero_si128();
+    __m128d shifted[2] = {_mm_setzero_pd(), _mm_setzero_pd()};
+    __m128d squares[2] = {_mm_setzero_pd(), _mm_setzero_pd()};
+    int i = first;
+    for (; i + 4 <= n; i += 4) {
+        const __m128 v = _mm_loadu_ps(y + i);
+        const __m128i bits = _mm_castps_si128(v);
+        const __m128i held =
+            _mm_andnot_si128(_mm_cmpeq_epi32(bits, noValue), _mm_cmplt_epi32(_mm_and_si128(bits, sizeBits), infinite));
+        const __m128 heldLanes = _mm_castsi128_ps(held);
+        counts = _mm_sub_epi32(counts, held);
+        los = _mm_min_ps(los, _mm_or_ps(_mm_and_ps(heldLanes, v), _mm_andnot_ps(heldLanes, most)));
+        his = _mm_max_ps(his, _mm_or_ps(_mm_and_ps(heldLanes, v), _mm_andnot_ps(heldLanes, least)));
+        const __m128d d[2] = {
+            _mm_and_pd(_mm_sub_pd(_mm_cvtps_pd(v), pivots), _mm_castsi128_pd(_mm_unpacklo_epi32(held, held))),
+            _mm_and_pd(_mm_sub_pd(_mm_cvtps_pd(_mm_movehl_ps(v, v)), pivots),
+                       _mm_castsi128_pd(_mm_unpackhi_epi32(held, held)))};
+        for (int k = 0; k < 2; ++k) {
+            shifted[k] = _mm_add_pd(shifted[k], d[k]);
+            squares[k] = _mm_add_pd(squares[k], _mm_mul_pd(d[k], d[k]));
+        }
+    }
+    alignas(16) float lanes[2][4];
+    alignas(16) int32_t countLanes[4];
+    alignas(16) double sums[2][2];
+    _mm_store_ps(lanes[0], los);
+    _mm_store_ps(lanes[1], his);
+    _mm_store_si128(reinterpret_cast<__m128i*>(countLanes), counts);
+    _mm_store_pd(sums[0], _mm_add_pd(shifted[0], shifted[1]));
+    _mm_store_pd(sums[1], _mm_add_pd(squares[0], squares[1]));
+    for (int k = 0; k < 4; ++k) {
+        out.lo = std::min(out.lo, lanes[0][k]);
+        out.hi = std::max(out.hi, lanes[1][k]);
+        out.count += countLanes[k];
+    }
+    out.shifted = sums[0][0] + sums[0][1];
+    out.squares = sums[1][0] + sums[1][1];
+    for (; i < n; ++i) {
+        const float v = y[i];
+        if (docIsNoValue(v))
+            continue;
+        ++out.count;
+        out.lo = std::min(out.lo, v);
+        out.hi = std::max(out.hi, v);
+        const double t = double(v) - pivot;
+        out.shifted += t;
+        out.squares += t * t;
+    }
+    // Of zeros, the first is the least or greatest, as one by one.
+    for (float* zero : {&out.lo, &out.hi})
+        for (int k = first; *zero == 0.0f && k < n; ++k)
+            if (y[k] == 0.0f) {
+                *zero = y[k];
+                break;
+            }
+    return out;
+#else
+    return Summarise<false>(y, first, n, 0);
+#endif
+}
+
 } // namespace
 
 int docSummarise(const float* y, int n, int places, bool decimals, float* min, float* max, double meanRange[2],
@@ -205,7 +678,18 @@ int docSummarise(const float* y, int n, int places, bool decimals, float* min, f
         ++first;
     if (first >= n)
         return 0;
-    const Summary sums = decimals ? Summarise<true>(y, first, n, places) : Summarise<false>(y, first, n, places);
+    // Exact sums give docMeanVariance's own mean and deviation.
+    Moments moments;
+    if (decimals && GridMoments(y, n, places, &moments)) {
+        meanRange[0] = meanRange[1] = moments.mean;
+        deviationRange[0] = deviationRange[1] = std::sqrt(moments.variance);
+        if (min)
+            *min = moments.lo;
+        if (max)
+            *max = moments.hi;
+        return moments.count;
+    }
+    const Summary sums = decimals ? Summarise<true>(y, first, n, places) : SummariseFloats(y, first, n);
     const int count = sums.count;
     const float lo = sums.lo, hi = sums.hi;
     const double pivot = sums.pivot, sum = sums.sum, shifted = sums.shifted, squares = sums.squares;
@@ -433,9 +917,151 @@ double docGetEvenStep(float first, float last, int records)
     return step;
 }
 
+namespace {
+
+// Whether each record from start to end holds an x and a y, and each x lies
+// a step after the one before as GridArea's onGrid tells neighbours.
+bool EvenSteps(const float* x, const float* y, int start, int end, double step, double slack, double share)
+{
+    if (docIsNoValue(x[start]) || docIsNoValue(y[start]))
+        return false;
+    int k = start;
+#if defined(__SSE2__)
+    static const int kNoValueBits = int(Bits(DOC_NO_VALUE));
+    const __m128i noValue = _mm_set1_epi32(kNoValueBits);
+    const __m128i powerMask = _mm_set1_epi32(0x7F800000);
+    const __m128i sizeBits = _mm_set1_epi32(0x7FFFFFFF);
+    const __m128d steps = _mm_set1_pd(step), slacks = _mm_set1_pd(slack), shares = _mm_set1_pd(share);
+    const __m128d magnitudeBits = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFFLL));
+    auto held = [&](__m128 v) {
+        const __m128i bits = _mm_castps_si128(v);
+        return _mm_andnot_si128(_mm_cmpeq_epi32(bits, noValue),
+                                _mm_cmplt_epi32(_mm_and_si128(bits, sizeBits), powerMask));
+    };
+    // Of two pairs, the gap from each step, against the larger's spacing.
+    auto near = [&](__m128d a, __m128d b, __m128i power) {
+        const __m128d gap = _mm_and_pd(_mm_sub_pd(_mm_sub_pd(b, a), steps), magnitudeBits);
+        // 2^(exponent - 150) from the exponent's bits: add 873 to the
+        // exponent, move it up into a double's.
+        const __m128i exponent = _mm_add_epi64(_mm_srli_epi64(power, 23), _mm_set1_epi64x(1023 - 150));
+        const __m128d spacing = _mm_castsi128_pd(_mm_slli_epi64(exponent, 52));
+        return _mm_movemask_pd(_mm_cmple_pd(gap, _mm_add_pd(_mm_mul_pd(spacing, shares), slacks)));
+    };
+    for (; k + 5 <= end + 1; k += 4) {
+        const __m128 a = _mm_loadu_ps(x + k), b = _mm_loadu_ps(x + k + 1);
+        const __m128i ok = _mm_and_si128(held(b), held(_mm_loadu_ps(y + k + 1)));
+        if (_mm_movemask_ps(_mm_castsi128_ps(ok)) != 15)
+            return false;
+        // The larger exponent of each pair, at least the least normal one.
+        const __m128i pa = _mm_and_si128(_mm_castps_si128(a), powerMask);
+        const __m128i pb = _mm_and_si128(_mm_castps_si128(b), powerMask);
+        const __m128i least = _mm_set1_epi32(0x00800000);
+        auto larger = [](__m128i a, __m128i b) {
+            const __m128i above = _mm_cmpgt_epi32(a, b);
+            return _mm_or_si128(_mm_and_si128(above, a), _mm_andnot_si128(above, b));
+        };
+        const __m128i power = larger(larger(pa, pb), least);
+        const __m128i zero = _mm_setzero_si128();
+        const int told = near(_mm_cvtps_pd(a), _mm_cvtps_pd(b), _mm_unpacklo_epi32(power, zero)) &
+                         near(_mm_cvtps_pd(_mm_movehl_ps(a, a)), _mm_cvtps_pd(_mm_movehl_ps(b, b)),
+                              _mm_unpackhi_epi32(power, zero));
+        if (told != 3)
+            return false;
+    }
+#endif
+    for (; k < end; ++k) {
+        if (docIsNoValue(x[k + 1]) || docIsNoValue(y[k + 1]))
+            return false;
+        const uint32_t power = std::max(Bits(x[k]) & 0x7F800000, Bits(x[k + 1]) & 0x7F800000);
+        const double spacing = PowerOfTwo(std::max(int(power >> 23), 1) - 150);
+        if (!(std::fabs((double(x[k + 1]) - double(x[k])) - step) <= spacing * share + slack))
+            return false;
+    }
+    return true;
+}
+
+// docArea with a record step, in whole units of y: the trapezoids whose
+// width is a whole number of steps are summed exactly, as units times
+// records, and taken times the step once for each output. False where y
+// does not fit its grid.
+bool GridArea(const float* x, const float* y, int start, int end, double step, int xPlaces, int yPlaces,
+              float* out, double* result)
+{
+    const int first = std::min(start, end), size = std::abs(end - start) + 1;
+    const GridReader read(y, first, first + size, yPlaces, 2.0 * size + 2.0);
+    if (!read.Fits())
+        return false;
+    int64_t* const units = UnitsBuffer(2 * size_t(size));
+    int64_t* const held = units + size;
+    read.Fill(y, first, first + size, units, held);
+    const int64_t* const yUnits = units - first;
+    const int64_t* const yHeld = held - first;
+    // A units times records, times this, is an area.
+    const double perUnit = std::ldexp(step / (2.0 * read.GetScale()), read.GetUnitPower());
+    const double perValue = std::ldexp(1.0 / read.GetScale(), read.GetUnitPower());
+    const int dir = end >= start ? 1 : -1;
+    constexpr double kShare = 1.0 - 1.0 / 1048576.0;
+    const double nextGrid = double(dir) * step;
+    const double nextSlack = (1e-7 * std::fabs(nextGrid) + 1e-6) * kShare;
+    // Whether x's step from record i to j is a whole number of record steps,
+    // as docStepX tells; else dx is what it gives.
+    auto onGrid = [&](int i, int j, double* dx) {
+        if (j - i == dir) {
+            const uint32_t power = std::max(Bits(x[i]) & 0x7F800000, Bits(x[j]) & 0x7F800000);
+            const double spacing = PowerOfTwo(std::max(int(power >> 23), 1) - 150);
+            if (std::fabs((double(x[j]) - double(x[i])) - nextGrid) <= spacing * kShare + nextSlack)
+                return true;
+        }
+        const double grid = double(j - i) * step;
+        *dx = QuickStepX(x, i, j, step, xPlaces);
+        return *dx == grid;
+    };
+    if (out)
+        out[start] = 0.0f;
+    if (dir == 1 && EvenSteps(x, y, start, end, nextGrid, nextSlack, kShare)) {
+        // Every record a reading, each a step after the one before.
+        int64_t twice = 0;
+        for (int k = start + 1; k <= end; ++k) {
+            twice += yUnits[k - 1] + yUnits[k];
+            if (out)
+                out[k] = docFiniteOrNoValue(double(twice) * perUnit);
+        }
+        *result = double(twice) * perUnit;
+        return true;
+    }
+    int64_t whole = 0; // trapezoids of whole steps, in units times records
+    double rest = 0.0; // the others
+    int last = !docIsNoValue(x[start]) && yHeld[start] ? start : -1;
+    for (int k = start; k != end;) {
+        k += dir;
+        if (docIsNoValue(x[k]) || !yHeld[k]) {
+            if (out)
+                out[k] = DOC_NO_VALUE;
+            continue;
+        }
+        if (last >= 0) {
+            double dx = 0.0;
+            if (onGrid(last, k, &dx))
+                whole += (yUnits[last] + yUnits[k]) * (k - last);
+            else
+                rest += dx * (double(yUnits[last] + yUnits[k]) * perValue * 0.5);
+        }
+        last = k;
+        if (out)
+            out[k] = docFiniteOrNoValue(double(whole) * perUnit + rest);
+    }
+    *result = double(whole) * perUnit + rest;
+    return true;
+}
+
+} // namespace
+
 double docArea(const float* x, const float* y, int start, int end, double step, int xPlaces, int yPlaces,
                float* out)
 {
+    double gridArea = 0.0;
+    if (step > 0.0 && std::isfinite(step) && GridArea(x, y, start, end, step, xPlaces, yPlaces, out, &gridArea))
+        return gridArea;
     if (out)
         out[start] = 0.0f;
     const DecimalReader readX(xPlaces), readY(yPlaces);
@@ -502,8 +1128,67 @@ float MeanOf(double sum, double count, double reciprocal)
 
 } // namespace
 
+namespace {
+
+// docMovingAverage in whole units: each window's sum exact, one rounding in
+// its mean. False where the run does not fit its grid.
+bool GridMovingAverage(const float* in, float* out, int n, int w, int places)
+{
+    const double terms = std::min(2.0 * w + 1.0, double(n));
+    const GridReader read(in, 0, n, places, terms);
+    // Each window's sum is also exact in double.
+    if (!read.Fits() || !(read.GetMost() * terms < 9007199254740992.0)) // 2^53
+        return false;
+    // A mean other than 0 is at least a unit over the widest window.
+    if (!(std::ldexp(1.0 / (terms * read.GetScale()), read.GetUnitPower()) > 1e-37))
+        return false;
+    // Windows wider than the run see all of it; outside the run, samples
+    // are 0 and none is counted.
+    const int reach = std::min(w, n);
+    const size_t size = size_t(n) + 2 * size_t(reach) + 1;
+    int64_t* const units = UnitsBuffer(2 * size);
+    int64_t* const held = units + size;
+    std::fill(units, units + reach, 0);
+    std::fill(units + reach + n, units + size, 0);
+    std::fill(held, held + reach, 0);
+    std::fill(held + reach + n, held + size, 0);
+    read.Fill(in, 0, n, units + reach, held + reach);
+    const int64_t* const x = units + reach;
+    const int64_t* const h = held + reach;
+    const double unitsPerValue = std::ldexp(read.GetScale(), -read.GetUnitPower());
+    int64_t sum = 0, count = 0, last = -1;
+    for (int i = 0; i <= reach && i < n; ++i) {
+        sum += x[i];
+        count += h[i];
+    }
+    double divisor = 0.0, reciprocal = 0.0;
+    for (int j = 0; j < n; ++j) {
+        const bool none = !h[j] || count == 0;
+        if (!none && count != last) {
+            last = count;
+            divisor = double(count) * unitsPerValue;
+            reciprocal = 1.0 / divisor;
+        }
+        // MeanOf, where each mean is 0 or lies well within a float's range.
+        const double q = double(sum) * reciprocal;
+        uint64_t bits = 0;
+        std::memcpy(&bits, &q, sizeof bits);
+        float mean = float(q);
+        if (((bits & 0x1FFFFFFF) - 0x10000000 + 4) <= 8 && !none)
+            mean = docFiniteOrNoValue(double(sum) / divisor);
+        out[j] = none ? DOC_NO_VALUE : mean;
+        sum += x[j + reach + 1] - x[j - reach];
+        count += h[j + reach + 1] - h[j - reach];
+    }
+    return true;
+}
+
+} // namespace
+
 void docMovingAverage(const float* in, float* out, int n, int w, int places)
 {
+    if (n > 0 && w >= 0 && GridMovingAverage(in, out, n, w, places))
+        return;
     const DecimalReader read(places);
     CdocSums window(places);
     // A window that fits keeps each sample's decimal as it entered, to take

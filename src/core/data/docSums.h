@@ -96,7 +96,8 @@ private:
 };
 
 // Mean and population variance of the first n samples that hold a value, read
-// at the places given, in two passes: the second sums the squares of the
+// at the places given: from exact sums in whole units where the run fits them
+// (see docSums.cpp), else in two passes: the second sums the squares of the
 // deviations from the mean, never the squares of the values less the squared
 // mean. Answers the count; mean and variance are left alone when it is 0.
 int docMeanVariance(const float* y, int n, int places, double* mean, double* variance);
@@ -108,7 +109,7 @@ int docMeanVariance(const float* y, int n, int places, double* mean, double* var
 // without reading them at the places: each decimal lies within half a
 // spacing of its float, which moves a mean, and a deviation, by no more than
 // that. From the decimals (true): the mean is docMeanVariance's, and only
-// the deviation has a range. Where a text differs across its range, the next
+// the deviation has a range, none where the run fits whole units. Where a text differs across its range, the next
 // tells it, and last docMeanVariance. The outputs are left alone when the
 // count is 0.
 int docSummarise(const float* y, int n, int places, bool decimals, float* min, float* max, double meanRange[2],

@@ -224,4 +224,115 @@ TEST(Sums, RunsReadAsEachSampleAlone)
     }
 }
 
+
+// Runs summed in whole units of their smallest float spacing, four samples
+// at a time, against the sums taken one sample at a time in long double:
+// each mean and deviation within a few units of the last place, each
+// smoothed value and area within a float's spacing of its own.
+TEST(Sums, RunsInWholeUnits)
+{
+    struct Case
+    {
+        const char* what;
+        int places;
+        float (*sample)(int i);
+    };
+    const Case cases[] = {
+        {"typed pressures with empty cells", 3,
+         [](int i) {
+             return i % 17 == 3 ? kNone : float(std::round((101.3 + 0.07 * std::sin(0.37 * i)) * 1000) / 1000);
+         }},
+        {"plain floats", 3, [](int i) { return float(101.3 + 0.05 * std::sin(0.37 * i)); }},
+        {"negative, of mixed sizes", 3, [](int i) { return float(-0.37 * (1 + i % 5 * 70) * (1.5 + std::sin(i))); }},
+        {"a distance from zero", 3, [](int i) { return float(i * 0.001); }},
+        {"near 2^24", 0, [](int i) { return float(16777216 - 3 * i); }},
+        {"tiny", 7, [](int i) { return float(1e-6 * (1 + i % 7) / 3); }},
+        {"past what the places hold", 3, [](int i) { return float(300000.0 + 0.03 * i); }},
+        {"wider than 64 bits", 3, [](int i) { return i % 2 ? 1e20f : float(1e-20 * i); }},
+        {"powers of two and zeros", 2,
+         [](int i) { return i % 3 ? std::ldexp(1.0f, i % 9 - 4) : (i % 2 ? 0.0f : -0.0f); }},
+    };
+    for (const Case& c : cases) {
+        const int n = 1001;
+        std::vector<float> y(n), x(n);
+        for (int i = 0; i < n; ++i) {
+            y[size_t(i)] = c.sample(i);
+            x[size_t(i)] = float(3000.0 + 0.01 * i);
+        }
+        std::vector<long double> value(n);
+        std::vector<bool> held(n);
+        long double sum = 0;
+        int count = 0;
+        for (int i = 0; i < n; ++i) {
+            held[size_t(i)] = !docIsNoValue(y[size_t(i)]);
+            value[size_t(i)] = held[size_t(i)] ? docDecimal(y[size_t(i)], c.places) : 0.0;
+            sum += value[size_t(i)];
+            count += held[size_t(i)];
+        }
+        const long double mean = sum / count;
+        long double squares = 0;
+        for (int i = 0; i < n; ++i)
+            if (held[size_t(i)])
+                squares += (value[size_t(i)] - mean) * (value[size_t(i)] - mean);
+        const double deviation = double(std::sqrt(squares / count));
+        const double size = std::max(std::fabs(double(mean)), deviation);
+
+        double gotMean = 0, variance = 0;
+        ASSERT_EQ(docMeanVariance(y.data(), n, c.places, &gotMean, &variance), count) << c.what;
+        EXPECT_NEAR(gotMean, double(mean), 1e-15 * size) << c.what;
+        EXPECT_NEAR(std::sqrt(variance), deviation, 1e-12 * size) << c.what;
+        for (bool decimals : {false, true}) {
+            double meanRange[2], deviationRange[2];
+            float least = 0, greatest = 0;
+            ASSERT_EQ(docSummarise(y.data(), n, c.places, decimals, &least, &greatest, meanRange, deviationRange),
+                      count)
+                << c.what;
+            EXPECT_TRUE(meanRange[0] <= gotMean && gotMean <= meanRange[1]) << c.what << decimals;
+            EXPECT_TRUE(deviationRange[0] <= std::sqrt(variance) && std::sqrt(variance) <= deviationRange[1])
+                << c.what << decimals;
+            float lo = 0, hi = 0;
+            docSummarise(y.data(), n, c.places, !decimals, &lo, &hi, meanRange, deviationRange);
+            EXPECT_TRUE(least == lo && greatest == hi && std::signbit(lo) == std::signbit(least)) << c.what;
+        }
+
+        const int w = 20;
+        std::vector<float> smooth(n);
+        docMovingAverage(y.data(), smooth.data(), n, w, c.places);
+        for (int j = 0; j < n; ++j) {
+            long double windowSum = 0;
+            int windowCount = 0;
+            for (int i = std::max(j - w, 0); i <= std::min(j + w, n - 1); ++i) {
+                windowSum += value[size_t(i)];
+                windowCount += held[size_t(i)];
+            }
+            if (!held[size_t(j)]) {
+                EXPECT_EQ(smooth[size_t(j)], kNone) << c.what << " " << j;
+                continue;
+            }
+            const float expected = float(windowSum / windowCount);
+            ASSERT_LE(std::fabs(smooth[size_t(j)] - expected),
+                      std::nextafter(std::fabs(expected), INFINITY) - std::fabs(expected))
+                << c.what << " " << j;
+        }
+
+        std::vector<float> area(n);
+        docArea(x.data(), y.data(), 0, n - 1, 0.01, 2, c.places, area.data());
+        long double running = 0;
+        int last = held[0] ? 0 : -1;
+        for (int k = 1; k < n; ++k) {
+            if (!held[size_t(k)]) {
+                EXPECT_EQ(area[size_t(k)], kNone) << c.what << " " << k;
+                continue;
+            }
+            if (last >= 0)
+                running += (k - last) * 0.01L * (value[size_t(last)] + value[size_t(k)]) / 2;
+            last = k;
+            const float expected = float(running);
+            ASSERT_LE(std::fabs(area[size_t(k)] - expected),
+                      2 * (std::nextafter(std::fabs(expected), INFINITY) - std::fabs(expected)))
+                << c.what << " " << k;
+        }
+    }
+}
+
 } // namespace
