@@ -15,9 +15,16 @@ jobs=$(nproc)
 
 # Runs the tests of a build folder, then names those it skipped and why
 # (run as an ordinary user, those that need the superuser), failed or not.
+# Every test but the threads-labelled takes one of the processors in the
+# resource file; those wait on loggers and threads for most of their time and
+# run beside the others.
 run_tests() {
-    local status=0
-    (cd "$1" && ctest --output-on-failure -j"$jobs" --timeout 300) || status=$?
+    local status=0 waiting
+    printf '{"version": {"major": 1, "minor": 0}, "local": [{"cpus": [{"id": "0", "slots": %d}]}]}\n' \
+        "$jobs" >"$1/cpus.json"
+    waiting=$(cd "$1" && ctest -N -L threads | grep -c 'Test *#' || true)
+    (cd "$1" && ctest --output-on-failure -j$((jobs + waiting)) --resource-spec-file cpus.json --timeout 300) ||
+        status=$?
     scripts/skipped.sh "$1"
     return $status
 }
