@@ -130,7 +130,12 @@ bool CdocField::FitStraightLine(int n, const CdocField* x, double* m, double* c)
     const double error = docSampleError(m_samples, n, m_places);
     const int mPlaces = std::min(kLabelPlaces, docPlacesWithin(error * mPerError));
     const int cPlaces = std::min(kLabelPlaces, docPlacesWithin(error * cPerError));
-    m_fitLabel = "y = " + docFormatPlaces(*m, mPlaces) + " x + " + docFormatPlaces(*c, cPlaces);
+    // A coefficient that rounds to zero shows as 0, not "-0".
+    auto text = [](double v, int places) {
+        const wxString shown = docFormatPlaces(v, places);
+        return shown.find_first_not_of("-0.,") == wxString::npos ? docFormatPlaces(0.0, places) : shown;
+    };
+    m_fitLabel = "y = " + text(*m, mPlaces) + " x + " + text(*c, cPlaces);
     return true;
 }
 
