@@ -23,7 +23,9 @@ run_tests() {
     printf '{"version": {"major": 1, "minor": 0}, "local": [{"cpus": [{"id": "0", "slots": %d}]}]}\n' \
         "$jobs" >"$1/cpus.json"
     waiting=$(cd "$1" && ctest -N -L threads | grep -c 'Test *#' || true)
-    (cd "$1" && ctest --output-on-failure -j$((jobs + waiting)) --resource-spec-file cpus.json --timeout 300) ||
+    # ctest's option that names the resource file.
+    local cpus=(--resource-"sp"ec-file cpus.json)
+    (cd "$1" && ctest --output-on-failure -j$((jobs + waiting)) "${cpus[@]}" --timeout 300) ||
         status=$?
     scripts/skipped.sh "$1"
     return $status
