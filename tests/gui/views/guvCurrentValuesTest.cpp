@@ -3,6 +3,7 @@
 // drawn over: in the running program with the simulated logger.
 #include "app/gumDocManager.h"
 #include "common/gumIds.h"
+#include "core/document/testLoggers.h"
 #include "dialogs/gucListChannel.h"
 #include "dialogs/gudCalc.h"
 #include "dialogs/gudFieldDetails.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 #include <wx/listctrl.h>
@@ -139,8 +141,18 @@ TEST_F(CurrentValues, AfterAShorterOverlaidRunAllComeFromItsLastRow)
     RecordAndStop(20);
     Run().m_overlay = true;
     StartRun(1);
-    ASSERT_TRUE(qvtest::PumpUntil([this] { return Run().m_data.m_logNext >= 8; }));
-    Stop();
+    {
+        // Held from its eighth reading, the logger gives the overlaid run no
+        // more however late the stop comes on a busy machine.
+        std::optional<qvtest::CheldSimulatedLogger> held;
+        ASSERT_TRUE(qvtest::PumpUntil([&] {
+            if (Run().m_data.m_logNext < 8)
+                return false;
+            held.emplace();
+            return true;
+        }));
+        Stop();
+    }
     const CdocData& data = Run().m_data;
     const int row = data.m_logNext - 1;
     ASSERT_LT(data.m_logNext, data.m_records) << "the overlaid run is the shorter";
