@@ -100,17 +100,23 @@ protected:
         ::unsetenv("QUORVANTI_SERIAL_PREFIX");
     }
 
-    // The logger's next passes of the monitor, counted by its readings.
+    // The logger's passes of the monitor since what it received was last
+    // cleared, counted by its readings.
     bool WaitForPasses(int passes)
     {
-        m_emu.ClearReceived();
         return m_emu.WaitFor([passes](CemuSerialLogger& l) { return Count(l, kReadInput0) >= size_t(passes); });
     }
 
-    size_t Received(const Command& start)
+    size_t Received(const Command& start) { return Received(std::vector<Command>{start})[0]; }
+
+    // Counted at one moment: the logger goes on while the test looks.
+    std::vector<size_t> Received(const std::vector<Command>& starts)
     {
-        size_t n = 0;
-        m_emu.With([&](CemuSerialLogger& l) { n = Count(l, start); });
+        std::vector<size_t> n;
+        m_emu.With([&](CemuSerialLogger& l) {
+            for (const Command& start : starts)
+                n.push_back(Count(l, start));
+        });
         return n;
     }
 
@@ -140,11 +146,14 @@ protected:
 // still follows the logger.
 TEST_F(SerialMonitor, EachPassAsksOnlyWhatTheMetersShow)
 {
+    m_emu.ClearReceived();
     ASSERT_TRUE(WaitForPasses(kPasses));
-    for (const Command& checked : {kStatus, kSensorId0}) {
-        const size_t n = Received(checked);
-        EXPECT_GE(n, 1u) << "the link is checked";
-        EXPECT_LE(n, 3u) << "the link is checked about once a second, not on each of " << kPasses << " passes";
+    const std::vector<size_t> n = Received({kReadInput0, kStatus, kSensorId0});
+    const size_t passes = n[0];
+    for (const size_t checks : {n[1], n[2]}) {
+        EXPECT_GE(checks, 1u) << "the link is checked";
+        // One more for a pass begun whose readings are still to come.
+        EXPECT_LE(checks, passes / 10 + 1) << "the link is checked once in ten passes, not on each of " << passes;
     }
     EXPECT_EQ(Received(kGetId), 0u);
     EXPECT_EQ(Received(kGetVersion), 0u);
@@ -174,8 +183,13 @@ TEST_F(SerialMonitor, EachPassAsksOnlyWhatTheMetersShow)
 // than looking again every few passes.
 TEST_F(SerialMonitor, TheSearchSleepsWhileTheLoggerAnswers)
 {
+    // The waits counted lie within the passes counted, however late the
+    // test looks.
+    m_emu.ClearReceived();
     const long before = Waits(CxhwBoxesThread::kName);
     ASSERT_GE(before, 0) << "no thread named " << CxhwBoxesThread::kName;
     ASSERT_TRUE(WaitForPasses(kPasses));
-    EXPECT_LE(Waits(CxhwBoxesThread::kName) - before, kPasses / 2);
+    const long waits = Waits(CxhwBoxesThread::kName) - before;
+    const long passes = long(Received(kReadInput0));
+    EXPECT_LE(waits, passes / 2) << "in " << passes << " passes";
 }

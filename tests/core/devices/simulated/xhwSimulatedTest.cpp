@@ -224,6 +224,8 @@ TEST_F(SimulatedLogger, TimingStatusCountsInTicks)
 TEST_F(SimulatedLogger, ScopeTracesStartAtARisingCrossing)
 {
     Connect(6);
+    // The tone's rest counts from the start, so the watch starts before it.
+    CzxStopWatch watch;
     ASSERT_TRUE(m_box.StartScope());
     EXPECT_TRUE(m_box.m_run.m_scopeMode);
     EXPECT_EQ(m_box.m_run.m_scopeInput, 0);
@@ -231,7 +233,6 @@ TEST_F(SimulatedLogger, ScopeTracesStartAtARisingCrossing)
     const int toTake = int(m_box.m_run.m_readingsToTake);
     EXPECT_EQ(toTake, 101);
     std::vector<int> out;
-    CzxStopWatch watch;
     bool read = true;
     int count = -1;
     qvtest::WaitUntil([&] {
