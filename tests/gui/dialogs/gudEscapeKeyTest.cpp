@@ -74,6 +74,11 @@ protected:
     // on the display; whether it is.
     static bool OpenList(CgucCutPicker& picker)
     {
+        // For a moment after its list closes the toolkit drops a press on the
+        // picker, lest the press that closed the list open it again; a user's
+        // next click comes later, and so does this one.
+        if (!qvtest::PumpUntil([&] { return TakesClicks(picker); }))
+            return false;
         const wxSize face = picker.GetClientSize();
         const wxSize arrow = picker.GetButtonSize();
         wxUIActionSimulator user;
@@ -81,6 +86,17 @@ protected:
         user.MouseClick();
         return qvtest::PumpUntil(
             [&] { return picker.IsPopupShown() && qvtest::IsOnDisplay(picker.GetPopupWindow()); });
+    }
+
+    // Whether the toolkit takes a press on the picker now, as the time it
+    // keeps for that tells.
+    static bool TakesClicks(CgucCutPicker& picker)
+    {
+        struct Guard : CgucCutPicker
+        {
+            using wxComboCtrlBase::m_timeCanAcceptClick;
+        };
+        return ::wxGetLocalTimeMillis() >= picker.*&Guard::m_timeCanAcceptClick;
     }
 
     // The formula channel the next Calculate opens on, its formula empty.
