@@ -4,6 +4,7 @@
 #include "devices/manager/xhwBoxThread.h"
 
 #include "devices/box/xhwBox.h"
+#include "devices/box/xhwBoxLink.h"
 #include "common/gumCommands.h"
 #include "common/gumIds.h"
 #include "devices/manager/xhwBoxes.h"
@@ -219,15 +220,19 @@ void BoxStates::Monitor()
                 sensor.m_changedRaw = false;
             }
         }
-        const bool ok = xhwRecheckLink(m_box);
-        bool changed = m_box.Publish();
-        if (!ok) {
+        if (!xhwAskLogger(m_box, false)) {
+            // The reset publishes the empty description: only once the
+            // manager no longer counts the logger as answering, else a match
+            // taken meanwhile pairs with no sensors instead of waiting for
+            // the logger sought.
             NoteLost(port, name);
             Ack(BOX_STATE_READY);
+            xhwResetLink(m_box);
             gumPostCommand(ID_EVT_BOX_CHANGED, 0);
             Hold(BOX_STATE_CONNECT);
             return;
         }
+        bool changed = m_box.Publish();
         {
             wxMutexLocker lock(m_box.m_sampleMutex);
             changed = changed || m_box.m_info.m_changed;

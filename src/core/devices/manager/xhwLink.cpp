@@ -97,11 +97,7 @@ bool xhwIsLinkOpen(CxhwBox& box, bool drain, bool slowDrain)
     return xhwComIsOpen(box, drain, slowDrain);
 }
 
-namespace {
-
-// One check of the logger by its family; the link is left as the check
-// left it.
-bool AskLogger(CxhwBox& box, bool first)
+bool xhwAskLogger(CxhwBox& box, bool first)
 {
     wxString stamp = box.m_stamp;
     int power = 103;
@@ -131,11 +127,9 @@ bool AskLogger(CxhwBox& box, bool first)
     return ok;
 }
 
-} // namespace
-
 bool xhwCheckLink(CxhwBox& box, bool first)
 {
-    const bool ok = AskLogger(box, first);
+    const bool ok = xhwAskLogger(box, first);
     if (!ok)
         xhwResetLink(box);
     return ok;
@@ -144,7 +138,7 @@ bool xhwCheckLink(CxhwBox& box, bool first)
 bool xhwRecheckSensors(CxhwBox& box)
 {
     // As a first check: what waits on the link from a run is drained.
-    const bool ok = AskLogger(box, true);
+    const bool ok = xhwAskLogger(box, true);
     if (!ok)
         xhwCloseLink(box);
     return ok;

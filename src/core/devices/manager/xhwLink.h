@@ -14,6 +14,9 @@ class CxhwUSBDeviceV;
 // logger, 102 Bluetooth RFCOMM, 103 Bluetooth LE); on USB the given device
 // list, or a scan of the box's own.
 bool xhwOpenLink(CxhwBox& box, int port, const wxString& name, CxhwUSBDeviceV* devices);
+// One check of the logger by its family; the link is left as the check
+// left it, answered or not.
+bool xhwAskLogger(CxhwBox& box, bool first);
 // The first check identifies the logger and its sensors; later checks refresh
 // them, serve a pending request and read the current readings. A failed check
 // resets the link.

@@ -321,6 +321,48 @@ TEST(LoggerManager, ALoggerLostIsSoughtAfresh)
     boxes.StopThreads();
 }
 
+// A logger lost while monitored is told to the manager before its empty
+// description goes out: whoever sees the logger gone also sees it sought
+// afresh, and waits for that rather than take no sensors as its answer.
+TEST(LoggerManager, ALostLoggerIsSoughtBeforeItsEmptyDescriptionGoesOut)
+{
+    // The description published as the box tells the manager it gave up.
+    struct Watched : CxhwBoxes
+    {
+        void OnBoxAcknowledged() override
+        {
+            if (m_armed && m_box.GetAckState() == BOX_STATE_READY && !m_seen) {
+                CxutBoxPublicInfo info;
+                m_box.GetPublicInfo(info);
+                m_hardware = info.m_info.m_hardware;
+                m_seen = true;
+            }
+            CxhwBoxes::OnBoxAcknowledged();
+        }
+        std::atomic<bool> m_armed{false};
+        std::atomic<bool> m_seen{false};
+        std::atomic<int> m_hardware{BOX_TYPE_NONE};
+    } boxes;
+    boxes.SetSimulated(true);
+    ASSERT_TRUE(boxes.StartThreads());
+    boxes.Connect();
+    ASSERT_TRUE(qvtest::WaitUntil([&] { return boxes.m_box.GetAckState() == BOX_STATE_MONITOR; }));
+
+    struct Mended
+    {
+        ~Mended() { xhwSimulatedSetLinkBroken(false); }
+    } mended;
+    boxes.m_armed = true;
+    xhwSimulatedSetLinkBroken(true);
+    ASSERT_TRUE(qvtest::WaitUntil([&] { return boxes.m_seen.load(); }));
+    EXPECT_EQ(boxes.m_hardware, BOX_TYPE_SIMULATED) << "the empty description went out first";
+    ASSERT_TRUE(qvtest::WaitUntil([&] { return boxes.IsConnectAnswered(); }));
+    CxutBoxPublicInfo info;
+    boxes.GetPublicInfo(info);
+    EXPECT_EQ(info.m_info.m_hardware, BOX_TYPE_NONE);
+    boxes.StopThreads();
+}
+
 // Nobody serves the request: after 2 s the caller reads failed, and the
 // request is taken back so that it is not carried out later.
 TEST(LoggerManager, UnansweredRequestIsWithdrawn)
