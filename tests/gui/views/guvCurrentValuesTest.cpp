@@ -138,7 +138,9 @@ protected:
 // the meters show those side by side, and the file saved gives them back.
 TEST_F(CurrentValues, AfterAShorterOverlaidRunAllComeFromItsLastRow)
 {
-    RecordAndStop(20);
+    // Long enough that the overlaid run's first tick, however late on a busy
+    // machine, cannot bring it as many readings.
+    RecordAndStop(100);
     Run().m_overlay = true;
     StartRun(1);
     {
