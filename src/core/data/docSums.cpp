@@ -9,9 +9,28 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define QV_WIDE_LANES 1
+#endif
+#include <atomic>
 #include <vector>
 
 namespace {
+
+std::atomic<bool> g_wideLanesAllowed{true};
+
+// Whether runs are read eight or four lanes at a time where the processor
+// has them: both give the very same sums, in the same order.
+bool UseWideLanes()
+{
+#if defined(QV_WIDE_LANES)
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has && g_wideLanesAllowed.load(std::memory_order_relaxed);
+#else
+    return false;
+#endif
+}
 
 bool IsPair(const float* x, const float* y, int i)
 {
@@ -131,6 +150,56 @@ private:
     double m_outside = 0.0;
 };
 
+// The count, the least and the greatest of the samples of y[from, to) that
+// hold a value, and the least power of two (as a float's exponent bits) of
+// those other than zero, kLanes at a time, lane by lane, as the samples'
+// order matters to none of these but a least or greatest zero's sign, which
+// the caller takes after. Answers where it stopped: fewer than kLanes are
+// left.
+template <typename Ints, typename Floats>
+[[gnu::always_inline]] inline int Scan(const float* y, int from, int to, int32_t* lowest, int* count, float* lo,
+                                       float* hi)
+{
+    static const int32_t kNoValueBits = int32_t(Bits(DOC_NO_VALUE));
+    constexpr int kLanes = int(sizeof(Ints) / sizeof(int32_t));
+    Ints lowests = Ints{} + 0x7F800000, counts = Ints{};
+    Floats los = Floats{} + FLT_MAX, his = Floats{} - FLT_MAX;
+    int i = from;
+    for (; i + kLanes <= to; i += kLanes) {
+        Ints bits;
+        Floats v;
+        std::memcpy(&bits, y + i, sizeof bits);
+        std::memcpy(&v, y + i, sizeof v);
+        const Ints size = bits & 0x7FFFFFFF;
+        const Ints held = (size < 0x7F800000) & (bits != kNoValueBits);
+        counts -= held;
+        los = (held & (v < los)) ? v : los;
+        his = (held & (v > his)) ? v : his;
+        const Ints power = size != 0 ? (size & 0x7F800000) : Ints{} + 0x7F800000;
+        lowests = power < lowests ? power : lowests;
+    }
+    for (int k = 0; k < kLanes; ++k) {
+        *lowest = std::min(*lowest, lowests[k]);
+        *count += counts[k];
+        *lo = std::min(*lo, los[k]);
+        *hi = std::max(*hi, his[k]);
+    }
+    return i;
+}
+
+typedef int32_t Ints4 __attribute__((vector_size(16)));
+typedef float Floats4 __attribute__((vector_size(16)));
+
+#if defined(QV_WIDE_LANES)
+[[gnu::target("avx2")]] int ScanWide(const float* y, int from, int to, int32_t* lowest, int* count, float* lo,
+                                     float* hi)
+{
+    typedef int32_t Ints __attribute__((vector_size(32)));
+    typedef float Floats __attribute__((vector_size(32)));
+    return Scan<Ints, Floats>(y, from, to, lowest, count, lo, hi);
+}
+#endif
+
 // A run's samples as whole numbers of one unit: each sample's value, or the
 // decimal it stands for (docDecimal), times 10^places is a whole number of
 // 2^k for the smallest k of the run's floats, so that sums and squares of
@@ -150,32 +219,13 @@ public:
         int32_t lowest = 0x7F800000;
         int count = 0;
         float lo = FLT_MAX, hi = -FLT_MAX;
-        // Four at a time, lane by lane, as the samples' order matters to
-        // none of these but a least or greatest zero's sign, taken after.
-        typedef int32_t Ints __attribute__((vector_size(16)));
-        typedef float Floats __attribute__((vector_size(16)));
-        Ints lowests = Ints{} + 0x7F800000, counts = Ints{};
-        Floats los = Floats{} + FLT_MAX, his = Floats{} - FLT_MAX;
         int i = from;
-        for (; i + 4 <= to; i += 4) {
-            Ints bits;
-            Floats v;
-            std::memcpy(&bits, y + i, sizeof bits);
-            std::memcpy(&v, y + i, sizeof v);
-            const Ints size = bits & 0x7FFFFFFF;
-            const Ints held = (size < 0x7F800000) & (bits != kNoValueBits);
-            counts -= held;
-            los = (held & (v < los)) ? v : los;
-            his = (held & (v > his)) ? v : his;
-            const Ints power = size != 0 ? (size & 0x7F800000) : Ints{} + 0x7F800000;
-            lowests = power < lowests ? power : lowests;
-        }
-        for (int k = 0; k < 4; ++k) {
-            lowest = std::min(lowest, lowests[k]);
-            count += counts[k];
-            lo = std::min(lo, los[k]);
-            hi = std::max(hi, his[k]);
-        }
+#if defined(QV_WIDE_LANES)
+        if (UseWideLanes())
+            i = ScanWide(y, from, to, &lowest, &count, &lo, &hi);
+        else
+#endif
+            i = Scan<Ints4, Floats4>(y, from, to, &lowest, &count, &lo, &hi);
         for (; i < to; ++i) {
             const float v = y[i];
             const uint32_t bits = Bits(v);
@@ -282,6 +332,118 @@ public:
         __m128d m_scale, m_toUnits, m_inside, m_outside;
     };
 
+#if defined(QV_WIDE_LANES)
+    // Lanes, four samples in one register of doubles.
+    class WideLanes
+    {
+    public:
+        [[gnu::target("avx2")]] explicit WideLanes(const GridReader& grid)
+        {
+            static const int kNoValueBits = int(Bits(DOC_NO_VALUE));
+            long long roundBits = 0;
+            std::memcpy(&roundBits, &kDocRoundToWhole, sizeof roundBits);
+            const int p = std::clamp(grid.m_places, 0, kDocMostPlaces);
+            m_heldBelow = _mm_set1_ps(kDocPlacesHeldBelow[p]);
+            m_noValue = _mm_set1_epi32(kNoValueBits);
+            m_roundBits = _mm256_set1_epi64x(roundBits);
+            m_scale = _mm256_set1_pd(grid.m_scale);
+            m_toUnits = _mm256_set1_pd(grid.m_toUnits);
+            m_inside = _mm256_set1_pd(grid.m_scale * (1.0 - 1.0 / 1048576.0) / 16777216.0);
+            m_outside = _mm256_set1_pd(grid.m_scale * (1.0 + 1.0 / 1048576.0) / 16777216.0);
+        }
+
+        // As Lanes::Read; held has all 64 bits set for each that holds a
+        // value.
+        [[gnu::target("avx2"), gnu::always_inline]] inline bool Read(const float* v4, __m256i* x, __m256i* held) const
+        {
+            const __m128i powerMask = _mm_set1_epi32(0x7F800000);
+            const __m128 v = _mm_loadu_ps(v4);
+            const __m128i bits = _mm_castps_si128(v);
+            const __m128i size = _mm_and_si128(bits, _mm_set1_epi32(0x7FFFFFFF));
+            const __m128i powerBits = _mm_and_si128(bits, powerMask);
+            const __m128i holds = _mm_andnot_si128(_mm_cmpeq_epi32(bits, m_noValue), _mm_cmplt_epi32(size, powerMask));
+            __m128i quick = _mm_and_si128(holds, _mm_castps_si128(_mm_cmplt_ps(_mm_castsi128_ps(size), m_heldBelow)));
+            quick = _mm_and_si128(quick, _mm_cmpgt_epi32(powerBits, _mm_set1_epi32(0x0D800000 - 1)));
+            quick = _mm_andnot_si128(
+                _mm_cmpeq_epi32(_mm_and_si128(bits, _mm_set1_epi32(0x7FFFFF)), _mm_setzero_si128()), quick);
+            const __m256d round = _mm256_set1_pd(kDocRoundToWhole);
+            const __m256d scaled = _mm256_mul_pd(_mm256_cvtps_pd(v), m_scale);
+            const __m256d whole = _mm256_sub_pd(_mm256_add_pd(scaled, round), round);
+            const __m256d off =
+                _mm256_and_pd(_mm256_sub_pd(whole, scaled), _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFFLL)));
+            const __m256d power = _mm256_cvtps_pd(_mm_castsi128_ps(powerBits));
+            const __m256d decimal = _mm256_cmp_pd(off, _mm256_mul_pd(power, m_inside), _CMP_LT_OQ);
+            const __m256d plain = _mm256_cmp_pd(off, _mm256_mul_pd(power, m_outside), _CMP_GT_OQ);
+            const __m256d chosen = _mm256_blendv_pd(scaled, whole, decimal);
+            const __m256d shifted = _mm256_add_pd(_mm256_mul_pd(chosen, m_toUnits), round);
+            *held = _mm256_cvtepi32_epi64(holds);
+            *x = _mm256_and_si256(_mm256_sub_epi64(_mm256_castpd_si256(shifted), m_roundBits), *held);
+            return _mm256_movemask_pd(_mm256_or_pd(decimal, plain)) == 15 &&
+                   _mm_movemask_ps(_mm_castsi128_ps(quick)) == 15;
+        }
+
+    private:
+        __m128 m_heldBelow;
+        __m128i m_noValue;
+        __m256i m_roundBits;
+        __m256d m_scale, m_toUnits, m_inside, m_outside;
+    };
+
+    [[gnu::target("avx2")]] void FillWide(const float* y, int from, int to, int64_t* units, int64_t* held,
+                                          int* reached) const
+    {
+        const WideLanes lanes(*this);
+        int i = from;
+        for (; i + 4 <= to; i += 4) {
+            __m256i x, holds;
+            int64_t* const out = units + (i - from);
+            const bool told = lanes.Read(y + i, &x, &holds);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), x);
+            if (held)
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(held + (i - from)),
+                                    _mm256_sub_epi64(_mm256_setzero_si256(), holds));
+            if (!told)
+                for (int k = 0; k < 4; ++k)
+                    out[k] = docIsNoValue(y[i + k]) ? 0 : (*this)(y[i + k]);
+        }
+        *reached = i;
+    }
+
+    [[gnu::target("avx2")]] void SumWide(const float* y, int from, int to, int64_t pivot, int64_t* sum,
+                                         int64_t* squares, int* reached) const
+    {
+        const WideLanes lanes(*this);
+        const __m256i pivots = _mm256_set1_epi64x(pivot);
+        __m256i s1 = _mm256_setzero_si256(), s2 = _mm256_setzero_si256();
+        int64_t total = 0, totalSquares = 0;
+        int i = from;
+        for (; i + 4 <= to; i += 4) {
+            __m256i x, held;
+            if (!lanes.Read(y + i, &x, &held)) {
+                for (int k = 0; k < 4; ++k)
+                    if (!docIsNoValue(y[i + k])) {
+                        const int64_t d = (*this)(y[i + k]) - pivot;
+                        total += d;
+                        totalSquares += d * d;
+                    }
+                continue;
+            }
+            const __m256i d = _mm256_sub_epi64(x, _mm256_and_si256(pivots, held));
+            // |d| below 2^32: its square from the low halves.
+            const __m256i sign = _mm256_shuffle_epi32(_mm256_srai_epi32(d, 31), 0xF5);
+            const __m256i size = _mm256_sub_epi64(_mm256_xor_si256(d, sign), sign);
+            s1 = _mm256_add_epi64(s1, d);
+            s2 = _mm256_add_epi64(s2, _mm256_mul_epu32(size, size));
+        }
+        alignas(32) int64_t lanes1[4], lanes2[4];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(lanes1), s1);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(lanes2), s2);
+        *sum = total + lanes1[0] + lanes1[1] + lanes1[2] + lanes1[3];
+        *squares = totalSquares + lanes2[0] + lanes2[1] + lanes2[2] + lanes2[3];
+        *reached = i;
+    }
+#endif
+
     // The sum of the units of the samples of y[from, to) that hold a value,
     // less the pivot, and of their squares; false where they need more than
     // 64 bits.
@@ -301,6 +463,11 @@ public:
             }
         };
         int i = from;
+#if defined(QV_WIDE_LANES)
+        // Whole sums: the same in any order.
+        if (UseWideLanes())
+            SumWide(y, from, to, pivot, &total, &totalSquares, &i);
+#endif
         for (; i + 4 <= to; i += 4) {
             __m128i x[2], holds;
             if (!lanes.Read(y + i, x, &holds)) {
@@ -347,6 +514,10 @@ public:
     void Fill(const float* y, int from, int to, int64_t* units, int64_t* held = nullptr) const
     {
         int i = from;
+#if defined(QV_WIDE_LANES)
+        if (UseWideLanes())
+            FillWide(y, from, to, units, held, &i);
+#endif
 #if defined(__SSE2__)
         const Lanes lanes(*this);
         for (; i + 4 <= to; i += 4) {
@@ -405,6 +576,11 @@ double RoundToDigits(double v, int digits)
 }
 
 } // namespace
+
+void docAllowWideLanes(bool allow)
+{
+    g_wideLanesAllowed.store(allow, std::memory_order_relaxed);
+}
 
 double docShortestDecimal(float v)
 {
@@ -593,50 +769,21 @@ Summary Summarise(const float* y, int first, int n, int places)
     return out;
 }
 
-// Summarise<false>, four at a time: the same sums but in another order,
-// which the bounds of docSummarise allow for as well.
-Summary SummariseFloats(const float* y, int first, int n)
-{
 #if defined(__SSE2__)
-    static const int kNoValueBits = int(Bits(DOC_NO_VALUE));
+// What the lanes of SummariseFloats hold, then the samples after them.
+Summary FinishSummary(double pivot, __m128 los, __m128 his, __m128i counts, __m128d shifted, __m128d squares,
+                      const float* y, int first, int i, int n)
+{
     Summary out;
-    const double pivot = out.pivot = y[first];
-    const __m128i noValue = _mm_set1_epi32(kNoValueBits);
-    const __m128i sizeBits = _mm_set1_epi32(0x7FFFFFFF);
-    const __m128i infinite = _mm_set1_epi32(0x7F800000);
-    const __m128 most = _mm_set1_ps(FLT_MAX), least = _mm_set1_ps(-FLT_MAX);
-    const __m128d pivots = _mm_set1_pd(pivot);
-    __m128 los = most, his = least;
-    __m128i counts = _mm_setzero_si128();
-    __m128d shifted[2] = {_mm_setzero_pd(), _mm_setzero_pd()};
-    __m128d squares[2] = {_mm_setzero_pd(), _mm_setzero_pd()};
-    int i = first;
-    for (; i + 4 <= n; i += 4) {
-        const __m128 v = _mm_loadu_ps(y + i);
-        const __m128i bits = _mm_castps_si128(v);
-        const __m128i held =
-            _mm_andnot_si128(_mm_cmpeq_epi32(bits, noValue), _mm_cmplt_epi32(_mm_and_si128(bits, sizeBits), infinite));
-        const __m128 heldLanes = _mm_castsi128_ps(held);
-        counts = _mm_sub_epi32(counts, held);
-        los = _mm_min_ps(los, _mm_or_ps(_mm_and_ps(heldLanes, v), _mm_andnot_ps(heldLanes, most)));
-        his = _mm_max_ps(his, _mm_or_ps(_mm_and_ps(heldLanes, v), _mm_andnot_ps(heldLanes, least)));
-        const __m128d d[2] = {
-            _mm_and_pd(_mm_sub_pd(_mm_cvtps_pd(v), pivots), _mm_castsi128_pd(_mm_unpacklo_epi32(held, held))),
-            _mm_and_pd(_mm_sub_pd(_mm_cvtps_pd(_mm_movehl_ps(v, v)), pivots),
-                       _mm_castsi128_pd(_mm_unpackhi_epi32(held, held)))};
-        for (int k = 0; k < 2; ++k) {
-            shifted[k] = _mm_add_pd(shifted[k], d[k]);
-            squares[k] = _mm_add_pd(squares[k], _mm_mul_pd(d[k], d[k]));
-        }
-    }
+    out.pivot = pivot;
     alignas(16) float lanes[2][4];
     alignas(16) int32_t countLanes[4];
     alignas(16) double sums[2][2];
     _mm_store_ps(lanes[0], los);
     _mm_store_ps(lanes[1], his);
     _mm_store_si128(reinterpret_cast<__m128i*>(countLanes), counts);
-    _mm_store_pd(sums[0], _mm_add_pd(shifted[0], shifted[1]));
-    _mm_store_pd(sums[1], _mm_add_pd(squares[0], squares[1]));
+    _mm_store_pd(sums[0], shifted);
+    _mm_store_pd(sums[1], squares);
     for (int k = 0; k < 4; ++k) {
         out.lo = std::min(out.lo, lanes[0][k]);
         out.hi = std::max(out.hi, lanes[1][k]);
@@ -663,6 +810,84 @@ Summary SummariseFloats(const float* y, int first, int n)
                 break;
             }
     return out;
+}
+
+// Of four samples, all bits set in each lane that holds a value.
+inline __m128i HeldLanes(__m128 v)
+{
+    static const int kNoValueBits = int(Bits(DOC_NO_VALUE));
+    const __m128i bits = _mm_castps_si128(v);
+    return _mm_andnot_si128(_mm_cmpeq_epi32(bits, _mm_set1_epi32(kNoValueBits)),
+                            _mm_cmplt_epi32(_mm_and_si128(bits, _mm_set1_epi32(0x7FFFFFFF)), _mm_set1_epi32(0x7F800000)));
+}
+#endif
+
+#if defined(QV_WIDE_LANES)
+// SummariseFloats with the four lanes' doubles in one register: each lane
+// sums the same samples in the same order.
+[[gnu::target("avx2")]] Summary SummariseFloatsWide(const float* y, int first, int n)
+{
+    const double pivot = y[first];
+    const __m128 most = _mm_set1_ps(FLT_MAX), least = _mm_set1_ps(-FLT_MAX);
+    const __m256d pivots = _mm256_set1_pd(pivot);
+    __m128 los = most, his = least;
+    __m128i counts = _mm_setzero_si128();
+    __m256d shifted = _mm256_setzero_pd(), squares = _mm256_setzero_pd();
+    int i = first;
+    for (; i + 4 <= n; i += 4) {
+        const __m128 v = _mm_loadu_ps(y + i);
+        const __m128i held = HeldLanes(v);
+        const __m128 heldLanes = _mm_castsi128_ps(held);
+        counts = _mm_sub_epi32(counts, held);
+        los = _mm_min_ps(los, _mm_or_ps(_mm_and_ps(heldLanes, v), _mm_andnot_ps(heldLanes, most)));
+        his = _mm_max_ps(his, _mm_or_ps(_mm_and_ps(heldLanes, v), _mm_andnot_ps(heldLanes, least)));
+        const __m256d d = _mm256_and_pd(_mm256_sub_pd(_mm256_cvtps_pd(v), pivots),
+                                        _mm256_castsi256_pd(_mm256_cvtepi32_epi64(held)));
+        shifted = _mm256_add_pd(shifted, d);
+        squares = _mm256_add_pd(squares, _mm256_mul_pd(d, d));
+    }
+    // The low lanes' sums with the high ones', as SummariseFloats adds them.
+    const __m128d shiftedPairs = _mm_add_pd(_mm256_castpd256_pd128(shifted), _mm256_extractf128_pd(shifted, 1));
+    const __m128d squarePairs = _mm_add_pd(_mm256_castpd256_pd128(squares), _mm256_extractf128_pd(squares, 1));
+    return FinishSummary(pivot, los, his, counts, shiftedPairs, squarePairs, y, first, i, n);
+}
+#endif
+
+// Summarise<false>, four at a time: the same sums but in another order,
+// which the bounds of docSummarise allow for as well.
+Summary SummariseFloats(const float* y, int first, int n)
+{
+#if defined(QV_WIDE_LANES)
+    if (UseWideLanes())
+        return SummariseFloatsWide(y, first, n);
+#endif
+#if defined(__SSE2__)
+    const double pivot = y[first];
+    const __m128 most = _mm_set1_ps(FLT_MAX), least = _mm_set1_ps(-FLT_MAX);
+    const __m128d pivots = _mm_set1_pd(pivot);
+    __m128 los = most, his = least;
+    __m128i counts = _mm_setzero_si128();
+    __m128d shifted[2] = {_mm_setzero_pd(), _mm_setzero_pd()};
+    __m128d squares[2] = {_mm_setzero_pd(), _mm_setzero_pd()};
+    int i = first;
+    for (; i + 4 <= n; i += 4) {
+        const __m128 v = _mm_loadu_ps(y + i);
+        const __m128i held = HeldLanes(v);
+        const __m128 heldLanes = _mm_castsi128_ps(held);
+        counts = _mm_sub_epi32(counts, held);
+        los = _mm_min_ps(los, _mm_or_ps(_mm_and_ps(heldLanes, v), _mm_andnot_ps(heldLanes, most)));
+        his = _mm_max_ps(his, _mm_or_ps(_mm_and_ps(heldLanes, v), _mm_andnot_ps(heldLanes, least)));
+        const __m128d d[2] = {
+            _mm_and_pd(_mm_sub_pd(_mm_cvtps_pd(v), pivots), _mm_castsi128_pd(_mm_unpacklo_epi32(held, held))),
+            _mm_and_pd(_mm_sub_pd(_mm_cvtps_pd(_mm_movehl_ps(v, v)), pivots),
+                       _mm_castsi128_pd(_mm_unpackhi_epi32(held, held)))};
+        for (int k = 0; k < 2; ++k) {
+            shifted[k] = _mm_add_pd(shifted[k], d[k]);
+            squares[k] = _mm_add_pd(squares[k], _mm_mul_pd(d[k], d[k]));
+        }
+    }
+    return FinishSummary(pivot, los, his, counts, _mm_add_pd(shifted[0], shifted[1]),
+                         _mm_add_pd(squares[0], squares[1]), y, first, i, n);
 #else
     return Summarise<false>(y, first, n, 0);
 #endif
@@ -919,6 +1144,41 @@ double docGetEvenStep(float first, float last, int records)
 
 namespace {
 
+#if defined(QV_WIDE_LANES)
+// EvenSteps' test of four neighbours at a time, each pair's gap in a lane of
+// one register: false where one fails, else where it stopped.
+[[gnu::target("avx2")]] bool EvenStepsWide(const float* x, const float* y, int* at, int end, double step,
+                                           double slack, double share)
+{
+    const __m256d steps = _mm256_set1_pd(step), slacks = _mm256_set1_pd(slack), shares = _mm256_set1_pd(share);
+    const __m256d magnitudeBits = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFFLL));
+    const __m128i powerMask = _mm_set1_epi32(0x7F800000);
+    const __m128i least = _mm_set1_epi32(0x00800000);
+    int k = *at;
+    for (; k + 5 <= end + 1; k += 4) {
+        const __m128 a = _mm_loadu_ps(x + k), b = _mm_loadu_ps(x + k + 1);
+        const __m128i ok = _mm_and_si128(HeldLanes(b), HeldLanes(_mm_loadu_ps(y + k + 1)));
+        if (_mm_movemask_ps(_mm_castsi128_ps(ok)) != 15)
+            return false;
+        // The larger exponent of each pair, at least the least normal one.
+        const __m128i power = _mm_max_epi32(_mm_max_epi32(_mm_and_si128(_mm_castps_si128(a), powerMask),
+                                                          _mm_and_si128(_mm_castps_si128(b), powerMask)),
+                                            least);
+        const __m256d gap =
+            _mm256_and_pd(_mm256_sub_pd(_mm256_sub_pd(_mm256_cvtps_pd(b), _mm256_cvtps_pd(a)), steps), magnitudeBits);
+        // 2^(exponent - 150), as in EvenSteps.
+        const __m256i exponent =
+            _mm256_add_epi64(_mm256_srli_epi64(_mm256_cvtepu32_epi64(power), 23), _mm256_set1_epi64x(1023 - 150));
+        const __m256d spacing = _mm256_castsi256_pd(_mm256_slli_epi64(exponent, 52));
+        if (_mm256_movemask_pd(_mm256_cmp_pd(gap, _mm256_add_pd(_mm256_mul_pd(spacing, shares), slacks), _CMP_LE_OQ)) !=
+            15)
+            return false;
+    }
+    *at = k;
+    return true;
+}
+#endif
+
 // Whether each record from start to end holds an x and a y, and each x lies
 // a step after the one before as GridArea's onGrid tells neighbours.
 bool EvenSteps(const float* x, const float* y, int start, int end, double step, double slack, double share)
@@ -926,6 +1186,10 @@ bool EvenSteps(const float* x, const float* y, int start, int end, double step, 
     if (docIsNoValue(x[start]) || docIsNoValue(y[start]))
         return false;
     int k = start;
+#if defined(QV_WIDE_LANES)
+    if (UseWideLanes() && !EvenStepsWide(x, y, &k, end, step, slack, share))
+        return false;
+#endif
 #if defined(__SSE2__)
     static const int kNoValueBits = int(Bits(DOC_NO_VALUE));
     const __m128i noValue = _mm_set1_epi32(kNoValueBits);
@@ -980,6 +1244,45 @@ bool EvenSteps(const float* x, const float* y, int start, int end, double step, 
     return true;
 }
 
+#if defined(QV_WIDE_LANES)
+// GridArea's running area over records of even steps, four at a time: each
+// output the units of the trapezoids so far times perUnit. The units, their
+// sums and every running total must lie below 2^51, where a double holds
+// them exactly. Answers the record it stopped at; twice becomes the total.
+[[gnu::target("avx2")]] int AreaStepsWide(const int64_t* units, int k, int end, double perUnit, float* out,
+                                          int64_t* twice)
+{
+    // Below 2^51, a whole number added to 1.5 * 2^52 in its bits is that
+    // double; taking 1.5 * 2^52 away leaves it.
+    long long magicBits = 0;
+    std::memcpy(&magicBits, &kDocRoundToWhole, sizeof magicBits);
+    const __m256i magicInts = _mm256_set1_epi64x(magicBits);
+    const __m256d magic = _mm256_set1_pd(kDocRoundToWhole);
+    const __m256d perUnits = _mm256_set1_pd(perUnit);
+    const __m256d zero = _mm256_setzero_pd();
+    const __m128i infinite = _mm_set1_epi32(0x7F800000);
+    const __m128i noValue = _mm_castps_si128(_mm_set1_ps(DOC_NO_VALUE));
+    __m256d carry = _mm256_set1_pd(double(*twice));
+    for (; k + 4 <= end + 1; k += 4) {
+        const __m256i pairs = _mm256_add_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(units + k - 1)),
+                                               _mm256_loadu_si256(reinterpret_cast<const __m256i*>(units + k)));
+        __m256d sums = _mm256_sub_pd(_mm256_castsi256_pd(_mm256_add_epi64(pairs, magicInts)), magic);
+        // Each lane the sum of those up to it: one lane along, then two.
+        sums = _mm256_add_pd(sums, _mm256_blend_pd(_mm256_permute4x64_pd(sums, 0x90), zero, 0x1));
+        sums = _mm256_add_pd(sums, _mm256_blend_pd(_mm256_permute4x64_pd(sums, 0x40), zero, 0x3));
+        const __m256d totals = _mm256_add_pd(sums, carry);
+        carry = _mm256_permute4x64_pd(totals, 0xFF);
+        const __m128 areas = _mm256_cvtpd_ps(_mm256_mul_pd(totals, perUnits));
+        // No value where the float is not finite, as docFiniteOrNoValue.
+        const __m128i bits = _mm_castps_si128(areas);
+        const __m128i over = _mm_cmpeq_epi32(_mm_and_si128(bits, infinite), infinite);
+        _mm_storeu_ps(out + k, _mm_castsi128_ps(_mm_or_si128(_mm_and_si128(over, noValue), _mm_andnot_si128(over, bits))));
+    }
+    *twice = int64_t(_mm256_cvtsd_f64(carry));
+    return k;
+}
+#endif
+
 // docArea with a record step, in whole units of y: the trapezoids whose
 // width is a whole number of steps are summed exactly, as units times
 // records, and taken times the step once for each output. False where y
@@ -1021,7 +1324,13 @@ bool GridArea(const float* x, const float* y, int start, int end, double step, i
     if (dir == 1 && EvenSteps(x, y, start, end, nextGrid, nextSlack, kShare)) {
         // Every record a reading, each a step after the one before.
         int64_t twice = 0;
-        for (int k = start + 1; k <= end; ++k) {
+        int k = start + 1;
+#if defined(QV_WIDE_LANES)
+        // Sums below 2^51 are exact in double, whichever way they are added.
+        if (out && UseWideLanes() && read.GetMost() * 2.0 * (size + 1.0) < 2251799813685248.0)
+            k = AreaStepsWide(yUnits, k, end, perUnit, out, &twice);
+#endif
+        for (; k <= end; ++k) {
             twice += yUnits[k - 1] + yUnits[k];
             if (out)
                 out[k] = docFiniteOrNoValue(double(twice) * perUnit);

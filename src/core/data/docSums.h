@@ -172,3 +172,8 @@ double docArea(const float* x, const float* y, int start, int end, double step, 
 // j has none; in linear time, without drift. Inputs are read at the places
 // given.
 void docMovingAverage(const float* in, float* out, int n, int w, int places);
+
+// Whether runs may be read with the processor's widest lanes where it has
+// them (the default), else four samples at a time; every result is the
+// same either way. For tests of both.
+void docAllowWideLanes(bool allow);

@@ -5,6 +5,7 @@
 #include "data/docSums.h"
 
 #include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -333,6 +334,81 @@ TEST(Sums, RunsInWholeUnits)
                 << c.what << " " << k;
         }
     }
+}
+
+// Runs read with the processor's widest lanes and four at a time give the
+// very same results, bit for bit, at every length the lanes leave over.
+TEST(Sums, WideAndNarrowLanesGiveTheSame)
+{
+    struct Case
+    {
+        const char* what;
+        int places;
+        float (*sample)(int i);
+    };
+    const Case cases[] = {
+        {"typed pressures with empty cells", 3,
+         [](int i) {
+             return i % 17 == 3 ? kNone : float(std::round((101.3 + 0.07 * std::sin(0.37 * i)) * 1000) / 1000);
+         }},
+        {"plain floats", 3, [](int i) { return float(101.3 + 0.05 * std::sin(0.37 * i)); }},
+        {"negative, of mixed sizes", 3, [](int i) { return float(-0.37 * (1 + i % 5 * 70) * (1.5 + std::sin(i))); }},
+        {"zeros of both signs among readings", 2,
+         [](int i) { return i % 3 ? float(i % 11) / 4 : (i % 2 ? 0.0f : -0.0f); }},
+        {"tiny, below the places", 7, [](int i) { return float(1e-6 * (1 + i % 7) / 3); }},
+        {"near 2^24", 0, [](int i) { return float(16777216 - 3 * i); }},
+        {"wider than 64 bits", 3, [](int i) { return i % 2 ? 1e20f : float(1e-20 * i); }},
+        {"powers of two, empty cells", 2, [](int i) { return i % 5 == 1 ? kNone : std::ldexp(1.0f, i % 9 - 4); }},
+    };
+    auto same = [](const auto& a, const auto& b) {
+        return a.size() == b.size() && std::memcmp(a.data(), b.data(), sizeof a[0] * a.size()) == 0;
+    };
+    // All a run gives, read one way.
+    struct Results
+    {
+        std::vector<double> sums;
+        std::vector<float> floats;
+    };
+    for (const Case& c : cases)
+        for (int n : {1, 7, 13, 1001}) {
+            // Times a step apart, and with one step half as long again.
+            std::vector<float> y(static_cast<size_t>(n)), x(static_cast<size_t>(n)), uneven(static_cast<size_t>(n));
+            for (int i = 0; i < n; ++i) {
+                y[size_t(i)] = c.sample(i);
+                x[size_t(i)] = float(3000.0 + 0.01 * i);
+                uneven[size_t(i)] = float(3000.0 + 0.01 * i + (i > n / 2 ? 0.005 : 0.0));
+            }
+            auto read = [&](bool wide) {
+                docAllowWideLanes(wide);
+                Results r;
+                double mean = 0, variance = 0;
+                r.sums.push_back(docMeanVariance(y.data(), n, c.places, &mean, &variance));
+                r.sums.insert(r.sums.end(), {mean, variance});
+                for (bool decimals : {false, true}) {
+                    double meanRange[2] = {}, deviationRange[2] = {};
+                    float least = 0, greatest = 0;
+                    r.sums.push_back(
+                        docSummarise(y.data(), n, c.places, decimals, &least, &greatest, meanRange, deviationRange));
+                    r.sums.insert(r.sums.end(), {meanRange[0], meanRange[1], deviationRange[0], deviationRange[1]});
+                    r.floats.insert(r.floats.end(), {least, greatest});
+                }
+                std::vector<float> out(static_cast<size_t>(n));
+                for (int w : {1, 20}) {
+                    docMovingAverage(y.data(), out.data(), n, w, c.places);
+                    r.floats.insert(r.floats.end(), out.begin(), out.end());
+                }
+                for (const std::vector<float>* times : {&x, &uneven})
+                    for (double step : {0.0, 0.01}) {
+                        r.sums.push_back(docArea(times->data(), y.data(), 0, n - 1, step, 3, c.places, out.data()));
+                        r.floats.insert(r.floats.end(), out.begin(), out.end());
+                    }
+                docAllowWideLanes(true);
+                return r;
+            };
+            const Results wide = read(true), narrow = read(false);
+            EXPECT_TRUE(same(wide.sums, narrow.sums)) << c.what << " " << n;
+            EXPECT_TRUE(same(wide.floats, narrow.floats)) << c.what << " " << n;
+        }
 }
 
 } // namespace
