@@ -815,45 +815,89 @@ Summary FinishSummary(double pivot, __m128 los, __m128 his, __m128i counts, __m1
 // Of four samples, all bits set in each lane that holds a value.
 inline __m128i HeldLanes(__m128 v)
 {
-    static const int kNoValueBits = int(Bits(DOC_NO_VALUE));
     const __m128i bits = _mm_castps_si128(v);
-    return _mm_andnot_si128(_mm_cmpeq_epi32(bits, _mm_set1_epi32(kNoValueBits)),
+    return _mm_andnot_si128(_mm_cmpeq_epi32(bits, _mm_castps_si128(_mm_set1_ps(DOC_NO_VALUE))),
                             _mm_cmplt_epi32(_mm_and_si128(bits, _mm_set1_epi32(0x7FFFFFFF)), _mm_set1_epi32(0x7F800000)));
 }
 #endif
 
-#if defined(QV_WIDE_LANES)
-// SummariseFloats with the four lanes' doubles in one register: each lane
-// sums the same samples in the same order.
-[[gnu::target("avx2")]] Summary SummariseFloatsWide(const float* y, int first, int n)
+#if defined(__SSE2__)
+// The lanes SummariseFloats keeps: four of the count, the least and the
+// greatest, and eight of each sum, so that no lane waits on the one before.
+struct SummaryLanes
 {
-    const double pivot = y[first];
-    const __m128 most = _mm_set1_ps(FLT_MAX), least = _mm_set1_ps(-FLT_MAX);
-    const __m256d pivots = _mm256_set1_pd(pivot);
-    __m128 los = most, his = least;
+    __m128 los = _mm_set1_ps(FLT_MAX), his = _mm_set1_ps(-FLT_MAX);
     __m128i counts = _mm_setzero_si128();
-    __m256d shifted = _mm256_setzero_pd(), squares = _mm256_setzero_pd();
-    int i = first;
-    for (; i + 4 <= n; i += 4) {
-        const __m128 v = _mm_loadu_ps(y + i);
+    // Of the held lanes of four samples, their differences from the pivot.
+    [[gnu::always_inline]] inline __m128i Take(__m128 v)
+    {
+        const __m128 most = _mm_set1_ps(FLT_MAX), least = _mm_set1_ps(-FLT_MAX);
         const __m128i held = HeldLanes(v);
         const __m128 heldLanes = _mm_castsi128_ps(held);
         counts = _mm_sub_epi32(counts, held);
         los = _mm_min_ps(los, _mm_or_ps(_mm_and_ps(heldLanes, v), _mm_andnot_ps(heldLanes, most)));
         his = _mm_max_ps(his, _mm_or_ps(_mm_and_ps(heldLanes, v), _mm_andnot_ps(heldLanes, least)));
-        const __m256d d = _mm256_and_pd(_mm256_sub_pd(_mm256_cvtps_pd(v), pivots),
-                                        _mm256_castsi256_pd(_mm256_cvtepi32_epi64(held)));
-        shifted = _mm256_add_pd(shifted, d);
-        squares = _mm256_add_pd(squares, _mm256_mul_pd(d, d));
+        return held;
     }
-    // The low lanes' sums with the high ones', as SummariseFloats adds them.
-    const __m128d shiftedPairs = _mm_add_pd(_mm256_castpd256_pd128(shifted), _mm256_extractf128_pd(shifted, 1));
-    const __m128d squarePairs = _mm_add_pd(_mm256_castpd256_pd128(squares), _mm256_extractf128_pd(squares, 1));
-    return FinishSummary(pivot, los, his, counts, shiftedPairs, squarePairs, y, first, i, n);
+};
+#endif
+
+#if defined(QV_WIDE_LANES)
+// Four samples' differences from the pivot, and their squares, added in.
+[[gnu::target("avx2"), gnu::always_inline]] inline void AddWide(SummaryLanes& lanes, const float* y, __m256d pivots,
+                                                              __m256d& shifted, __m256d& squares)
+{
+    const __m128 v = _mm_loadu_ps(y);
+    const __m128i held = lanes.Take(v);
+    const __m256d d =
+        _mm256_and_pd(_mm256_sub_pd(_mm256_cvtps_pd(v), pivots), _mm256_castsi256_pd(_mm256_cvtepi32_epi64(held)));
+    shifted = _mm256_add_pd(shifted, d);
+    squares = _mm256_add_pd(squares, _mm256_mul_pd(d, d));
+}
+
+// SummariseFloats with four lanes' doubles in one register: each lane sums
+// the same samples in the same order.
+[[gnu::target("avx2")]] Summary SummariseFloatsWide(const float* y, int first, int n)
+{
+    const double pivot = y[first];
+    const __m256d pivots = _mm256_set1_pd(pivot);
+    SummaryLanes lanes;
+    __m256d shifted0 = _mm256_setzero_pd(), shifted1 = shifted0, squares0 = shifted0, squares1 = shifted0;
+    int i = first;
+    for (; i + 8 <= n; i += 8) {
+        AddWide(lanes, y + i, pivots, shifted0, squares0);
+        AddWide(lanes, y + i + 4, pivots, shifted1, squares1);
+    }
+    // The eight lanes' sums paired as SummariseFloats pairs them.
+    const __m256d shifted = _mm256_add_pd(shifted0, shifted1);
+    const __m256d squares = _mm256_add_pd(squares0, squares1);
+    return FinishSummary(pivot, lanes.los, lanes.his, lanes.counts,
+                         _mm_add_pd(_mm256_castpd256_pd128(shifted), _mm256_extractf128_pd(shifted, 1)),
+                         _mm_add_pd(_mm256_castpd256_pd128(squares), _mm256_extractf128_pd(squares, 1)), y, first, i,
+                         n);
 }
 #endif
 
-// Summarise<false>, four at a time: the same sums but in another order,
+#if defined(__SSE2__)
+// Four samples' differences from the pivot, and their squares, added in:
+// the first two into the a lanes, the others into the b lanes.
+[[gnu::always_inline]] inline void AddNarrow(SummaryLanes& lanes, const float* y, __m128d pivots, __m128d& shiftedA,
+                                             __m128d& squaresA, __m128d& shiftedB, __m128d& squaresB)
+{
+    const __m128 v = _mm_loadu_ps(y);
+    const __m128i held = lanes.Take(v);
+    const __m128d a =
+        _mm_and_pd(_mm_sub_pd(_mm_cvtps_pd(v), pivots), _mm_castsi128_pd(_mm_unpacklo_epi32(held, held)));
+    const __m128d b = _mm_and_pd(_mm_sub_pd(_mm_cvtps_pd(_mm_movehl_ps(v, v)), pivots),
+                                 _mm_castsi128_pd(_mm_unpackhi_epi32(held, held)));
+    shiftedA = _mm_add_pd(shiftedA, a);
+    squaresA = _mm_add_pd(squaresA, _mm_mul_pd(a, a));
+    shiftedB = _mm_add_pd(shiftedB, b);
+    squaresB = _mm_add_pd(squaresB, _mm_mul_pd(b, b));
+}
+#endif
+
+// Summarise<false>, eight at a time: the same sums but in another order,
 // which the bounds of docSummarise allow for as well.
 Summary SummariseFloats(const float* y, int first, int n)
 {
@@ -863,31 +907,19 @@ Summary SummariseFloats(const float* y, int first, int n)
 #endif
 #if defined(__SSE2__)
     const double pivot = y[first];
-    const __m128 most = _mm_set1_ps(FLT_MAX), least = _mm_set1_ps(-FLT_MAX);
     const __m128d pivots = _mm_set1_pd(pivot);
-    __m128 los = most, his = least;
-    __m128i counts = _mm_setzero_si128();
-    __m128d shifted[2] = {_mm_setzero_pd(), _mm_setzero_pd()};
-    __m128d squares[2] = {_mm_setzero_pd(), _mm_setzero_pd()};
+    SummaryLanes lanes;
+    __m128d shifted0 = _mm_setzero_pd(), shifted1 = shifted0, shifted2 = shifted0, shifted3 = shifted0;
+    __m128d squares0 = shifted0, squares1 = shifted0, squares2 = shifted0, squares3 = shifted0;
     int i = first;
-    for (; i + 4 <= n; i += 4) {
-        const __m128 v = _mm_loadu_ps(y + i);
-        const __m128i held = HeldLanes(v);
-        const __m128 heldLanes = _mm_castsi128_ps(held);
-        counts = _mm_sub_epi32(counts, held);
-        los = _mm_min_ps(los, _mm_or_ps(_mm_and_ps(heldLanes, v), _mm_andnot_ps(heldLanes, most)));
-        his = _mm_max_ps(his, _mm_or_ps(_mm_and_ps(heldLanes, v), _mm_andnot_ps(heldLanes, least)));
-        const __m128d d[2] = {
-            _mm_and_pd(_mm_sub_pd(_mm_cvtps_pd(v), pivots), _mm_castsi128_pd(_mm_unpacklo_epi32(held, held))),
-            _mm_and_pd(_mm_sub_pd(_mm_cvtps_pd(_mm_movehl_ps(v, v)), pivots),
-                       _mm_castsi128_pd(_mm_unpackhi_epi32(held, held)))};
-        for (int k = 0; k < 2; ++k) {
-            shifted[k] = _mm_add_pd(shifted[k], d[k]);
-            squares[k] = _mm_add_pd(squares[k], _mm_mul_pd(d[k], d[k]));
-        }
+    for (; i + 8 <= n; i += 8) {
+        AddNarrow(lanes, y + i, pivots, shifted0, squares0, shifted1, squares1);
+        AddNarrow(lanes, y + i + 4, pivots, shifted2, squares2, shifted3, squares3);
     }
-    return FinishSummary(pivot, los, his, counts, _mm_add_pd(shifted[0], shifted[1]),
-                         _mm_add_pd(squares[0], squares[1]), y, first, i, n);
+    // Lanes four apart first, then two apart.
+    return FinishSummary(pivot, lanes.los, lanes.his, lanes.counts,
+                         _mm_add_pd(_mm_add_pd(shifted0, shifted2), _mm_add_pd(shifted1, shifted3)),
+                         _mm_add_pd(_mm_add_pd(squares0, squares2), _mm_add_pd(squares1, squares3)), y, first, i, n);
 #else
     return Summarise<false>(y, first, n, 0);
 #endif
