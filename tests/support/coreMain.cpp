@@ -1,6 +1,7 @@
 #include "support/testAsserts.h"
 #include "support/testEnvironment.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
@@ -8,6 +9,8 @@
 
 int main(int argc, char** argv)
 {
+    // A test stopped at its time limit then shows the failures it had come to.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     qvtest::IsolateEnvironment();
     testing::InitGoogleTest(&argc, argv);
     // The tests the build runs apart (those that need the superuser) are

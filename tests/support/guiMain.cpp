@@ -38,6 +38,8 @@ bool ListsTests(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    // A test stopped at its time limit then shows the failures it had come to.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     qvtest::IsolateEnvironment();
     // The toolkit's animated transitions (a control's shadow when the window
     // gets the focus) would repaint the windows beside them for a while.
