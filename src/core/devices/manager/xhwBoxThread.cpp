@@ -220,14 +220,14 @@ void BoxStates::Monitor()
                 sensor.m_changedRaw = false;
             }
         }
-        if (!xhwAskLogger(m_box, false)) {
-            // The reset publishes the empty description: only once the
-            // manager no longer counts the logger as answering, else a match
-            // taken meanwhile pairs with no sensors instead of waiting for
-            // the logger sought.
-            NoteLost(port, name);
-            Ack(BOX_STATE_READY);
-            xhwResetLink(m_box);
+        // The reset publishes the empty description: only once the manager
+        // no longer counts the logger as answering, else a match taken
+        // meanwhile pairs with no sensors instead of waiting for the logger
+        // sought.
+        if (!xhwRecheckLink(m_box, [&] {
+                NoteLost(port, name);
+                Ack(BOX_STATE_READY);
+            })) {
             gumPostCommand(ID_EVT_BOX_CHANGED, 0);
             Hold(BOX_STATE_CONNECT);
             return;

@@ -97,7 +97,11 @@ bool xhwIsLinkOpen(CxhwBox& box, bool drain, bool slowDrain)
     return xhwComIsOpen(box, drain, slowDrain);
 }
 
-bool xhwAskLogger(CxhwBox& box, bool first)
+namespace {
+
+// One check of the logger by its family; the link is left as the check
+// left it, answered or not.
+bool AskLogger(CxhwBox& box, bool first)
 {
     wxString stamp = box.m_stamp;
     int power = 103;
@@ -127,9 +131,11 @@ bool xhwAskLogger(CxhwBox& box, bool first)
     return ok;
 }
 
+} // namespace
+
 bool xhwCheckLink(CxhwBox& box, bool first)
 {
-    const bool ok = xhwAskLogger(box, first);
+    const bool ok = AskLogger(box, first);
     if (!ok)
         xhwResetLink(box);
     return ok;
@@ -138,7 +144,7 @@ bool xhwCheckLink(CxhwBox& box, bool first)
 bool xhwRecheckSensors(CxhwBox& box)
 {
     // As a first check: what waits on the link from a run is drained.
-    const bool ok = xhwAskLogger(box, true);
+    const bool ok = AskLogger(box, true);
     if (!ok)
         xhwCloseLink(box);
     return ok;
@@ -149,7 +155,13 @@ bool xhwConnect(CxhwBox& box)
     return xhwCheckLink(box, true);
 }
 
-bool xhwRecheckLink(CxhwBox& box)
+bool xhwRecheckLink(CxhwBox& box, const std::function<void()>& lost)
 {
-    return xhwCheckLink(box, false);
+    const bool ok = AskLogger(box, false);
+    if (!ok) {
+        if (lost)
+            lost();
+        xhwResetLink(box);
+    }
+    return ok;
 }

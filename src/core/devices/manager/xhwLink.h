@@ -1,6 +1,7 @@
 #pragma once
 #include "devices/box/xhwBoxLink.h"
 
+#include <functional>
 #include <wx/string.h>
 
 class CxhwBox;
@@ -14,9 +15,6 @@ class CxhwUSBDeviceV;
 // logger, 102 Bluetooth RFCOMM, 103 Bluetooth LE); on USB the given device
 // list, or a scan of the box's own.
 bool xhwOpenLink(CxhwBox& box, int port, const wxString& name, CxhwUSBDeviceV* devices);
-// One check of the logger by its family; the link is left as the check
-// left it, answered or not.
-bool xhwAskLogger(CxhwBox& box, bool first);
 // The first check identifies the logger and its sensors; later checks refresh
 // them, serve a pending request and read the current readings. A failed check
 // resets the link.
@@ -26,7 +24,9 @@ bool xhwConnect(CxhwBox& box);
 // after draining waiting input: 0.3 s a byte when slow, else 0.02 s). Each
 // link family answers its own way.
 bool xhwIsLinkOpen(CxhwBox& box, bool drain, bool slowDrain);
-bool xhwRecheckLink(CxhwBox& box);
+// A later check, as the monitor makes it: where the logger does not answer,
+// lost runs before the reset publishes the empty description.
+bool xhwRecheckLink(CxhwBox& box, const std::function<void()>& lost = {});
 // The link checked as the search does, then the sensors read again; a
 // failure closes the link and keeps the identity.
 bool xhwRecheckSensors(CxhwBox& box);
