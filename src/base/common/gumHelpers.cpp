@@ -184,7 +184,7 @@ bool gumCopyToCharBuffer(const wxString& text, char* buffer, int size)
     return true;
 }
 
-wxString gumGetNewLine() { return "\n"; }
+wxString gumGetNewLine() { return wxS("\n"); }
 
 wxString gumGetMessageNewLine() { return "\n"; }
 

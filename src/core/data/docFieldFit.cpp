@@ -133,9 +133,9 @@ bool CdocField::FitStraightLine(int n, const CdocField* x, double* m, double* c)
     // A coefficient that rounds to zero shows as 0, not "-0".
     auto text = [](double v, int places) {
         const wxString shown = docFormatPlaces(v, places);
-        return shown.find_first_not_of("-0.,") == wxString::npos ? docFormatPlaces(0.0, places) : shown;
+        return shown.find_first_not_of(wxS("-0.,")) == wxString::npos ? docFormatPlaces(0.0, places) : shown;
     };
-    m_fitLabel = "y = " + text(*m, mPlaces) + " x + " + text(*c, cPlaces);
+    m_fitLabel = wxS("y = ") + text(*m, mPlaces) + wxS(" x + ") + text(*c, cPlaces);
     return true;
 }
 

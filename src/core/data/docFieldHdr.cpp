@@ -11,7 +11,9 @@
 #include "devices/identity/xhwBoxTypes.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
+#include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <wx/intl.h>
@@ -455,7 +457,24 @@ int CdocFieldHdr::GetShownPlaces(int places, double x) const
 
 wxString docFormatPlaces(double x, int places)
 {
-    return wxString::Format("%.*f", std::max(places, 0), docRoundToPlaces(x, places));
+    const int decimals = std::max(places, 0);
+    const double rounded = docRoundToPlaces(x, places);
+    // What "%.*f" writes, without the toolkit's wide formatting: the digits
+    // of the C locale, with the locale's decimal mark where it is one byte.
+    const char* mark = std::localeconv()->decimal_point;
+    const bool plainMark = mark && static_cast<unsigned char>(mark[0]) < 0x80 && mark[0] != '\0' && mark[1] == '\0';
+    char digits[400];
+    const std::to_chars_result done =
+        plainMark && std::isfinite(rounded)
+            ? std::to_chars(digits, digits + sizeof digits, rounded, std::chars_format::fixed, decimals)
+            : std::to_chars_result{digits, std::errc::not_supported};
+    if (done.ec != std::errc())
+        return wxString::Format("%.*f", decimals, rounded);
+    wchar_t text[sizeof digits];
+    const size_t length = size_t(done.ptr - digits);
+    for (size_t i = 0; i < length; ++i)
+        text[i] = digits[i] == '.' ? wchar_t(mark[0]) : wchar_t(digits[i]);
+    return wxString(text, length);
 }
 
 wxString CdocFieldHdr::GetValueText(int places, double x) const
@@ -479,14 +498,14 @@ wxString CdocFieldHdr::GetOverText(int places) const
 {
     if (!m_cal.IsMaxSet())
         return "> ";
-    return "> " + docFormatPlaces(m_cal.m_max, GetShownPlaces(places, m_cal.m_max));
+    return wxS("> ") + docFormatPlaces(m_cal.m_max, GetShownPlaces(places, m_cal.m_max));
 }
 
 wxString CdocFieldHdr::GetUnderText(int places) const
 {
     if (!m_cal.IsMinSet())
         return "< ";
-    return "< " + docFormatPlaces(m_cal.m_min, GetShownPlaces(places, m_cal.m_min));
+    return wxS("< ") + docFormatPlaces(m_cal.m_min, GetShownPlaces(places, m_cal.m_min));
 }
 
 wxString CdocFieldHdr::GetDisplayText(int places, double x) const

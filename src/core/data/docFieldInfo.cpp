@@ -14,9 +14,15 @@
 
 namespace {
 
+// Wide literals: narrow ones go through the locale's conversion each time.
 void AddLine(wxString& text, const wxString& label, const wxString& value)
 {
-    text << " " << label << ": " << value << gumGetNewLine();
+    text << wxS(' ') << label << wxS(": ") << value << gumGetNewLine();
+}
+
+void AddLine(wxString& text, const wxString& label, const wxString& value, const wxString& unit)
+{
+    text << wxS(' ') << label << wxS(": ") << value << wxS(' ') << unit << gumGetNewLine();
 }
 
 } // namespace
@@ -56,8 +62,8 @@ wxString& CdocField::GetInfoText(wxString& text, int n, int letterNumber) const
         maxText = shown(held(max), max);
         minText = shown(held(min), min);
     }
-    AddLine(text, gumGetString(STR_MAXIMUM), maxText + " " + m_unit);
-    AddLine(text, gumGetString(STR_MINIMUM), minText + " " + m_unit);
+    AddLine(text, gumGetString(STR_MAXIMUM), maxText, m_unit);
+    AddLine(text, gumGetString(STR_MINIMUM), minText, m_unit);
     if (count == 0)
         return text;
     // The mean and the deviation are texts, written from double. Readings
@@ -95,7 +101,7 @@ wxString& CdocField::GetInfoText(wxString& text, int n, int letterNumber) const
         meanText = shown(meanPlaces, mean);
         deviationText = shown(deviationPlaces, std::sqrt(variance));
     }
-    AddLine(text, gumGetString(STR_MEAN), meanText + " " + m_unit);
+    AddLine(text, gumGetString(STR_MEAN), meanText, m_unit);
     if (deviation)
         AddLine(text, _("Standard deviation"), deviationText);
     return text;

@@ -20,9 +20,10 @@ wxString RunName(int logType)
     return gumGetString(kNames[logType - 1]);
 }
 
+// Wide literals: narrow ones go through the locale's conversion each time.
 void AddLabel(wxString& text, const wxString& label, const wxString& value)
 {
-    text << " " << label << ": " << value << gumGetNewLine();
+    text << wxS(' ') << label << wxS(": ") << value << gumGetNewLine();
 }
 
 } // namespace
@@ -61,7 +62,7 @@ wxString& CdocDoc::GetInformationText(wxString& text)
         field.GetInfoText(text, records, data.m_fields.GetLetterNumber(&field));
         if (field.m_content != CONTENT_READING && field.m_content != CONTENT_ELAPSED_TIME) {
             if (&field == x)
-                text << " " << _("Best fit 'x' channel") << newLine;
+                text << wxS(' ') << _("Best fit 'x' channel") << newLine;
             else {
                 field.FitStraightLine(records, x);
                 if (!field.m_fitLabel.empty())

@@ -1,7 +1,11 @@
 #include "core/data/dataTestSupport.h"
+#include "support/testEnvironment.h"
 #include "common/gumStringIds.h"
 #include "common/docNormaliseUnit.h"
+#include "data/docSums.h"
 
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -299,6 +303,33 @@ TEST(Durations, FormatInTheirLargestUnit)
         EXPECT_EQ(docFormatDuration(c.seconds), wxString(c.number) + " " + gumGetString(c.unitEntry)) << c.seconds;
     EXPECT_EQ(docGetTimeUnitName(7, true), "");
     EXPECT_EQ(docGetTimeUnitName(2, false), gumGetString(STR_HOUR));
+}
+
+// A value's text at its places is what printf writes in each locale: ties,
+// negative zeros, huge and non-finite values, places below 0.
+TEST(PlacesTexts, AreThoseOfPrintfInEachLocale)
+{
+    struct Case
+    {
+        double x;
+        int places;
+    };
+    const double huge = std::numeric_limits<double>::max();
+    const double inf = std::numeric_limits<double>::infinity();
+    const Case cases[] = {{0.0, 2},      {-0.0, 2},         {-0.00004, 4},    {0.00004, 4},      {0.5, 0},
+                          {1.5, 0},      {2.5, 0},          {-2.5, 0},        {0.125, 2},        {0.375, 2},
+                          {1.005, 2},    {101.34999, 4},    {293.15, 3},      {999.9999, 3},     {-999.9999, 3},
+                          {1e-300, 20},  {123456789.0, -2}, {-5050.0, -2},    {16777217.0, 0},   {1e300, 3},
+                          {huge, 5},     {huge, 100},       {inf, 2},         {-inf, 2},         {std::nan(""), 2},
+                          {0.1, 17},     {2e-7, 6},         {-1e-7, 6}};
+    for (const char* name : {"C", "de_DE.UTF-8", "en_US.UTF-8"}) {
+        qvtest::ScopedLocale locale(name);
+        ASSERT_TRUE(locale.Ok()) << name;
+        for (const Case& c : cases)
+            EXPECT_EQ(docFormatPlaces(c.x, c.places),
+                      wxString::Format("%.*f", std::max(c.places, 0), docRoundToPlaces(c.x, c.places)))
+                << name << " " << c.x << " at " << c.places;
+    }
 }
 
 TEST(UnitNotation, PlainFormsBecomeDisplayForms)
