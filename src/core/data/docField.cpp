@@ -1,6 +1,7 @@
 #include "data/docField.h"
 
 #include "data/docData.h"
+#include "data/docSums.h"
 #include "document/docDoc.h"
 
 #include <algorithm>
@@ -160,20 +161,9 @@ double CdocField::SetTimeAxis(double interval, double duration)
 
 int CdocField::UpdateDataRange()
 {
-    const int records = GetRecordCount();
-    int count = 0;
     float lo = 0.0f;
     float hi = 0.0f;
-    for (int i = 0; i < records; ++i) {
-        const float x = m_samples[i];
-        if (docIsNoValue(x))
-            continue;
-        if (count == 0 || x < lo)
-            lo = x;
-        if (count == 0 || x > hi)
-            hi = x;
-        ++count;
-    }
+    int count = docRange(m_samples, GetRecordCount(), &lo, &hi);
     if (count == 0) {
         const bool reading = m_content == CONTENT_READING;
         hi = reading ? 2.0f : 1.0f;

@@ -200,6 +200,40 @@ typedef float Floats4 __attribute__((vector_size(16)));
 }
 #endif
 
+// Scan over y[from, to), the processor's widest lanes where it has them, then
+// one by one. Answers the count.
+int ScanRun(const float* y, int from, int to, int32_t* lowest, float* lo, float* hi)
+{
+    static const int32_t kNoValueBits = int32_t(Bits(DOC_NO_VALUE));
+    int count = 0;
+    int i = from;
+#if defined(QV_WIDE_LANES)
+    if (UseWideLanes())
+        i = ScanWide(y, from, to, lowest, &count, lo, hi);
+    else
+#endif
+        i = Scan<Ints4, Floats4>(y, from, to, lowest, &count, lo, hi);
+    for (; i < to; ++i) {
+        const float v = y[i];
+        const uint32_t bits = Bits(v);
+        const int32_t size = int32_t(bits & 0x7FFFFFFF);
+        const bool held = size < 0x7F800000 && int32_t(bits) != kNoValueBits;
+        count += held;
+        *lo = held && v < *lo ? v : *lo;
+        *hi = held && v > *hi ? v : *hi;
+        const int32_t power = size != 0 ? size & 0x7F800000 : 0x7F800000;
+        *lowest = power < *lowest ? power : *lowest;
+    }
+    // Of zeros, the first is the least or greatest, as one by one.
+    for (float* zero : {lo, hi})
+        for (int k = from; *zero == 0.0f && k < to; ++k)
+            if (y[k] == 0.0f) {
+                *zero = y[k];
+                break;
+            }
+    return count;
+}
+
 // A run's samples as whole numbers of one unit: each sample's value, or the
 // decimal it stands for (docDecimal), times 10^places is a whole number of
 // 2^k for the smallest k of the run's floats, so that sums and squares of
@@ -215,35 +249,9 @@ public:
     // greatest of the samples that hold a value.
     GridReader(const float* y, int from, int to, int places, double terms) : m_read(places), m_places(places)
     {
-        static const int32_t kNoValueBits = int32_t(Bits(DOC_NO_VALUE));
         int32_t lowest = 0x7F800000;
-        int count = 0;
         float lo = FLT_MAX, hi = -FLT_MAX;
-        int i = from;
-#if defined(QV_WIDE_LANES)
-        if (UseWideLanes())
-            i = ScanWide(y, from, to, &lowest, &count, &lo, &hi);
-        else
-#endif
-            i = Scan<Ints4, Floats4>(y, from, to, &lowest, &count, &lo, &hi);
-        for (; i < to; ++i) {
-            const float v = y[i];
-            const uint32_t bits = Bits(v);
-            const int32_t size = int32_t(bits & 0x7FFFFFFF);
-            const bool held = size < 0x7F800000 && int32_t(bits) != kNoValueBits;
-            count += held;
-            lo = held && v < lo ? v : lo;
-            hi = held && v > hi ? v : hi;
-            const int32_t power = size != 0 ? size & 0x7F800000 : 0x7F800000;
-            lowest = power < lowest ? power : lowest;
-        }
-        // Of zeros, the first is the least or greatest, as one by one.
-        for (float* zero : {&lo, &hi})
-            for (int k = from; *zero == 0.0f && k < to; ++k)
-                if (y[k] == 0.0f) {
-                    *zero = y[k];
-                    break;
-                }
+        const int count = ScanRun(y, from, to, &lowest, &lo, &hi);
         m_count = count;
         m_lo = lo;
         m_hi = hi;
@@ -580,6 +588,18 @@ double RoundToDigits(double v, int digits)
 void docAllowWideLanes(bool allow)
 {
     g_wideLanesAllowed.store(allow, std::memory_order_relaxed);
+}
+
+int docRange(const float* y, int n, float* lo, float* hi)
+{
+    int32_t lowest = 0x7F800000;
+    float least = FLT_MAX, greatest = -FLT_MAX;
+    const int count = ScanRun(y, 0, std::max(n, 0), &lowest, &least, &greatest);
+    if (count > 0) {
+        *lo = least;
+        *hi = greatest;
+    }
+    return count;
 }
 
 double docShortestDecimal(float v)

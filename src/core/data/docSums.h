@@ -115,6 +115,11 @@ int docMeanVariance(const float* y, int n, int places, double* mean, double* var
 int docSummarise(const float* y, int n, int places, bool decimals, float* min, float* max, double meanRange[2],
                  double deviationRange[2]);
 
+// The count of the first n samples that hold a value, and their least and
+// greatest, as taken one by one in order (of zeros, the first). lo and hi are
+// left alone when the count is 0.
+int docRange(const float* y, int n, float* lo, float* hi);
+
 // The most decimal places at which a value known to within `error` shows
 // the digits of the value it stands for: those whose unit is at least twice
 // the error, as a float's own half spacing allows the places it holds. Below

@@ -359,6 +359,7 @@ TEST(Sums, WideAndNarrowLanesGiveTheSame)
         {"near 2^24", 0, [](int i) { return float(16777216 - 3 * i); }},
         {"wider than 64 bits", 3, [](int i) { return i % 2 ? 1e20f : float(1e-20 * i); }},
         {"powers of two, empty cells", 2, [](int i) { return i % 5 == 1 ? kNone : std::ldexp(1.0f, i % 9 - 4); }},
+        {"empty cells only", 2, [](int) { return kNone; }},
     };
     auto same = [](const auto& a, const auto& b) {
         return a.size() == b.size() && std::memcmp(a.data(), b.data(), sizeof a[0] * a.size()) == 0;
@@ -392,6 +393,9 @@ TEST(Sums, WideAndNarrowLanesGiveTheSame)
                     r.sums.insert(r.sums.end(), {meanRange[0], meanRange[1], deviationRange[0], deviationRange[1]});
                     r.floats.insert(r.floats.end(), {least, greatest});
                 }
+                float least = 7, greatest = 7;
+                r.sums.push_back(docRange(y.data(), n, &least, &greatest));
+                r.floats.insert(r.floats.end(), {least, greatest});
                 std::vector<float> out(static_cast<size_t>(n));
                 for (int w : {1, 20}) {
                     docMovingAverage(y.data(), out.data(), n, w, c.places);
@@ -408,6 +412,19 @@ TEST(Sums, WideAndNarrowLanesGiveTheSame)
             const Results wide = read(true), narrow = read(false);
             EXPECT_TRUE(same(wide.sums, narrow.sums)) << c.what << " " << n;
             EXPECT_TRUE(same(wide.floats, narrow.floats)) << c.what << " " << n;
+            // The range is the one a walk in order takes, zeros' signs too.
+            int count = 0;
+            float least = 7, greatest = 7;
+            for (float v : y)
+                if (!docIsNoValue(v)) {
+                    least = count == 0 || v < least ? v : least;
+                    greatest = count == 0 || v > greatest ? v : greatest;
+                    ++count;
+                }
+            float range[2] = {7, 7};
+            EXPECT_EQ(docRange(y.data(), n, &range[0], &range[1]), count) << c.what << " " << n;
+            const float walked[2] = {least, greatest};
+            EXPECT_EQ(std::memcmp(range, walked, sizeof range), 0) << c.what << " " << n;
         }
 }
 
