@@ -275,23 +275,51 @@ public:
     }
 
 #if defined(__SSE2__)
+    // What both kinds of lanes broadcast.
+    struct LaneScalars
+    {
+        explicit LaneScalars(const GridReader& grid)
+            : heldBelow(kDocPlacesHeldBelow[std::clamp(grid.m_places, 0, kDocMostPlaces)]), scale(grid.m_scale),
+              toUnits(grid.m_toUnits), inside(grid.m_scale * (1.0 - 1.0 / 1048576.0) / 16777216.0),
+              outside(grid.m_scale * (1.0 + 1.0 / 1048576.0) / 16777216.0)
+        {
+            std::memcpy(&roundBits, &kDocRoundToWhole, sizeof roundBits);
+        }
+        int noValueBits = int(Bits(DOC_NO_VALUE));
+        long long roundBits = 0;
+        float heldBelow;
+        double scale, toUnits, inside, outside;
+    };
+
+    // Of four floats' bits: *holds has all bits set for each that holds a
+    // value; answers those that DecimalReader tells without docDecimal.
+    [[gnu::always_inline]] static inline __m128i Classify(__m128i bits, __m128i noValue, __m128 heldBelow,
+                                                          __m128i* holds)
+    {
+        const __m128i powerMask = _mm_set1_epi32(0x7F800000);
+        const __m128i size = _mm_and_si128(bits, _mm_set1_epi32(0x7FFFFFFF));
+        const __m128i powerBits = _mm_and_si128(bits, powerMask);
+        *holds = _mm_andnot_si128(_mm_cmpeq_epi32(bits, noValue), _mm_cmplt_epi32(size, powerMask));
+        __m128i quick = _mm_and_si128(*holds, _mm_castps_si128(_mm_cmplt_ps(_mm_castsi128_ps(size), heldBelow)));
+        quick = _mm_and_si128(quick, _mm_cmpgt_epi32(powerBits, _mm_set1_epi32(0x0D800000 - 1)));
+        return _mm_andnot_si128(_mm_cmpeq_epi32(_mm_and_si128(bits, _mm_set1_epi32(0x7FFFFF)), _mm_setzero_si128()),
+                                quick);
+    }
+
     // Four samples at a time as DecimalReader reads each, in units.
     class Lanes
     {
     public:
         explicit Lanes(const GridReader& grid)
         {
-            static const int kNoValueBits = int(Bits(DOC_NO_VALUE));
-            long long roundBits = 0;
-            std::memcpy(&roundBits, &kDocRoundToWhole, sizeof roundBits);
-            const int p = std::clamp(grid.m_places, 0, kDocMostPlaces);
-            m_heldBelow = _mm_set1_ps(kDocPlacesHeldBelow[p]);
-            m_noValue = _mm_set1_epi32(kNoValueBits);
-            m_roundBits = _mm_set1_epi64x(roundBits);
-            m_scale = _mm_set1_pd(grid.m_scale);
-            m_toUnits = _mm_set1_pd(grid.m_toUnits);
-            m_inside = _mm_set1_pd(grid.m_scale * (1.0 - 1.0 / 1048576.0) / 16777216.0);
-            m_outside = _mm_set1_pd(grid.m_scale * (1.0 + 1.0 / 1048576.0) / 16777216.0);
+            const LaneScalars at(grid);
+            m_heldBelow = _mm_set1_ps(at.heldBelow);
+            m_noValue = _mm_set1_epi32(at.noValueBits);
+            m_roundBits = _mm_set1_epi64x(at.roundBits);
+            m_scale = _mm_set1_pd(at.scale);
+            m_toUnits = _mm_set1_pd(at.toUnits);
+            m_inside = _mm_set1_pd(at.inside);
+            m_outside = _mm_set1_pd(at.outside);
         }
 
         // Each of v[0, 4) in units, 0 for one of no value; holds has all bits
@@ -299,18 +327,10 @@ public:
         // one by one.
         bool Read(const float* v4, __m128i x[2], __m128i* holds) const
         {
-            const __m128i powerMask = _mm_set1_epi32(0x7F800000);
             const __m128 v = _mm_loadu_ps(v4);
             const __m128i bits = _mm_castps_si128(v);
-            const __m128i size = _mm_and_si128(bits, _mm_set1_epi32(0x7FFFFFFF));
-            const __m128i powerBits = _mm_and_si128(bits, powerMask);
-            *holds = _mm_andnot_si128(_mm_cmpeq_epi32(bits, m_noValue), _mm_cmplt_epi32(size, powerMask));
-            // Within what DecimalReader tells without docDecimal.
-            __m128i quick = _mm_and_si128(*holds, _mm_castps_si128(_mm_cmplt_ps(_mm_castsi128_ps(size), m_heldBelow)));
-            quick = _mm_and_si128(quick, _mm_cmpgt_epi32(powerBits, _mm_set1_epi32(0x0D800000 - 1)));
-            quick = _mm_andnot_si128(
-                _mm_cmpeq_epi32(_mm_and_si128(bits, _mm_set1_epi32(0x7FFFFF)), _mm_setzero_si128()), quick);
-            const __m128 power = _mm_castsi128_ps(powerBits);
+            const __m128i quick = Classify(bits, m_noValue, m_heldBelow, holds);
+            const __m128 power = _mm_castsi128_ps(_mm_and_si128(bits, _mm_set1_epi32(0x7F800000)));
             const int told = Two(_mm_cvtps_pd(v), _mm_cvtps_pd(power), _mm_unpacklo_epi32(*holds, *holds), &x[0]) &
                              Two(_mm_cvtps_pd(_mm_movehl_ps(v, v)), _mm_cvtps_pd(_mm_movehl_ps(power, power)),
                                  _mm_unpackhi_epi32(*holds, *holds), &x[1]);
@@ -347,33 +367,25 @@ public:
     public:
         [[gnu::target("avx2")]] explicit WideLanes(const GridReader& grid)
         {
-            static const int kNoValueBits = int(Bits(DOC_NO_VALUE));
-            long long roundBits = 0;
-            std::memcpy(&roundBits, &kDocRoundToWhole, sizeof roundBits);
-            const int p = std::clamp(grid.m_places, 0, kDocMostPlaces);
-            m_heldBelow = _mm_set1_ps(kDocPlacesHeldBelow[p]);
-            m_noValue = _mm_set1_epi32(kNoValueBits);
-            m_roundBits = _mm256_set1_epi64x(roundBits);
-            m_scale = _mm256_set1_pd(grid.m_scale);
-            m_toUnits = _mm256_set1_pd(grid.m_toUnits);
-            m_inside = _mm256_set1_pd(grid.m_scale * (1.0 - 1.0 / 1048576.0) / 16777216.0);
-            m_outside = _mm256_set1_pd(grid.m_scale * (1.0 + 1.0 / 1048576.0) / 16777216.0);
+            const LaneScalars at(grid);
+            m_heldBelow = _mm_set1_ps(at.heldBelow);
+            m_noValue = _mm_set1_epi32(at.noValueBits);
+            m_roundBits = _mm256_set1_epi64x(at.roundBits);
+            m_scale = _mm256_set1_pd(at.scale);
+            m_toUnits = _mm256_set1_pd(at.toUnits);
+            m_inside = _mm256_set1_pd(at.inside);
+            m_outside = _mm256_set1_pd(at.outside);
         }
 
         // As Lanes::Read; held has all 64 bits set for each that holds a
         // value.
         [[gnu::target("avx2"), gnu::always_inline]] inline bool Read(const float* v4, __m256i* x, __m256i* held) const
         {
-            const __m128i powerMask = _mm_set1_epi32(0x7F800000);
             const __m128 v = _mm_loadu_ps(v4);
             const __m128i bits = _mm_castps_si128(v);
-            const __m128i size = _mm_and_si128(bits, _mm_set1_epi32(0x7FFFFFFF));
-            const __m128i powerBits = _mm_and_si128(bits, powerMask);
-            const __m128i holds = _mm_andnot_si128(_mm_cmpeq_epi32(bits, m_noValue), _mm_cmplt_epi32(size, powerMask));
-            __m128i quick = _mm_and_si128(holds, _mm_castps_si128(_mm_cmplt_ps(_mm_castsi128_ps(size), m_heldBelow)));
-            quick = _mm_and_si128(quick, _mm_cmpgt_epi32(powerBits, _mm_set1_epi32(0x0D800000 - 1)));
-            quick = _mm_andnot_si128(
-                _mm_cmpeq_epi32(_mm_and_si128(bits, _mm_set1_epi32(0x7FFFFF)), _mm_setzero_si128()), quick);
+            const __m128i powerBits = _mm_and_si128(bits, _mm_set1_epi32(0x7F800000));
+            __m128i holds;
+            const __m128i quick = Classify(bits, m_noValue, m_heldBelow, &holds);
             const __m256d round = _mm256_set1_pd(kDocRoundToWhole);
             const __m256d scaled = _mm256_mul_pd(_mm256_cvtps_pd(v), m_scale);
             const __m256d whole = _mm256_sub_pd(_mm256_add_pd(scaled, round), round);

@@ -226,25 +226,31 @@ TEST(Sums, RunsReadAsEachSampleAlone)
 }
 
 
-// Runs summed in whole units of their smallest float spacing, four samples
-// at a time, against the sums taken one sample at a time in long double:
-// each mean and deviation within a few units of the last place, each
-// smoothed value and area within a float's spacing of its own.
-TEST(Sums, RunsInWholeUnits)
+// Kinds of run both ways of summing are tried on: lab readings typed and
+// computed, of either sign.
+struct RunKind
 {
-    struct Case
-    {
-        const char* what;
-        int places;
-        float (*sample)(int i);
-    };
-    const Case cases[] = {
+    const char* what;
+    int places;
+    float (*sample)(int i);
+};
+const RunKind kLabRuns[] = {
         {"typed pressures with empty cells", 3,
          [](int i) {
              return i % 17 == 3 ? kNone : float(std::round((101.3 + 0.07 * std::sin(0.37 * i)) * 1000) / 1000);
          }},
         {"plain floats", 3, [](int i) { return float(101.3 + 0.05 * std::sin(0.37 * i)); }},
         {"negative, of mixed sizes", 3, [](int i) { return float(-0.37 * (1 + i % 5 * 70) * (1.5 + std::sin(i))); }},
+};
+
+// Runs summed in whole units of their smallest float spacing, four samples
+// at a time, against the sums taken one sample at a time in long double:
+// each mean and deviation within a few units of the last place, each
+// smoothed value and area within a float's spacing of its own.
+TEST(Sums, RunsInWholeUnits)
+{
+    std::vector<RunKind> cases(std::begin(kLabRuns), std::end(kLabRuns));
+    cases.insert(cases.end(), {
         {"a distance from zero", 3, [](int i) { return float(i * 0.001); }},
         {"near 2^24", 0, [](int i) { return float(16777216 - 3 * i); }},
         {"tiny", 7, [](int i) { return float(1e-6 * (1 + i % 7) / 3); }},
@@ -252,8 +258,8 @@ TEST(Sums, RunsInWholeUnits)
         {"wider than 64 bits", 3, [](int i) { return i % 2 ? 1e20f : float(1e-20 * i); }},
         {"powers of two and zeros", 2,
          [](int i) { return i % 3 ? std::ldexp(1.0f, i % 9 - 4) : (i % 2 ? 0.0f : -0.0f); }},
-    };
-    for (const Case& c : cases) {
+    });
+    for (const RunKind& c : cases) {
         const int n = 1001;
         std::vector<float> y(n), x(n);
         for (int i = 0; i < n; ++i) {
@@ -340,19 +346,8 @@ TEST(Sums, RunsInWholeUnits)
 // very same results, bit for bit, at every length the lanes leave over.
 TEST(Sums, WideAndNarrowLanesGiveTheSame)
 {
-    struct Case
-    {
-        const char* what;
-        int places;
-        float (*sample)(int i);
-    };
-    const Case cases[] = {
-        {"typed pressures with empty cells", 3,
-         [](int i) {
-             return i % 17 == 3 ? kNone : float(std::round((101.3 + 0.07 * std::sin(0.37 * i)) * 1000) / 1000);
-         }},
-        {"plain floats", 3, [](int i) { return float(101.3 + 0.05 * std::sin(0.37 * i)); }},
-        {"negative, of mixed sizes", 3, [](int i) { return float(-0.37 * (1 + i % 5 * 70) * (1.5 + std::sin(i))); }},
+    std::vector<RunKind> cases(std::begin(kLabRuns), std::end(kLabRuns));
+    cases.insert(cases.end(), {
         {"zeros of both signs among readings", 2,
          [](int i) { return i % 3 ? float(i % 11) / 4 : (i % 2 ? 0.0f : -0.0f); }},
         {"tiny, below the places", 7, [](int i) { return float(1e-6 * (1 + i % 7) / 3); }},
@@ -360,7 +355,7 @@ TEST(Sums, WideAndNarrowLanesGiveTheSame)
         {"wider than 64 bits", 3, [](int i) { return i % 2 ? 1e20f : float(1e-20 * i); }},
         {"powers of two, empty cells", 2, [](int i) { return i % 5 == 1 ? kNone : std::ldexp(1.0f, i % 9 - 4); }},
         {"empty cells only", 2, [](int) { return kNone; }},
-    };
+    });
     auto same = [](const auto& a, const auto& b) {
         return a.size() == b.size() && std::memcmp(a.data(), b.data(), sizeof a[0] * a.size()) == 0;
     };
@@ -370,7 +365,7 @@ TEST(Sums, WideAndNarrowLanesGiveTheSame)
         std::vector<double> sums;
         std::vector<float> floats;
     };
-    for (const Case& c : cases)
+    for (const RunKind& c : cases)
         for (int n : {1, 7, 13, 1001}) {
             // Times a step apart, and with one step half as long again.
             std::vector<float> y(static_cast<size_t>(n)), x(static_cast<size_t>(n)), uneven(static_cast<size_t>(n));
