@@ -41,6 +41,11 @@ wxDateTime MomentOf(int date, int time)
     return moment;
 }
 
+wxString ClockText(int hhmmss)
+{
+    return wxString::Format("%02d:%02d:%02d", hhmmss / 10000, hhmmss % 10000 / 100, hhmmss % 100);
+}
+
 int TimeOf(const wxDateTime& moment)
 {
     return moment.GetHour() * 10000 + moment.GetMinute() * 100 + moment.GetSecond();
@@ -55,9 +60,7 @@ int DateOf(const wxDateTime& moment)
 
 wxString docFormatTime(int hhmmss)
 {
-    if (hhmmss == 0)
-        return wxString();
-    return wxString::Format("%02d:%02d:%02d", hhmmss / 10000, hhmmss % 10000 / 100, hhmmss % 100);
+    return hhmmss == 0 ? wxString() : ClockText(hhmmss);
 }
 
 wxString docFormatDate(int yyyymmdd)
@@ -149,6 +152,8 @@ void CdocData::GetSampleTimeTexts(double seconds, wxString& time, wxString& date
     // its rounding and the unit's, and no reading's own fraction of a second.
     const double whole = std::trunc(seconds + std::copysign(std::fabs(seconds) * 0x1p-22, seconds));
     const wxDateTime moment = m_startMoment + wxTimeSpan::Milliseconds(wxLongLong(int64_t(whole) * 1000));
-    time = docFormatTime(TimeOf(moment));
+    // Midnight is a time like any other here: only a start time of 0 means
+    // none was set.
+    time = ClockText(TimeOf(moment));
     date = docFormatDateWithDay(DateOf(moment));
 }

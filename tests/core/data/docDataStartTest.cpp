@@ -129,6 +129,10 @@ TEST_F(StartTexts, StartAndSampleTexts)
     Data().GetSampleTimeTexts(45.0f, time, date);
     EXPECT_EQ(time, "00:00:15");
     EXPECT_EQ(date, "Mar  6, 2024, Wed");
+    // A reading at midnight has a time like any other.
+    Data().GetSampleTimeTexts(30.0f, time, date);
+    EXPECT_EQ(time, "00:00:00");
+    EXPECT_EQ(date, "Mar  6, 2024, Wed");
     Data().GetSampleTimeTexts(DOC_NO_VALUE, time, date);
     EXPECT_EQ(time + date, "");
 

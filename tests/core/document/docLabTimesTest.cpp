@@ -123,8 +123,7 @@ wxString TimeOfDay(const CdocData& data, double seconds)
 {
     const wxDateTime moment = data.m_startMoment + wxTimeSpan::Seconds(wxLongLong(int64_t(std::floor(seconds))));
     const int date = moment.GetYear() * 10000 + (int(moment.GetMonth()) + 1) * 100 + moment.GetDay();
-    const int time = moment.GetHour() * 10000 + moment.GetMinute() * 100 + moment.GetSecond();
-    return docFormatDateWithDay(date) + " " + docFormatTime(time);
+    return docFormatDateWithDay(date) + " " + moment.Format("%H:%M:%S");
 }
 
 // The rows of a saved file: its lines after the last header line.
@@ -148,6 +147,10 @@ TEST_P(LabTimes, EveryReadingsTimeAsItWasTaken)
         Import(c);
     if (HasFatalFailure())
         return;
+    // Runs begin at a fixed moment, not the clock's, and the longer ones
+    // go on past midnight.
+    if (c.source != IMPORT_WITHOUT_TIMES)
+        m_doc.m_data.SetStartDateTime(20240305, 233000);
     m_doc.m_viewTimeAndDate = true;
     const CdocData& data = m_doc.m_data;
     const CdocField* time = Time();
