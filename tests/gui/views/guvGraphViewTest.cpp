@@ -258,38 +258,50 @@ double Distance(const wxPoint& p, const wxPoint& a, const wxPoint& b)
     return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
 }
 
-// A record between first and last whose samples no other trace comes near
-// (the trace drawn later would cover the sample), with at least two samples
-// in the plot; -1 when there is none.
-int RecordApart(const CgrnGraph& graph, CdocDoc& doc, int first, int last)
+// The trace channels of the graph.
+std::vector<const CdocField*> Traces(const CgrnGraph& graph, CdocDoc& doc)
 {
-    CdocField* x = doc.m_graph.GetFieldX();
     std::vector<const CdocField*> traces;
-    for (int n = 0; x && n < doc.m_data.m_fields.GetCount(); ++n)
+    for (int n = 0; doc.m_graph.GetFieldX() && n < doc.m_data.m_fields.GetCount(); ++n)
         if (graph.IsTraceChannel(doc.m_data.m_fields.GetAt(n)))
             traces.push_back(doc.m_data.m_fields.GetAt(n));
-    auto at = [&](const CdocField& field, int i) {
-        return wxPoint(graph.ValueToX(x->m_samples[i]), graph.ValueToY(field, field.m_samples[i]));
+    return traces;
+}
+
+// Whether no other trace comes near trace a's sample i (the trace drawn
+// later would cover it): its lines to the samples either side, its mark, and
+// the few pixels about the sample that the check looks at. Needs the samples
+// either side of i.
+bool SampleApart(const CgrnGraph& graph, CdocDoc& doc, const CdocField& a, int i)
+{
+    const CdocField* x = doc.m_graph.GetFieldX();
+    auto at = [&](const CdocField& field, int k) {
+        return wxPoint(graph.ValueToX(x->m_samples[k]), graph.ValueToY(field, field.m_samples[k]));
     };
-    for (int i = std::max(first, 1); x && i <= last && i + 1 < doc.m_data.m_records; ++i) {
+    const wxPoint sample = at(a, i);
+    for (const CdocField* b : Traces(graph, doc)) {
+        if (b == &a || docIsNoValue(b->m_samples[i]))
+            continue;
+        for (int j : {i - 1, i + 1})
+            if (!docIsNoValue(b->m_samples[j]) && Distance(sample, at(*b, i), at(*b, j)) <= 7)
+                return false;
+        if (Distance(sample, at(*b, i), at(*b, i)) <= 7)
+            return false;
+    }
+    return true;
+}
+
+// A record between first and last whose samples no other trace comes near,
+// with at least two samples in the plot; -1 when there is none.
+int RecordApart(const CgrnGraph& graph, CdocDoc& doc, int first, int last)
+{
+    const std::vector<const CdocField*> traces = Traces(graph, doc);
+    for (int i = std::max(first, 1); !traces.empty() && i <= last && i + 1 < doc.m_data.m_records; ++i) {
         if (SamplePixels(graph, doc, i).size() < 2)
             continue;
-        bool apart = true;
-        for (const CdocField* a : traces) {
-            if (docIsNoValue(a->m_samples[i]))
-                continue;
-            const wxPoint sample = at(*a, i);
-            for (const CdocField* b : traces) {
-                if (b == a || docIsNoValue(b->m_samples[i]))
-                    continue;
-                // Its lines to the samples either side, its mark, and the
-                // few pixels about the sample that the check looks at.
-                for (int j : {i - 1, i + 1})
-                    apart = apart && (docIsNoValue(b->m_samples[j]) || Distance(sample, at(*b, i), at(*b, j)) > 7);
-                apart = apart && Distance(sample, at(*b, i), at(*b, i)) > 7;
-            }
-        }
-        if (apart)
+        if (std::all_of(traces.begin(), traces.end(), [&](const CdocField* a) {
+                return docIsNoValue(a->m_samples[i]) || SampleApart(graph, doc, *a, i);
+            }))
             return i;
     }
     return -1;
@@ -1020,17 +1032,29 @@ TEST_F(GraphView, UnderAShownCursorNewSamplesAreStillDrawnOnTheirOwn)
     const int from = Run().m_data.m_records;
     const int rebuilds = m_rebuilds;
     const int paints = m_counter.m_paints;
-    ASSERT_TRUE(qvtest::PumpUntil([&] { return Run().m_data.m_records >= from + 20; }));
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return Run().m_data.m_records >= from + 40; }));
     ASSERT_EQ(x->m_now.m_max, xMax);
     EXPECT_EQ(m_rebuilds, rebuilds);
     EXPECT_TRUE(tool.m_now.m_active);
     EXPECT_GT(m_counter.m_paints, paints);
     ASSERT_TRUE(View()->m_pictureValid);
     const wxImage picture = View()->m_picture.ConvertToImage();
-    const auto pixels = SamplePixels(Layout(), Run(), Run().m_data.m_records - 1);
-    ASSERT_GE(pixels.size(), 2u);
-    for (const auto& [at, colour] : pixels)
-        EXPECT_TRUE(ColourNear(picture, at.x, at.y, colour)) << at.x << "," << at.y;
+    // Each new sample in the plot that no other trace covers (the simulated
+    // traces cross anywhere) shows in its channel's colour.
+    const CgrnGraph& layout = Layout();
+    const CdocField& xs = *Run().m_graph.GetFieldX();
+    int seen = 0;
+    for (int i = from; i + 1 < Run().m_data.m_records; ++i)
+        for (const CdocField* trace : Traces(layout, Run())) {
+            const float v = trace->m_samples[i];
+            const wxPoint at(layout.ValueToX(xs.m_samples[i]), layout.ValueToY(*trace, v));
+            if (docIsNoValue(v) || at.x <= layout.m_plotLeft || at.x >= layout.m_plotRight ||
+                at.y <= layout.m_plotTop || at.y >= layout.m_plotBottom || !SampleApart(layout, Run(), *trace, i))
+                continue;
+            ++seen;
+            EXPECT_TRUE(ColourNear(picture, at.x, at.y, ColourOf(*trace))) << i << " " << at.x << "," << at.y;
+        }
+    EXPECT_GE(seen, 10);
     // The picture has no cursor in it: the cursor's column is white where no
     // trace crosses it.
     const CgrnGraph& g = Layout();
