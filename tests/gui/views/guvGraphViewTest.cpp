@@ -231,6 +231,12 @@ int CountColour(const wxImage& image, const wxRect& rect, const wxColour& colour
     return count;
 }
 
+// Whether the point lies inside the plot, off its frame.
+bool InPlot(const CgrnGraph& graph, const wxPoint& at)
+{
+    return at.x > graph.m_plotLeft && at.x < graph.m_plotRight && at.y > graph.m_plotTop && at.y < graph.m_plotBottom;
+}
+
 // Where each trace channel's sample i lies in the window, for those inside
 // the plot.
 std::vector<std::pair<wxPoint, wxColour>> SamplePixels(const CgrnGraph& graph, CdocDoc& doc, int i)
@@ -242,7 +248,7 @@ std::vector<std::pair<wxPoint, wxColour>> SamplePixels(const CgrnGraph& graph, C
         if (!graph.IsTraceChannel(&field) || docIsNoValue(field.m_samples[i]))
             continue;
         const wxPoint at(graph.ValueToX(x->m_samples[i]), graph.ValueToY(field, field.m_samples[i]));
-        if (at.x > graph.m_plotLeft && at.x < graph.m_plotRight && at.y > graph.m_plotTop && at.y < graph.m_plotBottom)
+        if (InPlot(graph, at))
             out.emplace_back(at, ColourOf(field));
     }
     return out;
@@ -272,14 +278,15 @@ std::vector<const CdocField*> Traces(const CgrnGraph& graph, CdocDoc& doc)
 // later would cover it): its lines to the samples either side, its mark, and
 // the few pixels about the sample that the check looks at. Needs the samples
 // either side of i.
-bool SampleApart(const CgrnGraph& graph, CdocDoc& doc, const CdocField& a, int i)
+bool SampleApart(const CgrnGraph& graph, CdocDoc& doc, const std::vector<const CdocField*>& traces,
+                 const CdocField& a, int i)
 {
     const CdocField* x = doc.m_graph.GetFieldX();
     auto at = [&](const CdocField& field, int k) {
         return wxPoint(graph.ValueToX(x->m_samples[k]), graph.ValueToY(field, field.m_samples[k]));
     };
     const wxPoint sample = at(a, i);
-    for (const CdocField* b : Traces(graph, doc)) {
+    for (const CdocField* b : traces) {
         if (b == &a || docIsNoValue(b->m_samples[i]))
             continue;
         for (int j : {i - 1, i + 1})
@@ -300,7 +307,7 @@ int RecordApart(const CgrnGraph& graph, CdocDoc& doc, int first, int last)
         if (SamplePixels(graph, doc, i).size() < 2)
             continue;
         if (std::all_of(traces.begin(), traces.end(), [&](const CdocField* a) {
-                return docIsNoValue(a->m_samples[i]) || SampleApart(graph, doc, *a, i);
+                return docIsNoValue(a->m_samples[i]) || SampleApart(graph, doc, traces, *a, i);
             }))
             return i;
     }
@@ -1041,15 +1048,14 @@ TEST_F(GraphView, UnderAShownCursorNewSamplesAreStillDrawnOnTheirOwn)
     const wxImage picture = View()->m_picture.ConvertToImage();
     // Each new sample in the plot that no other trace covers (the simulated
     // traces cross anywhere) shows in its channel's colour.
-    const CgrnGraph& layout = Layout();
-    const CdocField& xs = *Run().m_graph.GetFieldX();
+    const CgrnGraph& g = Layout();
+    const std::vector<const CdocField*> traces = Traces(g, Run());
     int seen = 0;
     for (int i = from; i + 1 < Run().m_data.m_records; ++i)
-        for (const CdocField* trace : Traces(layout, Run())) {
+        for (const CdocField* trace : traces) {
             const float v = trace->m_samples[i];
-            const wxPoint at(layout.ValueToX(xs.m_samples[i]), layout.ValueToY(*trace, v));
-            if (docIsNoValue(v) || at.x <= layout.m_plotLeft || at.x >= layout.m_plotRight ||
-                at.y <= layout.m_plotTop || at.y >= layout.m_plotBottom || !SampleApart(layout, Run(), *trace, i))
+            const wxPoint at(g.ValueToX(x->m_samples[i]), g.ValueToY(*trace, v));
+            if (docIsNoValue(v) || !InPlot(g, at) || !SampleApart(g, Run(), traces, *trace, i))
                 continue;
             ++seen;
             EXPECT_TRUE(ColourNear(picture, at.x, at.y, ColourOf(*trace))) << i << " " << at.x << "," << at.y;
@@ -1057,7 +1063,6 @@ TEST_F(GraphView, UnderAShownCursorNewSamplesAreStillDrawnOnTheirOwn)
     EXPECT_GE(seen, 10);
     // The picture has no cursor in it: the cursor's column is white where no
     // trace crosses it.
-    const CgrnGraph& g = Layout();
     const int cursorX = g.FractionToX(tool.m_now.m_fracX);
     int white = 0;
     for (int y = g.m_plotTop + 1; y < g.m_plotBottom; ++y)
