@@ -96,22 +96,16 @@ private:
 };
 
 // Mean and population variance of the first n samples that hold a value, read
-// at the places given: from exact sums in whole units where the run fits them
-// (see docSums.cpp), else in two passes: the second sums the squares of the
+// at the places given, in two passes: the second sums the squares of the
 // deviations from the mean, never the squares of the values less the squared
 // mean. Answers the count; mean and variance are left alone when it is 0.
 int docMeanVariance(const float* y, int n, int places, double* mean, double* variance);
 
-// In one pass, for the Information box: the count of the first n samples
-// that hold a value, their least and greatest (as floats), and the ranges
-// within which the mean and the population standard deviation that
-// docMeanVariance gives lie. From the floats themselves (decimals false),
-// without reading them at the places: each decimal lies within half a
-// spacing of its float, which moves a mean, and a deviation, by no more than
-// that. From the decimals (true): the mean is docMeanVariance's, and only
-// the deviation has a range, none where the run fits whole units. Where a text differs across its range, the next
-// tells it, and last docMeanVariance. The outputs are left alone when the
-// count is 0.
+// For the Information box: the count of the first n samples that hold a
+// value, their least and greatest (as floats), and the ranges within which
+// the mean and the population standard deviation lie. Both ends of each are
+// docMeanVariance's, from the decimals or not. The outputs are left alone
+// when the count is 0.
 int docSummarise(const float* y, int n, int places, bool decimals, float* min, float* max, double meanRange[2],
                  double deviationRange[2]);
 
@@ -140,7 +134,9 @@ double docSampleError(const float* y, int n, int places);
 
 // The least-squares line y = m x + c through the pairs of the first n records
 // where both hold a value, from sums centred on the pairs' mean point, with
-// x's record step as for docStepX, each read at its channel's places. False
+// x's record step as for docStepX, each read at its channel's places. x is
+// taken as its offset from the first x, and the intercept is carried back
+// from there, so that times far from zero keep its digits. False
 // when fewer than two pairs are usable or all their x are equal. With
 // mPerError and cPerError, how far the slope and the intercept may move for
 // each unit by which the y samples may be off (docSampleError).
@@ -177,8 +173,3 @@ double docArea(const float* x, const float* y, int start, int end, double step, 
 // j has none; in linear time, without drift. Inputs are read at the places
 // given.
 void docMovingAverage(const float* in, float* out, int n, int w, int places);
-
-// Whether runs may be read with the processor's widest lanes where it has
-// them (the default), else four samples at a time; every result is the
-// same either way. For tests of both.
-void docAllowWideLanes(bool allow);

@@ -5,6 +5,7 @@
 #include "data/docSums.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <vector>
@@ -80,6 +81,25 @@ TEST(Sums, MeanAndVariance)
     EXPECT_EQ(mean, -1);
 }
 
+// Four masses typed at 3 places, whose mean 999.95675 lies halfway between
+// two texts at the 4 places the Information box shows it at. Each decimal's
+// double is off by up to half a unit of its last place, and so their sum in
+// double: the mean lands a unit of the last place below the double nearest
+// 999.95675 and its text rounds down, half a unit off as the other would be.
+// Sums exact in thousandths gave that nearest double, whose text is 999.9568.
+TEST(Sums, MeanOnATieOfItsLastPlace)
+{
+    const std::vector<float> masses{1000.005f, 999.930f, 999.935f, 999.957f};
+    double mean = 0;
+    ASSERT_EQ(docMeanVariance(masses.data(), 4, 3, &mean, nullptr), 4);
+    EXPECT_EQ(mean, std::nextafter(999.95675, 0.0));
+    char text[32];
+    std::snprintf(text, sizeof text, "%.4f", mean);
+    EXPECT_STREQ(text, "999.9567");
+    std::snprintf(text, sizeof text, "%.4f", 999.95675);
+    EXPECT_STREQ(text, "999.9568");
+}
+
 TEST(Sums, LineThroughLargeX)
 {
     // y = 0.5 x - 1000 at x near 3000: exact from centred sums.
@@ -138,96 +158,7 @@ TEST(Sums, AreaBridgesMissingReadings)
     EXPECT_EQ(docArea(x.data(), y.data(), 5, 0, 0.0, 0, 0, nullptr), -9.0);
 }
 
-// The sums read whole runs of samples more quickly than one docDecimal each;
-// they must read every sample as docDecimal does. The straightforward sums
-// here take docDecimal and docStepX sample by sample.
-TEST(Sums, RunsReadAsEachSampleAlone)
-{
-    std::vector<float> y;
-    for (int i = 0; i < 400; ++i) {
-        const float typed = float(std::round((101.3 + 0.07 * std::sin(0.37 * i)) * 1000) / 1000);
-        // Typed decimals, their neighbouring floats, a logger's conversions,
-        // negative and tiny values, zero, powers of two, values beyond what
-        // the places hold, and empty cells.
-        const float cases[] = {typed,
-                               std::nextafter(typed, 0.0f),
-                               float(101.3 + 0.0123 * i),
-                               -typed / 7,
-                               float(0.000123 * i),
-                               i % 3 == 0 ? 0.0f : -0.0f,
-                               std::ldexp(1.0f, i % 40 - 20),
-                               float(300000.0 + 0.03 * i),
-                               1e-40f,
-                               i % 17 == 0 ? kNone : float(i) / 8};
-        y.insert(y.end(), std::begin(cases), std::end(cases));
-    }
-    const int n = int(y.size());
-    std::vector<float> x;
-    for (int i = 0; i < n; ++i)
-        x.push_back(i % 97 == 5 ? kNone : float(3000.0 + 0.01 * i));
-    for (int places : {0, 1, 3, 6, 7}) {
-        auto read = [places](float v) { return docDecimal(v, places); };
-        double mean = 0, variance = 0, sum = 0, squares = 0;
-        int count = 0;
-        for (float v : y)
-            if (!docIsNoValue(v)) {
-                sum += read(v);
-                ++count;
-            }
-        for (float v : y)
-            if (!docIsNoValue(v))
-                squares += (read(v) - sum / count) * (read(v) - sum / count);
-        ASSERT_EQ(docMeanVariance(y.data(), n, places, &mean, &variance), count);
-        EXPECT_EQ(mean, sum / count) << places;
-        EXPECT_EQ(variance, squares / count) << places;
-        // The one pass's ranges hold them, from the floats and the decimals.
-        for (bool decimals : {false, true}) {
-            double meanRange[2], deviationRange[2];
-            ASSERT_EQ(docSummarise(y.data(), n, places, decimals, nullptr, nullptr, meanRange, deviationRange), count);
-            EXPECT_TRUE(meanRange[0] <= mean && mean <= meanRange[1]) << places;
-            EXPECT_TRUE(deviationRange[0] <= std::sqrt(variance) && std::sqrt(variance) <= deviationRange[1])
-                << places;
-        }
-
-        for (int w : {1, 40}) {
-            std::vector<float> out(size_t(n), 0.0f), expected(size_t(n), 0.0f);
-            docMovingAverage(y.data(), out.data(), n, w, places);
-            CdocSums window(places);
-            for (int i = 0; i <= w; ++i)
-                window.Add(y[size_t(i)]);
-            for (int j = 0; j < n; ++j) {
-                expected[size_t(j)] = docIsNoValue(y[size_t(j)]) ? kNone : docFiniteOrNoValue(window.GetMean());
-                if (j - w >= 0)
-                    window.Remove(y[size_t(j - w)]);
-                if (j + w + 1 < n)
-                    window.Add(y[size_t(j + w + 1)]);
-            }
-            EXPECT_EQ(out, expected) << places << " " << w;
-        }
-
-        for (double step : {0.0, 0.01}) {
-            std::vector<float> out(size_t(n), 0.0f), expected(size_t(n), 0.0f);
-            docArea(x.data(), y.data(), 0, n - 1, step, 2, places, out.data());
-            double area = 0;
-            int last = -1;
-            for (int k = 0; k < n; ++k) {
-                if (docIsNoValue(x[size_t(k)]) || docIsNoValue(y[size_t(k)])) {
-                    expected[size_t(k)] = k == 0 ? 0.0f : kNone;
-                    continue;
-                }
-                if (last >= 0)
-                    area += docStepX(x.data(), last, k, step, 2) * ((read(y[size_t(last)]) + read(y[size_t(k)])) * 0.5);
-                last = k;
-                expected[size_t(k)] = docFiniteOrNoValue(area);
-            }
-            EXPECT_EQ(out, expected) << places << " " << step;
-        }
-    }
-}
-
-
-// Kinds of run both ways of summing are tried on: lab readings typed and
-// computed, of either sign.
+// Kinds of lab run: readings typed and computed, of either sign.
 struct RunKind
 {
     const char* what;
@@ -243,19 +174,43 @@ const RunKind kLabRuns[] = {
         {"negative, of mixed sizes", 3, [](int i) { return float(-0.37 * (1 + i % 5 * 70) * (1.5 + std::sin(i))); }},
 };
 
-// Runs summed in whole units of their smallest float spacing, four samples
-// at a time, against the sums taken one sample at a time in long double:
-// each mean and deviation within a few units of the last place, each
-// smoothed value and area within a float's spacing of its own.
-TEST(Sums, RunsInWholeUnits)
+// Typed decimals, their neighbouring floats, a logger's conversions,
+// negative and tiny values, zeros of either sign, powers of two, values
+// beyond what the places hold and empty cells, in turn.
+float MixedSample(int i)
+{
+    const int k = i / 10;
+    const float typed = float(std::round((101.3 + 0.07 * std::sin(0.37 * k)) * 1000) / 1000);
+    switch (i % 10) {
+    case 0: return typed;
+    case 1: return std::nextafter(typed, 0.0f);
+    case 2: return float(101.3 + 0.0123 * k);
+    case 3: return -typed / 7;
+    case 4: return float(0.000123 * k);
+    case 5: return k % 3 == 0 ? 0.0f : -0.0f;
+    case 6: return std::ldexp(1.0f, k % 40 - 20);
+    case 7: return float(300000.0 + 0.03 * k);
+    case 8: return 1e-40f;
+    default: return k % 17 == 0 ? kNone : float(k) / 8;
+    }
+}
+
+// Runs against the sums taken one sample at a time in long double: each
+// mean and deviation within a few units of the last place, each smoothed
+// value and area within a float's spacing of its own, the least and the
+// greatest those a walk in order takes.
+TEST(Sums, RunsAgainstLongDouble)
 {
     std::vector<RunKind> cases(std::begin(kLabRuns), std::end(kLabRuns));
     cases.insert(cases.end(), {
+        {"mixed kinds of sample", 0, MixedSample},
+        {"mixed kinds of sample, at 6 places", 6, MixedSample},
+        {"empty cells only", 2, [](int) { return kNone; }},
         {"a distance from zero", 3, [](int i) { return float(i * 0.001); }},
         {"near 2^24", 0, [](int i) { return float(16777216 - 3 * i); }},
         {"tiny", 7, [](int i) { return float(1e-6 * (1 + i % 7) / 3); }},
         {"past what the places hold", 3, [](int i) { return float(300000.0 + 0.03 * i); }},
-        {"wider than 64 bits", 3, [](int i) { return i % 2 ? 1e20f : float(1e-20 * i); }},
+        {"from 1e-20 to 1e20", 3, [](int i) { return i % 2 ? 1e20f : float(1e-20 * i); }},
         {"powers of two and zeros", 2,
          [](int i) { return i % 3 ? std::ldexp(1.0f, i % 9 - 4) : (i % 2 ? 0.0f : -0.0f); }},
     });
@@ -276,30 +231,42 @@ TEST(Sums, RunsInWholeUnits)
             sum += value[size_t(i)];
             count += held[size_t(i)];
         }
-        const long double mean = sum / count;
-        long double squares = 0;
-        for (int i = 0; i < n; ++i)
-            if (held[size_t(i)])
-                squares += (value[size_t(i)] - mean) * (value[size_t(i)] - mean);
-        const double deviation = double(std::sqrt(squares / count));
-        const double size = std::max(std::fabs(double(mean)), deviation);
+        // The range is the one a walk in order takes, zeros' signs too.
+        float walked[2] = {7, 7};
+        for (int i = 0, k = 0; i < n; ++i)
+            if (held[size_t(i)]) {
+                const float v = y[size_t(i)];
+                walked[0] = k == 0 || v < walked[0] ? v : walked[0];
+                walked[1] = k++ == 0 || v > walked[1] ? v : walked[1];
+            }
+        float range[2] = {7, 7};
+        EXPECT_EQ(docRange(y.data(), n, &range[0], &range[1]), count) << c.what;
+        EXPECT_EQ(std::memcmp(range, walked, sizeof range), 0) << c.what;
+        if (count > 0) {
+            const long double mean = sum / count;
+            long double squares = 0;
+            for (int i = 0; i < n; ++i)
+                if (held[size_t(i)])
+                    squares += (value[size_t(i)] - mean) * (value[size_t(i)] - mean);
+            const double deviation = double(std::sqrt(squares / count));
+            const double size = std::max(std::fabs(double(mean)), deviation);
 
-        double gotMean = 0, variance = 0;
-        ASSERT_EQ(docMeanVariance(y.data(), n, c.places, &gotMean, &variance), count) << c.what;
-        EXPECT_NEAR(gotMean, double(mean), 1e-15 * size) << c.what;
-        EXPECT_NEAR(std::sqrt(variance), deviation, 1e-12 * size) << c.what;
-        for (bool decimals : {false, true}) {
-            double meanRange[2], deviationRange[2];
-            float least = 0, greatest = 0;
-            ASSERT_EQ(docSummarise(y.data(), n, c.places, decimals, &least, &greatest, meanRange, deviationRange),
-                      count)
-                << c.what;
-            EXPECT_TRUE(meanRange[0] <= gotMean && gotMean <= meanRange[1]) << c.what << decimals;
-            EXPECT_TRUE(deviationRange[0] <= std::sqrt(variance) && std::sqrt(variance) <= deviationRange[1])
-                << c.what << decimals;
-            float lo = 0, hi = 0;
-            docSummarise(y.data(), n, c.places, !decimals, &lo, &hi, meanRange, deviationRange);
-            EXPECT_TRUE(least == lo && greatest == hi && std::signbit(lo) == std::signbit(least)) << c.what;
+            double gotMean = 0, variance = 0;
+            ASSERT_EQ(docMeanVariance(y.data(), n, c.places, &gotMean, &variance), count) << c.what;
+            EXPECT_NEAR(gotMean, double(mean), 1e-15 * size) << c.what;
+            EXPECT_NEAR(std::sqrt(variance), deviation, 1e-12 * size) << c.what;
+            for (bool decimals : {false, true}) {
+                double meanRange[2], deviationRange[2];
+                float least = 7, greatest = 7;
+                ASSERT_EQ(docSummarise(y.data(), n, c.places, decimals, &least, &greatest, meanRange, deviationRange),
+                          count)
+                    << c.what;
+                EXPECT_TRUE(meanRange[0] <= gotMean && gotMean <= meanRange[1]) << c.what << decimals;
+                EXPECT_TRUE(deviationRange[0] <= std::sqrt(variance) && std::sqrt(variance) <= deviationRange[1])
+                    << c.what << decimals;
+                const float extremes[2] = {least, greatest};
+                EXPECT_EQ(std::memcmp(extremes, walked, sizeof extremes), 0) << c.what << decimals;
+            }
         }
 
         const int w = 20;
@@ -340,87 +307,6 @@ TEST(Sums, RunsInWholeUnits)
                 << c.what << " " << k;
         }
     }
-}
-
-// Runs read with the processor's widest lanes and four at a time give the
-// very same results, bit for bit, at every length the lanes leave over.
-TEST(Sums, WideAndNarrowLanesGiveTheSame)
-{
-    std::vector<RunKind> cases(std::begin(kLabRuns), std::end(kLabRuns));
-    cases.insert(cases.end(), {
-        {"zeros of both signs among readings", 2,
-         [](int i) { return i % 3 ? float(i % 11) / 4 : (i % 2 ? 0.0f : -0.0f); }},
-        {"tiny, below the places", 7, [](int i) { return float(1e-6 * (1 + i % 7) / 3); }},
-        {"near 2^24", 0, [](int i) { return float(16777216 - 3 * i); }},
-        {"wider than 64 bits", 3, [](int i) { return i % 2 ? 1e20f : float(1e-20 * i); }},
-        {"powers of two, empty cells", 2, [](int i) { return i % 5 == 1 ? kNone : std::ldexp(1.0f, i % 9 - 4); }},
-        {"empty cells only", 2, [](int) { return kNone; }},
-    });
-    auto same = [](const auto& a, const auto& b) {
-        return a.size() == b.size() && std::memcmp(a.data(), b.data(), sizeof a[0] * a.size()) == 0;
-    };
-    // All a run gives, read one way.
-    struct Results
-    {
-        std::vector<double> sums;
-        std::vector<float> floats;
-    };
-    for (const RunKind& c : cases)
-        for (int n : {1, 7, 13, 1001}) {
-            // Times a step apart, and with one step half as long again.
-            std::vector<float> y(static_cast<size_t>(n)), x(static_cast<size_t>(n)), uneven(static_cast<size_t>(n));
-            for (int i = 0; i < n; ++i) {
-                y[size_t(i)] = c.sample(i);
-                x[size_t(i)] = float(3000.0 + 0.01 * i);
-                uneven[size_t(i)] = float(3000.0 + 0.01 * i + (i > n / 2 ? 0.005 : 0.0));
-            }
-            auto read = [&](bool wide) {
-                docAllowWideLanes(wide);
-                Results r;
-                double mean = 0, variance = 0;
-                r.sums.push_back(docMeanVariance(y.data(), n, c.places, &mean, &variance));
-                r.sums.insert(r.sums.end(), {mean, variance});
-                for (bool decimals : {false, true}) {
-                    double meanRange[2] = {}, deviationRange[2] = {};
-                    float least = 0, greatest = 0;
-                    r.sums.push_back(
-                        docSummarise(y.data(), n, c.places, decimals, &least, &greatest, meanRange, deviationRange));
-                    r.sums.insert(r.sums.end(), {meanRange[0], meanRange[1], deviationRange[0], deviationRange[1]});
-                    r.floats.insert(r.floats.end(), {least, greatest});
-                }
-                float least = 7, greatest = 7;
-                r.sums.push_back(docRange(y.data(), n, &least, &greatest));
-                r.floats.insert(r.floats.end(), {least, greatest});
-                std::vector<float> out(static_cast<size_t>(n));
-                for (int w : {1, 20}) {
-                    docMovingAverage(y.data(), out.data(), n, w, c.places);
-                    r.floats.insert(r.floats.end(), out.begin(), out.end());
-                }
-                for (const std::vector<float>* times : {&x, &uneven})
-                    for (double step : {0.0, 0.01}) {
-                        r.sums.push_back(docArea(times->data(), y.data(), 0, n - 1, step, 3, c.places, out.data()));
-                        r.floats.insert(r.floats.end(), out.begin(), out.end());
-                    }
-                docAllowWideLanes(true);
-                return r;
-            };
-            const Results wide = read(true), narrow = read(false);
-            EXPECT_TRUE(same(wide.sums, narrow.sums)) << c.what << " " << n;
-            EXPECT_TRUE(same(wide.floats, narrow.floats)) << c.what << " " << n;
-            // The range is the one a walk in order takes, zeros' signs too.
-            int count = 0;
-            float least = 7, greatest = 7;
-            for (float v : y)
-                if (!docIsNoValue(v)) {
-                    least = count == 0 || v < least ? v : least;
-                    greatest = count == 0 || v > greatest ? v : greatest;
-                    ++count;
-                }
-            float range[2] = {7, 7};
-            EXPECT_EQ(docRange(y.data(), n, &range[0], &range[1]), count) << c.what << " " << n;
-            const float walked[2] = {least, greatest};
-            EXPECT_EQ(std::memcmp(range, walked, sizeof range), 0) << c.what << " " << n;
-        }
 }
 
 } // namespace

@@ -304,6 +304,19 @@ const LabCase kCases[] = {
          Line([&](int i) { return S(time, i); }, y, 3, m, c);
          return Figures{{y.m_fitLabel, LineLabel(m, c)}};
      }},
+    {"LineAgainstMillisecondsFrom3000s",
+     [](LabFigures& t) {
+         // Two readings 1 ms apart at 3000 s: the intercept lies 600000
+         // below them, and the times' sums near 3000 s would hold too few
+         // digits for its four places.
+         CdocField& time = t.Times(2, 3000.0, 0.001, 3);
+         CdocField& y = t.Readings({1.00, 1.20}, 2, "Voltage", "V");
+         t.Stop(&time, &y);
+         t.Doc().m_graph.ToggleBest();
+         Real m, c;
+         Line([&](int i) { return S(time, 0) + Real(0.001L) * i; }, y, 2, m, c);
+         return Figures{{y.m_fitLabel, LineLabel(m, c)}};
+     }},
     {"LineOfASquareNear999500",
      [](LabFigures& t) {
          const int n = 101;
