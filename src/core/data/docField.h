@@ -119,6 +119,10 @@ private:
     // Whether every sample is its record's time on the run's own clock, the
     // record's number times step plus offset, as a float holds it.
     bool HoldsRunTime(double step, double offset) const;
+    // The places of the values x eg + eo under a channel gain that becomes
+    // newGain: those the gain's size gives the readings behind the values,
+    // and more where the results are decimals at more.
+    int GetConvertedPlaces(double eg, double eo, double newGain) const;
     void ClearSampleData();
     void CopySamplesTo(CdocField& dest) const;
     // Whether the first n samples are still the made line against x.
