@@ -149,7 +149,7 @@ TEST(NumberText, FormatsAsPrintfDoes)
         EXPECT_EQ(out, expected);
     }
     // A value that rounds to zero at the decimals shows as zero.
-    for (double value : {-0.0, -0.004, -0.0000061})
+    for (double value : {-0.0, -0.0004, -0.0000061})
         for (int decimals : {0, 1, 3}) {
             gumFormatFixed(out, decimals, value);
             EXPECT_EQ(out, decimals == 0 ? wxString("0") : "0." + wxString('0', size_t(decimals))) << value;
