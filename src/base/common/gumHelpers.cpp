@@ -115,8 +115,19 @@ bool gumTypedNumberTakes(wxUniChar c, bool whole)
     return mark.length() == 1 && mark[0] == c;
 }
 
+void gumDropZeroSign(wxString& text)
+{
+    // Zero, or a value that rounds to it, shows without a sign: "-0.0" reads
+    // as a reading below zero.
+    if (text.StartsWith(wxS("-")) && text.find_first_of(wxS("123456789")) == wxString::npos &&
+        text.find_first_of(wxS("0")) != wxString::npos)
+        text.erase(0, 1);
+}
+
 void gumFormatDouble(wxString& out, double value)
 {
+    if (value == 0.0)
+        value = 0.0;
     // What "%g" gives in the C locale, without the toolkit's formatting
     // buffer: saving writes many of these.
     char digits[32];
@@ -129,6 +140,8 @@ void gumFormatDouble(wxString& out, double value)
 
 void gumFormatDoubleG(wxString& out, int precision, double value)
 {
+    if (value == 0.0)
+        value = 0.0;
     // As "%.*g" does, a precision below 0 taken as 6.
     char digits[64];
     const std::to_chars_result done = std::to_chars(digits, digits + sizeof digits, value,
@@ -147,6 +160,7 @@ void gumFormatFixed(wxString& out, int decimals, double value)
 {
     out = wxString::Format("%0.*f", decimals < 0 ? 6 : decimals, value);
     ToPoint(out);
+    gumDropZeroSign(out);
 }
 
 bool gumGetField(wxString& out, const wxString& line, int n, const wxString& separator, bool merge)

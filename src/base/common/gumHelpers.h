@@ -14,6 +14,8 @@ bool gumTypedNumberTakes(wxUniChar c, bool whole = false);
 void gumFormatDouble(wxString& out, double value);
 void gumFormatDoubleG(wxString& out, int precision, double value);
 void gumFormatFixed(wxString& out, int decimals, double value);
+// Takes the minus sign off a number's text whose digits are all zeros.
+void gumDropZeroSign(wxString& text);
 // Whether a single-precision float holds the value (finite, in range).
 bool gumFitsFloat(double value);
 

@@ -180,6 +180,7 @@ void CdocData::FillFunctionField(CdocField& n, CdocField& a, CdocField* b, CdocF
         n.m_descript = gumGetString(STR_AREA_UNDER_GRAPH);
         if (records > 0)
             a.GetArea(&t, 0, records - 1, records, &n);
+        n.RaisePlacesToFigures();
         break;
     case FUNCTION_DIFFERENCE:
         n.m_unit = a.m_unit == b->m_unit ? a.m_unit : a.m_unit + "-" + b->m_unit;

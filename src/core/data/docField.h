@@ -54,6 +54,9 @@ public:
     void SetSample(int i, float x);
     void FitPlacesToInterval();
     void FitPlacesToData();
+    // More places where the stored values' size shows fewer than two figures
+    // at the channel's (docPlacesForFigures): a computed result, a formula's.
+    void RaisePlacesToFigures();
     float GetCurrentText(wxString& text) const;
     int AssignNewKey();
 
@@ -116,6 +119,10 @@ private:
     // Whether every sample is its record's time on the run's own clock, the
     // record's number times step plus offset, as a float holds it.
     bool HoldsRunTime(double step, double offset) const;
+    // The places of the values x eg + eo under a channel gain that becomes
+    // newGain: those the gain's size gives the readings behind the values,
+    // and more where the results are decimals at more.
+    int GetConvertedPlaces(double eg, double eo, double newGain) const;
     void ClearSampleData();
     void CopySamplesTo(CdocField& dest) const;
     // Whether the first n samples are still the made line against x.
@@ -133,3 +140,10 @@ int docPeekFieldKey();
 void docSetFieldKeyCounter(int next);
 // The shift of decimal places that suits values scaled by a step (gain).
 int32_t docGetPlacesForStep(float step);
+// The places at which values of a size show at least two figures: the
+// places given, or more while the size shows fewer, up to most. A computed
+// result, a formula channel and an import take their places by it as the
+// gradient does, so that none whose values differ shows as zeros.
+int docPlacesForFigures(double size, int places, int most);
+// The mean size of the first n values that hold one; 0 for none.
+double docMeanSize(const float* values, int n);

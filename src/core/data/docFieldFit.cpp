@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -123,19 +124,17 @@ bool CdocField::FitStraightLine(int n, const CdocField* x, double* m, double* c)
         return false;
     m_fitM = fm;
     m_fitC = fc;
-    // Four places, or as many as the samples hold: a computed channel's
-    // rounding into floats moves the line, most of all its intercept far
-    // from the x values.
+    // Four places, more where a small slope or intercept shows fewer than
+    // two figures at them, and no more than the samples hold: a computed
+    // channel's rounding into floats moves the line, most of all its
+    // intercept far from the x values.
     constexpr int kLabelPlaces = 4;
     const double error = docSampleError(m_samples, n, m_places);
-    const int mPlaces = std::min(kLabelPlaces, docPlacesWithin(error * mPerError));
-    const int cPlaces = std::min(kLabelPlaces, docPlacesWithin(error * cPerError));
-    // A coefficient that rounds to zero shows as 0, not "-0".
-    auto text = [](double v, int places) {
-        const wxString shown = docFormatPlaces(v, places);
-        return shown.find_first_not_of(wxS("-0.,")) == wxString::npos ? docFormatPlaces(0.0, places) : shown;
+    auto text = [error](double v, double perError) {
+        const int held = docPlacesWithin(error * perError);
+        return docFormatPlaces(v, std::min(docPlacesForFigures(std::fabs(v), kLabelPlaces, kDocMostPlaces), held));
     };
-    m_fitLabel = wxS("y = ") + text(*m, mPlaces) + wxS(" x + ") + text(*c, cPlaces);
+    m_fitLabel = wxS("y = ") + text(*m, mPerError) + wxS(" x + ") + text(*c, cPerError);
     return true;
 }
 
@@ -186,20 +185,32 @@ int CdocField::GetGradientPlaces(const CdocField* x, int n) const
     // Places are added only while the gradient's size shows fewer than two
     // figures, a slow change against a fine time unit, and not past that.
     n = ClampCount(n);
-    double sum = 0.0;
-    int count = 0;
-    for (int i = 0; i < n; ++i) {
-        const float g = GetGradientAt(x, i, n);
-        if (!docIsNoValue(g)) {
-            sum += std::fabs(double(g));
-            ++count;
-        }
-    }
-    const double size = count > 0 ? sum / count : 0.0;
-    int places = m_places;
-    for (double unit = std::pow(10.0, -places); places < finest && size < 10.0 * unit; unit /= 10.0)
+    std::vector<float> gradients(size_t(n), DOC_NO_VALUE);
+    for (int i = 0; i < n; ++i)
+        gradients[size_t(i)] = GetGradientAt(x, i, n);
+    return docPlacesForFigures(docMeanSize(gradients.data(), n), m_places, finest);
+}
+
+int docPlacesForFigures(double size, int places, int most)
+{
+    // Zero shows no figure at any places.
+    if (!std::isfinite(size) || size <= 0.0)
+        return places;
+    for (double unit = std::pow(10.0, -places); places < most && size < 10.0 * unit; unit /= 10.0)
         ++places;
     return places;
+}
+
+double docMeanSize(const float* values, int n)
+{
+    double sum = 0.0;
+    int count = 0;
+    for (int i = 0; i < n; ++i)
+        if (!docIsNoValue(values[i])) {
+            sum += std::fabs(double(values[i]));
+            ++count;
+        }
+    return count > 0 ? sum / count : 0.0;
 }
 
 float CdocField::GetArea(const CdocField* x, int a, int b, int n, CdocField* out) const

@@ -468,12 +468,20 @@ wxString docFormatPlaces(double x, int places)
         plainMark && std::isfinite(rounded)
             ? std::to_chars(digits, digits + sizeof digits, rounded, std::chars_format::fixed, decimals)
             : std::to_chars_result{digits, std::errc::not_supported};
-    if (done.ec != std::errc())
-        return wxString::Format("%.*f", decimals, rounded);
+    if (done.ec != std::errc()) {
+        wxString text = wxString::Format("%.*f", decimals, rounded);
+        gumDropZeroSign(text);
+        return text;
+    }
+    // A value that rounds to zero shows as zero, without a sign.
+    const char* from = digits;
+    const char* end = done.ptr;
+    if (*from == '-' && std::none_of(from, end, [](char c) { return c >= '1' && c <= '9'; }))
+        ++from;
     wchar_t text[sizeof digits];
-    const size_t length = size_t(done.ptr - digits);
+    const size_t length = size_t(end - from);
     for (size_t i = 0; i < length; ++i)
-        text[i] = digits[i] == '.' ? wchar_t(mark[0]) : wchar_t(digits[i]);
+        text[i] = from[i] == '.' ? wchar_t(mark[0]) : wchar_t(from[i]);
     return wxString(text, length);
 }
 

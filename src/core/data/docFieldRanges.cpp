@@ -3,6 +3,7 @@
 #include "common/gumHelpers.h"
 #include "data/docData.h"
 #include "data/docField.h"
+#include "data/docSums.h"
 #include "document/docDoc.h"
 
 #include <algorithm>
@@ -169,6 +170,12 @@ void CdocField::FitPlacesToData()
     for (int i = 0; i < records; ++i)
         most = std::max(most, DecimalsOf(double(m_samples[i])));
     m_places = most > 3 ? 4 : most;
+}
+
+void CdocField::RaisePlacesToFigures()
+{
+    if (m_places >= 0)
+        m_places = docPlacesForFigures(docMeanSize(m_samples, GetRecordCount()), m_places, kDocMostPlaces);
 }
 
 float CdocField::GetCurrentText(wxString& text) const

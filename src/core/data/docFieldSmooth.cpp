@@ -3,6 +3,7 @@
 // and rounded once into its float.
 #include "data/docField.h"
 
+#include "data/docConversion.h"
 #include "data/docData.h"
 #include "data/docSums.h"
 #include "document/docDoc.h"
@@ -100,8 +101,8 @@ bool CdocField::CanApplyGainOffset(float g, float o) const
 {
     if (!std::isfinite(g) || !std::isfinite(o))
         return false;
-    const double eg = docExactGain(g);
-    const double eo = docShortestDecimal(o);
+    const double eg = docConversionFactor(g, true);
+    const double eo = docConversionFactor(o, false);
     // A value that would leave single precision would become no value.
     const auto fits = [this, eg, eo](float x) {
         return docIsNoValue(x) || !docIsNoValue(ScaleValue(x, m_places, eg, eo));
@@ -116,33 +117,82 @@ bool CdocField::CanApplyGainOffset(float g, float o) const
            std::isfinite(float(double(m_offset) * eg + eo));
 }
 
+int CdocField::GetConvertedPlaces(double eg, double eo, double newGain) const
+{
+    constexpr int kMost = 5;
+    // The places the readings had before the channel's own gain and offset:
+    // its places, less those its offset's or gain's digits brought. Where the
+    // values need every place they have, those are the places at which the
+    // readings they stand for are decimals.
+    const double gain = docConversionFactor(m_gain, true);
+    const double offset = docConversionFactor(m_offset, false);
+    const int beforeGain = std::clamp(m_places - docGetPlacesForStep(m_gain), 0, kMost);
+    int needed = -1, readings = -1;
+    for (int i = 0; i < DOC_MAX_SAMPLES; ++i) {
+        const float x = m_samples[i];
+        if (docIsNoValue(x))
+            continue;
+        const double d = docDecimal(x, m_places);
+        const int p = docDecimalPlaces(d, m_places);
+        needed = std::max(needed, p < 0 ? m_places : p);
+        const int r = gain != 0.0 ? docDecimalPlaces((d - offset) / gain, kMost) : -1;
+        readings = r < 0 || readings == -2 ? -2 : std::max(readings, r);
+    }
+    // Only an offset with decimals, or a gain other than a power of ten,
+    // brings digits the readings did not have.
+    const double tens = std::log10(std::fabs(gain));
+    const bool brought = !docIsDecimalAt(offset, 0) || !(std::fabs(tens - std::round(tens)) < 1e-9);
+    const int before = brought && needed >= m_places && readings >= 0 ? std::min(readings, beforeGain) : beforeGain;
+    // The places the gain's size gives those readings, and more where the
+    // results are decimals at more: every digit the gain and offset give.
+    const int places = std::clamp(before + docGetPlacesForStep(float(newGain)), 0, kMost);
+    int results = -1;
+    for (int i = 0; i < DOC_MAX_SAMPLES && results != -2; ++i) {
+        const float x = m_samples[i];
+        if (docIsNoValue(x))
+            continue;
+        const int p = docDecimalPlaces(docDecimal(x, m_places) * eg + eo, kMost);
+        results = p < 0 ? -2 : std::max(results, p);
+    }
+    return results >= 0 ? std::max(places, results) : places;
+}
+
 bool CdocField::ApplyGainOffset(const wxString* name, const wxString* units, float g, float o)
 {
     // Refused whole: a value beyond single precision would empty its cell.
     if (!CanApplyGainOffset(g, o))
         return false;
-    const int places = std::clamp(m_places + docGetPlacesForStep(g), 0, 5);
+    const double eg = docConversionFactor(g, true);
+    const double eo = docConversionFactor(o, false);
+    const double newGain = docConversionFactor(m_gain, true) * eg;
+    const bool rescaled = g != 1.0f || o != 0.0f;
+    const int places = rescaled ? GetConvertedPlaces(eg, eo, newGain) : m_places;
     // A run's own time stays the reading's number times the exact interval,
     // now in the new unit, rather than each float time rescaled: 25 us in ms
     // is 0.025, not the 0.024999999 that its float in seconds would give.
     const double step = GetRunTimeStep();
     const double offset = m_offset;
     const bool runTime = step > 0.0 && HoldsRunTime(step, offset);
-    if (g != 1.0f || o != 0.0f) {
-        // A conversion's factor is what it stands for (1/60, not 0.0166667),
-        // so that times in minutes are the seconds divided by 60.
-        const double eg = docExactGain(g);
-        const double eo = docShortestDecimal(o);
-        m_gain = docFiniteOrNoValue(docExactGain(m_gain) * eg);
-        m_offset = docFiniteOrNoValue(offset * eg + eo);
+    if (rescaled) {
+        // A conversion's factor is what it stands for (1/60, not 0.0166667;
+        // 5/9, not 0.555556), so that a conversion and its reverse cancel.
+        const double oldOffset = docConversionFactor(m_offset, false);
+        double newOffset = oldOffset * eg + eo;
+        // What cancels is zero, not what double arithmetic leaves of it.
+        if (std::fabs(newOffset) <= 1e-12 * (std::fabs(oldOffset * eg) + std::fabs(eo)))
+            newOffset = 0.0;
+        m_gain = docFiniteOrNoValue(newGain);
+        m_offset = docFiniteOrNoValue(newOffset);
         // The step in the new unit as every later use of the clock takes it.
         const double newStep = runTime ? m_doc->m_data.m_interval * docExactGain(m_gain) : 0.0;
-        const double newOffset = offset * eg + eo;
-        // The current value is the time of a record when it lies on the clock.
+        const double timeOffset = offset * eg + eo;
+        // A result that is a decimal at the new places is that decimal's
+        // float, so that the reverse conversion lands on the readings again.
         const auto rescale = [&](float x, int record) {
             if (runTime && record >= 0)
-                return docFiniteOrNoValue(record * newStep + newOffset);
-            return ScaleValue(x, m_places, eg, eo);
+                return docFiniteOrNoValue(record * newStep + timeOffset);
+            const double y = docDecimal(x, m_places) * eg + eo;
+            return docFiniteOrNoValue(!runTime && docIsDecimalAt(y, places) ? docRoundDecimal(y, places) : y);
         };
         for (float* samples : {m_samples, m_unsmoothed})
             for (int i = 0; i < DOC_MAX_SAMPLES; ++i)

@@ -1,6 +1,7 @@
 #include "document/docTool.h"
 
 #include "document/appOptions.h"
+#include "data/docSums.h"
 #include "document/docDoc.h"
 
 #include <algorithm>
@@ -445,8 +446,12 @@ float CdocTool::GetValueText(wxString& text, const CdocField* field) const
         } else {
             const int now = FindNearestSample(m_now.m_fracX);
             const int was = FindNearestSample(m_now.m_fracX0);
-            if (now >= 0 && was >= 0 && x && n > 1)
+            if (now >= 0 && was >= 0 && x && n > 1) {
                 value = field->GetArea(x, was, now, n, nullptr);
+                // An area of readings against a fine time unit is small.
+                if (!docIsNoValue(value) && field->m_places >= 0)
+                    places = docPlacesForFigures(std::fabs(value), field->m_places, kDocMostPlaces);
+            }
         }
         break;
     default:

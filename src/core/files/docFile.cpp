@@ -87,7 +87,7 @@ char* docWriteCell(char* at, char* end, float x, int places)
         if (!RoundedUnits(x, p, units))
             break;
         if (float(double(units) / kTens[p]) == std::fabs(x))
-            return WriteUnits(at, std::signbit(x), units, p);
+            return WriteUnits(at, std::signbit(x) && units != 0, units, p); // no "-0.0"
     }
     std::to_chars_result done = std::to_chars(at, end, double(x), std::chars_format::fixed, places);
     if (done.ec != std::errc())

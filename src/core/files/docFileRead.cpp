@@ -1,6 +1,7 @@
 #include "files/docFile.h"
 
 #include "common/gumHelpers.h"
+#include "data/docSums.h"
 #include "document/docDoc.h"
 #include "common/docNormaliseUnit.h"
 
@@ -635,7 +636,10 @@ void CdocFile::TakeImportedPlaces(CdocData& data)
         const int fewest = m_cellFewestPlaces[column];
         const bool written = m_cellsAsWritten[column] && (fewest == range || m_cellPlaces[column] > fewest);
         const bool exported = range >= 0 && (fewest == range + 1 || (fewest >= range && written));
-        field->m_places = std::min(exported ? range : m_cellPlaces[column], kMostPlaces);
+        // Small values take more, until their size shows two figures.
+        const int most = docPlacesForFigures(docMeanSize(field->m_samples, std::clamp(data.m_records, 0, DOC_MAX_SAMPLES)),
+                                             kMostPlaces, kDocMostPlaces);
+        field->m_places = std::min(exported ? range : m_cellPlaces[column], most);
     }
 }
 

@@ -235,12 +235,16 @@ void CgudCalc::UpdateFormulaText()
     m_calc.GetFormulaText(m_formula);
 }
 
-void CgudCalc::CommitFormulas()
+void CgudCalc::CommitFormulas(CdocField* saved)
 {
     CdocCalcs& calcs = m_doc->m_calcs;
     calcs.RenumberOrder();
     calcs.SortByDependency();
     calcs.RecalculateAll();
+    // A formula's values over the stored readings may be small: 1/V of
+    // millilitres shows 0.1 in every row at the channel's first place.
+    if (saved)
+        saved->RaisePlacesToFigures();
     m_doc->ModifyAndUpdateViews(HINT_CHANNEL_CHANGED, nullptr);
 }
 
@@ -267,7 +271,7 @@ bool CgudCalc::SaveFormula(CdocField* field)
     m_calc.m_field = CdocFieldKey(field->m_key, -1, field);
     m_calc.m_doc = m_doc;
     *stored = m_calc;
-    CommitFormulas();
+    CommitFormulas(field);
     return true;
 }
 

@@ -92,7 +92,9 @@ private:
     // Whether the key's operation may be used on the working formula now.
     bool CanPress(int id) const;
     void UpdateFormulaText();
-    void CommitFormulas();
+    // Recalculates every formula; the saved formula's channel takes the
+    // places its values' size needs.
+    void CommitFormulas(CdocField* saved = nullptr);
 
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(CgudCalc);
     wxDECLARE_EVENT_TABLE();

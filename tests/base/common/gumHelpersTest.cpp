@@ -138,14 +138,22 @@ TEST(NumberText, FormatsAsPrintfDoes)
     const double values[] = {0.0, -0.0, 0.1, -2.5, 1234567.0, 123456.5, 0.0001, 0.00001234567, 1e15,
                              5e-324, 1.7976931348623157e308, double(0.1f), HUGE_VAL, -HUGE_VAL, NAN, -NAN};
     for (double value : values) {
+        // but that zero has no sign
+        const double printed = value == 0.0 ? 0.0 : value;
         char expected[64];
-        std::snprintf(expected, sizeof expected, "%g", value);
+        std::snprintf(expected, sizeof expected, "%g", printed);
         gumFormatDouble(out, value);
         EXPECT_EQ(out, expected);
-        std::snprintf(expected, sizeof expected, "%.12g", value);
+        std::snprintf(expected, sizeof expected, "%.12g", printed);
         gumFormatDoubleG(out, 12, value);
         EXPECT_EQ(out, expected);
     }
+    // A value that rounds to zero at the decimals shows as zero.
+    for (double value : {-0.0, -0.0004, -0.0000061})
+        for (int decimals : {0, 1, 3}) {
+            gumFormatFixed(out, decimals, value);
+            EXPECT_EQ(out, decimals == 0 ? wxString("0") : "0." + wxString('0', size_t(decimals))) << value;
+        }
 }
 
 TEST(Fields, SplitsAtSeparator)

@@ -202,11 +202,11 @@ TEST_F(OpsTest, LineLabelKeepsTheInterceptSign)
     EXPECT_EQ(y.m_fitC, -1.0f);
     EXPECT_EQ(y.m_fitLabel, "y = 2.0000 x + -1.0000");
 
-    // An intercept that shows as zero reads as zero, not "-0".
+    // A small intercept shows two figures, with its sign, not "-0.0000".
     CdocField& near = AddManual({-0.00001, 0.99999, 1.99999, 2.99999}, "Near");
     near.m_places = 5;
     EXPECT_TRUE(near.FitStraightLine(4, &x));
-    EXPECT_EQ(near.m_fitLabel, "y = 1.0000 x + 0.0000");
+    EXPECT_EQ(near.m_fitLabel, "y = 1.0000 x + -0.000010");
 }
 
 // Nothing to fit: slope 1, intercept 0, no label, and never inf or NaN.

@@ -306,7 +306,8 @@ TEST(Durations, FormatInTheirLargestUnit)
 }
 
 // A value's text at its places is what printf writes in each locale: ties,
-// negative zeros, huge and non-finite values, places below 0.
+// huge and non-finite values, places below 0; but zero, and a value that
+// rounds to it, has no sign.
 TEST(PlacesTexts, AreThoseOfPrintfInEachLocale)
 {
     struct Case
@@ -325,10 +326,15 @@ TEST(PlacesTexts, AreThoseOfPrintfInEachLocale)
     for (const char* name : {"C", "de_DE.UTF-8", "en_US.UTF-8"}) {
         qvtest::ScopedLocale locale(name);
         ASSERT_TRUE(locale.Ok()) << name;
-        for (const Case& c : cases)
-            EXPECT_EQ(docFormatPlaces(c.x, c.places),
-                      wxString::Format("%.*f", std::max(c.places, 0), docRoundToPlaces(c.x, c.places)))
-                << name << " " << c.x << " at " << c.places;
+        for (const Case& c : cases) {
+            wxString printed = wxString::Format("%.*f", std::max(c.places, 0), docRoundToPlaces(c.x, c.places));
+            if (printed.StartsWith("-") && printed.find_first_of("123456789") == wxString::npos &&
+                printed.find_first_of("0") != wxString::npos)
+                printed.erase(0, 1);
+            EXPECT_EQ(docFormatPlaces(c.x, c.places), printed) << name << " " << c.x << " at " << c.places;
+        }
+        EXPECT_EQ(docFormatPlaces(-0.0, 1), wxString::Format("%.1f", 0.0)) << name;
+        EXPECT_EQ(docFormatPlaces(-0.00004, 4), wxString::Format("%.4f", 0.0)) << name;
     }
 }
 

@@ -27,11 +27,14 @@ struct Figure
 };
 using Figures = std::vector<Figure>;
 
-// A value at the given places; below 0 rounded to tens, hundreds, ...
+// A value at the given places; below 0 rounded to tens, hundreds, ...; zero
+// without a sign.
 wxString AtPlaces(Real v, int places)
 {
-    if (places >= 0)
-        return wxString::Format("%.*f", places, double(v));
+    if (places >= 0) {
+        const wxString text = wxString::Format("%.*f", places, double(v));
+        return text == wxString::Format("%.*f", places, -0.0) ? wxString::Format("%.*f", places, 0.0) : text;
+    }
     const Real unit = std::pow(Real(10), -places);
     return wxString::Format("%.0f", double(std::round(v / unit) * unit));
 }
@@ -250,6 +253,52 @@ Real Window(const CdocField& y, int w, int i, int n)
     return sum / count;
 }
 
+// Temperatures at 1 place warming from -18.5 through 0, as a logger's
+// table holds them.
+std::vector<double> Warming(int n)
+{
+    return Decimals(n, 1, [n](int i) { return -18.5 + 19.5 * i / (n - 1); });
+}
+// The first cell of each of the saved file's last n rows.
+std::vector<std::string> FirstCells(const std::string& bytes, int n)
+{
+    std::vector<std::string> rows;
+    for (size_t at = 0, end = 0; at < bytes.size(); at = end + 2) {
+        end = std::min(bytes.find("\r\n", at), bytes.size());
+        rows.push_back(bytes.substr(at, std::min(bytes.find(',', at), end) - at));
+    }
+    rows.erase(rows.begin(), rows.end() - std::min<ptrdiff_t>(n, ptrdiff_t(rows.size())));
+    return rows;
+}
+// A conversion, tare or custom scale (gain and offset as its dialog passes
+// them, the exact ones they stand for) and then its reverse: the table of
+// the converted channel shows each exact result at the places given; back,
+// the table and the saved file show every reading as it was.
+Figures ConvertAndBack(LabFigures& t, float gain, float offset, Real exactGain, Real exactOffset, int places,
+                       float backGain, float backOffset)
+{
+    const int n = 601;
+    const std::vector<double> readings = Warming(n);
+    CdocField& c = t.Readings(readings, 1, "Temperature", "C");
+    t.Stop(nullptr, &c);
+    auto convert = [&t, &c](float g, float o) {
+        // A tare is a gain of 1 and the offset its dialog gives.
+        if (g == 1.0f)
+            EXPECT_TRUE(t.Data().TareField(LabFigures::KeyOf(c), o));
+        else
+            EXPECT_TRUE(t.Data().ConvertField(LabFigures::KeyOf(c), "Temperature", "C", g, o));
+    };
+    convert(gain, offset);
+    Figures out = t.Rows(c, [&](int i) { return Real(readings[size_t(i)]) * exactGain + exactOffset; }, places);
+    convert(backGain, backOffset);
+    for (const Figure& f : t.Rows(c, [&](int i) { return Real(readings[size_t(i)]); }, 1))
+        out.push_back(f);
+    const std::vector<std::string> cells = FirstCells(qvtest::WriteDocBytes(t.Doc()), n);
+    for (int i = 0; i < n && i < int(cells.size()); ++i)
+        out.push_back({cells[size_t(i)], AtPlaces(readings[size_t(i)] + 0.0, 1)});
+    return out;
+}
+
 struct LabCase
 {
     const char* what;
@@ -257,6 +306,95 @@ struct LabCase
 };
 
 const LabCase kCases[] = {
+    // A conversion's places hold the digits its offset gives, and its
+    // reverse gives back each reading, in the table and the file.
+    {"CelsiusToKelvinAndBack",
+     [](LabFigures& t) { return ConvertAndBack(t, 1.0f, 273.15f, 1, Real(273.15L), 2, 1.0f, -273.15f); }},
+    {"CelsiusToFahrenheitAndBack",
+     [](LabFigures& t) { return ConvertAndBack(t, 1.8f, 32.0f, Real(1.8L), 32, 2, 0.555556f, -17.7778f); }},
+    {"TareAndBack", [](LabFigures& t) { return ConvertAndBack(t, 1.0f, -0.35f, 1, Real(-0.35L), 2, 1.0f, 0.35f); }},
+    {"CustomScaleAndBack",
+     [](LabFigures& t) { return ConvertAndBack(t, 2.5f, -1.25f, Real(2.5L), Real(-1.25L), 2, 0.4f, 0.5f); }},
+    // Zero, and a mean that rounds to it, show without a sign.
+    {"ZeroWithoutASign",
+     [](LabFigures& t) {
+         const int n = 30;
+         std::vector<double> levels;
+         for (int i = 0; i < n; ++i)
+             levels.push_back(i == n - 1 ? -0.01 : i % 3 == 0 ? 0.05 : i % 3 == 1 ? -0.05 : 0.0);
+         CdocField& y = t.Readings(levels, 2, "Level", "m");
+         t.Stop(nullptr, &y);
+         Figures out{{t.Info("Level", "Mean"), "0.000"}};
+         // Inverted, a zero is a negative zero.
+         EXPECT_TRUE(t.Data().InvertField(LabFigures::KeyOf(y)));
+         out.push_back({y.GetDisplayText(-1, y.m_samples[2]), "0.00"});
+         out.push_back({FirstCells(qvtest::WriteDocBytes(t.Doc()), n)[2], "0.00"});
+         return out;
+     }},
+    // Small results show two figures, as a gradient does.
+    {"SlopeOfATrolleyInMetresPerMillisecond",
+     [](LabFigures& t) {
+         const int n = 2001;
+         CdocField& time = t.Times(n, 0.0, 0.001, 3);
+         EXPECT_TRUE(t.Data().ConvertField(LabFigures::KeyOf(time), "Time", "ms", 1000.0f, 0.0f));
+         CdocField& d = t.Readings(
+             Decimals(n, 3, [](int i) { return 0.12 + 0.000283 * i + 0.002 * std::sin(0.7 * i); }), 3, "Distance",
+             "m");
+         t.Stop(&time, &d);
+         t.Data().UpdateFits();
+         Real m = 0, c = 0;
+         Line([](int i) { return Real(i); }, d, n, m, c);
+         return Figures{{d.m_fitLabel, LineLabel(m, c, 5, 4)}};
+     }},
+    {"LineOfACurrentInAmps",
+     [](LabFigures& t) {
+         const int n = 101;
+         CdocField& time = t.Times(n, 0.0, 0.1, 1);
+         CdocField& a = t.Readings(Decimals(n, 6, [](int i) { return 0.000003 + 0.0000012 * i; }), 6, "Current", "A");
+         t.Stop(&time, &a);
+         t.Data().UpdateFits();
+         Real m = 0, c = 0;
+         Line([](int i) { return Real(i) / 10; }, a, n, m, c);
+         return Figures{{a.m_fitLabel, LineLabel(m, c, 6, 7)}};
+     }},
+    {"IntegrateASoundTrace",
+     [](LabFigures& t) {
+         const int n = 2001;
+         CdocField& time = t.Times(n, 0.0, 0.0001, 4);
+         const double pi = std::acos(-1.0);
+         CdocField& v = t.Readings(Decimals(n, 3, [pi](int i) { return 0.5 * std::sin(2 * pi * 440 * i * 0.0001); }),
+                                   3, "Sound", "V");
+         t.Stop(&time, &v);
+         const CdocField& area = t.Made(v, FUNCTION_AREA);
+         Figures out = t.Rows(area, [&](int i) { return Area(v, Real(0.0001L), 0, i); }, 5);
+         out.push_back(Stored(t.Tool(TOOL_AREA, time, v, 0, 6), Area(v, Real(0.0001L), 0, 6), 5));
+         return out;
+     }},
+    {"ImportOfMicroamps",
+     [](LabFigures& t) {
+         const int n = 41;
+         std::string sid = "%%Identifier,SID\n%%DataSize,41,2\n%%FieldName,1,Time\n%%FieldName,2,Current\n";
+         std::vector<double> amps;
+         for (int i = 0; i < n; ++i) {
+             amps.push_back((100 + 3 * i) / 1e7);
+             sid += std::string(wxString::Format("%.1f,%.7f\n", i / 10.0, amps.back()).mb_str());
+         }
+         EXPECT_TRUE(qvtest::ReadDocBytes(t.Doc(), sid));
+         const CdocField* current = nullptr;
+         for (int k = 0; k < t.Data().m_fields.GetCount(); ++k)
+             if (t.Data().m_fields.GetAt(k)->m_name == "Current")
+                 current = t.Data().m_fields.GetAt(k);
+         if (!current)
+             return Figures{{"(none)", "Current"}};
+         Figures out = t.Rows(*current, [&](int i) { return Real(amps[size_t(i)]); }, 6);
+         Real mean = 0, squares = 0;
+         for (double a : amps)
+             mean += Real(a) / n;
+         for (double a : amps)
+             squares += (Real(a) - mean) * (Real(a) - mean);
+         out.push_back(Unrounded(t.Info("Current", "Standard deviation"), std::sqrt(squares / n), 7));
+         return out;
+     }},
     {"LineAndDeviationAgainstTimesFrom3000s",
      [](LabFigures& t) {
          // Times read from a file without its interval: they were written

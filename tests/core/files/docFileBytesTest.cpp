@@ -142,7 +142,8 @@ TEST_F(SavedBytes, RowCellsAreThePlainTextOrTheFewestDecimalsThatReadBack)
         }
         expected.push_back(row.ToStdString());
     }
-    EXPECT_EQ(expected[1].substr(0, 11), "-0,-0,-0.0,");
+    // Zero, negative or not, is written without a sign.
+    EXPECT_EQ(expected[1].substr(0, 8), "0,0,0.0,");
     EXPECT_EQ(expected[10].substr(0, 21), "0.125,0.125,0.125,0.1");
     EXPECT_EQ(expected[16].substr(0, 20), "0.0000001,0.0000001,");
     EXPECT_EQ(expected[24], std::string(size_t(channels - 1), ','));
@@ -280,9 +281,10 @@ TEST_F(SavedBytes, FilesWrittenAtOneDecimalMoreOpenAsBefore)
             const CdocField& is = *now.m_data.m_fields.GetAt(c);
             EXPECT_EQ(was.m_name, is.m_name);
             EXPECT_EQ(was.m_places, is.m_places) << is.m_name;
+            // A negative zero is written now as zero.
             for (int r = 0; r < 6; ++r)
                 EXPECT_TRUE(was.m_samples[r] == is.m_samples[r] &&
-                            std::signbit(was.m_samples[r]) == std::signbit(is.m_samples[r]))
+                            (is.m_samples[r] == 0.0f || std::signbit(was.m_samples[r]) == std::signbit(is.m_samples[r])))
                     << is.m_name << " " << r << ": " << was.m_samples[r] << " and " << is.m_samples[r];
         }
         for (int r = 0; r < 6; ++r)

@@ -321,9 +321,10 @@ TEST_F(FileExport, ImportedChannelsShowTheDecimalsTheirFileCarried)
         // written as an export writes it: each number at the range's places,
         // or with the fewest more decimals that read back as it (readings of
         // a sensor, which need differing numbers of them), or, as older
-        // exports wrote, at one decimal more.
+        // exports wrote, at one decimal more. Numbers too small to show two
+        // figures at 5 places take more, as far as their decimals go.
         {"101.302", "101.298", 3, "200,0"}, {"101.30", "101.29", 2, "110,90"},
-        {"1.500", "2.250", 2, "3.00,0.00"}, {"0.0000010123", "0.0000009871", 5, "0.00000,0.00000"},
+        {"1.500", "2.250", 2, "3.00,0.00"}, {"0.0000010123", "0.0000009871", 7, "0.00000,0.00000"},
         {"293.330000", "293.320000", 5, "300.00000,0.00000"},
         {"21.3", "21.23457", 1, "100.0,0.0"}, {"21.23457", "20.9876", 1, "100.0,0.0"},
         {"21.2346", "21.2300", 4, "100.0,0.0"}, {"1116.25", "1115.232", 2, "1200.00,0.00"},
