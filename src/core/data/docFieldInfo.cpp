@@ -30,9 +30,8 @@ void AddLine(wxString& text, const wxString& label, const wxString& value, const
 wxString& CdocField::GetInfoText(wxString& text, int n, int letterNumber) const
 {
     float min = DOC_NO_VALUE, max = DOC_NO_VALUE;
-    double meanRange[2] = {}, deviationRange[2] = {};
     const int records = std::clamp(n, 0, DOC_MAX_SAMPLES);
-    const int count = docSummarise(m_samples, records, m_places, false, &min, &max, meanRange, deviationRange);
+    const int count = docRange(m_samples, records, &min, &max);
 
     AddLine(text, _("Channel"), GetLetter(letterNumber));
     AddLine(text, _("Name"), m_name);
@@ -84,23 +83,10 @@ wxString& CdocField::GetInfoText(wxString& text, int n, int letterNumber) const
     }
     const bool deviation =
         appIsAllowed(FEATURE_STANDARD_DEVIATION) && m_content != CONTENT_READING && m_content != CONTENT_ELAPSED_TIME;
-    // The texts are those of the ranges' ends where these agree: first from
-    // the floats, then from the decimals, else of the mean and the
-    // deviations about it.
-    wxString meanText, deviationText;
-    auto settled = [&]() {
-        meanText = shown(meanPlaces, meanRange[0]);
-        deviationText = deviation ? shown(deviationPlaces, deviationRange[0]) : wxString();
-        return meanText == shown(meanPlaces, meanRange[1]) &&
-               (!deviation || deviationText == shown(deviationPlaces, deviationRange[1]));
-    };
-    if (!settled() && (docSummarise(m_samples, records, m_places, true, nullptr, nullptr, meanRange, deviationRange),
-                       !settled())) {
-        double mean = 0.0, variance = 0.0;
-        docMeanVariance(m_samples, records, m_places, &mean, &variance);
-        meanText = shown(meanPlaces, mean);
-        deviationText = shown(deviationPlaces, std::sqrt(variance));
-    }
+    double mean = 0.0, variance = 0.0;
+    docMeanVariance(m_samples, records, m_places, &mean, &variance);
+    const wxString meanText = shown(meanPlaces, mean);
+    const wxString deviationText = deviation ? shown(deviationPlaces, std::sqrt(variance)) : wxString();
     AddLine(text, gumGetString(STR_MEAN), meanText, m_unit);
     if (deviation)
         AddLine(text, _("Standard deviation"), deviationText);

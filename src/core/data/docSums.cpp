@@ -130,23 +130,6 @@ int docMeanVariance(const float* y, int n, int places, double* mean, double* var
     return count;
 }
 
-int docSummarise(const float* y, int n, int places, bool, float* min, float* max, double meanRange[2],
-                 double deviationRange[2])
-{
-    float lo = 0.0f, hi = 0.0f;
-    double mean = 0.0, variance = 0.0;
-    if (docRange(y, n, &lo, &hi) == 0)
-        return 0;
-    const int count = docMeanVariance(y, n, places, &mean, &variance);
-    meanRange[0] = meanRange[1] = mean;
-    deviationRange[0] = deviationRange[1] = std::sqrt(variance);
-    if (min)
-        *min = lo;
-    if (max)
-        *max = hi;
-    return count;
-}
-
 int docPlacesWithin(double error)
 {
     const double width = 2.0 * std::fabs(error);

@@ -101,14 +101,6 @@ private:
 // mean. Answers the count; mean and variance are left alone when it is 0.
 int docMeanVariance(const float* y, int n, int places, double* mean, double* variance);
 
-// For the Information box: the count of the first n samples that hold a
-// value, their least and greatest (as floats), and the ranges within which
-// the mean and the population standard deviation lie. Both ends of each are
-// docMeanVariance's, from the decimals or not. The outputs are left alone
-// when the count is 0.
-int docSummarise(const float* y, int n, int places, bool decimals, float* min, float* max, double meanRange[2],
-                 double deviationRange[2]);
-
 // The count of the first n samples that hold a value, and their least and
 // greatest, as taken one by one in order (of zeros, the first). lo and hi are
 // left alone when the count is 0.

@@ -255,18 +255,6 @@ TEST(Sums, RunsAgainstLongDouble)
             ASSERT_EQ(docMeanVariance(y.data(), n, c.places, &gotMean, &variance), count) << c.what;
             EXPECT_NEAR(gotMean, double(mean), 1e-15 * size) << c.what;
             EXPECT_NEAR(std::sqrt(variance), deviation, 1e-12 * size) << c.what;
-            for (bool decimals : {false, true}) {
-                double meanRange[2], deviationRange[2];
-                float least = 7, greatest = 7;
-                ASSERT_EQ(docSummarise(y.data(), n, c.places, decimals, &least, &greatest, meanRange, deviationRange),
-                          count)
-                    << c.what;
-                EXPECT_TRUE(meanRange[0] <= gotMean && gotMean <= meanRange[1]) << c.what << decimals;
-                EXPECT_TRUE(deviationRange[0] <= std::sqrt(variance) && std::sqrt(variance) <= deviationRange[1])
-                    << c.what << decimals;
-                const float extremes[2] = {least, greatest};
-                EXPECT_EQ(std::memcmp(extremes, walked, sizeof extremes), 0) << c.what << decimals;
-            }
         }
 
         const int w = 20;
