@@ -5,7 +5,7 @@
 enum appReplaceStep
 {
     APP_REPLACE_NONE,
-    // A symbolic link on the way that the system would not follow.
+    // A symbolic link on the way, another user's in a shared folder.
     APP_REPLACE_LINK,
     // The old file: the user may not write it, or the rename over it failed.
     APP_REPLACE_FILE,

@@ -78,14 +78,15 @@ wxString PathText(const CappTarget& target)
     return Text(Join(target.m_folderText, target.m_name));
 }
 
-// In a folder that everyone may write, another user may have left a link to
-// have a file of this user's overwritten elsewhere, in the user's home too.
-// The system guards only the folders where only an entry's owner may remove
-// it (/tmp); a class folder open to all is no safer, so a link there is
-// followed only for its owner or the folder's.
+// In a folder that another user may write, another user may have left a
+// link to have a file of this user's overwritten elsewhere, in the user's
+// home too. The system guards only the folders everyone may write where only
+// an entry's owner may remove it (/tmp); a class folder open to all, or to a
+// group (the group bits hold an access list's mask too), is no safer, so a
+// link there is followed only for its owner or the folder's.
 bool MayFollow(const struct stat& link, const struct stat& folder)
 {
-    const bool shared = (folder.st_mode & S_IWOTH) != 0;
+    const bool shared = (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0;
     return !shared || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
 }
 

@@ -8,9 +8,9 @@
 
 // Writes a file whole beside the target and renames it over the old one. The
 // target is the file the name leads to, through symbolic links, which stay;
-// a link on the way, to a folder too, that the system would not follow for
-// this user (another user's, in a folder everyone may write but only an
-// entry's owner remove from) is refused and nothing is written. The name is
+// a link on the way, to a folder too, in a folder that another user may
+// write (through its group or as everyone), is refused and nothing is written
+// unless the link is the user's or the folder owner's. The name is
 // walked from folders held open, so the links checked are those followed.
 // The new file keeps the old one's owner, group and permissions as far as the
 // user may give them (CappFileAccess), but never a set-user-ID, set-group-ID

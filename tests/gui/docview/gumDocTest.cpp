@@ -625,8 +625,9 @@ TEST_F(SavedRun, AFileTheUserMayNotWriteIsLeftAsItWas)
 
 // A save that fails for its disk or a link says so: a disk that is full or
 // can only be read, mounted for the user alone, and another user's link in a
-// shared folder (as /tmp), to a file of the user's or to the folder it is
-// in, which stays as it was. No temporary file is left.
+// shared folder (as /tmp, or a class's folder its group may write), to a file
+// of the user's or to the folder it is in, which stays as it was. No
+// temporary file is left.
 TEST_F(SavedRun, AFailedSaveSaysWhy)
 {
     QV_SKIP_UNLESS_SUPERUSER("to mount a disk and make another user's link");
@@ -637,7 +638,10 @@ TEST_F(SavedRun, AFailedSaveSaysWhy)
     const std::string notes = home + "/notes.txt";
     const std::string link = shared + "/results.qvd";
     const std::string folderLink = shared + "/evil";
-    for (const std::string& folder : {disk, home, shared})
+    const std::string classFolder = m_root + "/class";
+    const std::string classLink = classFolder + "/results.qvd";
+    const std::string classFolderLink = classFolder + "/p1";
+    for (const std::string& folder : {disk, home, shared, classFolder})
         std::filesystem::create_directories(folder);
     GiveToTheUser(home);
     qvtest::WriteFile(notes, "notes");
@@ -699,12 +703,22 @@ TEST_F(SavedRun, AFailedSaveSaysWhy)
                 return std::string(saved ? "saved" : "not saved") + (m_doc->IsModified() ? ", modified" : "") +
                        ", " + std::to_string(files.size()) + " left\n" + BoxesText(m_boxes.m_calls);
             },
-            {}, mountDisk);
+            {nobodyGroup, 64102}, mountDisk); // a pupil of the class
         if (report == "no disk") {
             unmounted += std::string(" ") + c.name;
             continue;
         }
         EXPECT_EQ(report, "not saved, modified, " + std::to_string(c.left) +
+    uid_t nobody = 0;
+    gid_t nobodyGroup = 0;
+    ASSERT_TRUE(Nobody(nobody, nobodyGroup));
+    // The class's folder: the superuser's, its group's to write.
+    ASSERT_EQ(::chown(classFolder.c_str(), 0, 64102), 0);
+    ASSERT_EQ(::chmod(classFolder.c_str(), 02775), 0);
+    ASSERT_EQ(::symlink(notes.c_str(), classLink.c_str()), 0);
+    ASSERT_EQ(::lchown(classLink.c_str(), 64105, 64102), 0);
+    ASSERT_EQ(::symlink(home.c_str(), classFolderLink.c_str()), 0);
+    ASSERT_EQ(::lchown(classFolderLink.c_str(), 64105, 64102), 0);
                               " left\nerror: Sorry, could not save the file \"" + c.file + "\". | " + c.reason + "\n")
             << c.name;
     }
@@ -724,6 +738,11 @@ TEST_F(SavedRun, ASaveKeepsTheGroupTheModeAndTheLink)
     ASSERT_FALSE(m_root.empty());
     // The user's own group first, then the class's; no one is in the third.
     const gid_t own = 64101;
+        {"class link", classLink, false, 0, false,
+         "\"" + classLink + "\" is a symbolic link of another user in a shared folder, which is not followed.", home, 1},
+        {"class folder link", classFolderLink + "/notes.txt", false, 0, false,
+         "\"" + classFolderLink + "\" is a symbolic link of another user in a shared folder, which is not followed.",
+         home, 1},
     const gid_t classGroup = 64102;
     const gid_t foreign = 64103;
     uid_t user = 0;
