@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <sched.h>
+#include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -725,6 +726,63 @@ TEST_F(SavedRun, AFailedSaveSaysWhy)
     EXPECT_EQ(qvtest::ReadFile(notes), "notes");
     if (!unmounted.empty())
         GTEST_SKIP() << "no disk could be mounted for:" << unmounted;
+}
+
+// In a folder only an entry's owner may remove from, a save over another
+// user's file is refused before anything is made there: the folder sees no
+// new file at all, not even one removed again. The user's own file there is
+// saved, through a new file.
+TEST_F(SavedRun, ASaveOverAnotherUsersFileInAStickyFolderMakesNothing)
+{
+    QV_SKIP_UNLESS_SUPERUSER("to make another user's file");
+    ASSERT_FALSE(m_root.empty());
+    uid_t user = 0;
+    gid_t group = 0;
+    ASSERT_TRUE(Nobody(user, group));
+    const struct
+    {
+        const char* name;
+        uid_t owner;
+        std::string report;
+    } cases[] = {
+        {"theirs", 64105, "made 0; not saved, modified\nerror: Sorry, could not save the file \"%s\". | You do "
+                          "not have permission to change the file \"%s\".\n"},
+        {"mine", user, "made 1; saved\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string folder = m_root + "/" + c.name;
+        std::filesystem::create_directories(folder);
+        ASSERT_EQ(::chmod(folder.c_str(), 01777), 0);
+        const std::string run = folder + "/run.qvd";
+        qvtest::WriteFile(run, "old");
+        ASSERT_EQ(::chown(run.c_str(), c.owner, c.owner), 0);
+        ASSERT_EQ(::chmod(run.c_str(), 0666), 0); // anyone may write it
+        m_doc->SetFilename(run);
+        m_doc->SetDocumentSaved(true);
+        m_doc->Modify(false);
+        // Every file made in the folder, seen here, whoever made it.
+        const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        ASSERT_GE(watch, 0);
+        ASSERT_GE(::inotify_add_watch(watch, folder.c_str(), IN_CREATE), 0);
+        const std::string report = AsOrdinaryUser([&] {
+            Fields().GetAt(1)->m_name = "Depth";
+            m_doc->Modify(true);
+            const bool saved = m_doc->Save();
+            return std::string(saved ? "saved" : "not saved") + (m_doc->IsModified() ? ", modified\n" : "\n") +
+                   BoxesText(m_boxes.m_calls);
+        });
+        int made = 0;
+        alignas(inotify_event) char events[4096];
+        for (ssize_t n; (n = ::read(watch, events, sizeof events)) > 0;)
+            for (ssize_t at = 0; at < n; ++made)
+                at += ssize_t(sizeof(inotify_event) + reinterpret_cast<const inotify_event*>(events + at)->len);
+        ::close(watch);
+        std::string expected = c.report;
+        for (size_t at; (at = expected.find("%s")) != std::string::npos;)
+            expected.replace(at, 2, run);
+        EXPECT_EQ("made " + std::to_string(made) + "; " + report, expected) << c.name;
+        EXPECT_EQ(qvtest::ReadFile(run) == "old", c.owner != user) << c.name;
+    }
 }
 
 // A save replaces the file the name leads to, as the user found it: a file
