@@ -37,3 +37,12 @@ wxString CappReplaceFailure::Reason() const
         return wxSysErrorMsgStr(unsigned(m_error)) + ".";
     }
 }
+
+wxString CappReplaceFailure::Note() const
+{
+    if (m_listNotKept.empty())
+        return wxString();
+    return wxString::Format(_("The access control list of \"%s\" could not be kept: only its owner may now use the "
+                              "file."),
+                            m_listNotKept);
+}

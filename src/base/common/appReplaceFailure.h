@@ -16,7 +16,8 @@ enum appReplaceStep
 };
 
 // Why a file could not be replaced: the failed step, the system's error there
-// and the name it failed on, told to the user in a sentence.
+// and the name it failed on, told to the user in a sentence; and what a
+// replacement that stood could not keep.
 class CappReplaceFailure
 {
 public:
@@ -27,8 +28,15 @@ public:
     // Empty when nothing failed.
     wxString Reason() const;
 
+    // A save that stood but could not keep the old file's access control
+    // list: the new file is open to its owner alone.
+    void SetListNotKept(const wxString& name) { m_listNotKept = name; }
+    // What a save that stood tells; empty when it kept everything.
+    wxString Note() const;
+
 private:
     appReplaceStep m_step = APP_REPLACE_NONE;
     int m_error = 0;
     wxString m_name;
+    wxString m_listNotKept;
 };

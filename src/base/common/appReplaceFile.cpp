@@ -37,6 +37,8 @@ struct CappTarget
     std::string m_name;
     bool m_exists = false;
     struct stat m_old{};
+    // The old file, held as found (O_PATH).
+    CappOpenFd m_file;
 };
 
 std::function<int(int, bool)>& FlushHook()
@@ -194,6 +196,8 @@ bool Walk(const wxString& given, CappTarget& target, CappReplaceFailure& why)
             target.m_name = part;
             target.m_exists = true;
             target.m_old = status;
+            target.m_file.Reset(entry.m_fd);
+            entry.m_fd = -1;
             return true;
         }
         if (!S_ISDIR(status.st_mode))
@@ -321,8 +325,10 @@ bool appReplaceFile(const wxString& given, const char* data, size_t size, const 
         return false;
     }
     // The temporary file is created private; the saved file gets the old
-    // file's access, or that of a new file.
-    const CappFileAccess old = target.m_exists ? CappFileAccess::Of(target.m_old) : CappFileAccess();
+    // file's access, its list read from the file found, or that of a new file.
+    const CappFileAccess old =
+        target.m_exists ? CappFileAccess::Of(target.m_old, "/proc/self/fd/" + std::to_string(target.m_file.m_fd))
+                        : CappFileAccess();
     std::string temp;
     const int descriptor = MakeTemporary(target, temp);
     if (descriptor < 0) {
@@ -338,8 +344,8 @@ bool appReplaceFile(const wxString& given, const char* data, size_t size, const 
     }
     // Only now that the new file will take the old one's place: until then
     // no one else may read it.
-    if (ok)
-        (old.IsKnown() ? old : whenNew).GiveTo(descriptor);
+    if (ok && !(old.IsKnown() ? old : whenNew).GiveTo(descriptor))
+        why.SetListNotKept(PathText(target));
     if (::close(descriptor) != 0 && ok) {
         ok = false;
         error = errno;

@@ -12,9 +12,11 @@
 // write (through its group or as everyone), is refused and nothing is written
 // unless the link is the user's or the folder owner's. The name is
 // walked from folders held open, so the links checked are those followed.
-// The new file keeps the old one's owner, group and permissions as far as the
-// user may give them (CappFileAccess), but never a set-user-ID, set-group-ID
-// or sticky bit, or takes whenNew's where there was no old file. The new file's data reach the disk before the rename and the rename
+// The new file keeps the old one's owner, group, permissions and access
+// control list as far as the user may give them (CappFileAccess), but never a
+// set-user-ID, set-group-ID or sticky bit, or takes whenNew's where there was
+// no old file; a list that cannot be kept leaves the new file to its owner
+// alone, and failure's note says so. The new file's data reach the disk before the rename and the rename
 // reaches the disk after it, so a power cut leaves the old file or the new
 // one, never a part of either. False when the new data may not be in the
 // file: the user may not write the old file, or the new file's write, flush

@@ -176,11 +176,15 @@ bool CgumDoc::DoSaveDocument(const wxString& path)
     CgumFile file;
     CappReplaceFailure failure;
     const bool ok = file.WriteFile(path, m_doc, DOC_FORMAT_OWN, &failure);
-    if (!ok)
+    if (!ok) {
         zxMessageBox(wxString::Format(_("Sorry, could not save the file \"%s\"."), path) + WithReason(failure));
-    else if (!m_kept.empty())
+        return false;
+    }
+    if (!failure.Note().empty())
+        zxInfoBox(failure.Note());
+    if (!m_kept.empty())
         m_keptModified = true; // the file no longer holds what Stop puts back
-    return ok;
+    return true;
 }
 
 bool CgumDoc::OnCloseDocument()

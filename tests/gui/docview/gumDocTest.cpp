@@ -17,8 +17,10 @@
 #include <X11/Xlib.h>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <fcntl.h>
 #include <filesystem>
@@ -26,10 +28,12 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <sched.h>
+#include <sstream>
 #include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <wx/dir.h>
 #include <wx/docview.h>
@@ -523,6 +527,59 @@ std::string BoxesText(const std::vector<CzxBoxCall>& calls)
     return text;
 }
 
+const char kAccessList[] = "system.posix_acl_access";
+
+// An access control list in getfacl's short form, "u::rw-,u:64105:rw-,g::r--,
+// m::rw-,o::---", as the system keeps it, and back ("" for none).
+std::string ListBytes(const std::string& text)
+{
+    std::string bytes("\2\0\0\0", 4);
+    std::stringstream entries(text);
+    for (std::string entry; std::getline(entries, entry, ',');) {
+        const size_t colon = entry.find(':', 2);
+        const std::string id = entry.substr(2, colon - 2);
+        const std::string perms = entry.substr(colon + 1);
+        const uint16_t tag = entry[0] == 'u' ? (id.empty() ? 0x01 : 0x02)
+                             : entry[0] == 'g' ? (id.empty() ? 0x04 : 0x08)
+                             : entry[0] == 'm' ? 0x10
+                                               : 0x20;
+        const uint16_t perm = (perms[0] == 'r' ? 4 : 0) | (perms[1] == 'w' ? 2 : 0) | (perms[2] == 'x' ? 1 : 0);
+        const uint32_t number = id.empty() ? 0xFFFFFFFFu : uint32_t(std::stoul(id));
+        const unsigned char raw[8] = {uint8_t(tag),         uint8_t(tag >> 8),     uint8_t(perm),
+                                      uint8_t(perm >> 8),   uint8_t(number),       uint8_t(number >> 8),
+                                      uint8_t(number >> 16), uint8_t(number >> 24)};
+        bytes.append(reinterpret_cast<const char*>(raw), sizeof raw);
+    }
+    return bytes;
+}
+
+std::string ListOf(const std::string& path)
+{
+    char bytes[1024];
+    const ssize_t size = ::getxattr(path.c_str(), kAccessList, bytes, sizeof bytes);
+    std::string text;
+    for (ssize_t at = 4; at + 8 <= size; at += 8) {
+        const unsigned tag = uint8_t(bytes[at]) | uint8_t(bytes[at + 1]) << 8;
+        const unsigned perm = uint8_t(bytes[at + 2]);
+        const uint32_t id = uint32_t(uint8_t(bytes[at + 4])) | uint32_t(uint8_t(bytes[at + 5])) << 8 |
+                            uint32_t(uint8_t(bytes[at + 6])) << 16 | uint32_t(uint8_t(bytes[at + 7])) << 24;
+        text += text.empty() ? "" : ",";
+        text += tag <= 0x02 ? "u:" : tag <= 0x08 ? "g:" : tag == 0x10 ? "m:" : "o:";
+        text += (tag == 0x02 || tag == 0x08) ? std::to_string(id) + ":" : ":";
+        text += std::string(perm & 4 ? "r" : "-") + (perm & 2 ? "w" : "-") + (perm & 1 ? "x" : "-");
+    }
+    return text;
+}
+
+// Gives the file the list; false where its file system takes none.
+bool SetList(const std::string& path, const std::string& text, std::string& refused)
+{
+    if (::setxattr(path.c_str(), kAccessList, ListBytes(text).data(), ListBytes(text).size(), 0) == 0)
+        return true;
+    refused = std::string("the file system of ") + path + " refuses access control lists: " + std::strerror(errno);
+    return false;
+}
+
 } // namespace
 
 // Save and export onto a file the user may not write fail as onto any file
@@ -652,6 +709,16 @@ TEST_F(SavedRun, AFailedSaveSaysWhy)
     ASSERT_EQ(::lchown(link.c_str(), 64105, 64105), 0);
     ASSERT_EQ(::symlink(home.c_str(), folderLink.c_str()), 0);
     ASSERT_EQ(::lchown(folderLink.c_str(), 64105, 64105), 0);
+    uid_t nobody = 0;
+    gid_t nobodyGroup = 0;
+    ASSERT_TRUE(Nobody(nobody, nobodyGroup));
+    // The class's folder: the superuser's, its group's to write.
+    ASSERT_EQ(::chown(classFolder.c_str(), 0, 64102), 0);
+    ASSERT_EQ(::chmod(classFolder.c_str(), 02775), 0);
+    ASSERT_EQ(::symlink(notes.c_str(), classLink.c_str()), 0);
+    ASSERT_EQ(::lchown(classLink.c_str(), 64105, 64102), 0);
+    ASSERT_EQ(::symlink(home.c_str(), classFolderLink.c_str()), 0);
+    ASSERT_EQ(::lchown(classFolderLink.c_str(), 64105, 64102), 0);
     const struct
     {
         const char* name;
@@ -671,6 +738,11 @@ TEST_F(SavedRun, AFailedSaveSaysWhy)
         {"folder link", folderLink + "/notes.txt", false, 0, false,
          "\"" + folderLink + "\" is a symbolic link of another user in a shared folder, which is not followed.", home,
          1},
+        {"class link", classLink, false, 0, false,
+         "\"" + classLink + "\" is a symbolic link of another user in a shared folder, which is not followed.", home, 1},
+        {"class folder link", classFolderLink + "/notes.txt", false, 0, false,
+         "\"" + classFolderLink + "\" is a symbolic link of another user in a shared folder, which is not followed.",
+         home, 1},
     };
     std::string unmounted;
     for (const auto& c : cases) {
@@ -710,16 +782,6 @@ TEST_F(SavedRun, AFailedSaveSaysWhy)
             continue;
         }
         EXPECT_EQ(report, "not saved, modified, " + std::to_string(c.left) +
-    uid_t nobody = 0;
-    gid_t nobodyGroup = 0;
-    ASSERT_TRUE(Nobody(nobody, nobodyGroup));
-    // The class's folder: the superuser's, its group's to write.
-    ASSERT_EQ(::chown(classFolder.c_str(), 0, 64102), 0);
-    ASSERT_EQ(::chmod(classFolder.c_str(), 02775), 0);
-    ASSERT_EQ(::symlink(notes.c_str(), classLink.c_str()), 0);
-    ASSERT_EQ(::lchown(classLink.c_str(), 64105, 64102), 0);
-    ASSERT_EQ(::symlink(home.c_str(), classFolderLink.c_str()), 0);
-    ASSERT_EQ(::lchown(classFolderLink.c_str(), 64105, 64102), 0);
                               " left\nerror: Sorry, could not save the file \"" + c.file + "\". | " + c.reason + "\n")
             << c.name;
     }
@@ -785,22 +847,68 @@ TEST_F(SavedRun, ASaveOverAnotherUsersFileInAStickyFolderMakesNothing)
     }
 }
 
+// A file's access control list stays over a save, so that no one gains or
+// loses access: the teacher's entry keeps its own, the class's mask its bits.
+// Where the list cannot be given to the new file (the disk or quota full),
+// the new file is left to its owner alone, and the save says so.
+TEST_F(SavedRun, AnAccessListThatCannotBeKeptLeavesTheFileToItsOwner)
+{
+    ASSERT_FALSE(m_root.empty());
+    const std::string list = "u::rw-,u:64105:rw-,g::r--,m::rw-,o::r--";
+    const struct
+    {
+        const char* name;
+        int setError; // 0: the list is set
+        mode_t modeAfter;
+        const char* listAfter;
+        std::string told;
+    } cases[] = {
+        {"kept", 0, 0664, list.c_str(), ""},
+        {"not-kept", EDQUOT, 0600, "",
+         "ask: The access control list of \"%s\" could not be kept: only its owner may now use the file.\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string run = m_root + "/" + c.name + ".qvd";
+        qvtest::WriteFile(run, "old");
+        std::string refused;
+        if (!SetList(run, list, refused))
+            GTEST_SKIP() << refused;
+        m_doc->SetFilename(run);
+        m_doc->SetDocumentSaved(true);
+        if (c.setError)
+            appSetAccessListHook([&](int, const std::string&) { return errno = c.setError, -1; });
+        Fields().GetAt(1)->m_name = "Depth";
+        m_doc->Modify(true);
+        const bool saved = m_doc->Save();
+        appSetAccessListHook({});
+        EXPECT_TRUE(saved) << c.name;
+        EXPECT_FALSE(m_doc->IsModified()) << c.name;
+        EXPECT_NE(qvtest::ReadFile(run).find("Depth"), std::string::npos) << c.name;
+        struct stat status{};
+        ASSERT_EQ(::stat(run.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, c.modeAfter) << c.name;
+        EXPECT_EQ(ListOf(run), c.listAfter) << c.name;
+        std::string told = c.told;
+        if (const size_t at = told.find("%s"); at != std::string::npos)
+            told.replace(at, 2, run);
+        EXPECT_EQ(BoxesText(m_boxes.m_calls), told) << c.name;
+        m_boxes.m_calls.clear();
+    }
+}
+
 // A save replaces the file the name leads to, as the user found it: a file
 // of a class's group stays the class's, a group the user may not give the
 // new file loses its access, a set-user-ID or set-group-ID bit is not kept,
-// and a symbolic link stays a link to the file that gets the data. A second
-// save does so again.
+// and a symbolic link stays a link to the file that gets the data. An access
+// control list stays as it was (its mask stands in the group's bits), but
+// for the owning group's entry where that group is not kept. A second save
+// does so again.
 TEST_F(SavedRun, ASaveKeepsTheGroupTheModeAndTheLink)
 {
     QV_SKIP_UNLESS_SUPERUSER("to make a user of two groups");
     ASSERT_FALSE(m_root.empty());
     // The user's own group first, then the class's; no one is in the third.
     const gid_t own = 64101;
-        {"class link", classLink, false, 0, false,
-         "\"" + classLink + "\" is a symbolic link of another user in a shared folder, which is not followed.", home, 1},
-        {"class folder link", classFolderLink + "/notes.txt", false, 0, false,
-         "\"" + classFolderLink + "\" is a symbolic link of another user in a shared folder, which is not followed.",
-         home, 1},
     const gid_t classGroup = 64102;
     const gid_t foreign = 64103;
     uid_t user = 0;
@@ -813,12 +921,21 @@ TEST_F(SavedRun, ASaveKeepsTheGroupTheModeAndTheLink)
         gid_t group;
         mode_t mode;
         mode_t modeAfter;
+        const char* list; // none when empty
+        const char* listAfter;
     } cases[] = {
-        {"class", false, classGroup, 0640, 0640},
-        {"foreign", false, foreign, 0660, 0600},
-        {"linked", true, classGroup, 0640, 0640},
-        {"set-ids", false, classGroup, 06750, 0750},
+        {"class", false, classGroup, 0640, 0640, "", ""},
+        {"foreign", false, foreign, 0660, 0600, "", ""},
+        {"linked", true, classGroup, 0640, 0640, "", ""},
+        {"set-ids", false, classGroup, 06750, 0750, "", ""},
+        {"listed", false, classGroup, 0600, 0660, "u::rw-,u:64105:rw-,g::---,m::rw-,o::---",
+         "u::rw-,u:64105:rw-,g::---,m::rw-,o::---"},
+        {"listed-linked", true, classGroup, 0640, 0640, "u::rw-,g::r--,g:64103:r--,m::r--,o::---",
+         "u::rw-,g::r--,g:64103:r--,m::r--,o::---"},
+        {"listed-foreign", false, foreign, 0600, 0660, "u::rw-,u:64105:rw-,g::r--,m::rw-,o::---",
+         "u::rw-,u:64105:rw-,g::---,m::rw-,o::---"},
     };
+    std::string refused;
     for (const auto& c : cases) {
         const std::string folder = m_root + "/" + c.name;
         const std::string run = folder + "/run.qvd";
@@ -826,6 +943,8 @@ TEST_F(SavedRun, ASaveKeepsTheGroupTheModeAndTheLink)
         qvtest::WriteFile(run, "old");
         ASSERT_EQ(::chown(run.c_str(), user, c.group), 0);
         ASSERT_EQ(::chmod(run.c_str(), c.mode), 0);
+        if (*c.list && !SetList(run, c.list, refused))
+            continue;
         GiveToTheUser(folder);
         if (c.linked) {
             ASSERT_EQ(::symlink((std::string(c.name) + "/run.qvd").c_str(), name.c_str()), 0);
@@ -855,9 +974,12 @@ TEST_F(SavedRun, ASaveKeepsTheGroupTheModeAndTheLink)
             }
             ASSERT_EQ(::lstat(name.c_str(), &status), 0) << c.name;
             EXPECT_EQ(S_ISLNK(status.st_mode), c.linked) << c.name << " " << channel;
+            EXPECT_EQ(ListOf(run), c.listAfter) << c.name << " " << channel;
             wxArrayString files;
             wxDir::GetAllFiles(folder, &files);
             EXPECT_EQ(files.size(), 1u) << c.name << " " << channel; // no temporary file left
         }
     }
+    if (!refused.empty())
+        GTEST_SKIP() << refused;
 }
