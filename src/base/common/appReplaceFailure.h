@@ -13,6 +13,8 @@ enum appReplaceStep
     APP_REPLACE_FOLDER,
     // The new data: their write or flush, or the folder's flush.
     APP_REPLACE_DATA,
+    // The user kept the file found at the name, changed since it was seen.
+    APP_REPLACE_KEPT,
 };
 
 // Why a file could not be replaced: the failed step, the system's error there
@@ -25,7 +27,7 @@ public:
 
     appReplaceStep GetStep() const { return m_step; }
     int GetError() const { return m_error; }
-    // Empty when nothing failed.
+    // Empty when nothing failed, or the user chose to keep the file.
     wxString Reason() const;
 
     // A save that stood but could not keep the old file's access control

@@ -313,7 +313,7 @@ void appSetFolderOpenHook(std::function<int(const wxString& folder)> hook)
 }
 
 bool appReplaceFile(const wxString& given, const char* data, size_t size, const CappFileAccess& whenNew,
-                    CappReplaceFailure* failure)
+                    CappReplaceFailure* failure, CappReplaceWatch* watch)
 {
     CappReplaceFailure unasked;
     CappReplaceFailure& why = failure ? *failure : unasked;
@@ -322,6 +322,11 @@ bool appReplaceFile(const wxString& given, const char* data, size_t size, const 
         return false;
     if (!MayReplace(target)) {
         why.Set(APP_REPLACE_FILE, errno, PathText(target));
+        return false;
+    }
+    // A file deleted meanwhile is simply written.
+    if (watch && target.m_exists && !watch->MayReplace(target.m_old)) {
+        why.Set(APP_REPLACE_KEPT, 0, PathText(target));
         return false;
     }
     // The temporary file is created private; the saved file gets the old
@@ -346,6 +351,9 @@ bool appReplaceFile(const wxString& given, const char* data, size_t size, const 
     // no one else may read it.
     if (ok && !(old.IsKnown() ? old : whenNew).GiveTo(descriptor))
         why.SetListNotKept(PathText(target));
+    struct stat saved{};
+    if (ok && watch && ::fstat(descriptor, &saved) == 0)
+        watch->NoteSaved(saved);
     if (::close(descriptor) != 0 && ok) {
         ok = false;
         error = errno;

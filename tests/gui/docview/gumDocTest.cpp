@@ -790,6 +790,116 @@ TEST_F(SavedRun, AFailedSaveSaysWhy)
         GTEST_SKIP() << "no disk could be mounted for:" << unmounted;
 }
 
+// A save over the document's own file asks first where the file on the disk
+// is not the one the document was opened from or last saved to: written in
+// its place (by another program, to the same size, a moment later), or
+// replaced (by another pupil's save). No keeps it and the document modified,
+// Yes replaces it, and the next save asks no more. A file deleted meanwhile
+// is written, and Save As to another name asks only whether to replace that.
+TEST_F(SavedRun, ASaveOverAFileChangedOnTheDiskAsksFirst)
+{
+    ASSERT_FALSE(m_root.empty());
+    const std::string run = m_root + "/run.qvd";
+    const std::string other = m_root + "/other.qvd";
+    enum Change
+    {
+        NONE,
+        WRITTEN,    // other bytes into the same file
+        SAME_SIZE,  // the same size, a nanosecond later
+        REPLACED,   // a new file renamed over it
+        DELETED,
+        OPENED,     // written, then opened again: the one seen
+        SAVED_AS,   // written, then Save As another, existing name
+    };
+    const std::string changedText = "ask: File 'run.qvd' has been changed on the disk since it was opened or last "
+                                    "saved. | Do you want to replace it?\n";
+    const struct
+    {
+        const char* name;
+        Change change;
+        bool replace; // the answer
+        bool saved;
+        std::string asked;
+    } cases[] = {
+        {"unchanged", NONE, false, true, ""},
+        {"written, kept", WRITTEN, false, false, changedText},
+        {"written, replaced", WRITTEN, true, true, changedText},
+        {"same size", SAME_SIZE, false, false, changedText},
+        {"replaced", REPLACED, false, false, changedText},
+        {"deleted", DELETED, false, true, ""},
+        {"opened", OPENED, false, true, ""},
+        {"saved as", SAVED_AS, true, true, "ask: File 'other.qvd' already exists. | Do you want to replace it?\n"},
+    };
+    for (const auto& c : cases) {
+        // Gone: written afresh, whatever the case before left.
+        std::filesystem::remove(run);
+        std::filesystem::remove(other);
+        m_doc->SetFilename(run);
+        m_doc->SetDocumentSaved(true);
+        Fields().GetAt(1)->m_name = "Depth";
+        m_doc->Modify(true);
+        ASSERT_TRUE(m_doc->Save()) << c.name;
+        const std::string ours = qvtest::ReadFile(run);
+        std::string theirs = ours;
+        theirs.replace(theirs.find("Depth"), 5, "Width");
+        struct stat before{};
+        ASSERT_EQ(::stat(run.c_str(), &before), 0);
+        switch (c.change) {
+        case NONE: break;
+        case WRITTEN: qvtest::WriteFile(run, theirs + "more"); break;
+        case SAME_SIZE: {
+            qvtest::WriteFile(run, theirs);
+            timespec times[2] = {before.st_atim, before.st_mtim};
+            if (++times[1].tv_nsec == 1000000000) {
+                times[1].tv_nsec = 0;
+                ++times[1].tv_sec;
+            }
+            ASSERT_EQ(::utimensat(AT_FDCWD, run.c_str(), times, 0), 0);
+            break;
+        }
+        case REPLACED:
+            qvtest::WriteFile(run + ".new", theirs);
+            std::filesystem::rename(run + ".new", run);
+            break;
+        case DELETED: std::filesystem::remove(run); break;
+        case OPENED:
+            qvtest::WriteFile(run, theirs);
+            ASSERT_TRUE(m_doc->OnOpenDocument(run)) << c.name;
+            break;
+        case SAVED_AS:
+            qvtest::WriteFile(run, theirs);
+            qvtest::WriteFile(other, "old");
+            m_choices = {other};
+            break;
+        }
+        const std::string onDisk = qvtest::ReadFile(run);
+        Fields().GetAt(1)->m_name = "Height";
+        m_doc->Modify(true);
+        if (c.replace)
+            m_boxes.AnswerYes();
+        const bool saved = c.change == SAVED_AS ? m_doc->SaveAs() : m_doc->Save();
+        EXPECT_EQ(saved, c.saved) << c.name;
+        EXPECT_EQ(m_doc->IsModified(), !c.saved) << c.name;
+        EXPECT_EQ(BoxesText(m_boxes.m_calls), c.asked) << c.name;
+        m_boxes.m_calls.clear();
+        const std::string path = c.change == SAVED_AS ? other : run;
+        const std::string after = qvtest::ReadFile(path);
+        EXPECT_EQ(after.find("Height") != std::string::npos, c.saved) << c.name;
+        if (!c.saved) {
+            EXPECT_TRUE(after == onDisk) << c.name; // kept as found
+        }
+        // What comes next still works: the document's file is the one seen.
+        Fields().GetAt(1)->m_name = "Length";
+        m_doc->Modify(true);
+        EXPECT_EQ(m_doc->Save(), c.saved) << c.name;
+        EXPECT_EQ(BoxesText(m_boxes.m_calls), c.saved ? "" : c.asked) << c.name;
+        m_boxes.m_calls.clear();
+        if (c.saved) {
+            EXPECT_NE(qvtest::ReadFile(path).find("Length"), std::string::npos) << c.name;
+        }
+    }
+}
+
 // In a folder only an entry's owner may remove from, a save over another
 // user's file is refused before anything is made there: the folder sees no
 // new file at all, not even one removed again. The user's own file there is
