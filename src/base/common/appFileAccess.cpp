@@ -116,12 +116,17 @@ bool CappFileAccess::GiveTo(int descriptor) const
     // The permissions of a file with a list are its owner's, its mask's and
     // everyone's: where the list cannot be kept, the mask's entries would
     // gain the group's bits, so only the owner's are kept. A list the new
-    // file took from its folder's default goes: the old file had none.
-    bool kept = !m_listUnread && ::fchmod(descriptor, mode) == 0;
-    if (kept && !list.empty())
-        kept = SetList(descriptor, list) == 0;
-    else if (kept)
-        kept = ::fremovexattr(descriptor, kListName) == 0 || errno == ENODATA || errno == ENOTSUP;
+    // file took from its folder's default goes: the old file had none. A
+    // file system that keeps no modes or lists (a memory stick's) refuses
+    // both, and has nothing to keep.
+    if (m_listUnread) {
+        ::fchmod(descriptor, m_mode & S_IRWXU);
+        return false;
+    }
+    ::fchmod(descriptor, mode);
+    const bool kept = list.empty() ? ::fremovexattr(descriptor, kListName) == 0 || errno == ENODATA ||
+                                         errno == ENOTSUP
+                                   : SetList(descriptor, list) == 0;
     if (!kept)
         ::fchmod(descriptor, m_mode & S_IRWXU);
     return kept;

@@ -330,10 +330,15 @@ bool appReplaceFile(const wxString& given, const char* data, size_t size, const 
         return false;
     }
     // The temporary file is created private; the saved file gets the old
-    // file's access, its list read from the file found, or that of a new file.
+    // file's access, its list read from the file found (by its name where
+    // the system shows no descriptors), or that of a new file.
+    const std::string held = "/proc/self/fd/" + std::to_string(target.m_file.m_fd);
     const CappFileAccess old =
-        target.m_exists ? CappFileAccess::Of(target.m_old, "/proc/self/fd/" + std::to_string(target.m_file.m_fd))
-                        : CappFileAccess();
+        target.m_exists
+            ? CappFileAccess::Of(target.m_old, ::access(held.c_str(), F_OK) == 0
+                                                   ? held
+                                                   : Join(target.m_folderText, target.m_name))
+            : CappFileAccess();
     std::string temp;
     const int descriptor = MakeTemporary(target, temp);
     if (descriptor < 0) {
