@@ -14,7 +14,7 @@ void CappReplaceFailure::Set(appReplaceStep step, int error, const wxString& nam
 
 wxString CappReplaceFailure::Reason() const
 {
-    if (m_step == APP_REPLACE_NONE)
+    if (m_step == APP_REPLACE_NONE || m_step == APP_REPLACE_KEPT)
         return wxString();
     if (m_step == APP_REPLACE_LINK)
         return wxString::Format(_("\"%s\" is a symbolic link of another user in a shared folder, which is not "
@@ -36,4 +36,13 @@ wxString CappReplaceFailure::Reason() const
     default:
         return wxSysErrorMsgStr(unsigned(m_error)) + ".";
     }
+}
+
+wxString CappReplaceFailure::Note() const
+{
+    if (m_listNotKept.empty())
+        return wxString();
+    return wxString::Format(_("The access control list of \"%s\" could not be kept: only its owner may now use the "
+                              "file."),
+                            m_listNotKept);
 }

@@ -5,7 +5,7 @@
 enum appReplaceStep
 {
     APP_REPLACE_NONE,
-    // A symbolic link on the way that the system would not follow.
+    // A symbolic link on the way, another user's in a shared folder.
     APP_REPLACE_LINK,
     // The old file: the user may not write it, or the rename over it failed.
     APP_REPLACE_FILE,
@@ -13,10 +13,13 @@ enum appReplaceStep
     APP_REPLACE_FOLDER,
     // The new data: their write or flush, or the folder's flush.
     APP_REPLACE_DATA,
+    // The user kept the file found at the name, changed since it was seen.
+    APP_REPLACE_KEPT,
 };
 
 // Why a file could not be replaced: the failed step, the system's error there
-// and the name it failed on, told to the user in a sentence.
+// and the name it failed on, told to the user in a sentence; and what a
+// replacement that stood could not keep.
 class CappReplaceFailure
 {
 public:
@@ -24,11 +27,18 @@ public:
 
     appReplaceStep GetStep() const { return m_step; }
     int GetError() const { return m_error; }
-    // Empty when nothing failed.
+    // Empty when nothing failed, or the user chose to keep the file.
     wxString Reason() const;
+
+    // A save that stood but could not keep the old file's access control
+    // list: the new file is open to its owner alone.
+    void SetListNotKept(const wxString& name) { m_listNotKept = name; }
+    // What a save that stood tells; empty when it kept everything.
+    wxString Note() const;
 
 private:
     appReplaceStep m_step = APP_REPLACE_NONE;
     int m_error = 0;
     wxString m_name;
+    wxString m_listNotKept;
 };

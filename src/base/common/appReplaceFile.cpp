@@ -37,6 +37,8 @@ struct CappTarget
     std::string m_name;
     bool m_exists = false;
     struct stat m_old{};
+    // The old file, held as found (O_PATH).
+    CappOpenFd m_file;
 };
 
 std::function<int(int, bool)>& FlushHook()
@@ -78,14 +80,15 @@ wxString PathText(const CappTarget& target)
     return Text(Join(target.m_folderText, target.m_name));
 }
 
-// In a folder that everyone may write, another user may have left a link to
-// have a file of this user's overwritten elsewhere, in the user's home too.
-// The system guards only the folders where only an entry's owner may remove
-// it (/tmp); a class folder open to all is no safer, so a link there is
-// followed only for its owner or the folder's.
+// In a folder that another user may write, another user may have left a
+// link to have a file of this user's overwritten elsewhere, in the user's
+// home too. The system guards only the folders everyone may write where only
+// an entry's owner may remove it (/tmp); a class folder open to all, or to a
+// group (the group bits hold an access list's mask too), is no safer, so a
+// link there is followed only for its owner or the folder's.
 bool MayFollow(const struct stat& link, const struct stat& folder)
 {
-    const bool shared = (folder.st_mode & S_IWOTH) != 0;
+    const bool shared = (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0;
     return !shared || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
 }
 
@@ -193,6 +196,8 @@ bool Walk(const wxString& given, CappTarget& target, CappReplaceFailure& why)
             target.m_name = part;
             target.m_exists = true;
             target.m_old = status;
+            target.m_file.Reset(entry.m_fd);
+            entry.m_fd = -1;
             return true;
         }
         if (!S_ISDIR(status.st_mode))
@@ -308,7 +313,7 @@ void appSetFolderOpenHook(std::function<int(const wxString& folder)> hook)
 }
 
 bool appReplaceFile(const wxString& given, const char* data, size_t size, const CappFileAccess& whenNew,
-                    CappReplaceFailure* failure)
+                    CappReplaceFailure* failure, CappReplaceWatch* watch)
 {
     CappReplaceFailure unasked;
     CappReplaceFailure& why = failure ? *failure : unasked;
@@ -319,9 +324,21 @@ bool appReplaceFile(const wxString& given, const char* data, size_t size, const 
         why.Set(APP_REPLACE_FILE, errno, PathText(target));
         return false;
     }
+    // A file deleted meanwhile is simply written.
+    if (watch && target.m_exists && !watch->MayReplace(target.m_old)) {
+        why.Set(APP_REPLACE_KEPT, 0, PathText(target));
+        return false;
+    }
     // The temporary file is created private; the saved file gets the old
-    // file's access, or that of a new file.
-    const CappFileAccess old = target.m_exists ? CappFileAccess::Of(target.m_old) : CappFileAccess();
+    // file's access, its list read from the file found (by its name where
+    // the system shows no descriptors), or that of a new file.
+    const std::string held = "/proc/self/fd/" + std::to_string(target.m_file.m_fd);
+    const CappFileAccess old =
+        target.m_exists
+            ? CappFileAccess::Of(target.m_old, ::access(held.c_str(), F_OK) == 0
+                                                   ? held
+                                                   : Join(target.m_folderText, target.m_name))
+            : CappFileAccess();
     std::string temp;
     const int descriptor = MakeTemporary(target, temp);
     if (descriptor < 0) {
@@ -337,8 +354,11 @@ bool appReplaceFile(const wxString& given, const char* data, size_t size, const 
     }
     // Only now that the new file will take the old one's place: until then
     // no one else may read it.
-    if (ok)
-        (old.IsKnown() ? old : whenNew).GiveTo(descriptor);
+    if (ok && !(old.IsKnown() ? old : whenNew).GiveTo(descriptor))
+        why.SetListNotKept(PathText(target));
+    struct stat saved{};
+    if (ok && watch && ::fstat(descriptor, &saved) == 0)
+        watch->NoteSaved(saved);
     if (::close(descriptor) != 0 && ok) {
         ok = false;
         error = errno;

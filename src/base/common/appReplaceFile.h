@@ -1,6 +1,7 @@
 #pragma once
 #include "common/appFileAccess.h"
 #include "common/appReplaceFailure.h"
+#include "common/appReplaceWatch.h"
 
 #include <cstddef>
 #include <functional>
@@ -8,13 +9,17 @@
 
 // Writes a file whole beside the target and renames it over the old one. The
 // target is the file the name leads to, through symbolic links, which stay;
-// a link on the way, to a folder too, that the system would not follow for
-// this user (another user's, in a folder everyone may write but only an
-// entry's owner remove from) is refused and nothing is written. The name is
+// a link on the way, to a folder too, in a folder that another user may
+// write (through its group or as everyone), is refused and nothing is written
+// unless the link is the user's or the folder owner's. The name is
 // walked from folders held open, so the links checked are those followed.
-// The new file keeps the old one's owner, group and permissions as far as the
-// user may give them (CappFileAccess), but never a set-user-ID, set-group-ID
-// or sticky bit, or takes whenNew's where there was no old file. The new file's data reach the disk before the rename and the rename
+// The new file keeps the old one's owner, group, permissions and access
+// control list as far as the user may give them (CappFileAccess), but never a
+// set-user-ID, set-group-ID or sticky bit, or takes whenNew's where there was
+// no old file; a list that cannot be kept leaves the new file to its owner
+// alone, and failure's note says so. Watch, where given, is asked before
+// anything is written whether a file changed since it was seen may be
+// replaced (a refusal fails with APP_REPLACE_KEPT), and learns the new file. The new file's data reach the disk before the rename and the rename
 // reaches the disk after it, so a power cut leaves the old file or the new
 // one, never a part of either. False when the new data may not be in the
 // file: the user may not write the old file, or the new file's write, flush
@@ -23,7 +28,8 @@
 // whose file system does not flush folders, is flushed as far as it can be:
 // that is no failure. On a failure, failure (where given) tells why.
 bool appReplaceFile(const wxString& path, const char* data, size_t size,
-                    const CappFileAccess& whenNew = CappFileAccess(), CappReplaceFailure* failure = nullptr);
+                    const CappFileAccess& whenNew = CappFileAccess(), CappReplaceFailure* failure = nullptr,
+                    CappReplaceWatch* watch = nullptr);
 
 // Replaces the flush of a file or folder descriptor (fsync) for tests that
 // need it to fail (-1 with errno set); an empty function restores the real

@@ -225,9 +225,11 @@ void CgumFile::WriteStream(wxOutputStream& output, CdocDoc& doc, int format)
     std::string().swap(m_text);
 }
 
-bool CgumFile::WriteFile(const wxString& path, CdocDoc& doc, int format, CappReplaceFailure* failure)
+bool CgumFile::WriteFile(const wxString& path, CdocDoc& doc, int format, CappReplaceFailure* failure,
+                         CappReplaceWatch* watch)
 {
-    return WriteText(doc, format) && appReplaceFile(path, m_text.data(), m_text.size(), CappFileAccess(), failure);
+    return WriteText(doc, format) &&
+           appReplaceFile(path, m_text.data(), m_text.size(), CappFileAccess(), failure, watch);
 }
 
 bool CgumFile::ReadStream(wxInputStream& input, CdocDoc& doc)

@@ -1,5 +1,6 @@
 #pragma once
 #include "common/appReplaceFailure.h"
+#include "common/appReplaceWatch.h"
 #include "files/docFile.h"
 
 #include <string>
@@ -34,8 +35,10 @@ public:
     // The text handed as it is to a temporary file that then replaces the
     // old one; the old file stays as it was when anything fails. Used by Save
     // and the exports. Failure, where given, tells why the file could not be
-    // replaced.
-    bool WriteFile(const wxString& path, CdocDoc& doc, int format, CappReplaceFailure* failure = nullptr);
+    // replaced; watch, where given, asks before a file changed since it was
+    // seen is replaced (appReplaceFile).
+    bool WriteFile(const wxString& path, CdocDoc& doc, int format, CappReplaceFailure* failure = nullptr,
+                   CappReplaceWatch* watch = nullptr);
     bool ReadStream(wxInputStream& input, CdocDoc& doc);
     // The table as tab-separated text for the clipboard.
     bool WriteTableText(wxString& out, CdocDoc& doc);

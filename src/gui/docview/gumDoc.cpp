@@ -105,8 +105,12 @@ bool CgumDoc::OnOpenDocument(const wxString& path)
     CxhwBoxes* boxes = xhwGetBoxes();
     if (boxes)
         boxes->RequestIdle();
+    // Taken first: a file changed while it is read is one to ask about.
+    const CappFileStamp seen = CappFileStamp::Of(path);
     if (!wxDocument::OnOpenDocument(path))
         return false;
+    m_seenPath = path;
+    m_seen = seen;
     DropViewsNotOffered(m_doc);
     if (boxes) {
         boxes->GetPublicInfo(m_doc.m_boxInfo);
@@ -175,12 +179,24 @@ bool CgumDoc::DoSaveDocument(const wxString& path)
     // a copy through a stream would cost more than the formatting.
     CgumFile file;
     CappReplaceFailure failure;
-    const bool ok = file.WriteFile(path, m_doc, DOC_FORMAT_OWN, &failure);
-    if (!ok)
-        zxMessageBox(wxString::Format(_("Sorry, could not save the file \"%s\"."), path) + WithReason(failure));
-    else if (!m_kept.empty())
+    // Over its own file, another's save or another program's since then is
+    // not overwritten unasked; Save As to another name asks nothing more.
+    CappReplaceWatch watch(path == m_seenPath ? m_seen : CappFileStamp(),
+                           [&path] { return gumConfirmReplaceChanged(path); });
+    const bool ok = file.WriteFile(path, m_doc, DOC_FORMAT_OWN, &failure, &watch);
+    if (!ok) {
+        // Kept: the document stays modified, to be saved under another name.
+        if (failure.GetStep() != APP_REPLACE_KEPT)
+            zxMessageBox(wxString::Format(_("Sorry, could not save the file \"%s\"."), path) + WithReason(failure));
+        return false;
+    }
+    m_seenPath = path;
+    m_seen = watch.GetSaved();
+    if (!failure.Note().empty())
+        zxInfoBox(failure.Note());
+    if (!m_kept.empty())
         m_keptModified = true; // the file no longer holds what Stop puts back
-    return ok;
+    return true;
 }
 
 bool CgumDoc::OnCloseDocument()

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/appFileStamp.h"
 #include "document/docDoc.h"
 
 #include <iosfwd>
@@ -135,6 +136,10 @@ private:
     void OnTimer(wxTimerEvent& event);
 
     wxTimer m_timer;
+    // The file the document was last opened from or saved to, as it was
+    // then: a save over it asks first where another is found there.
+    wxString m_seenPath;
+    CappFileStamp m_seen;
     // The document before a start on held readings: its file's text, what
     // the text does not carry, and its modified state.
     std::string m_kept;

@@ -34,6 +34,8 @@ bool CgumDoc::ExportFile(int format)
                      wxTheApp ? wxTheApp->GetAppName() : wxString());
         return false;
     }
+    if (!failure.Note().empty())
+        zxInfoBox(failure.Note());
     return true;
 }
 

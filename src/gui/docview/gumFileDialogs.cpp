@@ -57,6 +57,15 @@ bool gumConfirmOverwrite(const wxString& path)
     return zxQuestionBox(text, _("Confirm Save"));
 }
 
+bool gumConfirmReplaceChanged(const wxString& path)
+{
+    const wxString text =
+        wxString::Format(_("File '%s' has been changed on the disk since it was opened or last saved."),
+                         wxFileName(path).GetFullName()) +
+        zxNewLine() + _("Do you want to replace it?");
+    return zxQuestionBox(text, _("Confirm Save"));
+}
+
 void gumRememberFolder(const wxString& folder)
 {
     CgumDocManager* manager = wxTheApp ? wxGetApp().m_docManager : nullptr;

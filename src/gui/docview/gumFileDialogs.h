@@ -11,6 +11,9 @@ bool gumSaveFileSelector(wxString& path, const wxString& extension, const wxStri
                          const wxString& wildcard, int flags, wxWindow* parent, int x, int y);
 // True when no file is at the path or the user agrees to replace it.
 bool gumConfirmOverwrite(const wxString& path);
+// True when the user agrees to replace the file at the path, changed on the
+// disk since it was opened or last saved.
+bool gumConfirmReplaceChanged(const wxString& path);
 // Makes the folder the remembered one (the document manager's last folder)
 // when it exists, and also when the remembered one is empty or gone.
 void gumRememberFolder(const wxString& folder);

@@ -194,11 +194,12 @@ TEST_F(ReplaceFile, ASaveThroughLinksReplacesTheFileTheyLeadTo)
     EXPECT_EQ(entries, 11u);
 }
 
-// In a folder that everyone may write (/tmp, or a class folder open to all),
-// a symbolic link is followed only for the link's owner or the folder's:
-// another user's link there may lead to a file of the user's, which a save
-// must then leave as it is. Each link on the way counts, a link to a folder
-// on the way too, and the options files are written the same way.
+// In a folder that another user may write (/tmp, a class folder open to all,
+// or one a class's group may write), a symbolic link is followed only for the
+// link's owner or the folder's: another user's link there may lead to a file
+// of the user's, which a save must then leave as it is. Each link on the way
+// counts, a link to a folder on the way too, and the options files are
+// written the same way.
 TEST_F(ReplaceFile, AnotherUsersLinkInASharedFolderIsNotFollowed)
 {
     QV_SKIP_UNLESS_SUPERUSER("to make another user's link");
@@ -217,7 +218,7 @@ TEST_F(ReplaceFile, AnotherUsersLinkInASharedFolderIsNotFollowed)
     {
         const char* folder;
         mode_t mode;
-    } folders[] = {{"home", 0755}, {"shared", 01777}, {"open", 0777}, {"closed", 01775}};
+    } folders[] = {{"home", 0755}, {"shared", 01777}, {"open", 0777}, {"closed", 01775}, {"class", 02775}};
     for (const auto& f : folders) {
         fs::create_directories(root + "/" + f.folder);
         ASSERT_EQ(::chmod((root + "/" + f.folder).c_str(), f.mode), 0);
@@ -237,7 +238,11 @@ TEST_F(ReplaceFile, AnotherUsersLinkInASharedFolderIsNotFollowed)
         {"open/theirs.qvd", notes.c_str(), other, false, ""},
         {"open/folders.qvd", notes.c_str(), 0, true, ""},
         {"open/evil", home.c_str(), other, false, "/notes.txt"},
-        {"closed/theirs.qvd", notes.c_str(), other, true, ""},
+        {"closed/theirs.qvd", notes.c_str(), other, false, ""},
+        {"class/theirs.qvd", notes.c_str(), other, false, ""},
+        {"class/mine.qvd", notes.c_str(), user, true, ""},
+        {"class/folders.qvd", notes.c_str(), 0, true, ""},
+        {"class/p1", home.c_str(), other, false, "/notes.txt"},
         {"home/mine.qvd", "../shared/theirs.qvd", user, false, ""},
         {"shared/evil", home.c_str(), other, false, "/notes.txt"},
         {"shared/ours", home.c_str(), user, true, "/notes.txt"},

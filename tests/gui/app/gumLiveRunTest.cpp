@@ -902,6 +902,38 @@ TEST_F(LiveApp, ANumberBeingTypedIsSavedWhenTheDocumentCloses)
     }
 }
 
+// Ctrl+S over the document's file, saved by another pupil since, asks
+// before replacing it: No keeps their file and the readings unsaved, for a
+// Save As; Yes, at the next Ctrl+S, saves them over it.
+TEST_F(LiveApp, CtrlSOverAFileChangedOnTheDiskAsksFirst)
+{
+    ASSERT_TRUE(qvtest::PumpUntil([this] { return Box().m_info.m_hardware == BOX_TYPE_SIMULATED; }));
+    ASSERT_NO_FATAL_FAILURE(LogThenShowTable(3));
+    m_choice = m_dir + "/results";
+    Command(wxID_SAVEAS);
+    const wxString path = m_choice + ".qvd";
+    ASSERT_TRUE(wxFileName::FileExists(path));
+    const std::string theirs = qvtest::ReadFile(path.ToStdString()) + "their run\n";
+    qvtest::WriteFile(path.ToStdString(), theirs);
+    Doc()->Modify(true);
+    m_boxes->m_calls.clear();
+    const wxString question = "File 'results.qvd' has been changed on the disk since it was opened or last saved.\n"
+                              "Do you want to replace it?";
+    for (bool replace : {false, true}) {
+        SCOPED_TRACE(replace ? "replaced" : "kept");
+        if (replace)
+            m_boxes->AnswerYes();
+        ASSERT_TRUE(qvtest::TypeKeysWhereFocused("s", wxMOD_CONTROL));
+        ASSERT_TRUE(qvtest::PumpUntil([&] { return m_boxes->m_calls.size() == 1u; }));
+        EXPECT_EQ(m_boxes->m_calls[0].kind, zxBOX_QUESTION);
+        EXPECT_EQ(m_boxes->m_calls[0].text, question);
+        m_boxes->m_calls.clear();
+        qvtest::HandlePending();
+        EXPECT_EQ(Doc()->IsModified(), !replace);
+        EXPECT_EQ(qvtest::ReadFile(path.ToStdString()) == theirs, !replace);
+    }
+}
+
 // Rows that a run adds while a number is being typed into a cell leave its
 // editor open with what was typed: the keys after them finish the number.
 TEST_F(LiveApp, ANumberBeingTypedStaysOpenAsARunAddsRows)

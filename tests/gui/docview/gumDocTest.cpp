@@ -17,8 +17,10 @@
 #include <X11/Xlib.h>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <fcntl.h>
 #include <filesystem>
@@ -26,9 +28,12 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <sched.h>
+#include <sstream>
+#include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <wx/dir.h>
 #include <wx/docview.h>
@@ -522,6 +527,59 @@ std::string BoxesText(const std::vector<CzxBoxCall>& calls)
     return text;
 }
 
+const char kAccessList[] = "system.posix_acl_access";
+
+// An access control list in getfacl's short form, "u::rw-,u:64105:rw-,g::r--,
+// m::rw-,o::---", as the system keeps it, and back ("" for none).
+std::string ListBytes(const std::string& text)
+{
+    std::string bytes("\2\0\0\0", 4);
+    std::stringstream entries(text);
+    for (std::string entry; std::getline(entries, entry, ',');) {
+        const size_t colon = entry.find(':', 2);
+        const std::string id = entry.substr(2, colon - 2);
+        const std::string perms = entry.substr(colon + 1);
+        const uint16_t tag = entry[0] == 'u' ? (id.empty() ? 0x01 : 0x02)
+                             : entry[0] == 'g' ? (id.empty() ? 0x04 : 0x08)
+                             : entry[0] == 'm' ? 0x10
+                                               : 0x20;
+        const uint16_t perm = (perms[0] == 'r' ? 4 : 0) | (perms[1] == 'w' ? 2 : 0) | (perms[2] == 'x' ? 1 : 0);
+        const uint32_t number = id.empty() ? 0xFFFFFFFFu : uint32_t(std::stoul(id));
+        const unsigned char raw[8] = {uint8_t(tag),         uint8_t(tag >> 8),     uint8_t(perm),
+                                      uint8_t(perm >> 8),   uint8_t(number),       uint8_t(number >> 8),
+                                      uint8_t(number >> 16), uint8_t(number >> 24)};
+        bytes.append(reinterpret_cast<const char*>(raw), sizeof raw);
+    }
+    return bytes;
+}
+
+std::string ListOf(const std::string& path)
+{
+    char bytes[1024];
+    const ssize_t size = ::getxattr(path.c_str(), kAccessList, bytes, sizeof bytes);
+    std::string text;
+    for (ssize_t at = 4; at + 8 <= size; at += 8) {
+        const unsigned tag = uint8_t(bytes[at]) | uint8_t(bytes[at + 1]) << 8;
+        const unsigned perm = uint8_t(bytes[at + 2]);
+        const uint32_t id = uint32_t(uint8_t(bytes[at + 4])) | uint32_t(uint8_t(bytes[at + 5])) << 8 |
+                            uint32_t(uint8_t(bytes[at + 6])) << 16 | uint32_t(uint8_t(bytes[at + 7])) << 24;
+        text += text.empty() ? "" : ",";
+        text += tag <= 0x02 ? "u:" : tag <= 0x08 ? "g:" : tag == 0x10 ? "m:" : "o:";
+        text += (tag == 0x02 || tag == 0x08) ? std::to_string(id) + ":" : ":";
+        text += std::string(perm & 4 ? "r" : "-") + (perm & 2 ? "w" : "-") + (perm & 1 ? "x" : "-");
+    }
+    return text;
+}
+
+// Gives the file the list; false where its file system takes none.
+bool SetList(const std::string& path, const std::string& text, std::string& refused)
+{
+    if (::setxattr(path.c_str(), kAccessList, ListBytes(text).data(), ListBytes(text).size(), 0) == 0)
+        return true;
+    refused = std::string("the file system of ") + path + " refuses access control lists: " + std::strerror(errno);
+    return false;
+}
+
 } // namespace
 
 // Save and export onto a file the user may not write fail as onto any file
@@ -625,8 +683,9 @@ TEST_F(SavedRun, AFileTheUserMayNotWriteIsLeftAsItWas)
 
 // A save that fails for its disk or a link says so: a disk that is full or
 // can only be read, mounted for the user alone, and another user's link in a
-// shared folder (as /tmp), to a file of the user's or to the folder it is
-// in, which stays as it was. No temporary file is left.
+// shared folder (as /tmp, or a class's folder its group may write), to a file
+// of the user's or to the folder it is in, which stays as it was. No
+// temporary file is left.
 TEST_F(SavedRun, AFailedSaveSaysWhy)
 {
     QV_SKIP_UNLESS_SUPERUSER("to mount a disk and make another user's link");
@@ -637,7 +696,10 @@ TEST_F(SavedRun, AFailedSaveSaysWhy)
     const std::string notes = home + "/notes.txt";
     const std::string link = shared + "/results.qvd";
     const std::string folderLink = shared + "/evil";
-    for (const std::string& folder : {disk, home, shared})
+    const std::string classFolder = m_root + "/class";
+    const std::string classLink = classFolder + "/results.qvd";
+    const std::string classFolderLink = classFolder + "/p1";
+    for (const std::string& folder : {disk, home, shared, classFolder})
         std::filesystem::create_directories(folder);
     GiveToTheUser(home);
     qvtest::WriteFile(notes, "notes");
@@ -647,6 +709,16 @@ TEST_F(SavedRun, AFailedSaveSaysWhy)
     ASSERT_EQ(::lchown(link.c_str(), 64105, 64105), 0);
     ASSERT_EQ(::symlink(home.c_str(), folderLink.c_str()), 0);
     ASSERT_EQ(::lchown(folderLink.c_str(), 64105, 64105), 0);
+    uid_t nobody = 0;
+    gid_t nobodyGroup = 0;
+    ASSERT_TRUE(Nobody(nobody, nobodyGroup));
+    // The class's folder: the superuser's, its group's to write.
+    ASSERT_EQ(::chown(classFolder.c_str(), 0, 64102), 0);
+    ASSERT_EQ(::chmod(classFolder.c_str(), 02775), 0);
+    ASSERT_EQ(::symlink(notes.c_str(), classLink.c_str()), 0);
+    ASSERT_EQ(::lchown(classLink.c_str(), 64105, 64102), 0);
+    ASSERT_EQ(::symlink(home.c_str(), classFolderLink.c_str()), 0);
+    ASSERT_EQ(::lchown(classFolderLink.c_str(), 64105, 64102), 0);
     const struct
     {
         const char* name;
@@ -666,6 +738,11 @@ TEST_F(SavedRun, AFailedSaveSaysWhy)
         {"folder link", folderLink + "/notes.txt", false, 0, false,
          "\"" + folderLink + "\" is a symbolic link of another user in a shared folder, which is not followed.", home,
          1},
+        {"class link", classLink, false, 0, false,
+         "\"" + classLink + "\" is a symbolic link of another user in a shared folder, which is not followed.", home, 1},
+        {"class folder link", classFolderLink + "/notes.txt", false, 0, false,
+         "\"" + classFolderLink + "\" is a symbolic link of another user in a shared folder, which is not followed.",
+         home, 1},
     };
     std::string unmounted;
     for (const auto& c : cases) {
@@ -699,7 +776,7 @@ TEST_F(SavedRun, AFailedSaveSaysWhy)
                 return std::string(saved ? "saved" : "not saved") + (m_doc->IsModified() ? ", modified" : "") +
                        ", " + std::to_string(files.size()) + " left\n" + BoxesText(m_boxes.m_calls);
             },
-            {}, mountDisk);
+            {nobodyGroup, 64102}, mountDisk); // a pupil of the class
         if (report == "no disk") {
             unmounted += std::string(" ") + c.name;
             continue;
@@ -713,11 +790,229 @@ TEST_F(SavedRun, AFailedSaveSaysWhy)
         GTEST_SKIP() << "no disk could be mounted for:" << unmounted;
 }
 
+// A save over the document's own file asks first where the file on the disk
+// is not the one the document was opened from or last saved to: written in
+// its place (by another program, to the same size, a moment later), or
+// replaced (by another pupil's save). No keeps it and the document modified,
+// Yes replaces it, and the next save asks no more. A file deleted meanwhile
+// is written, and Save As to another name asks only whether to replace that.
+TEST_F(SavedRun, ASaveOverAFileChangedOnTheDiskAsksFirst)
+{
+    ASSERT_FALSE(m_root.empty());
+    const std::string run = m_root + "/run.qvd";
+    const std::string other = m_root + "/other.qvd";
+    enum Change
+    {
+        NONE,
+        WRITTEN,    // other bytes into the same file
+        SAME_SIZE,  // the same size, a nanosecond later
+        REPLACED,   // a new file renamed over it
+        DELETED,
+        OPENED,     // written, then opened again: the one seen
+        SAVED_AS,   // written, then Save As another, existing name
+    };
+    const std::string changedText = "ask: File 'run.qvd' has been changed on the disk since it was opened or last "
+                                    "saved. | Do you want to replace it?\n";
+    const struct
+    {
+        const char* name;
+        Change change;
+        bool replace; // the answer
+        bool saved;
+        std::string asked;
+    } cases[] = {
+        {"unchanged", NONE, false, true, ""},
+        {"written, kept", WRITTEN, false, false, changedText},
+        {"written, replaced", WRITTEN, true, true, changedText},
+        {"same size", SAME_SIZE, false, false, changedText},
+        {"replaced", REPLACED, false, false, changedText},
+        {"deleted", DELETED, false, true, ""},
+        {"opened", OPENED, false, true, ""},
+        {"saved as", SAVED_AS, true, true, "ask: File 'other.qvd' already exists. | Do you want to replace it?\n"},
+    };
+    for (const auto& c : cases) {
+        // Gone: written afresh, whatever the case before left.
+        std::filesystem::remove(run);
+        std::filesystem::remove(other);
+        m_doc->SetFilename(run);
+        m_doc->SetDocumentSaved(true);
+        Fields().GetAt(1)->m_name = "Depth";
+        m_doc->Modify(true);
+        ASSERT_TRUE(m_doc->Save()) << c.name;
+        const std::string ours = qvtest::ReadFile(run);
+        std::string theirs = ours;
+        theirs.replace(theirs.find("Depth"), 5, "Width");
+        struct stat before{};
+        ASSERT_EQ(::stat(run.c_str(), &before), 0);
+        switch (c.change) {
+        case NONE: break;
+        case WRITTEN: qvtest::WriteFile(run, theirs + "more"); break;
+        case SAME_SIZE: {
+            qvtest::WriteFile(run, theirs);
+            timespec times[2] = {before.st_atim, before.st_mtim};
+            if (++times[1].tv_nsec == 1000000000) {
+                times[1].tv_nsec = 0;
+                ++times[1].tv_sec;
+            }
+            ASSERT_EQ(::utimensat(AT_FDCWD, run.c_str(), times, 0), 0);
+            break;
+        }
+        case REPLACED:
+            qvtest::WriteFile(run + ".new", theirs);
+            std::filesystem::rename(run + ".new", run);
+            break;
+        case DELETED: std::filesystem::remove(run); break;
+        case OPENED:
+            qvtest::WriteFile(run, theirs);
+            ASSERT_TRUE(m_doc->OnOpenDocument(run)) << c.name;
+            break;
+        case SAVED_AS:
+            qvtest::WriteFile(run, theirs);
+            qvtest::WriteFile(other, "old");
+            m_choices = {other};
+            break;
+        }
+        const std::string onDisk = qvtest::ReadFile(run);
+        Fields().GetAt(1)->m_name = "Height";
+        m_doc->Modify(true);
+        if (c.replace)
+            m_boxes.AnswerYes();
+        const bool saved = c.change == SAVED_AS ? m_doc->SaveAs() : m_doc->Save();
+        EXPECT_EQ(saved, c.saved) << c.name;
+        EXPECT_EQ(m_doc->IsModified(), !c.saved) << c.name;
+        EXPECT_EQ(BoxesText(m_boxes.m_calls), c.asked) << c.name;
+        m_boxes.m_calls.clear();
+        const std::string path = c.change == SAVED_AS ? other : run;
+        const std::string after = qvtest::ReadFile(path);
+        EXPECT_EQ(after.find("Height") != std::string::npos, c.saved) << c.name;
+        if (!c.saved) {
+            EXPECT_TRUE(after == onDisk) << c.name; // kept as found
+        }
+        // What comes next still works: the document's file is the one seen.
+        Fields().GetAt(1)->m_name = "Length";
+        m_doc->Modify(true);
+        EXPECT_EQ(m_doc->Save(), c.saved) << c.name;
+        EXPECT_EQ(BoxesText(m_boxes.m_calls), c.saved ? "" : c.asked) << c.name;
+        m_boxes.m_calls.clear();
+        if (c.saved) {
+            EXPECT_NE(qvtest::ReadFile(path).find("Length"), std::string::npos) << c.name;
+        }
+    }
+}
+
+// In a folder only an entry's owner may remove from, a save over another
+// user's file is refused before anything is made there: the folder sees no
+// new file at all, not even one removed again. The user's own file there is
+// saved, through a new file.
+TEST_F(SavedRun, ASaveOverAnotherUsersFileInAStickyFolderMakesNothing)
+{
+    QV_SKIP_UNLESS_SUPERUSER("to make another user's file");
+    ASSERT_FALSE(m_root.empty());
+    uid_t user = 0;
+    gid_t group = 0;
+    ASSERT_TRUE(Nobody(user, group));
+    const struct
+    {
+        const char* name;
+        uid_t owner;
+        std::string report;
+    } cases[] = {
+        {"theirs", 64105, "made 0; not saved, modified\nerror: Sorry, could not save the file \"%s\". | You do "
+                          "not have permission to change the file \"%s\".\n"},
+        {"mine", user, "made 1; saved\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string folder = m_root + "/" + c.name;
+        std::filesystem::create_directories(folder);
+        ASSERT_EQ(::chmod(folder.c_str(), 01777), 0);
+        const std::string run = folder + "/run.qvd";
+        qvtest::WriteFile(run, "old");
+        ASSERT_EQ(::chown(run.c_str(), c.owner, c.owner), 0);
+        ASSERT_EQ(::chmod(run.c_str(), 0666), 0); // anyone may write it
+        m_doc->SetFilename(run);
+        m_doc->SetDocumentSaved(true);
+        m_doc->Modify(false);
+        // Every file made in the folder, seen here, whoever made it.
+        const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        ASSERT_GE(watch, 0);
+        ASSERT_GE(::inotify_add_watch(watch, folder.c_str(), IN_CREATE), 0);
+        const std::string report = AsOrdinaryUser([&] {
+            Fields().GetAt(1)->m_name = "Depth";
+            m_doc->Modify(true);
+            const bool saved = m_doc->Save();
+            return std::string(saved ? "saved" : "not saved") + (m_doc->IsModified() ? ", modified\n" : "\n") +
+                   BoxesText(m_boxes.m_calls);
+        });
+        int made = 0;
+        alignas(inotify_event) char events[4096];
+        for (ssize_t n; (n = ::read(watch, events, sizeof events)) > 0;)
+            for (ssize_t at = 0; at < n; ++made)
+                at += ssize_t(sizeof(inotify_event) + reinterpret_cast<const inotify_event*>(events + at)->len);
+        ::close(watch);
+        std::string expected = c.report;
+        for (size_t at; (at = expected.find("%s")) != std::string::npos;)
+            expected.replace(at, 2, run);
+        EXPECT_EQ("made " + std::to_string(made) + "; " + report, expected) << c.name;
+        EXPECT_EQ(qvtest::ReadFile(run) == "old", c.owner != user) << c.name;
+    }
+}
+
+// A file's access control list stays over a save, so that no one gains or
+// loses access: the teacher's entry keeps its own, the class's mask its bits.
+// Where the list cannot be given to the new file (the disk or quota full),
+// the new file is left to its owner alone, and the save says so.
+TEST_F(SavedRun, AnAccessListThatCannotBeKeptLeavesTheFileToItsOwner)
+{
+    ASSERT_FALSE(m_root.empty());
+    const std::string list = "u::rw-,u:64105:rw-,g::r--,m::rw-,o::r--";
+    const struct
+    {
+        const char* name;
+        int setError; // 0: the list is set
+        mode_t modeAfter;
+        const char* listAfter;
+        std::string told;
+    } cases[] = {
+        {"kept", 0, 0664, list.c_str(), ""},
+        {"not-kept", EDQUOT, 0600, "",
+         "ask: The access control list of \"%s\" could not be kept: only its owner may now use the file.\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string run = m_root + "/" + c.name + ".qvd";
+        qvtest::WriteFile(run, "old");
+        std::string refused;
+        if (!SetList(run, list, refused))
+            GTEST_SKIP() << refused;
+        m_doc->SetFilename(run);
+        m_doc->SetDocumentSaved(true);
+        if (c.setError)
+            appSetAccessListHook([&](int, const std::string&) { return errno = c.setError, -1; });
+        Fields().GetAt(1)->m_name = "Depth";
+        m_doc->Modify(true);
+        const bool saved = m_doc->Save();
+        appSetAccessListHook({});
+        EXPECT_TRUE(saved) << c.name;
+        EXPECT_FALSE(m_doc->IsModified()) << c.name;
+        EXPECT_NE(qvtest::ReadFile(run).find("Depth"), std::string::npos) << c.name;
+        struct stat status{};
+        ASSERT_EQ(::stat(run.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, c.modeAfter) << c.name;
+        EXPECT_EQ(ListOf(run), c.listAfter) << c.name;
+        std::string told = c.told;
+        if (const size_t at = told.find("%s"); at != std::string::npos)
+            told.replace(at, 2, run);
+        EXPECT_EQ(BoxesText(m_boxes.m_calls), told) << c.name;
+        m_boxes.m_calls.clear();
+    }
+}
+
 // A save replaces the file the name leads to, as the user found it: a file
 // of a class's group stays the class's, a group the user may not give the
 // new file loses its access, a set-user-ID or set-group-ID bit is not kept,
-// and a symbolic link stays a link to the file that gets the data. A second
-// save does so again.
+// and a symbolic link stays a link to the file that gets the data. An access
+// control list stays as it was (its mask stands in the group's bits), but
+// for the owning group's entry where that group is not kept. A second save
+// does so again.
 TEST_F(SavedRun, ASaveKeepsTheGroupTheModeAndTheLink)
 {
     QV_SKIP_UNLESS_SUPERUSER("to make a user of two groups");
@@ -736,12 +1031,21 @@ TEST_F(SavedRun, ASaveKeepsTheGroupTheModeAndTheLink)
         gid_t group;
         mode_t mode;
         mode_t modeAfter;
+        const char* list; // none when empty
+        const char* listAfter;
     } cases[] = {
-        {"class", false, classGroup, 0640, 0640},
-        {"foreign", false, foreign, 0660, 0600},
-        {"linked", true, classGroup, 0640, 0640},
-        {"set-ids", false, classGroup, 06750, 0750},
+        {"class", false, classGroup, 0640, 0640, "", ""},
+        {"foreign", false, foreign, 0660, 0600, "", ""},
+        {"linked", true, classGroup, 0640, 0640, "", ""},
+        {"set-ids", false, classGroup, 06750, 0750, "", ""},
+        {"listed", false, classGroup, 0600, 0660, "u::rw-,u:64105:rw-,g::---,m::rw-,o::---",
+         "u::rw-,u:64105:rw-,g::---,m::rw-,o::---"},
+        {"listed-linked", true, classGroup, 0640, 0640, "u::rw-,g::r--,g:64103:r--,m::r--,o::---",
+         "u::rw-,g::r--,g:64103:r--,m::r--,o::---"},
+        {"listed-foreign", false, foreign, 0600, 0660, "u::rw-,u:64105:rw-,g::r--,m::rw-,o::---",
+         "u::rw-,u:64105:rw-,g::---,m::rw-,o::---"},
     };
+    std::string refused;
     for (const auto& c : cases) {
         const std::string folder = m_root + "/" + c.name;
         const std::string run = folder + "/run.qvd";
@@ -749,6 +1053,8 @@ TEST_F(SavedRun, ASaveKeepsTheGroupTheModeAndTheLink)
         qvtest::WriteFile(run, "old");
         ASSERT_EQ(::chown(run.c_str(), user, c.group), 0);
         ASSERT_EQ(::chmod(run.c_str(), c.mode), 0);
+        if (*c.list && !SetList(run, c.list, refused))
+            continue;
         GiveToTheUser(folder);
         if (c.linked) {
             ASSERT_EQ(::symlink((std::string(c.name) + "/run.qvd").c_str(), name.c_str()), 0);
@@ -778,9 +1084,12 @@ TEST_F(SavedRun, ASaveKeepsTheGroupTheModeAndTheLink)
             }
             ASSERT_EQ(::lstat(name.c_str(), &status), 0) << c.name;
             EXPECT_EQ(S_ISLNK(status.st_mode), c.linked) << c.name << " " << channel;
+            EXPECT_EQ(ListOf(run), c.listAfter) << c.name << " " << channel;
             wxArrayString files;
             wxDir::GetAllFiles(folder, &files);
             EXPECT_EQ(files.size(), 1u) << c.name << " " << channel; // no temporary file left
         }
     }
+    if (!refused.empty())
+        GTEST_SKIP() << refused;
 }
