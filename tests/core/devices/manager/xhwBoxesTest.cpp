@@ -16,8 +16,10 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <mutex>
 #include <pthread.h>
 #include <thread>
+#include <vector>
 #include <wx/utils.h>
 
 namespace {
@@ -360,6 +362,55 @@ TEST(LoggerManager, ALostLoggerIsSoughtBeforeItsEmptyDescriptionGoesOut)
     CxutBoxPublicInfo info;
     boxes.GetPublicInfo(info);
     EXPECT_EQ(info.m_info.m_hardware, BOX_TYPE_NONE);
+    boxes.StopThreads();
+}
+
+// A logger lost while the links are being tried is sought by a whole round
+// begun after its loss, not by what is left of the round under way: the
+// connect is unanswered as the first try after the loss fails, and answered
+// once the round after it has ended.
+TEST(LoggerManager, ALostLoggerIsSoughtByAWholeRoundAfterItsLoss)
+{
+    // Whether the connect counted as answered as the box gave up each try,
+    // from the loss on.
+    struct Watched : CxhwBoxes
+    {
+        void OnBoxAcknowledged() override
+        {
+            if (m_armed && m_box.GetAckState() == BOX_STATE_READY) {
+                std::lock_guard<std::mutex> lock(m_lock);
+                m_answered.push_back(IsSoughtAnswered(GetAnswerBase()));
+            }
+            CxhwBoxes::OnBoxAcknowledged();
+        }
+        std::vector<bool> Answered()
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            return m_answered;
+        }
+        std::atomic<bool> m_armed{false};
+        std::mutex m_lock;
+        std::vector<bool> m_answered;
+    } boxes;
+    boxes.SetSimulated(true);
+    ASSERT_TRUE(boxes.StartThreads());
+    boxes.Connect();
+    ASSERT_TRUE(qvtest::WaitUntil([&] { return boxes.m_box.GetAckState() == BOX_STATE_MONITOR; }));
+
+    struct Mended
+    {
+        ~Mended() { xhwSimulatedSetLinkBroken(false); }
+    } mended;
+    boxes.m_armed = true;
+    xhwSimulatedSetLinkBroken(true);
+    // The loss, the first try after it, and the try after that round.
+    ASSERT_TRUE(qvtest::WaitUntil([&] { return boxes.Answered().size() >= 3; }));
+    boxes.m_armed = false;
+    const std::vector<bool> answered = boxes.Answered();
+    EXPECT_FALSE(answered[0]) << "answered as the logger was lost";
+    EXPECT_FALSE(answered[1]) << "answered by the round under way at the loss";
+    EXPECT_TRUE(answered[2]);
+    EXPECT_TRUE(qvtest::WaitUntil([&] { return boxes.IsConnectAnswered(); }));
     boxes.StopThreads();
 }
 
