@@ -187,6 +187,17 @@ protected:
         ASSERT_EQ(Run().m_state, DOC_STATE_STOPPED);
     }
 
+    // Every row of the run records input 1's reading, raw as the logger
+    // gave it, through the sensor's calibration.
+    void ExpectInput1Reads(int raw)
+    {
+        CdocFieldKey key;
+        ASSERT_TRUE(Run().m_data.m_fields.FindSensor(key, 0));
+        const float expected = Published().m_sensors[0].Convert(raw);
+        for (int row = 0; row < Run().m_data.m_logNext; ++row)
+            EXPECT_FLOAT_EQ(key.m_field->m_samples[row], expected) << row;
+    }
+
     // Set up, with what the user does while the wizard is open, then the
     // wizard's Start.
     void StartFromWizard(const std::function<void()>& meanwhile)
@@ -443,11 +454,7 @@ TEST_P(LoggerReplugged, TheNextStartRecordsItsReadings)
     Command(ID_START);
     TakeReadingsAndStop();
     EXPECT_TRUE(Said().empty()) << "nothing asked or told";
-    CdocFieldKey key;
-    ASSERT_TRUE(Run().m_data.m_fields.FindSensor(key, 0));
-    const float expected = Published().m_sensors[0].Convert(raw);
-    for (int row = 0; row < Run().m_data.m_logNext; ++row)
-        EXPECT_FLOAT_EQ(key.m_field->m_samples[row], expected) << row;
+    ExpectInput1Reads(raw);
 }
 
 // How the logger the meters show is late when Start is pressed.
@@ -557,11 +564,7 @@ TEST_P(LateLogger, AStartWaitsForTheSearchThenRecordsOrSaysWhyNot)
     }
     TakeReadingsAndStop();
     EXPECT_TRUE(Said().empty()) << "nothing told";
-    CdocFieldKey key;
-    ASSERT_TRUE(Run().m_data.m_fields.FindSensor(key, 0));
-    const float expected = Published().m_sensors[0].Convert(c.lateness == REPLUGGED ? kRawAgain : kRaw);
-    for (int row = 0; row < Run().m_data.m_logNext; ++row)
-        EXPECT_FLOAT_EQ(key.m_field->m_samples[row], expected) << row;
+    ExpectInput1Reads(c.lateness == REPLUGGED ? kRawAgain : kRaw);
 }
 
 INSTANTIATE_TEST_SUITE_P(Timings, LateLogger,
@@ -707,11 +710,7 @@ TEST_P(LoggerGone, AStartSaysWhatItsOwnWaitFound)
     }
     TakeReadingsAndStop();
     EXPECT_TRUE(Said().empty()) << "nothing told";
-    CdocFieldKey key;
-    ASSERT_TRUE(Run().m_data.m_fields.FindSensor(key, 0));
-    const float expected = Published().m_sensors[0].Convert(kRawAgain);
-    for (int row = 0; row < Run().m_data.m_logNext; ++row)
-        EXPECT_FLOAT_EQ(key.m_field->m_samples[row], expected) << row;
+    ExpectInput1Reads(kRawAgain);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -36,6 +36,24 @@ long ThreadCpuMs()
     return long(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
+// The simulated logger's link broken while this lives.
+struct CbrokenSimulatedLink
+{
+    CbrokenSimulatedLink() { xhwSimulatedSetLinkBroken(true); }
+    ~CbrokenSimulatedLink() { xhwSimulatedSetLinkBroken(false); }
+};
+
+// The manager's threads started on the simulated logger, until it is
+// monitored.
+bool MonitorSimulated(CxhwBoxes& boxes)
+{
+    boxes.SetSimulated(true);
+    if (!boxes.StartThreads())
+        return false;
+    boxes.Connect();
+    return qvtest::WaitUntil([&] { return boxes.m_box.GetAckState() == BOX_STATE_MONITOR; });
+}
+
 // What a hanging logger and its test share.
 struct Hang
 {
@@ -292,10 +310,7 @@ TEST(LoggerManager, AConnectIsAnsweredOnceEveryLinkHasBeenTriedInVain)
 TEST(LoggerManager, ALoggerLostIsSoughtAfresh)
 {
     CxhwBoxes boxes;
-    boxes.SetSimulated(true);
-    ASSERT_TRUE(boxes.StartThreads());
-    boxes.Connect();
-    ASSERT_TRUE(qvtest::WaitUntil([&] { return boxes.m_box.GetAckState() == BOX_STATE_MONITOR; }));
+    ASSERT_TRUE(MonitorSimulated(boxes));
     EXPECT_TRUE(boxes.IsConnectAnswered());
     EXPECT_FALSE(boxes.IsLostLoggerLinkThere());
 
@@ -345,17 +360,9 @@ TEST(LoggerManager, ALostLoggerIsSoughtBeforeItsEmptyDescriptionGoesOut)
         std::atomic<bool> m_seen{false};
         std::atomic<int> m_hardware{BOX_TYPE_NONE};
     } boxes;
-    boxes.SetSimulated(true);
-    ASSERT_TRUE(boxes.StartThreads());
-    boxes.Connect();
-    ASSERT_TRUE(qvtest::WaitUntil([&] { return boxes.m_box.GetAckState() == BOX_STATE_MONITOR; }));
-
-    struct Mended
-    {
-        ~Mended() { xhwSimulatedSetLinkBroken(false); }
-    } mended;
+    ASSERT_TRUE(MonitorSimulated(boxes));
     boxes.m_armed = true;
-    xhwSimulatedSetLinkBroken(true);
+    const CbrokenSimulatedLink broken;
     ASSERT_TRUE(qvtest::WaitUntil([&] { return boxes.m_seen.load(); }));
     EXPECT_EQ(boxes.m_hardware, BOX_TYPE_SIMULATED) << "the empty description went out first";
     ASSERT_TRUE(qvtest::WaitUntil([&] { return boxes.IsConnectAnswered(); }));
@@ -392,17 +399,9 @@ TEST(LoggerManager, ALostLoggerIsSoughtByAWholeRoundAfterItsLoss)
         std::mutex m_lock;
         std::vector<bool> m_answered;
     } boxes;
-    boxes.SetSimulated(true);
-    ASSERT_TRUE(boxes.StartThreads());
-    boxes.Connect();
-    ASSERT_TRUE(qvtest::WaitUntil([&] { return boxes.m_box.GetAckState() == BOX_STATE_MONITOR; }));
-
-    struct Mended
-    {
-        ~Mended() { xhwSimulatedSetLinkBroken(false); }
-    } mended;
+    ASSERT_TRUE(MonitorSimulated(boxes));
     boxes.m_armed = true;
-    xhwSimulatedSetLinkBroken(true);
+    const CbrokenSimulatedLink broken;
     // The loss, the first try after it, and the try after that round.
     ASSERT_TRUE(qvtest::WaitUntil([&] { return boxes.Answered().size() >= 3; }));
     boxes.m_armed = false;
