@@ -6,7 +6,10 @@
 # showing; with no logger at all, idle on the meters; and with an emulated
 # serial logger on a pseudo-terminal (the qv_emu_serial_logger program, on
 # serial port 1 of the default options through QUORVANTI_SERIAL_PREFIX), idle
-# on the meters and idle with a data file opened.
+# on the meters, idle with a data file opened, and idle with the graph of a
+# stopped run (4 s of AutoLog on a new document, F11 then F12). Each case
+# also lists the threads that woke more than once a second, with their wakes
+# a second (voluntary context switches), busiest first.
 # A measurement, not a test: it builds nothing and fails on no figure.
 #
 #   scripts/cpu.sh [-n runs] [-s seconds] [-p shots-folder] [-e emulator] [program]
@@ -103,13 +106,26 @@ wait_for() { # seconds, command...: polls until the command succeeds
     done
 }
 
+# Each thread's id, name and voluntary context switches, a line each.
+thread_wakes() {
+    local task
+    for task in /proc/"$1"/task/*; do
+        echo "${task##*/} $(cat "$task/comm" 2>/dev/null | tr ' ' _) $(awk '/^voluntary_ctxt_switches/ { print $2 }' "$task/status" 2>/dev/null)"
+    done
+}
+
 measure() { # label
     local t0 t1 w0 w1
+    thread_wakes "$app_pid" >"$work/wakes0"
     t0=$(cpu_ticks "$app_pid"); w0=$(date +%s.%N)
     sleep "$seconds"
     t1=$(cpu_ticks "$app_pid"); w1=$(date +%s.%N)
+    thread_wakes "$app_pid" >"$work/wakes1"
     awk -v t=$((t1 - t0)) -v hz="$ticks_per_second" -v w0="$w0" -v w1="$w1" -v label="$1" \
         'BEGIN { printf "%-64s %5.2f %% of a core (%.2f s CPU in %.1f s)\n", label, 100 * t / hz / (w1 - w0), t / hz, w1 - w0 }'
+    awk -v w0="$w0" -v w1="$w1" 'NR == FNR { before[$1] = $3; next }
+        ($1 in before) && $3 != "" { rate = ($3 - before[$1]) / (w1 - w0); if (rate > 1) printf "    %-16s %6.1f wakes/s\n", $2, rate }' \
+        "$work/wakes0" "$work/wakes1" | sort -k2 -n -r
 }
 
 start_program() { # meters or none (no logger, no meters), arguments of the program
@@ -183,6 +199,18 @@ for run in $(seq "$runs"); do
     open_file
     shot serial-file
     measure "serial logger, idle, a data file opened:"
+    stop_program
+
+    # A new document's run, stopped: the graph of the run stays on screen.
+    start_program meters
+    xdotool windowactivate --sync "$win" >/dev/null 2>&1 || xdotool windowfocus --sync "$win"
+    xdotool key F11
+    wait_for 30 run_showing || { echo "the AutoLog run did not start" >&2; exit 1; }
+    sleep 4
+    xdotool key F12
+    sleep 5
+    shot serial-after-run
+    measure "serial logger, idle, the graph of a stopped run showing:"
     stop_program
     kill "$emu_pid"
     wait "$emu_pid" 2>/dev/null || true

@@ -9,12 +9,13 @@ namespace qvtest {
 // Stands between the program's waits for the logger and the presenter the
 // program installed, for its life: what the test does runs at each step of
 // a wait (main thread), so that it happens while the program waits, neither
-// before the wait nor after it.
+// before the wait nor after it; what it does at a wait's end runs once the
+// wait is decided, before the program reads anything after it.
 class CtestWaitTap : public CzxWaitPresenter
 {
 public:
-    explicit CtestWaitTap(std::function<void()> step)
-        : m_step(std::move(step)), m_shown(zxSetWaitPresenter(this))
+    explicit CtestWaitTap(std::function<void()> step, std::function<void()> end = {})
+        : m_step(std::move(step)), m_end(std::move(end)), m_shown(zxSetWaitPresenter(this))
     {
     }
     ~CtestWaitTap() override { zxSetWaitPresenter(m_shown); }
@@ -35,6 +36,8 @@ public:
     }
     void End() override
     {
+        if (m_end)
+            m_end();
         if (m_shown)
             m_shown->End();
     }
@@ -43,6 +46,7 @@ public:
 
 private:
     std::function<void()> m_step;
+    std::function<void()> m_end;
     CzxWaitPresenter* m_shown;
     int m_waits = 0;
 };

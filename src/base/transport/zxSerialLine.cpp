@@ -32,11 +32,16 @@ bool CzxSerialLine::Claim()
 
 void CzxSerialLine::NoteReceived()
 {
+    bool enough = false;
     {
         // Taken so that a reader between its look and its wait cannot miss it.
         std::lock_guard<std::mutex> lock(m_rxLock);
+        // A reply trickles in a few bytes at a time: the reader is woken
+        // once it has all it waits for, not for each part.
+        enough = m_rxWanted > 0 && m_rx.GetCount() >= m_rxWanted;
     }
-    m_rxArrived.notify_all();
+    if (enough)
+        m_rxArrived.notify_all();
 }
 
 uint32_t CzxSerialLine::WaitRX(uint32_t n, long ms)
@@ -46,8 +51,11 @@ uint32_t CzxSerialLine::WaitRX(uint32_t n, long ms)
     for (;;) {
         const uint32_t count = m_rx.GetCount();
         const long left = ms - watch.Time();
-        if (count >= n || left <= 0)
+        if (count >= n || left <= 0) {
+            m_rxWanted = 0;
             return count;
+        }
+        m_rxWanted = n;
         // The watch runs slower by the time-outs' stretch: so does the wait.
         m_rxArrived.wait_for(lock, std::chrono::milliseconds(left * zxGetTimeOutStretch()));
     }

@@ -54,4 +54,6 @@ private:
     // Taken after nothing else, and nothing but GetRX's count under it.
     std::mutex m_rxLock;
     std::condition_variable m_rxArrived;
+    // Under m_rxLock: the count a reader waits for, 0 while none waits.
+    uint32_t m_rxWanted = 0;
 };

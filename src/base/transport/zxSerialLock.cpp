@@ -1,16 +1,25 @@
 #include "transport/zxSerialLock.h"
 
-#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+std::mutex g_foldersLock;
+// Never destroyed: a port may be opened as the program ends.
+std::vector<std::string>& TestFolders()
+{
+    static auto* folders = new std::vector<std::string>;
+    return *folders;
+}
 
 std::string BaseName(const std::string& path)
 {
@@ -18,29 +27,45 @@ std::string BaseName(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The process a lock file names: ten digits and a new line as most lockers
-// write it, or the four bytes of the number as older ones did; 0 when it
-// cannot be read.
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// The process a lock file names: its number in ASCII (ten characters and a
+// new line as most lockers write it) or the four bytes of the number as
+// older ones did; 0 when it names none. Only a regular file counts: a link
+// is not followed, and a FIFO is opened without waiting for a writer.
 long LockOwner(const std::string& file)
 {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return 0;
+    struct stat st{};
     char text[64];
-    const ssize_t got = ::read(fd, text, sizeof text - 1);
+    ssize_t got = 0;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+        got = ::read(fd, text, sizeof text - 1);
     ::close(fd);
     if (got <= 0)
         return 0;
-    text[got] = '\0';
     const char* p = text;
-    while (*p == ' ' || *p == '\t')
+    const char* end = text + got;
+    while (p < end && IsBlank(*p))
         ++p;
-    if (std::isdigit(static_cast<unsigned char>(*p))) {
-        char* end = nullptr;
-        const long pid = std::strtol(p, &end, 10);
-        return pid > 0 && pid < INT_MAX ? pid : 0;
+    if (p < end && *p >= '0' && *p <= '9') {
+        long pid = 0;
+        for (; p < end && *p >= '0' && *p <= '9'; ++p) {
+            pid = pid * 10 + (*p - '0');
+            if (pid >= INT_MAX)
+                return 0;
+        }
+        while (p < end && IsBlank(*p))
+            ++p;
+        // A number followed by anything else is a word, not a process.
+        return p == end ? pid : 0;
     }
-    if (got == sizeof(int32_t)) {
+    if (got == ssize_t(sizeof(int32_t))) {
         int32_t pid = 0;
         std::memcpy(&pid, text, sizeof pid);
         return pid > 0 ? pid : 0;
@@ -50,17 +75,26 @@ long LockOwner(const std::string& file)
 
 bool Lives(long pid)
 {
-    return ::kill(pid_t(pid), 0) == 0 || errno != ESRCH;
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
 }
 
 } // namespace
 
 std::vector<std::string> zxSerialLockFolders()
 {
+    std::lock_guard<std::mutex> lock(g_foldersLock);
+    if (!TestFolders().empty())
+        return TestFolders();
     return {"/var/lock", "/run/lock"};
 }
 
-bool zxSerialLockFileHeld(const std::string& device, const std::vector<std::string>& folders)
+void zxSetSerialLockFolders(std::vector<std::string> folders)
+{
+    std::lock_guard<std::mutex> lock(g_foldersLock);
+    TestFolders() = std::move(folders);
+}
+
+long zxSerialLockFileHolder(const std::string& device, const std::vector<std::string>& folders)
 {
     std::vector<std::string> names{BaseName(device)};
     if (char* real = ::realpath(device.c_str(), nullptr)) {
@@ -71,13 +105,12 @@ bool zxSerialLockFileHeld(const std::string& device, const std::vector<std::stri
     }
     for (const std::string& folder : folders) {
         for (const std::string& name : names) {
-            const std::string file = folder + "/LCK.." + name;
-            if (::access(file.c_str(), F_OK) != 0)
-                continue;
-            const long pid = LockOwner(file);
-            if (pid == 0 || (pid != long(::getpid()) && Lives(pid)))
-                return true;
+            const long pid = LockOwner(folder + "/LCK.." + name);
+            // As terminal programs judge a stale lock: init never holds a
+            // port, and a lock naming no living process holds nothing.
+            if (pid > 1 && pid != long(::getpid()) && Lives(pid))
+                return pid;
         }
     }
-    return false;
+    return 0;
 }

@@ -7,8 +7,11 @@
 
 // The folders such lock files are looked for in.
 std::vector<std::string> zxSerialLockFolders();
-// Whether a lock file in one of the folders names the device (by the path's
-// own name or the name of the device it leads to) for a process that still
-// lives. A lock whose process is gone is stale and does not count; one whose
-// process cannot be read does.
-bool zxSerialLockFileHeld(const std::string& device, const std::vector<std::string>& folders);
+// Test hook: the folders looked in instead (none: the system's again).
+void zxSetSerialLockFolders(std::vector<std::string> folders);
+// The process whose lock file in one of the folders names the device (by the
+// path's own name or the name of the device it leads to), or 0. Only a
+// regular file naming a living process other than init and this one holds
+// the port: the folder may be written by every user, and an empty file, a
+// word, a link, a FIFO, a folder or a process that has ended is stale.
+long zxSerialLockFileHolder(const std::string& device, const std::vector<std::string>& folders);

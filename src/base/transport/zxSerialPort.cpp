@@ -67,6 +67,7 @@ bool CzxSerialPort::ApplySettings()
 bool CzxSerialPort::Open()
 {
     Close();
+    m_holder = 0;
     if (m_name.empty() && (m_port < 1 || m_port > 99))
         return false;
     const wxString path = GetPath();
@@ -76,13 +77,20 @@ bool CzxSerialPort::Open()
     // A port another program uses is left alone, as terminal programs leave
     // each other's: not opened when a lock file names it, closed untouched
     // when it holds the port's lock.
-    if (zxSerialLockFileHeld(native.data(), zxSerialLockFolders()))
+    if (const long holder = zxSerialLockFileHolder(native.data(), zxSerialLockFolders())) {
+        m_holder = holder;
         return false;
+    }
     const int fd = ::open(native.data(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
     m_line = std::make_shared<CzxSerialLine>(fd);
-    if (!m_line->Claim() || !ApplySettings()) {
+    if (!m_line->Claim()) {
+        m_holder = kHolderUnknown;
+        m_line.reset();
+        return false;
+    }
+    if (!ApplySettings()) {
         m_line.reset();
         return false;
     }

@@ -27,6 +27,11 @@ public:
     // A logger answered on the open port: the settings stay as it needs them.
     void KeepSettings();
     bool IsOpen() const { return m_line != nullptr; }
+    // Why the last Open failed, where another program held the port: the
+    // process its lock file names, or kHolderUnknown for one holding its
+    // lock; else 0.
+    static constexpr long kHolderUnknown = -1;
+    long GetHolder() const { return m_holder; }
 
     // Also sets the device's own read limit in tenths of a second.
     void SetTimeout(float seconds);
@@ -53,6 +58,7 @@ private:
     bool ApplySettings();
 
     float m_timeout = 1.0f;
+    long m_holder = 0;
     int m_port = 0;
     wxString m_name;
     // The open terminal, shared with the port's thread; none when closed.

@@ -376,10 +376,23 @@ void CdocDoc::ShowNoLogger(bool late) const
 {
     // A wait that ran out while a logger was still being identified found
     // one, only too slow to answer.
-    if (late)
+    if (late) {
         ShowLoggerLate();
-    else
+        return;
+    }
+    // The logger may be on a port another program holds: the user can end
+    // that program, or take away a lock it left behind.
+    int port = 0;
+    wxString path;
+    long holder = 0;
+    CxhwBoxes* boxes = xhwGetBoxes();
+    if (!boxes || !boxes->GetHeldPort(port, path, holder))
         zxMessageBox(_("No logger found"));
+    else if (holder > 0)
+        zxMessageBox(wxString::Format(_("No logger found. Serial port %d (%s) is in use by another program, process %ld."),
+                                      port, path, holder));
+    else
+        zxMessageBox(wxString::Format(_("No logger found. Serial port %d (%s) is in use by another program."), port, path));
 }
 
 // ---- Start routines ------------------------------------------------------

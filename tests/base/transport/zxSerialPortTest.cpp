@@ -12,6 +12,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include <numeric>
 #include <pthread.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <thread>
@@ -397,9 +399,42 @@ TEST(SerialPortStuck, ClosingLeavesAStuckThreadItsTerminalAndBuffers)
     EXPECT_EQ(sent, logger);
 }
 
-// A terminal program's lock file names the port by the path it opened or by
-// the device that path leads to; it holds the port while its process lives.
-TEST(SerialPortLocks, ALockFileHoldsThePortWhileItsProcessLives)
+// A process that lives until the test lets it go.
+class CtestLivingProcess
+{
+public:
+    CtestLivingProcess()
+    {
+        if (::pipe(m_pipe) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            char byte;
+            ::close(m_pipe[1]);
+            (void)!::read(m_pipe[0], &byte, 1); // until the test ends
+            ::_exit(0);
+        }
+        ::close(m_pipe[0]);
+    }
+    ~CtestLivingProcess()
+    {
+        ::close(m_pipe[1]);
+        if (m_pid > 0)
+            ::waitpid(m_pid, nullptr, 0);
+    }
+    pid_t Pid() const { return m_pid; }
+
+private:
+    int m_pipe[2] = {-1, -1};
+    pid_t m_pid = -1;
+};
+
+// The lock folder may be written by every user: as terminal programs judge a
+// stale lock, only a regular file naming a living process other than init
+// holds the port, by the path opened or the device it leads to. The port's
+// open leaves such a port untouched and names its holder; any other lock
+// file it opens past, a FIFO without waiting for a writer.
+TEST(SerialPortLocks, OnlyALockNamingALivingProcessKeepsThePortFromOpening)
 {
     CemuPty pty;
     ASSERT_TRUE(pty.IsOpen());
@@ -414,30 +449,67 @@ TEST(SerialPortLocks, ALockFileHoldsThePortWhileItsProcessLives)
         ::_exit(0);
     ASSERT_GT(gone, 0);
     ::waitpid(gone, nullptr, 0);
-    const int32_t living = int32_t(::getppid());
+    CtestLivingProcess process;
+    ASSERT_GT(process.Pid(), 0);
+    const int32_t living = int32_t(process.Pid());
+    const std::string text = std::to_string(living) + "\n";
+    char padded[16];
+    std::snprintf(padded, sizeof padded, "%10d\n", int(living));
+    const std::filesystem::path named = dir / "named";
+    std::ofstream(named) << text;
 
+    enum Kind
+    {
+        NONE,
+        TEXT,
+        LINK, // to a file that names the living process
+        FIFO,
+        FOLDER
+    };
     const struct
     {
         const char* name;
-        std::string file;    // none when empty
+        Kind kind;
+        std::string file;
         std::string content; // as the locker wrote it
         bool held;
     } cases[] = {
-        {"none", "", "", false},
-        {"living, as text", "ttyS1", std::to_string(living) + "\n", true},
-        {"living, padded", "ttyS1", "      " + std::to_string(living) + "\n", true},
-        {"living, as four bytes", "ttyS1", std::string(reinterpret_cast<const char*>(&living), 4), true},
-        {"living, by the device's own name", real, std::to_string(living) + "\n", true},
-        {"ended", "ttyS1", std::to_string(gone) + "\n", false},
-        {"unreadable", "ttyS1", "busy\n", true},
-        {"another port's", "ttyS2", std::to_string(living) + "\n", false},
+        {"none", NONE, "", "", false},
+        {"living, as text", TEXT, "ttyS1", text, true},
+        {"living, ten characters", TEXT, "ttyS1", padded, true},
+        {"living, as four bytes", TEXT, "ttyS1", std::string(reinterpret_cast<const char*>(&living), 4), true},
+        {"living, by the device's own name", TEXT, real, text, true},
+        {"ended", TEXT, "ttyS1", std::to_string(gone) + "\n", false},
+        {"init", TEXT, "ttyS1", "1\n", false},
+        {"init, as four bytes", TEXT, "ttyS1", std::string("\x01\0\0\0", 4), false},
+        {"empty", TEXT, "ttyS1", "", false},
+        {"a word", TEXT, "ttyS1", "garbage\n", false},
+        {"a number and a word", TEXT, "ttyS1", std::to_string(living) + " garbage\n", false},
+        {"a link", LINK, "ttyS1", "", false},
+        {"a FIFO", FIFO, "ttyS1", "", false},
+        {"a folder", FOLDER, "ttyS1", "", false},
+        {"another port's", TEXT, "ttyS2", text, false},
     };
+    struct Folders
+    {
+        explicit Folders(const std::string& dir) { zxSetSerialLockFolders({"/nonexistent", dir}); }
+        ~Folders() { zxSetSerialLockFolders({}); }
+    } folders(dir.string());
     for (const auto& c : cases) {
         const std::filesystem::path lock = dir / ("LCK.." + c.file);
-        if (!c.file.empty())
-            std::ofstream(lock, std::ios::binary) << c.content;
-        EXPECT_EQ(zxSerialLockFileHeld(device, {"/nonexistent", dir.string()}), c.held) << c.name;
-        if (!c.file.empty())
+        switch (c.kind) {
+        case NONE: break;
+        case TEXT: std::ofstream(lock, std::ios::binary) << c.content; break;
+        case LINK: ASSERT_EQ(::symlink(named.c_str(), lock.c_str()), 0); break;
+        case FIFO: ASSERT_EQ(::mkfifo(lock.c_str(), 0644), 0); break;
+        case FOLDER: std::filesystem::create_directory(lock); break;
+        }
+        CzxSerialPort port;
+        port.SetPort(0, device);
+        EXPECT_EQ(port.Open(), !c.held) << c.name;
+        EXPECT_EQ(port.GetHolder(), c.held ? long(living) : 0L) << c.name;
+        port.Close();
+        if (c.kind != NONE)
             std::filesystem::remove(lock);
     }
     std::filesystem::remove_all(dir);
@@ -458,6 +530,7 @@ TEST(SerialPortLocks, APortAnotherProcessHoldsIsLeftAsItWas)
     port.SetPort(0, emu.SlavePath());
     EXPECT_FALSE(port.Open());
     EXPECT_FALSE(port.IsOpen());
+    EXPECT_EQ(port.GetHolder(), CzxSerialPort::kHolderUnknown);
     EXPECT_EQ(qvtest::TerminalSettings(emu.SlaveFd()), before);
     EXPECT_FALSE(qvtest::IsExclusive(emu.SlaveFd()));
 

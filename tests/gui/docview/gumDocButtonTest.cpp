@@ -163,29 +163,37 @@ TEST_P(DocButtonDuringWait, ActsNotOnTheRunStartedMeanwhile)
     ASSERT_EQ(Run().m_state, DOC_STATE_STOPPED);
     Run().m_overlay = true;
     m_boxes->m_calls.clear();
+    // Pressed once the start waits, stamped as the logger's threads stamp
+    // it; it reaches the document only once the run has its first reading,
+    // as on a busy machine, where it would store one were it heard.
+    long pressedAt = 0;
     {
         qvtest::CheldSimulatedLogger slow;
-        // Pressed as the logger's threads post it, once the start waits.
-        bool pressed = false;
         qvtest::CtestWaitTap tap([&] {
-            if (!pressed && slow.IsAsked()) {
-                pressed = true;
-                gumPostCommand(c.button, 0);
+            if (pressedAt == 0 && slow.IsAsked()) {
+                pressedAt = long(gumCommandTime());
                 slow.Release();
             }
         });
         Command(ID_START);
-        ASSERT_TRUE(pressed);
+        ASSERT_NE(pressedAt, 0);
     }
-    qvtest::HandlePending();
+    ASSERT_EQ(Run().m_state, DOC_STATE_RUNNING);
+    ASSERT_TRUE(qvtest::PumpUntil([this] { return Run().m_runReadingTaken; }));
+    const int before = Run().m_data.m_logNext;
+    {
+        wxCommandEvent press(wxEVT_MENU, c.button);
+        press.SetTimestamp(pressedAt);
+        m_frame->GetEventHandler()->ProcessEvent(press);
+    }
     ASSERT_EQ(Run().m_state, DOC_STATE_RUNNING);
     if (c.activity == ACTIVITY_SNAPSHOT) {
-        EXPECT_EQ(Run().m_data.m_logNext, 0);
+        EXPECT_EQ(Run().m_data.m_logNext, before);
     }
     EXPECT_TRUE(m_boxes->m_calls.empty());
     Post(c.button);
     if (c.activity == ACTIVITY_SNAPSHOT) {
-        EXPECT_EQ(Run().m_data.m_logNext, 1);
+        EXPECT_EQ(Run().m_data.m_logNext, before + 1);
     } else {
         EXPECT_EQ(Run().m_state, DOC_STATE_STOPPED);
     }

@@ -13,6 +13,7 @@
 #include "support/dialogDriver.h"
 #include "support/testEnvironment.h"
 #include "support/testWaitTap.h"
+#include "transport/zxSerialLock.h"
 #include "wizard/gudMatch.h"
 #include "wizard/gudSetupPages.h"
 #include "wizard/gudSetupWizard.h"
@@ -20,10 +21,15 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <vector>
+#include <sys/wait.h>
+#include <csignal>
+#include <fstream>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <unistd.h>
+#include <wx/filename.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
@@ -179,6 +185,17 @@ protected:
         ASSERT_TRUE(qvtest::PumpUntil([this] { return Run().m_data.m_logNext >= 3; }));
         Command(ID_STOP);
         ASSERT_EQ(Run().m_state, DOC_STATE_STOPPED);
+    }
+
+    // Every row of the run records input 1's reading, raw as the logger
+    // gave it, through the sensor's calibration.
+    void ExpectInput1Reads(int raw)
+    {
+        CdocFieldKey key;
+        ASSERT_TRUE(Run().m_data.m_fields.FindSensor(key, 0));
+        const float expected = Published().m_sensors[0].Convert(raw);
+        for (int row = 0; row < Run().m_data.m_logNext; ++row)
+            EXPECT_FLOAT_EQ(key.m_field->m_samples[row], expected) << row;
     }
 
     // Set up, with what the user does while the wizard is open, then the
@@ -437,11 +454,7 @@ TEST_P(LoggerReplugged, TheNextStartRecordsItsReadings)
     Command(ID_START);
     TakeReadingsAndStop();
     EXPECT_TRUE(Said().empty()) << "nothing asked or told";
-    CdocFieldKey key;
-    ASSERT_TRUE(Run().m_data.m_fields.FindSensor(key, 0));
-    const float expected = Published().m_sensors[0].Convert(raw);
-    for (int row = 0; row < Run().m_data.m_logNext; ++row)
-        EXPECT_FLOAT_EQ(key.m_field->m_samples[row], expected) << row;
+    ExpectInput1Reads(raw);
 }
 
 // How the logger the meters show is late when Start is pressed.
@@ -551,11 +564,7 @@ TEST_P(LateLogger, AStartWaitsForTheSearchThenRecordsOrSaysWhyNot)
     }
     TakeReadingsAndStop();
     EXPECT_TRUE(Said().empty()) << "nothing told";
-    CdocFieldKey key;
-    ASSERT_TRUE(Run().m_data.m_fields.FindSensor(key, 0));
-    const float expected = Published().m_sensors[0].Convert(c.lateness == REPLUGGED ? kRawAgain : kRaw);
-    for (int row = 0; row < Run().m_data.m_logNext; ++row)
-        EXPECT_FLOAT_EQ(key.m_field->m_samples[row], expected) << row;
+    ExpectInput1Reads(c.lateness == REPLUGGED ? kRawAgain : kRaw);
 }
 
 INSTANTIATE_TEST_SUITE_P(Timings, LateLogger,
@@ -567,6 +576,152 @@ INSTANTIATE_TEST_SUITE_P(Timings, LateLogger,
                                          LateStart{"SilentAndTheWaitGivenUp", SILENT, true, true},
                                          LateStart{"SilentWhileTheMetersRunAndTheWaitGivenUp", SILENT, false, true}),
                          CaseName<LateStart>);
+
+// A process that lives until the test ends, for a lock file to name.
+class CtestLivingProcess
+{
+public:
+    CtestLivingProcess() : m_pid(::fork())
+    {
+        if (m_pid == 0) {
+            ::pause();
+            ::_exit(0);
+        }
+    }
+    ~CtestLivingProcess()
+    {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+    pid_t Pid() const { return m_pid; }
+
+private:
+    pid_t m_pid;
+};
+
+// How a Start finds the logger gone from the meters.
+enum Gone
+{
+    PLUGGED_BACK,      // pulled out, every port tried in vain, then plugged back held
+    SILENT_AFTER_RUN,  // silent on its port, Start on the run's readings
+    HELD_BY_A_LOCK,    // its port named by a terminal program's lock file
+    FOUND_AS_WAIT_ENDS, // another logger is being identified as the wait ends
+};
+
+struct GoneStart
+{
+    const char* name;
+    Gone gone;
+    // What the start tells, {} where it records.
+    std::vector<std::string> told;
+};
+
+void PrintTo(const GoneStart& start, std::ostream* out)
+{
+    *out << start.name;
+}
+
+class LoggerGone : public FileRun, public testing::WithParamInterface<GoneStart>
+{
+};
+
+// A Start after the logger left the meters: on a new document it waits for
+// a whole round of the links begun after it, so a logger plugged back just
+// before is found and records; a start on a run's readings whose logger is
+// silent on its port finds none; a port held by another program is named
+// with its process; and the message is the start's own wait's, whatever the
+// search has moved on to since.
+TEST_P(LoggerGone, AStartSaysWhatItsOwnWaitFound)
+{
+    constexpr int kRawAgain = 0x1400;
+    const GoneStart& c = GetParam();
+    CxhwBoxes& boxes = *xhwGetBoxes();
+    NewDocument();
+    const auto unplugged = [&] {
+        Unplug();
+        ASSERT_TRUE(qvtest::PumpUntil(
+            [&] { return Published().m_info.m_hardware == BOX_TYPE_NONE && boxes.IsConnectAnswered(); }));
+    };
+    std::vector<std::string> told = c.told;
+    std::function<void()> step;
+    std::function<void()> end;
+    std::unique_ptr<CtestLivingProcess> holder;
+    const std::string locks = m_dir + "/locks";
+    switch (c.gone) {
+    case PLUGGED_BACK:
+        ASSERT_NO_FATAL_FAILURE(unplugged());
+        ASSERT_NO_FATAL_FAILURE(PlugInto(kPort, kRawAgain, true));
+        // It answers once the start waits for it.
+        step = [this] { m_replugged->Hold(false); };
+        break;
+    case SILENT_AFTER_RUN:
+        Command(ID_START);
+        TakeReadingsAndStop();
+        Run().m_overlay = true;
+        SetAnswering(false);
+        break;
+    case HELD_BY_A_LOCK: {
+        holder = std::make_unique<CtestLivingProcess>();
+        ASSERT_GT(holder->Pid(), 0);
+        ASSERT_TRUE(wxFileName::Mkdir(locks));
+        std::ofstream(locks + "/LCK..tty" + std::to_string(kPort)) << holder->Pid() << "\n";
+        zxSetSerialLockFolders({locks});
+        // Lost, the logger is sought on its port again, which the lock holds.
+        SetAnswering(false);
+        ASSERT_TRUE(qvtest::PumpUntil([&] {
+            int port = 0;
+            wxString path;
+            long pid = 0;
+            return boxes.GetHeldPort(port, path, pid) && boxes.IsConnectAnswered();
+        }));
+        SetAnswering(true);
+        for (std::string& text : told) {
+            text = wxString::Format(wxString(text), wxString(PortPath(kPort)), long(holder->Pid())).ToStdString();
+        }
+        break;
+    }
+    case FOUND_AS_WAIT_ENDS:
+        ASSERT_NO_FATAL_FAILURE(unplugged());
+        // Once the wait has found nothing, a logger plugged into the other
+        // port is being identified before the start says what it found.
+        end = [&] {
+            if (m_replugged)
+                return;
+            PlugInto(kPort + 1, kRawAgain, true);
+            EXPECT_TRUE(qvtest::WaitUntil([&] { return boxes.IsLoggerUnanswered(); }));
+        };
+        break;
+    }
+    m_boxes->m_calls.clear();
+    {
+        qvtest::CtestWaitTap tap(step, end);
+        Command(ID_START);
+        EXPECT_GE(tap.Waits(), 1) << "the start waits for the logger";
+    }
+    zxSetSerialLockFolders({});
+    if (m_replugged)
+        m_replugged->Hold(false);
+    if (!told.empty()) {
+        EXPECT_EQ(Said(), told);
+        EXPECT_NE(Run().m_state, DOC_STATE_RUNNING);
+        return;
+    }
+    TakeReadingsAndStop();
+    EXPECT_TRUE(Said().empty()) << "nothing told";
+    ExpectInput1Reads(kRawAgain);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, LoggerGone,
+    testing::Values(GoneStart{"PluggedBackJustBeforeTheStart", PLUGGED_BACK, {}},
+                    GoneStart{"SilentOnItsPortAfterARun", SILENT_AFTER_RUN, {"No logger found"}},
+                    GoneStart{"ItsPortHeldByALock",
+                              HELD_BY_A_LOCK,
+                              {"No logger found. Serial port 1 (%s) is in use by another program, process %ld."}},
+                    GoneStart{"AnotherBeingIdentifiedAsTheWaitEnds", FOUND_AS_WAIT_ENDS, {"No logger found"}}),
+    CaseName<GoneStart>);
 
 // OK in "Match sensors", pressed while the logger pulled out and plugged back
 // on another port is being identified, waits for it and pairs with what it

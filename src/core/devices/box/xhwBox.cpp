@@ -253,10 +253,21 @@ void CxhwBox::NoteAnswer()
 {
     if (!m_manager)
         return;
-    wxMutexLocker lock(GetMutex());
-    // An answer of another run counts for none of this one's readings.
-    if (m_hostRun == m_threadRun)
-        m_hostClock.NoteAnswer(zxWatchTime(m_manager->GetClock()));
+    bool awaited = false;
+    {
+        wxMutexLocker lock(GetMutex());
+        // An answer of another run counts for none of this one's readings.
+        if (m_hostRun != m_threadRun)
+            return;
+        const int64_t now = zxWatchTime(m_manager->GetClock());
+        // A reading is due and waits for it: the host clock is woken for it
+        // rather than looking again and again; otherwise it wakes when the
+        // next reading is due, not at each poll.
+        awaited = m_hostClock.UntilAnsweredDue(now, m_hostPeriod) == 0;
+        m_hostClock.NoteAnswer(now);
+    }
+    if (awaited)
+        m_manager->OnBoxAcknowledged();
 }
 
 void CxhwBox::PushAnsweredSamples(uint32_t run)

@@ -15,8 +15,9 @@ public:
     virtual int GetScopeSetting() const = 0;
     // Milliseconds since the manager was built: the time stamps of streams.
     virtual const CzxStopWatch& GetClock() const = 0;
-    // Box thread: it has acknowledged a state; the manager's thread, which
-    // may wait for that, looks again.
+    // Box thread: it has acknowledged a state, or noted the answer of a
+    // host-clocked run's poll; the manager's thread, which may wait for
+    // either, looks again.
     virtual void OnBoxAcknowledged() {}
     // The box thread, as the logger it had stops answering on its link (a
     // port's number or a link kind, and its name), before it says so.

@@ -58,6 +58,9 @@ private:
         if (CxhwBoxOwner* manager = m_box.GetManager(); manager && port != 0)
             manager->NoteLoggerLost(port, name);
     }
+    // Waits ms milliseconds while the state stays asked for; the next
+    // request ends it at once.
+    void WaitFor(int64_t ms, int state);
     void PacePass(const CzxStopWatch& watch);
     double SamplePeriod() const;
     void StoreAll(int value);
@@ -77,6 +80,17 @@ private:
     CxhwBoxThread& m_thread;
     CxhwBox& m_box;
 };
+
+void BoxStates::WaitFor(int64_t ms, int state)
+{
+    CzxStopWatch watch;
+    for (;;) {
+        const int64_t left = ms - zxWatchTime(watch);
+        if (left <= 0 || !Is(state))
+            return;
+        m_thread.WaitForRequest(long(left));
+    }
+}
 
 void BoxStates::PacePass(const CzxStopWatch& watch)
 {
@@ -178,7 +192,8 @@ void BoxStates::Search()
             Hold(BOX_STATE_SEARCH);
             return;
         }
-        wxMilliSleep(5);
+        // Asleep until the next check, or the next request.
+        WaitFor(kSearchPeriodMs + 1 - zxTimeDiff(zxWatchTime(watch), lastCheck), BOX_STATE_SEARCH);
     }
 }
 
@@ -202,9 +217,9 @@ void BoxStates::Monitor()
     bool firstPass = true;
     while (Is(BOX_STATE_CONNECT)) {
         if (!firstPass) {
-            // One sleep, not many short ones: the monitor runs all the time a
+            // One wait, not many short ones: the monitor runs all the time a
             // logger is attached and idle.
-            wxMilliSleep(kMonitorMs);
+            WaitFor(kMonitorMs, BOX_STATE_CONNECT);
             if (!Is(BOX_STATE_CONNECT))
                 break;
         }

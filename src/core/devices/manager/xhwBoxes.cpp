@@ -197,6 +197,29 @@ void CxhwBoxes::ForgetLostLogger()
     m_lostLinkOpened = false;
 }
 
+void CxhwBoxes::NotePortHolder(int port, const wxString& path, long holder)
+{
+    wxMutexLocker lock(m_lostMutex);
+    if (holder != 0) {
+        m_heldPort = port;
+        m_heldPath = path;
+        m_holder = holder;
+    } else if (port == m_heldPort) {
+        m_heldPort = 0;
+        m_heldPath.clear();
+        m_holder = 0;
+    }
+}
+
+bool CxhwBoxes::GetHeldPort(int& port, wxString& path, long& holder)
+{
+    wxMutexLocker lock(m_lostMutex);
+    port = m_heldPort;
+    path = m_heldPath;
+    holder = m_holder;
+    return m_heldPort != 0;
+}
+
 bool CxhwBoxes::IsLostLoggerLinkThere()
 {
     wxMutexLocker lock(m_lostMutex);

@@ -171,6 +171,12 @@ public:
     void NoteLinkOpened(int port, const wxString& name);
     void ForgetLostLogger();
     void NoteLoggerLost(int port, const wxString& name) override;
+    // The manager thread, as it tries a serial port: the process holding it
+    // (CzxSerialPort::GetHolder), 0 where none did.
+    void NotePortHolder(int port, const wxString& path, long holder);
+    // A serial port the search found held by another program: its number,
+    // path and holder; false where none was.
+    bool GetHeldPort(int& port, wxString& path, long& holder);
 
     CxhwBox m_box;
 
@@ -199,6 +205,10 @@ private:
     int m_lostPort = 0;
     wxString m_lostName;
     bool m_lostLinkOpened = false;
+    // Under the same lock: the serial port last found held, 0 for none.
+    int m_heldPort = 0;
+    wxString m_heldPath;
+    long m_holder = 0;
     bool m_pumpGuard = false;
     // Main thread.
     uint32_t m_lastRun = 0;

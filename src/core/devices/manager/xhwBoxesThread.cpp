@@ -16,15 +16,7 @@
 namespace {
 
 constexpr float kBoxWait = 0.1f;
-// The host clock sleeps until the next reading is due, but never longer than
-// this, so that a new state is seen soon, nor shorter than 1 ms.
-constexpr int64_t kHostClockLongestSleepMs = 20;
-// A reading that is due but waits for the logger's answer is looked at
-// again this often.
-constexpr int64_t kAnswerWaitMs = 5;
 constexpr int kConnectSleepMs = 100;
-// How often a search looks whether the box thread has lost its logger.
-constexpr int kSearchLookMs = 5;
 
 class ManagerStates
 {
@@ -49,6 +41,9 @@ private:
     void SeekLogger(int state, bool acknowledged);
     void Search();
     void Sampling();
+    // Opens the link and asks the box to identify the logger there; a serial
+    // port another program holds is noted, so that a start can say so.
+    bool OpenLink(int port, const wxString& name);
     void NextPort(int& port, wxString& name);
 
     CxhwBoxesThread& m_thread;
@@ -104,6 +99,20 @@ void ManagerStates::NextPort(int& port, wxString& name)
         port = BOX_LINK_USB;
 }
 
+bool ManagerStates::OpenLink(int port, const wxString& name)
+{
+    const bool opened = xhwOpenLink(m_box, port, name, nullptr);
+    if (port >= 1 && port <= 99) {
+        CzxSerialPort& serial = m_box.m_com.GetSerialPort();
+        m_boxes.NotePortHolder(port, serial.GetPath(), opened ? 0 : serial.GetHolder());
+    }
+    if (!opened)
+        return false;
+    m_boxes.NoteLinkOpened(port, name);
+    m_box.SetState(BOX_STATE_CONNECT);
+    return true;
+}
+
 void ManagerStates::Connect()
 {
     SeekLogger(BOXES_STATE_CONNECT, false);
@@ -120,10 +129,7 @@ void ManagerStates::SeekLogger(int state, bool acknowledged)
     m_box.SetState(BOX_STATE_RESET);
     while (Is(state)) {
         if (m_box.WaitAckState(BOX_STATE_RESET, kBoxWait)) {
-            if (xhwOpenLink(m_box, port, name, nullptr)) {
-                m_boxes.NoteLinkOpened(port, name);
-                m_box.SetState(BOX_STATE_CONNECT);
-            }
+            OpenLink(port, name);
             break;
         }
     }
@@ -161,21 +167,19 @@ void ManagerStates::SeekLogger(int state, bool acknowledged)
             m_boxes.NoteConnectRound();
         if (port == BOX_LINK_USB)
             gumPostCommand(ID_EVT_BOX_CHANGED, 0);
-        if (xhwOpenLink(m_box, port, name, nullptr)) {
-            m_boxes.NoteLinkOpened(port, name);
-            m_box.SetState(BOX_STATE_CONNECT);
-        } else {
+        if (!OpenLink(port, name))
             wxMilliSleep(kConnectSleepMs);
-        }
     }
 }
 
 void ManagerStates::Search()
 {
     m_box.SetState(BOX_STATE_SEARCH, m_boxes.GetTakenTag());
-    int boxAck = zxTHREAD_UNANSWERED;
+    // The box's acknowledgements wake this thread, as the next request does:
+    // it waits for them, not in short sleeps.
+    int boxAck = m_box.GetAckState();
     while (Is(BOXES_STATE_SEARCH) && boxAck != BOX_STATE_SEARCH && boxAck != BOX_STATE_READY) {
-        wxMilliSleep(1);
+        m_thread.WaitForRequest(CzxThread::kRequestWaitMs);
         boxAck = m_box.GetAckState();
     }
     // The logger answered where it was: the search is answered, and goes
@@ -184,7 +188,7 @@ void ManagerStates::Search()
     if (answered)
         m_boxes.AckState(BOXES_STATE_SEARCH);
     while (Is(BOXES_STATE_SEARCH) && m_box.GetAckState() != BOX_STATE_READY)
-        wxMilliSleep(kSearchLookMs);
+        m_thread.WaitForRequest(CzxThread::kRequestWaitMs);
     if (!Is(BOXES_STATE_SEARCH))
         return;
     // Gone: every link the options allow is tried again, as a connect
@@ -226,12 +230,13 @@ void ManagerStates::Sampling()
             m_thread.SleepWhileState(BOXES_STATE_SAMPLING);
             return;
         }
-        // Waking only when a reading is due, not every few milliseconds,
-        // queues each on its grid time at least as soon; one that waits for
-        // the logger's answer is looked at again shortly.
+        // Waking only when a reading is due queues each on its grid time; one
+        // that waits for the logger's answer is looked at again when the box
+        // notes the answer, or gives the logger up, which wake this thread,
+        // as the next request does.
         const int64_t due = m_box.UntilHostSampleDue(run);
-        const int64_t sleep = due > 0 ? due : kAnswerWaitMs;
-        wxMilliSleep(unsigned(std::clamp<int64_t>(sleep, 1, kHostClockLongestSleepMs)));
+        const int64_t wait = due > 0 ? due : CzxThread::kRequestWaitMs;
+        m_thread.WaitForRequest(long(std::clamp<int64_t>(wait, 1, CzxThread::kRequestWaitMs)));
     }
 }
 

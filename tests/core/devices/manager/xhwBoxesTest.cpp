@@ -16,8 +16,10 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <mutex>
 #include <pthread.h>
 #include <thread>
+#include <vector>
 #include <wx/utils.h>
 
 namespace {
@@ -32,6 +34,24 @@ long ThreadCpuMs()
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return long(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+// The simulated logger's link broken while this lives.
+struct CbrokenSimulatedLink
+{
+    CbrokenSimulatedLink() { xhwSimulatedSetLinkBroken(true); }
+    ~CbrokenSimulatedLink() { xhwSimulatedSetLinkBroken(false); }
+};
+
+// The manager's threads started on the simulated logger, until it is
+// monitored.
+bool MonitorSimulated(CxhwBoxes& boxes)
+{
+    boxes.SetSimulated(true);
+    if (!boxes.StartThreads())
+        return false;
+    boxes.Connect();
+    return qvtest::WaitUntil([&] { return boxes.m_box.GetAckState() == BOX_STATE_MONITOR; });
 }
 
 // What a hanging logger and its test share.
@@ -290,10 +310,7 @@ TEST(LoggerManager, AConnectIsAnsweredOnceEveryLinkHasBeenTriedInVain)
 TEST(LoggerManager, ALoggerLostIsSoughtAfresh)
 {
     CxhwBoxes boxes;
-    boxes.SetSimulated(true);
-    ASSERT_TRUE(boxes.StartThreads());
-    boxes.Connect();
-    ASSERT_TRUE(qvtest::WaitUntil([&] { return boxes.m_box.GetAckState() == BOX_STATE_MONITOR; }));
+    ASSERT_TRUE(MonitorSimulated(boxes));
     EXPECT_TRUE(boxes.IsConnectAnswered());
     EXPECT_FALSE(boxes.IsLostLoggerLinkThere());
 
@@ -343,23 +360,56 @@ TEST(LoggerManager, ALostLoggerIsSoughtBeforeItsEmptyDescriptionGoesOut)
         std::atomic<bool> m_seen{false};
         std::atomic<int> m_hardware{BOX_TYPE_NONE};
     } boxes;
-    boxes.SetSimulated(true);
-    ASSERT_TRUE(boxes.StartThreads());
-    boxes.Connect();
-    ASSERT_TRUE(qvtest::WaitUntil([&] { return boxes.m_box.GetAckState() == BOX_STATE_MONITOR; }));
-
-    struct Mended
-    {
-        ~Mended() { xhwSimulatedSetLinkBroken(false); }
-    } mended;
+    ASSERT_TRUE(MonitorSimulated(boxes));
     boxes.m_armed = true;
-    xhwSimulatedSetLinkBroken(true);
+    const CbrokenSimulatedLink broken;
     ASSERT_TRUE(qvtest::WaitUntil([&] { return boxes.m_seen.load(); }));
     EXPECT_EQ(boxes.m_hardware, BOX_TYPE_SIMULATED) << "the empty description went out first";
     ASSERT_TRUE(qvtest::WaitUntil([&] { return boxes.IsConnectAnswered(); }));
     CxutBoxPublicInfo info;
     boxes.GetPublicInfo(info);
     EXPECT_EQ(info.m_info.m_hardware, BOX_TYPE_NONE);
+    boxes.StopThreads();
+}
+
+// A logger lost while the links are being tried is sought by a whole round
+// begun after its loss, not by what is left of the round under way: the
+// connect is unanswered as the first try after the loss fails, and answered
+// once the round after it has ended.
+TEST(LoggerManager, ALostLoggerIsSoughtByAWholeRoundAfterItsLoss)
+{
+    // Whether the connect counted as answered as the box gave up each try,
+    // from the loss on.
+    struct Watched : CxhwBoxes
+    {
+        void OnBoxAcknowledged() override
+        {
+            if (m_armed && m_box.GetAckState() == BOX_STATE_READY) {
+                std::lock_guard<std::mutex> lock(m_lock);
+                m_answered.push_back(IsSoughtAnswered(GetAnswerBase()));
+            }
+            CxhwBoxes::OnBoxAcknowledged();
+        }
+        std::vector<bool> Answered()
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            return m_answered;
+        }
+        std::atomic<bool> m_armed{false};
+        std::mutex m_lock;
+        std::vector<bool> m_answered;
+    } boxes;
+    ASSERT_TRUE(MonitorSimulated(boxes));
+    boxes.m_armed = true;
+    const CbrokenSimulatedLink broken;
+    // The loss, the first try after it, and the try after that round.
+    ASSERT_TRUE(qvtest::WaitUntil([&] { return boxes.Answered().size() >= 3; }));
+    boxes.m_armed = false;
+    const std::vector<bool> answered = boxes.Answered();
+    EXPECT_FALSE(answered[0]) << "answered as the logger was lost";
+    EXPECT_FALSE(answered[1]) << "answered by the round under way at the loss";
+    EXPECT_TRUE(answered[2]);
+    EXPECT_TRUE(qvtest::WaitUntil([&] { return boxes.IsConnectAnswered(); }));
     boxes.StopThreads();
 }
 
