@@ -60,8 +60,19 @@ phase "build-asan"
 scripts/build.sh build-asan -DQV_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug "${plain[@]}"
 phase "tests in build-asan"
 export LSAN_OPTIONS="suppressions=$root/tests/sanitize/lsan.supp:print_suppressions=0"
-export ASAN_OPTIONS="detect_leaks=1"
-run_tests build-asan
+# Matching the leaks the suppressions pass over to their functions would read
+# the symbols of every library of the toolkit into each test process, about a
+# second of each GUI test; the suppressions name libraries, which need no
+# symbols. A test that fails runs again with them, for a report that names
+# its functions.
+export ASAN_OPTIONS="detect_leaks=1:symbolize=0"
+status=0
+run_tests build-asan || status=$?
+if [ $status != 0 ]; then
+    phase "the failed tests again, with symbols in their reports"
+    (cd build-asan && ASAN_OPTIONS="detect_leaks=1" ctest --rerun-failed --output-on-failure --timeout 300) || true
+    exit $status
+fi
 phase "build-tsan and its tests"
 scripts/tsan.sh build-tsan
 phase "end"
