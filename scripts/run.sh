@@ -5,5 +5,5 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh
 # The program alone: the tests, benchmarks and fuzz targets are the test
 # command's to build.
-QV_BUILD_TARGET=quorvanti scripts/build.sh build
+QV_BUILD_TARGET=quorvanti scripts/build.sh build -DQV_LINE_TABLES_ONLY=ON -DQV_UNITY=ON
 exec scripts/with-display.sh build/bin/quorvanti --simulate "$@"

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the whole test suite; then runs
-# it again under the address, leak and undefined-behaviour sanitizers, and
-# every test labelled threads (but BlueZ's) under the thread sanitizer. Each GUI
-# test process starts an X server of its own: no display is needed here.
+# Installs what is missing, builds, and runs the whole test suite. The plain
+# tree builds the program as the run command does, starts it with the
+# simulated logger (scripts/smoke.sh) and runs the fuzz targets; every other
+# test runs once, under the address, leak and undefined-behaviour sanitizers;
+# the tests labelled threads (but BlueZ's) run again under the thread
+# sanitizer. QV_SKIP_SANITIZERS=1 runs the whole suite in the plain tree
+# instead. Each GUI test process starts an X server of its own: no display is
+# needed here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -32,19 +36,43 @@ run_tests() {
 }
 
 # The trees compile in batches (cmake/unity.cmake).
-phase "build"
-scripts/build.sh build -DQV_LINE_TABLES_ONLY=ON -DQV_UNITY=ON
-phase "tests in build"
-run_tests build
-
-if [ "${QV_SKIP_SANITIZERS:-0}" != 1 ]; then
-    phase "build-asan"
-    scripts/build.sh build-asan -DQV_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DQV_LINE_TABLES_ONLY=ON -DQV_UNITY=ON
-    phase "tests in build-asan"
-    export LSAN_OPTIONS="suppressions=$root/tests/sanitize/lsan.supp:print_suppressions=0"
-    export ASAN_OPTIONS="detect_leaks=1"
-    run_tests build-asan
-    phase "build-tsan and its tests"
-    scripts/tsan.sh build-tsan
+plain=(-DQV_LINE_TABLES_ONLY=ON -DQV_UNITY=ON)
+if [ "${QV_SKIP_SANITIZERS:-0}" = 1 ]; then
+    phase "build"
+    scripts/build.sh build "${plain[@]}"
+    phase "tests in build"
+    status=0
+    scripts/smoke.sh build || status=$?
+    run_tests build || status=$?
+    phase "end"
+    exit $status
 fi
+
+# The program alone, as the run command builds it, and the fuzz targets,
+# which need clang's own sanitizers and so cannot join the sanitizer trees.
+phase "build (the program and the fuzz targets)"
+QV_BUILD_TARGET="quorvanti qv_fuzz_build" scripts/build.sh build "${plain[@]}"
+phase "the program started, and the fuzz tests, in build"
+scripts/smoke.sh build
+(cd build && ctest --output-on-failure -j"$jobs" -L fuzz --timeout 300)
+
+phase "build-asan"
+scripts/build.sh build-asan -DQV_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug "${plain[@]}"
+phase "tests in build-asan"
+export LSAN_OPTIONS="suppressions=$root/tests/sanitize/lsan.supp:print_suppressions=0"
+# Matching the leaks the suppressions pass over to their functions would read
+# the symbols of every library of the toolkit into each test process, about a
+# second of each GUI test; the suppressions name libraries, which need no
+# symbols. A test that fails runs again with them, for a report that names
+# its functions.
+export ASAN_OPTIONS="detect_leaks=1:symbolize=0"
+status=0
+run_tests build-asan || status=$?
+if [ $status != 0 ]; then
+    phase "the failed tests again, with symbols in their reports"
+    (cd build-asan && ASAN_OPTIONS="detect_leaks=1" ctest --rerun-failed --output-on-failure --timeout 300) || true
+    exit $status
+fi
+phase "build-tsan and its tests"
+scripts/tsan.sh build-tsan
 phase "end"

@@ -10,12 +10,15 @@
 #include <utility>
 #include <wx/intl.h>
 #include <wx/platinfo.h>
+#include <wx/utils.h>
 
 CdocDoc::CdocDoc()
 {
-    // Names the system the data was taken on, the one running now.
+    // Names the system the data was taken on, the one running now. Not
+    // through wxPlatformInfo::Get(), which asks lsb_release for the
+    // distribution in four child processes.
     m_defaultTitle = wxString::Format(_("Data from Quorvanti on %s"),
-                                      wxPlatformInfo::Get().GetOperatingSystemIdName());
+                                      wxPlatformInfo::GetOperatingSystemIdName(wxGetOsVersion()));
     m_graph.m_doc = this;
     m_table.m_doc = this;
     m_annotations.m_doc = this;

@@ -30,6 +30,7 @@
 #include <wx/settings.h>
 #include <wx/snglinst.h>
 #include <wx/stdpaths.h>
+#include <wx/apptrait.h>
 #include <wx/utils.h>
 
 wxIMPLEMENT_APP_NO_MAIN(CgumApp);
@@ -248,7 +249,11 @@ bool CgumApp::OnInitLocale()
     wxLocale::AddCatalogLookupPathPrefix(folder.GetPath());
     wxLogNull quiet;
     m_locale.AddCatalog("wxstd");
-    m_locale.AddCatalog(wxPlatformInfo::Get().GetPortIdShortName().Lower());
+    // The toolkit's own name, without wxPlatformInfo::Get(), which asks
+    // lsb_release for the distribution in four child processes.
+    const wxAppTraits* traits = GetTraits();
+    m_locale.AddCatalog(
+        wxPlatformInfo::GetPortIdShortName(traits->GetToolkitVersion(), traits->IsUsingUniversalWidgets()).Lower());
     m_locale.AddCatalog("Quorvanti");
     return true;
 }
