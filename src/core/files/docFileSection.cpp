@@ -1,6 +1,7 @@
 #include "files/docFile.h"
 
 #include "common/gumHelpers.h"
+#include "data/docSums.h"
 #include "document/docDoc.h"
 #include "files/docStateSections.h"
 #include "devices/box/xhwBox.h"
@@ -149,8 +150,9 @@ bool CdocFile::ReadFieldLine(CdocDoc& doc, const wxString& section, const wxStri
     const int places = channel->m_places;
     const int content = channel->m_content;
     const bool ok = docReadStateKey(docFieldKeys(*channel), key, value);
-    // Places and content come back only within what the program can show.
-    if (channel->m_places < 0 || channel->m_places > 5)
+    // Places and content come back only within what the program can show,
+    // small results' places among them.
+    if (channel->m_places < 0 || channel->m_places > kDocMostPlaces)
         channel->m_places = places;
     else if (ok && docSameName(key, "Places"))
         m_givenPlaces[size_t(n - 1)] = channel->m_places;

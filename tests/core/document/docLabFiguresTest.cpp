@@ -393,6 +393,14 @@ const LabCase kCases[] = {
          for (double a : amps)
              squares += (Real(a) - mean) * (Real(a) - mean);
          out.push_back(Unrounded(t.Info("Current", "Standard deviation"), std::sqrt(squares / n), 7));
+         // Saved and opened again, the readings keep their places.
+         CdocDoc opened;
+         EXPECT_TRUE(qvtest::ReadDocBytes(opened, qvtest::WriteDocBytes(t.Doc())));
+         for (int k = 0; k < opened.m_data.m_fields.GetCount(); ++k)
+             if (opened.m_data.m_fields.GetAt(k)->m_name == "Current") {
+                 const Figures again = t.Rows(*opened.m_data.m_fields.GetAt(k), [&](int i) { return Real(amps[size_t(i)]); }, 6);
+                 out.insert(out.end(), again.begin(), again.end());
+             }
          return out;
      }},
     {"LineAndDeviationAgainstTimesFrom3000s",
