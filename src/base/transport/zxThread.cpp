@@ -3,7 +3,6 @@
 #include "transport/zxStopWatch.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -135,16 +134,9 @@ void CzxThreadMgr::WakeThread()
 
 void CzxThreadMgr::AckState(int state)
 {
-    {
-        wxMutexLocker lock(m_mutex);
-        m_acknowledged = state;
-        m_ackSerial = m_takenSerial;
-    }
-    {
-        std::lock_guard<std::mutex> lock(m_ackLock);
-        ++m_acks;
-    }
-    m_ackCondition.notify_all();
+    wxMutexLocker lock(m_mutex);
+    m_acknowledged = state;
+    m_ackSerial = m_takenSerial;
 }
 
 int CzxThreadMgr::GetState()
@@ -322,23 +314,16 @@ void CzxThreadMgr::EndByForce(CzxThread* thread, long waitMicro)
 
 bool CzxThreadMgr::WaitAckState(int state, float seconds)
 {
-    // As every time-out, stretched in the tests that ask it; even none gives
-    // the thread a millisecond to answer.
-    const int64_t micro = std::max<int64_t>(1000, int64_t(seconds * 1e6f));
-    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(micro * zxGetTimeOutStretch());
+    CzxStopWatch watch;
+    if (GetAckState() == state)
+        return true;
     for (;;) {
-        uint64_t seen = 0;
-        {
-            std::lock_guard<std::mutex> lock(m_ackLock);
-            seen = m_acks;
-        }
-        // Looked at outside the wait's lock: the manager's lock may be held
-        // by whoever acknowledges.
+        const long elapsed = long(watch.TimeInMicro().GetValue() / 1000);
+        if (float(elapsed) > seconds * 1000.0f)
+            return false;
+        wxMilliSleep(1);
         if (GetAckState() == state)
             return true;
-        std::unique_lock<std::mutex> lock(m_ackLock);
-        if (!m_ackCondition.wait_until(lock, until, [&] { return m_acks != seen; }))
-            return false;
     }
 }
 

@@ -65,8 +65,6 @@ public:
     // Ends the thread's wait for a request, as a request does: a port's
     // thread is given bytes to send.
     void WakeThread();
-    // Blocks until the thread acknowledges the latest request with state, at
-    // most seconds; woken by each acknowledgement, not by polling.
     bool WaitAckState(int state, float seconds);
 
     wxMutex& GetMutex() { return m_mutex; }
@@ -98,11 +96,6 @@ private:
     uint64_t m_takenSerial = 0;
     int m_acknowledged = zxTHREAD_IDLE;
     uint64_t m_ackSerial = 0;
-    // Counts the acknowledgements, so that a waiter cannot miss one between
-    // its look and its wait; taken after nothing else.
-    std::mutex m_ackLock;
-    std::condition_variable m_ackCondition;
-    uint64_t m_acks = 0;
 };
 
 // A worker thread driven by a CzxThreadMgr, which joins and frees it once it
