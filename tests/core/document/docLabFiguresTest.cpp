@@ -299,6 +299,25 @@ Figures ConvertAndBack(LabFigures& t, float gain, float offset, Real exactGain, 
     return out;
 }
 
+// A column imported beside a time column, with the header line given: the
+// table shows each cell as it was written.
+Figures Imported(LabFigures& t, const std::string& header, const std::vector<std::string>& cells)
+{
+    std::string sid = "%%Identifier,SID\n%%DataSize," + std::to_string(cells.size()) +
+                      ",2\n%%FieldName,1,Time\n%%FieldName,2,Reading\n" + header;
+    for (size_t i = 0; i < cells.size(); ++i)
+        sid += std::to_string(i) + "," + cells[i] + "\n";
+    EXPECT_TRUE(qvtest::ReadDocBytes(t.Doc(), sid));
+    Figures out;
+    for (int k = 0; k < t.Data().m_fields.GetCount(); ++k) {
+        const CdocField& f = *t.Data().m_fields.GetAt(k);
+        if (f.m_name == "Reading")
+            for (size_t i = 0; i < cells.size(); ++i)
+                out.push_back({f.GetDisplayText(-1, f.m_samples[i]), cells[i]});
+    }
+    return out.empty() ? Figures{{"(none)", "Reading"}} : out;
+}
+
 struct LabCase
 {
     const char* what;
@@ -386,23 +405,33 @@ const LabCase kCases[] = {
                  current = t.Data().m_fields.GetAt(k);
          if (!current)
              return Figures{{"(none)", "Current"}};
-         Figures out = t.Rows(*current, [&](int i) { return Real(amps[size_t(i)]); }, 6);
+         Figures out = t.Rows(*current, [&](int i) { return Real(amps[size_t(i)]); }, 7);
          Real mean = 0, squares = 0;
          for (double a : amps)
              mean += Real(a) / n;
          for (double a : amps)
              squares += (Real(a) - mean) * (Real(a) - mean);
-         out.push_back(Unrounded(t.Info("Current", "Standard deviation"), std::sqrt(squares / n), 7));
+         out.push_back(Unrounded(t.Info("Current", "Standard deviation"), std::sqrt(squares / n), 8));
          // Saved and opened again, the readings keep their places.
          CdocDoc opened;
          EXPECT_TRUE(qvtest::ReadDocBytes(opened, qvtest::WriteDocBytes(t.Doc())));
          for (int k = 0; k < opened.m_data.m_fields.GetCount(); ++k)
              if (opened.m_data.m_fields.GetAt(k)->m_name == "Current") {
-                 const Figures again = t.Rows(*opened.m_data.m_fields.GetAt(k), [&](int i) { return Real(amps[size_t(i)]); }, 6);
+                 const Figures again = t.Rows(*opened.m_data.m_fields.GetAt(k), [&](int i) { return Real(amps[size_t(i)]); }, 7);
                  out.insert(out.end(), again.begin(), again.end());
              }
          return out;
      }},
+    // An import shows the places its cells were written with, up to seven,
+    // whatever a range line at fewer says that would show them as one.
+    {"ImportOfCellsAtSevenPlaces",
+     [](LabFigures& t) { return Imported(t, "", {"0.0000123", "0.0000124", "0.0000125"}); }},
+    {"ImportUnderARangeAtFivePlaces",
+     [](LabFigures& t) {
+         return Imported(t, "%%MaxMin,2,0.00002,0.00001\n", {"0.0000123", "0.0000124", "0.0000125"});
+     }},
+    {"ImportOfATeachersOnePlaceColumn",
+     [](LabFigures& t) { return Imported(t, "%%MaxMin,2,40.0,0.0\n", {"20.5", "21.0", "19.5", "-0.5"}); }},
     {"LineAndDeviationAgainstTimesFrom3000s",
      [](LabFigures& t) {
          // Times read from a file without its interval: they were written
