@@ -121,14 +121,28 @@ private:
     bool HoldsRunTime(double step, double offset) const;
     // The places of the values x eg + eo under a channel gain that becomes
     // newGain: those the gain's size gives the readings behind the values,
-    // and more where the results are decimals at more.
-    int GetConvertedPlaces(double eg, double eo, double newGain) const;
+    // and more where the results are decimals at more. readings: the places
+    // of those readings, as taken.
+    int GetConvertedPlaces(double eg, double eo, double newGain, int* readings) const;
     void ClearSampleData();
     void CopySamplesTo(CdocField& dest) const;
     // Whether the first n samples are still the made line against x.
     bool HoldsMadeLine(int n, const CdocField& x) const;
     // Data range over the records; the given limits when no record holds a value.
     void RescanDataRange(float emptyMax, float emptyMin);
+
+    // The places of the readings behind a conversion's results, which their
+    // values cannot tell where the readings were whole (20.0 C is 293.15 K as
+    // 20 C is). They hold while the gain, offset and places stay as the
+    // conversion left them.
+    struct CscaledPlaces
+    {
+        int readings = -1;
+        int places = -1;
+        float gain = 1.0f;
+        float offset = 0.0f;
+    };
+    CscaledPlaces m_scaled;
 };
 
 // The program-wide counter of channel keys: starts at 1, never gives 0, never

@@ -275,10 +275,9 @@ std::vector<std::string> FirstCells(const std::string& bytes, int n)
 // the converted channel shows each exact result at the places given; back,
 // the table and the saved file show every reading as it was.
 Figures ConvertAndBack(LabFigures& t, float gain, float offset, Real exactGain, Real exactOffset, int places,
-                       float backGain, float backOffset)
+                       float backGain, float backOffset, const std::vector<double>& readings = Warming(601))
 {
-    const int n = 601;
-    const std::vector<double> readings = Warming(n);
+    const int n = int(readings.size());
     CdocField& c = t.Readings(readings, 1, "Temperature", "C");
     t.Stop(nullptr, &c);
     auto convert = [&t, &c](float g, float o) {
@@ -331,6 +330,12 @@ const LabCase kCases[] = {
      [](LabFigures& t) { return ConvertAndBack(t, 1.0f, 273.15f, 1, Real(273.15L), 2, 1.0f, -273.15f); }},
     {"CelsiusToFahrenheitAndBack",
      [](LabFigures& t) { return ConvertAndBack(t, 1.8f, 32.0f, Real(1.8L), 32, 2, 0.555556f, -17.7778f); }},
+    // Readings at 1 place that are all whole come back at 1 place.
+    {"WholeCelsiusToKelvinAndBack",
+     [](LabFigures& t) {
+         return ConvertAndBack(t, 1.0f, 273.15f, 1, Real(273.15L), 2, 1.0f, -273.15f,
+                               Decimals(41, 0, [](int i) { return 20 + i % 7 - (i > 20 ? 30 : 0); }));
+     }},
     {"TareAndBack", [](LabFigures& t) { return ConvertAndBack(t, 1.0f, -0.35f, 1, Real(-0.35L), 2, 1.0f, 0.35f); }},
     {"CustomScaleAndBack",
      [](LabFigures& t) { return ConvertAndBack(t, 2.5f, -1.25f, Real(2.5L), Real(-1.25L), 2, 0.4f, 0.5f); }},
