@@ -381,6 +381,18 @@ const LabCase kCases[] = {
          Line([](int i) { return Real(i) / 10; }, a, n, m, c);
          return Figures{{a.m_fitLabel, LineLabel(m, c, 6, 7)}};
      }},
+    {"LineOfATinyCurrentAgainstSeconds",
+     [](LabFigures& t) {
+         // 1.8e-9 A/s: readings 500 s apart at seven places.
+         const int n = 21;
+         CdocField& time = t.Times(n, 0.0, 500.0, 0);
+         CdocField& a = t.Readings(Decimals(n, 7, [](int i) { return 0.000001 + 0.0000009 * i; }), 7, "Current", "A");
+         t.Stop(&time, &a);
+         t.Data().UpdateFits();
+         Real m = 0, c = 0;
+         Line([](int i) { return Real(500 * i); }, a, n, m, c);
+         return Figures{{a.m_fitLabel, LineLabel(m, c, 10, 7)}};
+     }},
     {"IntegrateASoundTrace",
      [](LabFigures& t) {
          const int n = 2001;
