@@ -106,6 +106,13 @@ public:
     bool m_madeLine = false;
     double m_madeM = 0.0;
     double m_madeC = 0.0;
+    // The best line as fitted, in double: the graph draws it from these
+    // while m_fitM and m_fitC are still their floats.
+    double m_fitExactM = 1.0;
+    double m_fitExactC = 0.0;
+    // The best line's slope and intercept as fitted, or the floats where
+    // they were set otherwise (a file, a copy).
+    void GetFitLine(double* m, double* c) const;
     // Set by the formula set before it reads them.
     float m_running = DOC_NO_VALUE;
     float m_runningPrevious = DOC_NO_VALUE;

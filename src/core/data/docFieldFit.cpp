@@ -124,6 +124,8 @@ bool CdocField::FitStraightLine(int n, const CdocField* x, double* m, double* c)
         return false;
     m_fitM = fm;
     m_fitC = fc;
+    m_fitExactM = *m;
+    m_fitExactC = *c;
     // Four places, more where a small slope or intercept shows fewer than
     // two figures at them, and no more than the samples hold: a computed
     // channel's rounding into floats moves the line, most of all its
@@ -169,6 +171,13 @@ float CdocField::GetGradientAt(const CdocField* x, int i, int n) const
     if (dx == 0.0)
         return DOC_NO_VALUE;
     return docFiniteOrNoValue((docDecimal(m_samples[right], m_places) - docDecimal(m_samples[left], m_places)) / dx);
+}
+
+void CdocField::GetFitLine(double* m, double* c) const
+{
+    const bool fitted = float(m_fitExactM) == m_fitM && float(m_fitExactC) == m_fitC;
+    *m = fitted ? m_fitExactM : double(m_fitM);
+    *c = fitted ? m_fitExactC : double(m_fitC);
 }
 
 int CdocField::GetGradientPlaces(const CdocField* x, int n) const
