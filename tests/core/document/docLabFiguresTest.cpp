@@ -317,6 +317,21 @@ Figures Imported(LabFigures& t, const std::string& header, const std::vector<std
     return out.empty() ? Figures{{"(none)", "Reading"}} : out;
 }
 
+// A current in A at the given places against times step apart: the best
+// line's label against the exact line at the places given.
+Figures LineOfACurrent(LabFigures& t, int n, Real step, int timePlaces, int places, double first, double perRecord,
+                       int mPlaces, int cPlaces)
+{
+    CdocField& time = t.Times(n, 0.0, double(step), timePlaces);
+    CdocField& a =
+        t.Readings(Decimals(n, places, [=](int i) { return first + perRecord * i; }), places, "Current", "A");
+    t.Stop(&time, &a);
+    t.Data().UpdateFits();
+    Real m = 0, c = 0;
+    Line([step](int i) { return step * i; }, a, n, m, c);
+    return Figures{{a.m_fitLabel, LineLabel(m, c, mPlaces, cPlaces)}};
+}
+
 struct LabCase
 {
     const char* what;
@@ -371,28 +386,10 @@ const LabCase kCases[] = {
          return Figures{{d.m_fitLabel, LineLabel(m, c, 5, 4)}};
      }},
     {"LineOfACurrentInAmps",
-     [](LabFigures& t) {
-         const int n = 101;
-         CdocField& time = t.Times(n, 0.0, 0.1, 1);
-         CdocField& a = t.Readings(Decimals(n, 6, [](int i) { return 0.000003 + 0.0000012 * i; }), 6, "Current", "A");
-         t.Stop(&time, &a);
-         t.Data().UpdateFits();
-         Real m = 0, c = 0;
-         Line([](int i) { return Real(i) / 10; }, a, n, m, c);
-         return Figures{{a.m_fitLabel, LineLabel(m, c, 6, 7)}};
-     }},
+     [](LabFigures& t) { return LineOfACurrent(t, 101, Real(0.1L), 1, 6, 0.000003, 0.0000012, 6, 7); }},
+    // 1.8e-9 A/s: readings 500 s apart at seven places.
     {"LineOfATinyCurrentAgainstSeconds",
-     [](LabFigures& t) {
-         // 1.8e-9 A/s: readings 500 s apart at seven places.
-         const int n = 21;
-         CdocField& time = t.Times(n, 0.0, 500.0, 0);
-         CdocField& a = t.Readings(Decimals(n, 7, [](int i) { return 0.000001 + 0.0000009 * i; }), 7, "Current", "A");
-         t.Stop(&time, &a);
-         t.Data().UpdateFits();
-         Real m = 0, c = 0;
-         Line([](int i) { return Real(500 * i); }, a, n, m, c);
-         return Figures{{a.m_fitLabel, LineLabel(m, c, 10, 7)}};
-     }},
+     [](LabFigures& t) { return LineOfACurrent(t, 21, 500, 0, 7, 0.000001, 0.0000009, 10, 7); }},
     {"IntegrateASoundTrace",
      [](LabFigures& t) {
          const int n = 2001;
