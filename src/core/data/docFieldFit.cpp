@@ -131,13 +131,10 @@ bool CdocField::FitStraightLine(int n, const CdocField* x, double* m, double* c)
     // channel's rounding into floats moves the line, most of all its
     // intercept far from the x values.
     constexpr int kLabelPlaces = 4;
-    // The label is text, not a channel's places: a current's slope of
-    // 1.8e-9 A/s shows its figures, not seven zeros.
-    constexpr int kLabelMostPlaces = 15;
     const double error = docSampleError(m_samples, n, m_places);
     auto text = [error](double v, double perError) {
         const int held = docPlacesWithin(error * perError);
-        return docFormatPlaces(v, std::min(docPlacesForFigures(std::fabs(v), kLabelPlaces, kLabelMostPlaces), held));
+        return docFormatPlaces(v, std::min(docPlacesForFigures(std::fabs(v), kLabelPlaces, kDocTextMostPlaces), held));
     };
     m_fitLabel = wxS("y = ") + text(*m, mPerError) + wxS(" x + ") + text(*c, cPerError);
     return true;

@@ -318,9 +318,10 @@ Figures Imported(LabFigures& t, const std::string& header, const std::vector<std
 }
 
 // A current in A at the given places against times step apart: the best
-// line's label against the exact line at the places given.
+// line's label against the exact line, and the gradient tool's read-out at
+// a middle record against the exact gradient, at the places given.
 Figures LineOfACurrent(LabFigures& t, int n, Real step, int timePlaces, int places, double first, double perRecord,
-                       int mPlaces, int cPlaces)
+                       int mPlaces, int cPlaces, int gPlaces)
 {
     CdocField& time = t.Times(n, 0.0, double(step), timePlaces);
     CdocField& a =
@@ -329,7 +330,8 @@ Figures LineOfACurrent(LabFigures& t, int n, Real step, int timePlaces, int plac
     t.Data().UpdateFits();
     Real m = 0, c = 0;
     Line([step](int i) { return step * i; }, a, n, m, c);
-    return Figures{{a.m_fitLabel, LineLabel(m, c, mPlaces, cPlaces)}};
+    return Figures{{a.m_fitLabel, LineLabel(m, c, mPlaces, cPlaces)},
+                   Stored(t.Tool(TOOL_GRADIENT, time, a, n / 2, n / 2), Gradient(a, step, n / 2, n), gPlaces)};
 }
 
 struct LabCase
@@ -386,10 +388,11 @@ const LabCase kCases[] = {
          return Figures{{d.m_fitLabel, LineLabel(m, c, 5, 4)}};
      }},
     {"LineOfACurrentInAmps",
-     [](LabFigures& t) { return LineOfACurrent(t, 101, Real(0.1L), 1, 6, 0.000003, 0.0000012, 6, 7); }},
-    // 1.8e-9 A/s: readings 500 s apart at seven places.
+     [](LabFigures& t) { return LineOfACurrent(t, 101, Real(0.1L), 1, 6, 0.000003, 0.0000012, 6, 7, 6); }},
+    // 1.8e-9 A/s: readings 500 s apart at seven places, in the label and
+    // the gradient tool.
     {"LineOfATinyCurrentAgainstSeconds",
-     [](LabFigures& t) { return LineOfACurrent(t, 21, 500, 0, 7, 0.000001, 0.0000009, 10, 7); }},
+     [](LabFigures& t) { return LineOfACurrent(t, 21, 500, 0, 7, 0.000001, 0.0000009, 10, 7, 10); }},
     {"IntegrateASoundTrace",
      [](LabFigures& t) {
          const int n = 2001;
