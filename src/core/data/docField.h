@@ -106,6 +106,13 @@ public:
     bool m_madeLine = false;
     double m_madeM = 0.0;
     double m_madeC = 0.0;
+    // The best line as fitted, in double: the graph draws it from these
+    // while m_fitM and m_fitC are still their floats.
+    double m_fitExactM = 1.0;
+    double m_fitExactC = 0.0;
+    // The best line's slope and intercept as fitted, or the floats where
+    // they were set otherwise (a file, a copy).
+    void GetFitLine(double* m, double* c) const;
     // Set by the formula set before it reads them.
     float m_running = DOC_NO_VALUE;
     float m_runningPrevious = DOC_NO_VALUE;
@@ -121,14 +128,28 @@ private:
     bool HoldsRunTime(double step, double offset) const;
     // The places of the values x eg + eo under a channel gain that becomes
     // newGain: those the gain's size gives the readings behind the values,
-    // and more where the results are decimals at more.
-    int GetConvertedPlaces(double eg, double eo, double newGain) const;
+    // and more where the results are decimals at more. readings: the places
+    // of those readings, as taken.
+    int GetConvertedPlaces(double eg, double eo, double newGain, int* readings) const;
     void ClearSampleData();
     void CopySamplesTo(CdocField& dest) const;
     // Whether the first n samples are still the made line against x.
     bool HoldsMadeLine(int n, const CdocField& x) const;
     // Data range over the records; the given limits when no record holds a value.
     void RescanDataRange(float emptyMax, float emptyMin);
+
+    // The places of the readings behind a conversion's results, which their
+    // values cannot tell where the readings were whole (20.0 C is 293.15 K as
+    // 20 C is). They hold while the gain, offset and places stay as the
+    // conversion left them.
+    struct CscaledPlaces
+    {
+        int readings = -1;
+        int places = -1;
+        float gain = 1.0f;
+        float offset = 0.0f;
+    };
+    CscaledPlaces m_scaled;
 };
 
 // The program-wide counter of channel keys: starts at 1, never gives 0, never

@@ -124,6 +124,8 @@ bool CdocField::FitStraightLine(int n, const CdocField* x, double* m, double* c)
         return false;
     m_fitM = fm;
     m_fitC = fc;
+    m_fitExactM = *m;
+    m_fitExactC = *c;
     // Four places, more where a small slope or intercept shows fewer than
     // two figures at them, and no more than the samples hold: a computed
     // channel's rounding into floats moves the line, most of all its
@@ -132,7 +134,7 @@ bool CdocField::FitStraightLine(int n, const CdocField* x, double* m, double* c)
     const double error = docSampleError(m_samples, n, m_places);
     auto text = [error](double v, double perError) {
         const int held = docPlacesWithin(error * perError);
-        return docFormatPlaces(v, std::min(docPlacesForFigures(std::fabs(v), kLabelPlaces, kDocMostPlaces), held));
+        return docFormatPlaces(v, std::min(docPlacesForFigures(std::fabs(v), kLabelPlaces, kDocTextMostPlaces), held));
     };
     m_fitLabel = wxS("y = ") + text(*m, mPerError) + wxS(" x + ") + text(*c, cPerError);
     return true;
@@ -166,6 +168,13 @@ float CdocField::GetGradientAt(const CdocField* x, int i, int n) const
     if (dx == 0.0)
         return DOC_NO_VALUE;
     return docFiniteOrNoValue((docDecimal(m_samples[right], m_places) - docDecimal(m_samples[left], m_places)) / dx);
+}
+
+void CdocField::GetFitLine(double* m, double* c) const
+{
+    const bool fitted = float(m_fitExactM) == m_fitM && float(m_fitExactC) == m_fitC;
+    *m = fitted ? m_fitExactM : double(m_fitM);
+    *c = fitted ? m_fitExactC : double(m_fitC);
 }
 
 int CdocField::GetGradientPlaces(const CdocField* x, int n) const

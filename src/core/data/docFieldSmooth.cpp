@@ -117,7 +117,7 @@ bool CdocField::CanApplyGainOffset(float g, float o) const
            std::isfinite(float(double(m_offset) * eg + eo));
 }
 
-int CdocField::GetConvertedPlaces(double eg, double eo, double newGain) const
+int CdocField::GetConvertedPlaces(double eg, double eo, double newGain, int* readingPlaces) const
 {
     constexpr int kMost = 5;
     // The places the readings had before the channel's own gain and offset:
@@ -142,7 +142,12 @@ int CdocField::GetConvertedPlaces(double eg, double eo, double newGain) const
     // brings digits the readings did not have.
     const double tens = std::log10(std::fabs(gain));
     const bool brought = !docIsDecimalAt(offset, 0) || !(std::fabs(tens - std::round(tens)) < 1e-9);
-    const int before = brought && needed >= m_places && readings >= 0 ? std::min(readings, beforeGain) : beforeGain;
+    const bool remembered = m_scaled.readings >= 0 && m_scaled.places == m_places && m_scaled.gain == m_gain &&
+                            m_scaled.offset == m_offset;
+    const int before = remembered ? m_scaled.readings
+                       : brought && needed >= m_places && readings >= 0 ? std::min(readings, beforeGain)
+                                                                         : beforeGain;
+    *readingPlaces = before;
     // The places the gain's size gives those readings, and more where the
     // results are decimals at more: every digit the gain and offset give.
     const int places = std::clamp(before + docGetPlacesForStep(float(newGain)), 0, kMost);
@@ -166,7 +171,8 @@ bool CdocField::ApplyGainOffset(const wxString* name, const wxString* units, flo
     const double eo = docConversionFactor(o, false);
     const double newGain = docConversionFactor(m_gain, true) * eg;
     const bool rescaled = g != 1.0f || o != 0.0f;
-    const int places = rescaled ? GetConvertedPlaces(eg, eo, newGain) : m_places;
+    int readings = -1;
+    const int places = rescaled ? GetConvertedPlaces(eg, eo, newGain, &readings) : m_places;
     // A run's own time stays the reading's number times the exact interval,
     // now in the new unit, rather than each float time rescaled: 25 us in ms
     // is 0.025, not the 0.024999999 that its float in seconds would give.
@@ -218,6 +224,8 @@ bool CdocField::ApplyGainOffset(const wxString* name, const wxString* units, flo
     // A run's own time in a new unit shows each reading apart from the next,
     // as a run recorded in that unit does.
     m_places = runTime && g != 1.0f ? GetTimePlaces(m_doc->m_data.m_interval, places) : places;
+    if (rescaled)
+        m_scaled = CscaledPlaces{readings, m_places, m_gain, m_offset};
     return true;
 }
 

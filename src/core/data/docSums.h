@@ -11,6 +11,9 @@
 // caller. A sample of no value is skipped.
 
 inline constexpr int kDocMostPlaces = 7;
+// The most a label or read-out shows: text, not a channel's places, so that
+// a current's slope of 1.8e-9 A/s shows its figures, not seven zeros.
+inline constexpr int kDocTextMostPlaces = 15;
 inline constexpr double kDocPlaceScales[kDocMostPlaces + 1] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
 // From each size on, floats lie further apart than one unit of that many
 // places (2^-3 > 0.1 from 2^20 on, ...): the place is not held there.

@@ -437,6 +437,10 @@ float CdocTool::GetValueText(wxString& text, const CdocField* field) const
         } else if (i >= 0 && i < n && n > 1 && x) {
             value = field->GetGradientAt(x, i, n);
             places = field->GetGradientPlaces(x, n);
+            // A read-out goes on past the channel's places where a tiny
+            // gradient would show as zeros there, until it shows figures.
+            if (!docIsNoValue(value) && places >= 0 && std::fabs(value) * std::pow(10.0, places) < 0.5)
+                places = docPlacesForFigures(std::fabs(docShortestDecimal(value)), places, kDocTextMostPlaces);
         }
         break;
     }

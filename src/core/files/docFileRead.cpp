@@ -345,8 +345,7 @@ float ReadOtherCell(const wxString& cell)
     return docFiniteOrNoValue(x);
 }
 
-// Channels show at most this many decimals; a cell's are counted further.
-constexpr int kMostPlaces = 5;
+// Channels show at most kDocMostPlaces decimals; a cell's are counted further.
 constexpr int kMostCounted = 64;
 
 // The decimals a number cell was written with: the digits after its point,
@@ -636,10 +635,12 @@ void CdocFile::TakeImportedPlaces(CdocData& data)
         const int fewest = m_cellFewestPlaces[column];
         const bool written = m_cellsAsWritten[column] && (fewest == range || m_cellPlaces[column] > fewest);
         const bool exported = range >= 0 && (fewest == range + 1 || (fewest >= range && written));
-        // Small values take more, until their size shows two figures.
-        const int most = docPlacesForFigures(docMeanSize(field->m_samples, std::clamp(data.m_records, 0, DOC_MAX_SAMPLES)),
-                                             kMostPlaces, kDocMostPlaces);
-        field->m_places = std::min(exported ? range : m_cellPlaces[column], most);
+        // A range line at places that show its values with fewer than two
+        // figures was not written at the channel's places: 0.0000123 and
+        // 0.0000124 under a range at five places would both show 0.00001.
+        const double size = docMeanSize(field->m_samples, std::clamp(data.m_records, 0, DOC_MAX_SAMPLES));
+        const bool showsFigures = docPlacesForFigures(size, range, kDocMostPlaces) == range;
+        field->m_places = exported && showsFigures ? range : std::min(m_cellPlaces[column], kDocMostPlaces);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "common/gumHelpers.h"
 #include "app/gumApp.h"
 #include "app/gumWindowHelpers.h"
+#include "data/docConversion.h"
 #include "data/docField.h"
 #include "dialogs/gudFitPickers.h"
 #include "transport/zxMessageBox.h"
@@ -195,7 +196,10 @@ bool CgudCustomScale::GetGainOffset(float& gain, float& offset)
         return false;
     }
     const float newGain = float(g);
-    const double o = n1 - p1 * double(newGain);
+    // The channel takes the gain as the decimal its float stands for (0.4,
+    // not 0.40000001): the offset is worked out from that decimal, so that
+    // the float's own error, times point 1, is not left in it.
+    const double o = n1 - p1 * docConversionFactor(newGain, true);
     if (!gumFitsFloat(o)) {
         zxMessageBox(outOfRange);
         return false;

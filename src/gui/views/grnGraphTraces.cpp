@@ -470,8 +470,8 @@ void CgrnGraph::DrawBestFits()
         return;
     wxDC& dc = *m_dc.GetDC();
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
-    const float x1 = xChannel->m_now.m_min;
-    const float x2 = xChannel->m_now.m_max;
+    const double x1 = xChannel->m_now.m_min;
+    const double x2 = xChannel->m_now.m_max;
     int c = 0;
     const CdocFieldV& fields = m_doc->m_data.m_fields;
     for (int i = 0; i < fields.GetCount(); ++i) {
@@ -484,18 +484,23 @@ void CgrnGraph::DrawBestFits()
         // it leaves it; only what can show on the drawing is handed on.
         const CxhwMinMax& scale = m_scaleX.m_range;
         const CxhwMinMax& now = channel->m_now;
-        auto toX = [&](float v) {
-            return double((v - scale.m_min) * float(m_plotRight - m_plotLeft) / (scale.m_max - scale.m_min) +
-                          float(m_plotLeft) + 0.5f);
+        // In double from the fit as fitted: near 3000 s the float sums of a
+        // large time and intercept, and of a large value less the axis's
+        // least, move the line pixels off its data.
+        auto toX = [&](double v) {
+            return (v - scale.m_min) * double(m_plotRight - m_plotLeft) / (double(scale.m_max) - scale.m_min) +
+                   double(m_plotLeft) + 0.5;
         };
-        auto toY = [&](float v) {
-            return double((v - now.m_min) * float(m_plotTop - m_plotBottom) / (now.m_max - now.m_min)) +
+        auto toY = [&](double v) {
+            return (v - now.m_min) * double(m_plotTop - m_plotBottom) / (double(now.m_max) - now.m_min) +
                    (double(m_plotBottom) + 0.5);
         };
+        double m = 1.0, c0 = 0.0;
+        channel->GetFitLine(&m, &c0);
         double ax = toX(x1);
-        double ay = toY(channel->m_fitM * x1 + channel->m_fitC);
+        double ay = toY(m * x1 + c0);
         double bx = toX(x2);
-        double by = toY(channel->m_fitM * x2 + channel->m_fitC);
+        double by = toY(m * x2 + c0);
         const wxRect box = wxRect(m_rect).Inflate(m_rect.width + 16, m_rect.height + 16);
         if (channel->HasFitLine() && ClipToBox(ax, ay, bx, by, box))
             dc.DrawLine(grnToPixel(ax), grnToPixel(ay), grnToPixel(bx), grnToPixel(by));

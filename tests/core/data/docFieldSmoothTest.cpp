@@ -99,8 +99,9 @@ TEST_F(OpsTest, GainAndOffset)
     EXPECT_EQ(y.m_places, 0); // 2 - 3, no fewer than 0
     EXPECT_EQ(y.m_gain, -1000.0f);
     EXPECT_EQ(y.m_offset, 500.0f);
+    // Its reverse gives back the readings' own places, which 0 had lost.
     y.ApplyGainOffset(nullptr, nullptr, 0.001f, 0);
-    EXPECT_EQ(y.m_places, 3);
+    EXPECT_EQ(y.m_places, 2);
     y.ApplyGainOffset(nullptr, nullptr, 0.001f, 0);
     EXPECT_EQ(y.m_places, 5); // no more than 5
     // A gain that is not a number changes nothing.

@@ -275,10 +275,9 @@ std::vector<std::string> FirstCells(const std::string& bytes, int n)
 // the converted channel shows each exact result at the places given; back,
 // the table and the saved file show every reading as it was.
 Figures ConvertAndBack(LabFigures& t, float gain, float offset, Real exactGain, Real exactOffset, int places,
-                       float backGain, float backOffset)
+                       float backGain, float backOffset, const std::vector<double>& readings = Warming(601))
 {
-    const int n = 601;
-    const std::vector<double> readings = Warming(n);
+    const int n = int(readings.size());
     CdocField& c = t.Readings(readings, 1, "Temperature", "C");
     t.Stop(nullptr, &c);
     auto convert = [&t, &c](float g, float o) {
@@ -299,6 +298,42 @@ Figures ConvertAndBack(LabFigures& t, float gain, float offset, Real exactGain, 
     return out;
 }
 
+// A column imported beside a time column, with the header line given: the
+// table shows each cell as it was written.
+Figures Imported(LabFigures& t, const std::string& header, const std::vector<std::string>& cells)
+{
+    std::string sid = "%%Identifier,SID\n%%DataSize," + std::to_string(cells.size()) +
+                      ",2\n%%FieldName,1,Time\n%%FieldName,2,Reading\n" + header;
+    for (size_t i = 0; i < cells.size(); ++i)
+        sid += std::to_string(i) + "," + cells[i] + "\n";
+    EXPECT_TRUE(qvtest::ReadDocBytes(t.Doc(), sid));
+    Figures out;
+    for (int k = 0; k < t.Data().m_fields.GetCount(); ++k) {
+        const CdocField& f = *t.Data().m_fields.GetAt(k);
+        if (f.m_name == "Reading")
+            for (size_t i = 0; i < cells.size(); ++i)
+                out.push_back({f.GetDisplayText(-1, f.m_samples[i]), cells[i]});
+    }
+    return out.empty() ? Figures{{"(none)", "Reading"}} : out;
+}
+
+// A current in A at the given places against times step apart: the best
+// line's label against the exact line, and the gradient tool's read-out at
+// a middle record against the exact gradient, at the places given.
+Figures LineOfACurrent(LabFigures& t, int n, Real step, int timePlaces, int places, double first, double perRecord,
+                       int mPlaces, int cPlaces, int gPlaces)
+{
+    CdocField& time = t.Times(n, 0.0, double(step), timePlaces);
+    CdocField& a =
+        t.Readings(Decimals(n, places, [=](int i) { return first + perRecord * i; }), places, "Current", "A");
+    t.Stop(&time, &a);
+    t.Data().UpdateFits();
+    Real m = 0, c = 0;
+    Line([step](int i) { return step * i; }, a, n, m, c);
+    return Figures{{a.m_fitLabel, LineLabel(m, c, mPlaces, cPlaces)},
+                   Stored(t.Tool(TOOL_GRADIENT, time, a, n / 2, n / 2), Gradient(a, step, n / 2, n), gPlaces)};
+}
+
 struct LabCase
 {
     const char* what;
@@ -312,6 +347,12 @@ const LabCase kCases[] = {
      [](LabFigures& t) { return ConvertAndBack(t, 1.0f, 273.15f, 1, Real(273.15L), 2, 1.0f, -273.15f); }},
     {"CelsiusToFahrenheitAndBack",
      [](LabFigures& t) { return ConvertAndBack(t, 1.8f, 32.0f, Real(1.8L), 32, 2, 0.555556f, -17.7778f); }},
+    // Readings at 1 place that are all whole come back at 1 place.
+    {"WholeCelsiusToKelvinAndBack",
+     [](LabFigures& t) {
+         return ConvertAndBack(t, 1.0f, 273.15f, 1, Real(273.15L), 2, 1.0f, -273.15f,
+                               Decimals(41, 0, [](int i) { return 20 + i % 7 - (i > 20 ? 30 : 0); }));
+     }},
     {"TareAndBack", [](LabFigures& t) { return ConvertAndBack(t, 1.0f, -0.35f, 1, Real(-0.35L), 2, 1.0f, 0.35f); }},
     {"CustomScaleAndBack",
      [](LabFigures& t) { return ConvertAndBack(t, 2.5f, -1.25f, Real(2.5L), Real(-1.25L), 2, 0.4f, 0.5f); }},
@@ -347,16 +388,11 @@ const LabCase kCases[] = {
          return Figures{{d.m_fitLabel, LineLabel(m, c, 5, 4)}};
      }},
     {"LineOfACurrentInAmps",
-     [](LabFigures& t) {
-         const int n = 101;
-         CdocField& time = t.Times(n, 0.0, 0.1, 1);
-         CdocField& a = t.Readings(Decimals(n, 6, [](int i) { return 0.000003 + 0.0000012 * i; }), 6, "Current", "A");
-         t.Stop(&time, &a);
-         t.Data().UpdateFits();
-         Real m = 0, c = 0;
-         Line([](int i) { return Real(i) / 10; }, a, n, m, c);
-         return Figures{{a.m_fitLabel, LineLabel(m, c, 6, 7)}};
-     }},
+     [](LabFigures& t) { return LineOfACurrent(t, 101, Real(0.1L), 1, 6, 0.000003, 0.0000012, 6, 7, 6); }},
+    // 1.8e-9 A/s: readings 500 s apart at seven places, in the label and
+    // the gradient tool.
+    {"LineOfATinyCurrentAgainstSeconds",
+     [](LabFigures& t) { return LineOfACurrent(t, 21, 500, 0, 7, 0.000001, 0.0000009, 10, 7, 10); }},
     {"IntegrateASoundTrace",
      [](LabFigures& t) {
          const int n = 2001;
@@ -386,23 +422,33 @@ const LabCase kCases[] = {
                  current = t.Data().m_fields.GetAt(k);
          if (!current)
              return Figures{{"(none)", "Current"}};
-         Figures out = t.Rows(*current, [&](int i) { return Real(amps[size_t(i)]); }, 6);
+         Figures out = t.Rows(*current, [&](int i) { return Real(amps[size_t(i)]); }, 7);
          Real mean = 0, squares = 0;
          for (double a : amps)
              mean += Real(a) / n;
          for (double a : amps)
              squares += (Real(a) - mean) * (Real(a) - mean);
-         out.push_back(Unrounded(t.Info("Current", "Standard deviation"), std::sqrt(squares / n), 7));
+         out.push_back(Unrounded(t.Info("Current", "Standard deviation"), std::sqrt(squares / n), 8));
          // Saved and opened again, the readings keep their places.
          CdocDoc opened;
          EXPECT_TRUE(qvtest::ReadDocBytes(opened, qvtest::WriteDocBytes(t.Doc())));
          for (int k = 0; k < opened.m_data.m_fields.GetCount(); ++k)
              if (opened.m_data.m_fields.GetAt(k)->m_name == "Current") {
-                 const Figures again = t.Rows(*opened.m_data.m_fields.GetAt(k), [&](int i) { return Real(amps[size_t(i)]); }, 6);
+                 const Figures again = t.Rows(*opened.m_data.m_fields.GetAt(k), [&](int i) { return Real(amps[size_t(i)]); }, 7);
                  out.insert(out.end(), again.begin(), again.end());
              }
          return out;
      }},
+    // An import shows the places its cells were written with, up to seven,
+    // whatever a range line at fewer says that would show them as one.
+    {"ImportOfCellsAtSevenPlaces",
+     [](LabFigures& t) { return Imported(t, "", {"0.0000123", "0.0000124", "0.0000125"}); }},
+    {"ImportUnderARangeAtFivePlaces",
+     [](LabFigures& t) {
+         return Imported(t, "%%MaxMin,2,0.00002,0.00001\n", {"0.0000123", "0.0000124", "0.0000125"});
+     }},
+    {"ImportOfATeachersOnePlaceColumn",
+     [](LabFigures& t) { return Imported(t, "%%MaxMin,2,40.0,0.0\n", {"20.5", "21.0", "19.5", "-0.5"}); }},
     {"LineAndDeviationAgainstTimesFrom3000s",
      [](LabFigures& t) {
          // Times read from a file without its interval: they were written

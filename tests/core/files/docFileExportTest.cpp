@@ -315,14 +315,14 @@ TEST_F(FileExport, ImportedChannelsShowTheDecimalsTheirFileCarried)
     };
     const Case cases[] = {
         {"20", "-3", 0},       {"0.5", "1.25", 2},      {"1.500", "2", 3},   {"1.5e-3", "2E+1", 4},
-        {"1.23456", "7", 5},   {"0.1234567", "1", 5},   {"12.5abc", "", 1},  {"", "x", 1},
+        {"1.23456", "7", 5},   {"0.1234567", "1", 7},   {"12.5abc", "", 1},  {"", "x", 1},
         {" 2.75", "+0.125", 3},
         // A range sets the axis; the places are the numbers' unless it was
         // written as an export writes it: each number at the range's places,
         // or with the fewest more decimals that read back as it (readings of
         // a sensor, which need differing numbers of them), or, as older
-        // exports wrote, at one decimal more. Numbers too small to show two
-        // figures at 5 places take more, as far as their decimals go.
+        // exports wrote, at one decimal more. Under a range at places that
+        // show them in fewer than two figures, the numbers take their own.
         {"101.302", "101.298", 3, "200,0"}, {"101.30", "101.29", 2, "110,90"},
         {"1.500", "2.250", 2, "3.00,0.00"}, {"0.0000010123", "0.0000009871", 7, "0.00000,0.00000"},
         {"293.330000", "293.320000", 5, "300.00000,0.00000"},

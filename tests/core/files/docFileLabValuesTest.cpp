@@ -181,7 +181,9 @@ INSTANTIATE_TEST_SUITE_P(
         ValuesCase{"air pressure 101.3 kPa +- 0.05 at 0.1 s", 0.1, 3, 20001,
                    [](int r) { return 101.3f + 0.05f * std::sin(float(r) * 0.37f); }},
         ValuesCase{"mass near 1000.00 g", 0.5, 2, 1001, [](int r) { return 999.95f + 0.01f * float(r % 11); }},
-        ValuesCase{"currents 1.0e-6 A +- 1e-8 at 5 places", 0.01, 5, 1301,
+        // At five places they would show as zeros, which an import reads as
+        // a range written at too few places.
+        ValuesCase{"currents 1.0e-6 A +- 1e-8 at 7 places", 0.01, 7, 1301,
                    [](int r) { return float(1.0e-6 + 1.0e-10 * (r % 130 - 65) * 1.5); }},
         ValuesCase{"kelvin 293.33 at 25 us", 0.000025, 2, 101, [](int r) { return 293.33f + float(r % 3); }},
         // Typed or imported readings, each its decimal's own float.

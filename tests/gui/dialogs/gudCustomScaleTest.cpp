@@ -1,10 +1,12 @@
 // The custom scale dialog: the scale from two points, its checks, the
 // channel it loads and the unit labels.
 #include "dialogs/gudCustomScale.h"
+#include "core/files/docFileMemory.h"
 #include "gui/docview/docCommandFixture.h"
 #include "views/gucChannel.h"
 
 #include <cmath>
+#include <string>
 #include <vector>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -280,6 +282,61 @@ TEST_F(CustomScale, TheCommandRefusesAScaleTooLarge)
         EXPECT_EQ(std::vector<float>(channel->m_samples, channel->m_samples + 4), before);
         EXPECT_EQ(channel->m_unit, "cm");
     }
+}
+
+// Temperatures at 1 place warming from -18.5 through 0, on a sensor's range
+// of -20 to 40, scaled by 2.5x - 1.25 through the dialog and back as a
+// teacher types the points: each reading comes back as it was, with no
+// offset left over, in the table and the saved file.
+TEST_F(CustomScale, AScaleAndItsReverseGiveBackEveryReadingInTheSavedFile)
+{
+    constexpr int kRows = 601;
+    Make("TM", kRows);
+    CdocField* channel = At(1);
+    std::vector<wxString> readings;
+    for (int i = 0; i < kRows; ++i) {
+        const double reading = std::round((-18.5 + 19.5 * i / (kRows - 1)) * 10.0) / 10.0;
+        readings.push_back(wxString::Format("%.1f", reading + 0.0));
+        channel->m_samples[i] = channel->m_unsmoothed[i] = float(reading);
+    }
+    channel->UpdateDataRange();
+    channel->m_places = 1;
+    channel->m_cal.Set(40.0f, -20.0f);
+    auto scale = [&](const char* new1, const char* new2) {
+        DialogDriver<CgudCustomScale> driver([&](CgudCustomScale& dialog) {
+            dialog.m_new1Ctrl->SetValue(new1);
+            dialog.m_new2Ctrl->SetValue(new2);
+            Press(dialog, wxID_OK);
+        });
+        m_gumDoc->CustomScaleChannel();
+        ASSERT_TRUE(driver.m_done);
+    };
+    scale("98.75", "-51.25");
+    EXPECT_EQ(channel->GetDisplayText(-1, channel->m_samples[0]), "-47.50");
+    scale("40", "-20");
+    EXPECT_TRUE(m_boxes.m_calls.empty());
+    EXPECT_EQ(channel->m_gain, 1.0f);
+    EXPECT_EQ(channel->m_offset, 0.0f);
+    EXPECT_EQ(channel->m_places, 1);
+    // The saved rows' second cells, against the readings.
+    const std::string bytes = qvtest::WriteDocBytes(Doc());
+    std::vector<std::string> cells;
+    for (size_t end = bytes.size(); cells.size() < size_t(kRows) && end > 2;) {
+        const size_t start = bytes.rfind("\r\n", end - 3) + 2;
+        const std::string row = bytes.substr(start, end - 2 - start);
+        const size_t comma = row.find(',');
+        cells.insert(cells.begin(), row.substr(comma + 1, row.find(',', comma + 1) - comma - 1));
+        end = start;
+    }
+    ASSERT_EQ(cells.size(), size_t(kRows));
+    int wrong = 0;
+    for (int i = 0; i < kRows; ++i) {
+        const wxString shown = channel->GetDisplayText(-1, channel->m_samples[i]);
+        if ((shown != readings[size_t(i)] || cells[size_t(i)] != readings[size_t(i)]) && ++wrong <= 3)
+            ADD_FAILURE() << "row " << i << ": shown " << shown << ", saved " << cells[size_t(i)] << " for "
+                          << readings[size_t(i)];
+    }
+    EXPECT_EQ(wrong, 0);
 }
 
 } // namespace

@@ -618,6 +618,74 @@ TEST_F(GraphRenderer, BestFitLinesRunBeyondThePlot)
         << "the label";
 }
 
+// Readings at 1 ms from 3000 s: the drawn best line lies on the line
+// fitted to them, at both ends of the plot, as its label does, where the
+// float sums of a large time and intercept put it pixels away.
+TEST_F(GraphRenderer, ABestLineFarFromZeroLiesOnItsData)
+{
+    struct Case
+    {
+        const char* what;
+        double first; // the reading at 3000 s
+        double perSecond;
+    };
+    const Case cases[] = {
+        {"a level in mm", 1115.232, 0.004},
+        {"air pressure in kPa", 101.325, -0.0003},
+        {"a mass in g", 999.987, 0.011},
+    };
+    const wxRect rect(0, 0, 500, 400);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_doc = std::make_unique<CdocDoc>();
+        m_doc->m_viewGauge = false;
+        m_doc->m_viewTitle = false;
+        CdocField& x = AddChannel(BLUE, "Time");
+        CdocField& y = AddChannel(RED);
+        constexpr int kRows = 1001;
+        std::vector<long double> ts, ys;
+        for (int i = 0; i < kRows; ++i) {
+            ts.push_back(3000.0L + i / 1000.0L);
+            ys.push_back(std::round((c.first + c.perSecond * i / 1000.0) * 10000.0) / 10000.0L);
+            x.m_samples[i] = float(ts.back());
+            y.m_samples[i] = float(ys.back());
+        }
+        x.m_places = 3;
+        y.m_places = 4;
+        m_doc->m_data.m_records = kRows;
+        x.m_now.Set(3001.0f, 3000.0f);
+        y.m_now.Set(float(std::max(ys.front(), ys.back())), float(std::min(ys.front(), ys.back())));
+        m_doc->m_graph.SetAxes(&x, &y, nullptr);
+        m_doc->m_state = DOC_STATE_STOPPED;
+        m_doc->m_graph.m_lines = false;
+        m_doc->m_graph.m_best = true;
+        m_doc->m_data.UpdateFits();
+        // The least-squares line, exactly.
+        long double mt = 0, my = 0;
+        for (int i = 0; i < kRows; ++i) {
+            mt += ts[size_t(i)] / kRows;
+            my += ys[size_t(i)] / kRows;
+        }
+        long double sty = 0, stt = 0;
+        for (int i = 0; i < kRows; ++i) {
+            sty += (ts[size_t(i)] - mt) * (ys[size_t(i)] - my);
+            stt += (ts[size_t(i)] - mt) * (ts[size_t(i)] - mt);
+        }
+        const long double m = sty / stt;
+        CgrnGraph graph;
+        graph.SetDoc(m_doc.get());
+        const wxImage image = Render(graph, rect);
+        const double height = graph.m_plotTop - graph.m_plotBottom;
+        const double span = double(y.m_now.m_max) - double(y.m_now.m_min);
+        for (int px : {graph.m_plotLeft + 3, graph.m_plotRight - 3}) {
+            const long double t = 3000.0L + (px - graph.m_plotLeft) / (long double)(graph.m_plotRight - graph.m_plotLeft);
+            const long double at = my + m * (t - mt);
+            const int py = int(double(at - y.m_now.m_min) * height / span + graph.m_plotBottom + 0.5);
+            EXPECT_GT(Count(image, RED, wxRect(px, py - 2, 1, 5)), 0) << "at x " << px << ", y " << py;
+        }
+    }
+}
+
 // A channel whose fit had nothing to fit (no values, or a single one) has no
 // line and no label; the others keep theirs where they were.
 TEST_F(GraphRenderer, NoBestFitLineForAChannelWithNothingToFit)
