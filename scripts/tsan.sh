@@ -15,7 +15,9 @@ case ${1:-} in
 esac
 dir=${1:-build-tsan}
 if [ $build = 1 ]; then
-    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_TSAN=ON -DQV_LINE_TABLES_ONLY=ON -DQV_UNITY=ON >/dev/null
+    # -O1: a fifth less to compile than -O2, and the tests mostly wait.
+    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" \
+        -DQV_TSAN=ON -DQV_LINE_TABLES_ONLY=ON -DQV_UNITY=ON >/dev/null
     cmake --build "$dir" -j"$(nproc)" --target qv_base_tests_threads qv_core_tests_threads
 fi
 [ $test = 1 ] || exit 0
