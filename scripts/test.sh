@@ -58,7 +58,14 @@ scripts/smoke.sh build
 
 phase "build-asan"
 scripts/build.sh build-asan -DQV_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug "${plain[@]}"
-phase "tests in build-asan"
+# The address sanitizer's tests leave the processors idle while they wait on
+# loggers and windows: the thread sanitizer's tree builds beside them at the
+# lowest priority, in that time, and its tests (which mostly wait too) run
+# beside them at the usual one; its log follows theirs.
+phase "tests in build-asan; beside them, build-tsan built and its tests run"
+mkdir -p build-tsan
+(nice -n 19 scripts/tsan.sh --build build-tsan && scripts/tsan.sh --test build-tsan) >build-tsan/run.log 2>&1 &
+tsan_pid=$!
 export LSAN_OPTIONS="suppressions=$root/tests/sanitize/lsan.supp:print_suppressions=0"
 # Matching the leaks the suppressions pass over to their functions would read
 # the symbols of every library of the toolkit into each test process, about a
@@ -71,8 +78,11 @@ run_tests build-asan || status=$?
 if [ $status != 0 ]; then
     phase "the failed tests again, with symbols in their reports"
     (cd build-asan && ASAN_OPTIONS="detect_leaks=1" ctest --rerun-failed --output-on-failure --timeout 300) || true
-    exit $status
 fi
-phase "build-tsan and its tests"
-scripts/tsan.sh build-tsan
+tsan_status=0
+wait $tsan_pid || tsan_status=$?
+phase "build-tsan and its tests (run beside those of build-asan)"
+cat build-tsan/run.log
+[ $tsan_status = 0 ] || status=$tsan_status
 phase "end"
+exit $status
