@@ -7,7 +7,10 @@
 # serial logger on a pseudo-terminal (the qv_emu_serial_logger program, on
 # serial port 1 of the default options through QUORVANTI_SERIAL_PREFIX), idle
 # on the meters, idle with a data file opened, and idle with the graph of a
-# stopped run (4 s of AutoLog on a new document, F11 then F12). Each case
+# stopped run (4 s of AutoLog on a new document, F11 then F12), during an
+# AutoLog run at the default rate, and during a Snapshot run waiting for
+# Store (the activity bar's Snapshot tool, found on the screen by its
+# picture, then Start). Each case
 # also lists the threads that woke more than once a second, with their wakes
 # a second (voluntary context switches), busiest first.
 # A measurement, not a test: it builds nothing and fails on no figure.
@@ -151,6 +154,28 @@ shot() { # name
     [ -z "$shots" ] || import -window root "$shots/$1-$run.png"
 }
 
+# The activity bar's tool of the given picture (resources' bitmaps), clicked:
+# found in the right-hand strip of the window, where the bar stands, the
+# picture laid on the bar's own colour.
+click_tool() { # bitmap name
+    local strip=200 size bg found
+    eval "$(xdotool getwindowgeometry --shell "$win")"
+    import -window root -crop "${strip}x${HEIGHT}+$((X + WIDTH - strip))+$Y" +repage "$work/strip.png" 2>/dev/null
+    bg=$(convert "$work/strip.png" -format "%[pixel:p{$((strip - 5)),$((HEIGHT / 2))}]" info:)
+    for size in 48 32; do
+        convert "$root/resources/QuorvantiRes/bitmaps/sb$size$1.png" -background "$bg" -flatten "$work/tool.png"
+        # "error (normalised error) @ x,y": a near match only.
+        found=$(nice -n 19 compare -metric RMSE -dissimilarity-threshold 1 -subimage-search \
+            "$work/strip.png" "$work/tool.png" null: 2>&1 |
+            awk -F'[ (),@]+' 'NF >= 4 && $2 < 0.05 { print $3, $4 }')
+        [ -n "$found" ] || continue
+        set -- $found
+        xdotool mousemove $((X + WIDTH - strip + $1 + size / 2)) $((Y + $2 + size / 2)) click 1
+        return 0
+    done
+    return 1
+}
+
 # The data file through Open (Ctrl+O) and the toolkit's file chooser, a path
 # typed into its location field.
 open_file() {
@@ -211,6 +236,28 @@ for run in $(seq "$runs"); do
     sleep 5
     shot serial-after-run
     measure "serial logger, idle, the graph of a stopped run showing:"
+    stop_program
+
+    # A new document's AutoLog run at the default rate, going on.
+    start_program meters
+    xdotool windowactivate --sync "$win" >/dev/null 2>&1 || xdotool windowfocus --sync "$win"
+    xdotool key F11
+    wait_for 30 run_showing || { echo "the AutoLog run did not start" >&2; exit 1; }
+    sleep 5
+    shot serial-autolog
+    measure "serial logger, AutoLog run, graph, gauges and table showing:"
+    stop_program
+
+    # A Snapshot run on a new document, waiting for Store.
+    start_program meters
+    xdotool windowactivate --sync "$win" >/dev/null 2>&1 || xdotool windowfocus --sync "$win"
+    click_tool snapshot || { echo "the Snapshot tool was not found" >&2; exit 1; }
+    sleep 2
+    xdotool key F11
+    wait_for 30 run_showing || { echo "the Snapshot run did not start" >&2; exit 1; }
+    sleep 5
+    shot serial-snapshot
+    measure "serial logger, Snapshot run waiting for Store:"
     stop_program
     kill "$emu_pid"
     wait "$emu_pid" 2>/dev/null || true

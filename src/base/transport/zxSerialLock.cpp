@@ -62,8 +62,10 @@ long LockOwner(const std::string& file)
         }
         while (p < end && IsBlank(*p))
             ++p;
-        // A number followed by anything else is a word, not a process.
-        return p == end ? pid : 0;
+        // A number followed by anything else is a word, not a process;
+        // unless it is four bytes, whose first may be a digit's character.
+        if (p == end)
+            return pid;
     }
     if (got == ssize_t(sizeof(int32_t))) {
         int32_t pid = 0;

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -37,6 +38,7 @@ void CzxSerialReadWriteThread::Wake()
 
 wxThread::ExitCode CzxSerialReadWriteThread::Entry()
 {
+    ::pthread_setname_np(::pthread_self(), kName);
     const ExitCode code = CzxThread::Entry();
     // A thread that was let go of closes the terminal here when its port has
     // let go of it too.

@@ -13,6 +13,9 @@ class CzxSerialReadWriteThread : public CzxThread
 {
 public:
     static constexpr uint32_t kChunk = 256;
+    // Named for the system's tools and the tests: else it takes the name of
+    // the thread that opened the port.
+    static constexpr const char* kName = "qv-serial";
 
     // Holds a share of the line until it ends.
     explicit CzxSerialReadWriteThread(std::shared_ptr<CzxSerialLine> line);

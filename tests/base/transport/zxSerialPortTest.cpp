@@ -19,6 +19,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <memory>
 #include <numeric>
 #include <pthread.h>
 #include <string>
@@ -449,9 +450,17 @@ TEST(SerialPortLocks, OnlyALockNamingALivingProcessKeepsThePortFromOpening)
         ::_exit(0);
     ASSERT_GT(gone, 0);
     ::waitpid(gone, nullptr, 0);
-    CtestLivingProcess process;
-    ASSERT_GT(process.Pid(), 0);
-    const int32_t living = int32_t(process.Pid());
+    // A living process whose number's first byte, as the older lockers
+    // wrote it, is a digit's character: such a lock is still its number.
+    std::unique_ptr<CtestLivingProcess> process;
+    for (int tries = 0; tries < 4096 && !process; ++tries) {
+        auto next = std::make_unique<CtestLivingProcess>();
+        ASSERT_GT(next->Pid(), 0);
+        if (const int low = next->Pid() & 0xFF; low >= '0' && low <= '9')
+            process = std::move(next);
+    }
+    ASSERT_TRUE(process) << "no process number with a digit's character as its first byte";
+    const int32_t living = int32_t(process->Pid());
     const std::string text = std::to_string(living) + "\n";
     char padded[16];
     std::snprintf(padded, sizeof padded, "%10d\n", int(living));

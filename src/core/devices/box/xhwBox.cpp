@@ -243,10 +243,14 @@ void CxhwBox::StartHostClock(uint32_t run, double period)
 {
     if (!m_manager)
         return;
-    wxMutexLocker lock(GetMutex());
-    m_hostClock.StartAnswered(zxWatchTime(m_manager->GetClock()));
-    m_hostRun = run;
-    m_hostPeriod = period;
+    {
+        wxMutexLocker lock(GetMutex());
+        m_hostClock.StartAnswered(zxWatchTime(m_manager->GetClock()));
+        m_hostRun = run;
+        m_hostPeriod = period;
+    }
+    // The box thread waits for the clock before its first poll of the run.
+    WakeThread();
 }
 
 void CxhwBox::NoteAnswer()
@@ -285,14 +289,14 @@ void CxhwBox::PushAnsweredSamples(uint32_t run)
         PushHostSampleFor(run, n, false);
 }
 
-int64_t CxhwBox::UntilHostSampleDue(uint32_t run)
+int64_t CxhwBox::UntilHostPollDue(uint32_t run)
 {
     if (!m_manager)
         return -1;
     wxMutexLocker lock(GetMutex());
     if (run != m_hostRun)
         return -1;
-    return m_hostClock.UntilAnsweredDue(zxWatchTime(m_manager->GetClock()), m_hostPeriod);
+    return m_hostClock.UntilUncovered(zxWatchTime(m_manager->GetClock()), m_hostPeriod);
 }
 
 template <class Put>

@@ -144,9 +144,11 @@ public:
     // Either thread: pushes the readings of the run's grid due by the
     // logger's latest answer, the first with the counter reset.
     void PushAnsweredSamples(uint32_t run);
-    // Manager thread: milliseconds until the run's next reading is due, 0
-    // while one waits for the logger's answer.
-    int64_t UntilHostSampleDue(uint32_t run);
+    // Box thread: milliseconds until the run's next poll is due, the first
+    // time on the grid the logger's latest answer does not cover (0 once it
+    // has come); -1 before the run's host clock has started, which wakes the
+    // box thread.
+    int64_t UntilHostPollDue(uint32_t run);
     // Puts of the box thread, for its run. What another run sends is dropped
     // without a failure.
     bool PutSamples(const int* values, uint32_t n);

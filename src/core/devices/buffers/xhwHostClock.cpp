@@ -68,3 +68,19 @@ int64_t CxhwHostClock::UntilAnsweredDue(int64_t nowMs, double period) const
         return -1;
     return m_startDue ? 0 : UntilDue(nowMs, period);
 }
+
+int64_t CxhwHostClock::UntilUncovered(int64_t nowMs, double period) const
+{
+    if (!(period > 0.0))
+        return -1;
+    // Times counted from the last reading's.
+    const double periodMs = period * 1000.0;
+    double next = m_startDue ? 0.0 : periodMs;
+    if (m_answered) {
+        const double answer = double(zxTimeDiff(m_answer, m_last));
+        if (answer >= next)
+            next = (std::floor(answer / periodMs) + 1.0) * periodMs;
+    }
+    const double left = next - double(zxTimeDiff(zxWrapTime(nowMs), m_last));
+    return left > 0.0 ? int64_t(std::ceil(left)) : 0;
+}

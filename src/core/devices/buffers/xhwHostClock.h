@@ -31,6 +31,11 @@ public:
     // Milliseconds until the next reading is due, 0 while one waits for the
     // logger's answer; -1 for a period that is not positive.
     int64_t UntilAnsweredDue(int64_t nowMs, double period) const;
+    // Milliseconds until the first time on the grid that the latest answer
+    // does not cover, 0 once it has come: a poll asked then is the one whose
+    // answer the next reading waits for. -1 for a period that is not
+    // positive.
+    int64_t UntilUncovered(int64_t nowMs, double period) const;
 
 private:
     int64_t m_last = 0;

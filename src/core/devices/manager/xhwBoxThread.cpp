@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <pthread.h>
 #include <wx/utils.h>
 
 namespace {
@@ -62,6 +63,10 @@ private:
     // request ends it at once.
     void WaitFor(int64_t ms, int state);
     void PacePass(const CzxStopWatch& watch);
+    // A host-clocked run: waits for the next poll the host clock needs, but
+    // polls at least as often as the monitor does (watch runs from the last
+    // poll), for the link's check and the live values.
+    void WaitForHostPoll(const CzxStopWatch& watch);
     double SamplePeriod() const;
     void StoreAll(int value);
 
@@ -96,6 +101,25 @@ void BoxStates::PacePass(const CzxStopWatch& watch)
 {
     if (watch.TimeInMicro().GetValue() < kQuickPassMicro)
         wxMilliSleep(kQuickPassSleepMs);
+}
+
+void BoxStates::WaitForHostPoll(const CzxStopWatch& watch)
+{
+    bool first = true;
+    while (Is(BOX_STATE_SAMPLING)) {
+        const int64_t due = m_box.UntilHostPollDue(m_box.GetThreadRun());
+        const int64_t left = kMonitorMs - zxWatchTime(watch);
+        if (due == 0 || left <= 0) {
+            // A rate faster than the logger answers: polls back to back, but
+            // never spinning on a logger that answers at once.
+            if (first)
+                PacePass(watch);
+            return;
+        }
+        first = false;
+        // Before the host clock has started (-1) its start wakes this thread.
+        m_thread.WaitForRequest(long(due > 0 ? std::min(due, left) : left));
+    }
 }
 
 double BoxStates::SamplePeriod() const
@@ -310,9 +334,11 @@ void BoxStates::PolledSampling()
             return;
         }
         m_box.SetRawValues(values);
+        m_box.Publish();
+        // Once published: the host clock this wakes takes the box lock at
+        // once, which the publication holds.
         if (!paced)
             m_box.NoteAnswer();
-        m_box.Publish();
         if (paced) {
             const float ratio = float(SamplePeriod()) / float(m_box.m_run.m_deviceInterval);
             // A ratio that is not positive would never stop pushing.
@@ -323,8 +349,12 @@ void BoxStates::PolledSampling()
                 }
             }
             ++polls;
+            PacePass(watch);
+        } else {
+            // Each reading needs one answer at or after its time: polling
+            // faster only wakes the threads and the logger's link.
+            WaitForHostPoll(watch);
         }
-        PacePass(watch);
     }
     m_box.StopPolling();
 }
@@ -496,6 +526,8 @@ void BoxStates::Timing()
 
 wxThread::ExitCode CxhwBoxThread::Entry()
 {
+    // Named for the system's tools (top, perf) and the tests.
+    ::pthread_setname_np(::pthread_self(), kName);
     CxhwBox& box = static_cast<CxhwBox&>(*GetManager());
     BoxStates states(*this, box);
     bool skip = true;

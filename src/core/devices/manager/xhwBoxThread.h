@@ -5,5 +5,6 @@
 class CxhwBoxThread : public CzxThread
 {
 public:
+    static constexpr const char* kName = "qv-box";
     ExitCode Entry() override;
 };

@@ -9,7 +9,6 @@
 #include "devices/identity/xhwBoxTypes.h"
 #include "devices/manager/xhwLink.h"
 
-#include <algorithm>
 #include <pthread.h>
 #include <wx/utils.h>
 
@@ -230,13 +229,11 @@ void ManagerStates::Sampling()
             m_thread.SleepWhileState(BOXES_STATE_SAMPLING);
             return;
         }
-        // Waking only when a reading is due queues each on its grid time; one
-        // that waits for the logger's answer is looked at again when the box
-        // notes the answer, or gives the logger up, which wake this thread,
-        // as the next request does.
-        const int64_t due = m_box.UntilHostSampleDue(run);
-        const int64_t wait = due > 0 ? due : CzxThread::kRequestWaitMs;
-        m_thread.WaitForRequest(long(std::clamp<int64_t>(wait, 1, CzxThread::kRequestWaitMs)));
+        // A reading is queued only once an answer covers it: the box wakes
+        // this thread when it notes such an answer, or gives the logger up,
+        // as the next request does; waking at the reading's time as well
+        // would find nothing to queue.
+        m_thread.WaitForRequest(CzxThread::kRequestWaitMs);
     }
 }
 

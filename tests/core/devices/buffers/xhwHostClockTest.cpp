@@ -116,3 +116,41 @@ TEST(HostClock, ReadingsWaitForTheLoggersAnswer)
     EXPECT_EQ(clock.DueByAnswer(0.05, first), 1);
     EXPECT_FALSE(first);
 }
+
+// The box polls when the next time on the grid is one its latest answer does
+// not cover: the start's own time first, then the time after the answer,
+// however many periods a slow answer spans.
+TEST(HostClock, NextPollFollowsTheLatestAnswer)
+{
+    const struct
+    {
+        const char* name;
+        int64_t answer; // -1: none yet
+        bool taken;     // the readings due by the answer taken
+        int64_t now;
+        int64_t left;
+    } cases[] = {{"the start's, before any answer", -1, false, 1000, 0},
+                 {"an answer before the grid began", 990, false, 1000, 0},
+                 {"the start's answered", 1003, false, 1005, 45},
+                 {"the start's answered and taken", 1003, true, 1005, 45},
+                 {"a slow answer spans two periods", 1120, true, 1121, 29},
+                 {"its time come", 1120, true, 1150, 0},
+                 {"its time passed", 1120, true, 1190, 0},
+                 {"an answer on a grid time covers it", 1100, true, 1101, 49}};
+    for (const auto& c : cases) {
+        CxhwHostClock clock;
+        clock.StartAnswered(1000);
+        if (c.answer >= 0)
+            clock.NoteAnswer(c.answer);
+        bool first = false;
+        if (c.taken)
+            clock.DueByAnswer(0.05, first);
+        EXPECT_EQ(clock.UntilUncovered(c.now, 0.05), c.left) << c.name;
+    }
+    CxhwHostClock clock;
+    EXPECT_EQ(clock.UntilUncovered(0, 0.0), -1);
+    // Across the clock's wrap.
+    clock.StartAnswered(kZxTimePeriodMs - 10);
+    clock.NoteAnswer(kZxTimePeriodMs - 5);
+    EXPECT_EQ(clock.UntilUncovered(2, 0.05), 38);
+}

@@ -135,24 +135,28 @@ TEST_F(LoggerThreads, AReadingPushedAsTheBoxStartsSamplingIsKept)
 
 // The box thread does not spin while monitoring, sampling or timing the
 // simulated logger, whose driver answers at once: the monitor sleeps 100 ms
-// between its checks, and a sampling or timing pass that took under 1 ms is
-// followed by a sleep, so that its polls lie at least that far apart however
-// busy the machine (a spinning thread polls many times a millisecond). The
-// share of a processor the threads use is measured by qv_link_bench.
+// between its checks, a run on the host clock polls once for each reading
+// (and at least as often as the monitor), and a timing pass that took under
+// 1 ms is followed by a sleep, so that its polls lie at least that far apart
+// however busy the machine (a spinning thread polls many times a
+// millisecond). The share of a processor the threads use is measured by
+// qv_link_bench.
 TEST_F(LoggerThreads, ThreadsSleepBetweenPasses)
 {
     const struct
     {
         const char* name;
         int state;
-        long gapMs; // the least time from one poll to the next
-        int polls;  // polls looked at
-    } runs[] = {{"monitor", BOXES_STATE_CONNECT, 100, 5},
-                {"sampling", BOXES_STATE_SAMPLING, 1, 50},
-                {"timing", BOXES_STATE_TIMING, 1, 50}};
+        double period; // of a run
+        long gapMs;    // the least time from one poll to the next
+        int polls;     // polls looked at
+    } runs[] = {{"monitor", BOXES_STATE_CONNECT, 0.0, 100, 5},
+                {"sampling", BOXES_STATE_SAMPLING, 0.05, 50, 8},
+                {"sampling slower than the monitor", BOXES_STATE_SAMPLING, 10.0, 100, 5},
+                {"timing", BOXES_STATE_TIMING, 0.0, 1, 50}};
     for (const auto& run : runs) {
         if (run.state == BOXES_STATE_SAMPLING)
-            m_boxes.StartSampling(0.05);
+            m_boxes.StartSampling(run.period);
         else if (run.state == BOXES_STATE_TIMING)
             m_boxes.StartTiming();
         ASSERT_TRUE(m_boxes.WaitAckState(run.state, kWaitSeconds)) << run.name;

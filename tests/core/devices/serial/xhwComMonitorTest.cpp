@@ -61,6 +61,7 @@ long Waits(const std::string& name)
 }
 
 const Command kReadInput0 = {0x10, 0x00};
+const Command kReadInputs = {0x1C};
 const Command kStatus = {13};
 const Command kSensorId0 = {4, 0};
 const Command kGetId = {1};
@@ -192,4 +193,24 @@ TEST_F(SerialMonitor, TheSearchSleepsWhileTheLoggerAnswers)
     const long waits = Waits(CxhwBoxesThread::kName) - before;
     const long passes = long(Received(kReadInput0));
     EXPECT_LE(waits, passes / 2) << "in " << passes << " passes";
+}
+
+// A run on the host clock asks the logger once for each reading it queues,
+// as that reading's time comes, not as fast as the logger answers.
+TEST_F(SerialMonitor, ARunAsksOnceForEachReading)
+{
+    constexpr int kReadings = 20;
+    m_boxes.StartSampling(0.1); // a Snapshot's rate
+    ASSERT_TRUE(m_boxes.WaitAckState(BOXES_STATE_SAMPLING, kWaitSeconds));
+    m_emu.ClearReceived();
+    const int queued = m_boxes.GetSampleCount() / 6;
+    ASSERT_TRUE(qvtest::WaitUntil([&] { return m_boxes.GetSampleCount() / 6 - queued >= kReadings; }));
+    // Looked at in this order, the polls counted lie within the readings
+    // counted after them, and a poll begun may add one. A poll reads the
+    // inputs together, or each, input 0 first.
+    const std::vector<size_t> n = Received({kReadInputs, kReadInput0});
+    const long polls = long(n[0] + n[1]);
+    const long readings = m_boxes.GetSampleCount() / 6 - queued;
+    EXPECT_LE(polls, readings + 2) << "polls for " << readings << " readings";
+    EXPECT_GE(polls, readings - 2) << "polls for " << readings << " readings";
 }
