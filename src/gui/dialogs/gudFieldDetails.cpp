@@ -89,6 +89,7 @@ wxBEGIN_EVENT_TABLE(CgudFieldDetails, wxDialog)
     EVT_COMBOBOX(ID_FIELD_DETAILS_CHANNEL, CgudFieldDetails::OnChannel)
     EVT_BUTTON(ID_FIELD_DETAILS_COLOUR, CgudFieldDetails::OnColour)
     EVT_BUTTON(wxID_HELP, CgudFieldDetails::OnHelp)
+    EVT_RADIOBOX(ID_FIELD_DETAILS_PLACES, CgudFieldDetails::OnPlaces)
 wxEND_EVENT_TABLE()
 
 CgudFieldDetails::CgudFieldDetails(wxWindow* parent, wxWindowID id, const wxString& title,
@@ -218,6 +219,7 @@ void CgudFieldDetails::LoadDetails(const CdocField* field)
         m_max = FormatLimit(field->m_def.m_max);
         m_min = FormatLimit(field->m_def.m_min);
         m_places = std::clamp(field->m_places, 0, 5);
+        m_placesBeyond = field->m_places > m_places ? field->m_places : -1;
         m_colourUnset = !field->m_colour.IsOk();
         m_colour = m_colourUnset ? wxColour(0, 0, 0)
                                  : wxColour(field->m_colour.Red(), field->m_colour.Green(), field->m_colour.Blue());
@@ -234,6 +236,7 @@ void CgudFieldDetails::LoadDetails(const CdocField* field)
         m_min.clear();
         m_value.clear();
         m_places = 0;
+        m_placesBeyond = -1;
         m_colour = wxColour(0, 0, 0);
         m_colourUnset = false;
     }
@@ -277,7 +280,7 @@ void CgudFieldDetails::StoreDetails(CdocFieldHdr& field) const
         field.m_manualS.clear();
         field.m_manual = DOC_NO_VALUE;
     }
-    field.m_places = m_places;
+    field.m_places = m_placesBeyond >= 0 ? m_placesBeyond : m_places;
     // A channel without a colour of its own stays so unless one was chosen.
     if (!(m_colourUnset && m_colour == wxColour(0, 0, 0)))
         field.m_colour = CdocColour(m_colour.Red(), m_colour.Green(), m_colour.Blue());
@@ -341,6 +344,12 @@ void CgudFieldDetails::OnColour(wxCommandEvent& event)
 void CgudFieldDetails::OnHelp(wxCommandEvent& event)
 {
     wxGetApp().ShowHelp(_("ChannelDetails.htm"), this);
+}
+
+void CgudFieldDetails::OnPlaces(wxCommandEvent& event)
+{
+    m_placesBeyond = -1;
+    event.Skip();
 }
 
 void CgudFieldDetails::UpdateSwatch()

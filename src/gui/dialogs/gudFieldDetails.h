@@ -67,6 +67,7 @@ public:
     void OnChannel(wxCommandEvent& event);
     void OnColour(wxCommandEvent& event);
     void OnHelp(wxCommandEvent& event);
+    void OnPlaces(wxCommandEvent& event);
 
     // The colour choice shared by every channel details dialog of the run.
     static wxColourData& GetColourData();
@@ -98,6 +99,10 @@ public:
 private:
     // The channel had no colour of its own when it was loaded.
     bool m_colourUnset = false;
+    // The channel's places when it was loaded, where the choices (0 to 5)
+    // cannot show them: kept unless another choice is picked, since an
+    // import or a result may hold more.
+    int m_placesBeyond = -1;
 
     wxDECLARE_DYNAMIC_CLASS_NO_COPY(CgudFieldDetails);
     wxDECLARE_EVENT_TABLE();

@@ -111,6 +111,43 @@ TEST_F(FieldDetails, LimitsLeftAloneAreKeptAsTheyWere)
     }
 }
 
+// A channel at more places than the choices offer (an import's microamps at
+// seven) keeps them through OK unless another choice is picked: they were cut
+// to five, and a saved column of 0.0000123, 0.0000124 and 0.0000125 read 0.00001.
+TEST_F(FieldDetails, PlacesBeyondTheChoicesAreKeptUnlessOneIsPicked)
+{
+    Make("TM");
+    CdocField* m = At(1);
+    const struct
+    {
+        int places;
+        int picked; // -1 none
+        int kept;
+    } cases[] = {{7, -1, 7}, {7, 5, 5}, {7, 2, 2}, {6, -1, 6}, {3, -1, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.places << " places, picked " << c.picked);
+        m->m_places = c.places;
+        int shown = -1;
+        DialogDriver<CgudFieldDetails> driver([&](CgudFieldDetails& dialog) {
+            auto* box = static_cast<wxRadioBox*>(dialog.FindWindow(ID_FIELD_DETAILS_PLACES));
+            shown = box->GetSelection();
+            if (c.picked >= 0) {
+                box->SetSelection(c.picked);
+                wxCommandEvent picked(wxEVT_RADIOBOX, ID_FIELD_DETAILS_PLACES);
+                picked.SetEventObject(box);
+                picked.SetInt(c.picked);
+                box->GetEventHandler()->ProcessEvent(picked);
+            }
+            Press(dialog, wxID_OK);
+        });
+        CdocFieldKey key = KeyOf(m);
+        EXPECT_TRUE(gudEditChannelDetails(&Doc(), key, true, DETAILS_MODE_PLAIN));
+        ASSERT_TRUE(driver.m_done);
+        EXPECT_EQ(shown, std::min(c.places, 5));
+        EXPECT_EQ(m->m_places, c.kept);
+    }
+}
+
 // The fields limit what is typed (50 characters, 200 for the description),
 // but a longer text, from a file or given elsewhere, is shown and kept whole.
 TEST_F(FieldDetails, ATextLongerThanItsFieldsLimitIsShownAndKept)
