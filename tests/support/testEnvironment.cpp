@@ -1,4 +1,5 @@
 #include "support/testEnvironment.h"
+#include "transport/zxSerialLock.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -39,6 +40,10 @@ void IsolateEnvironment()
     ::setenv("QUORVANTI_RESOURCES_DIR", QV_TEST_RESOURCES_DIR, 1);
     ::unsetenv("QUORVANTI_BOX_LOG");
     ::unsetenv("QUORVANTI_SERIAL_PREFIX");
+    // The emulated ports are named tty1, tty2...: a lock another program
+    // left in the system's folder for a port of that name must not hold them.
+    fs::create_directories(g_home + "/lock");
+    zxSetSerialLockFolders({g_home + "/lock"});
     std::atexit(RemoveHome);
 }
 

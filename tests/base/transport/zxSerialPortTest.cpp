@@ -502,7 +502,8 @@ TEST(SerialPortLocks, OnlyALockNamingALivingProcessKeepsThePortFromOpening)
     struct Folders
     {
         explicit Folders(const std::string& dir) { zxSetSerialLockFolders({"/nonexistent", dir}); }
-        ~Folders() { zxSetSerialLockFolders({}); }
+        ~Folders() { zxSetSerialLockFolders(isolated); }
+        std::vector<std::string> isolated = zxSerialLockFolders();
     } folders(dir.string());
     for (const auto& c : cases) {
         const std::filesystem::path lock = dir / ("LCK.." + c.file);

@@ -649,6 +649,7 @@ TEST_P(LoggerGone, AStartSaysWhatItsOwnWaitFound)
     std::function<void()> end;
     std::unique_ptr<CtestLivingProcess> holder;
     const std::string locks = m_dir + "/locks";
+    std::vector<std::string> isolated = zxSerialLockFolders();
     switch (c.gone) {
     case PLUGGED_BACK:
         ASSERT_NO_FATAL_FAILURE(unplugged());
@@ -700,7 +701,7 @@ TEST_P(LoggerGone, AStartSaysWhatItsOwnWaitFound)
         Command(ID_START);
         EXPECT_GE(tap.Waits(), 1) << "the start waits for the logger";
     }
-    zxSetSerialLockFolders({});
+    zxSetSerialLockFolders(isolated);
     if (m_replugged)
         m_replugged->Hold(false);
     if (!told.empty()) {
