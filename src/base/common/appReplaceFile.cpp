@@ -224,9 +224,10 @@ bool WriteAll(int descriptor, const char* data, size_t size)
     return true;
 }
 
-// A new file beside the target, private, under a name no one can foresee;
-// its name in name.
-int MakeTemporary(const CappTarget& target, std::string& name)
+// A new file beside the target, under a name no one can foresee, made with
+// the mode given (before the umask or the folder's default list); its name
+// in name.
+int MakeTemporary(const CappTarget& target, std::string& name, mode_t mode)
 {
     static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -243,12 +244,21 @@ int MakeTemporary(const CappTarget& target, std::string& name)
         for (unsigned char byte : random)
             name += letters[byte % (sizeof letters - 1)];
         const int descriptor =
-            ::openat(target.m_folder.m_fd, name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+            ::openat(target.m_folder.m_fd, name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, mode);
         if (descriptor >= 0 || errno != EEXIST)
             return descriptor;
     }
     errno = EEXIST;
     return -1;
+}
+
+// A name the file open on the descriptor may be read by (a list can be
+// read only through a name): its own in /proc, or where the system shows
+// no descriptors, its name in the target's folder.
+std::string HeldName(int descriptor, const std::string& name, const CappTarget& target)
+{
+    const std::string held = "/proc/self/fd/" + std::to_string(descriptor);
+    return ::access(held.c_str(), F_OK) == 0 ? held : Join(target.m_folderText, name);
 }
 
 int OpenFolder(const CappTarget& target)
@@ -329,22 +339,27 @@ bool appReplaceFile(const wxString& given, const char* data, size_t size, const 
         why.Set(APP_REPLACE_KEPT, 0, PathText(target));
         return false;
     }
-    // The temporary file is created private; the saved file gets the old
-    // file's access, its list read from the file found (by its name where
-    // the system shows no descriptors), or that of a new file.
-    const std::string held = "/proc/self/fd/" + std::to_string(target.m_file.m_fd);
+    // The saved file gets the old file's access, its list read from the
+    // file found (by its name where the system shows no descriptors), else
+    // the one asked for, else what the system gives any file made there
+    // (the folder's default list, or the umask): made so, and read back.
     const CappFileAccess old =
-        target.m_exists
-            ? CappFileAccess::Of(target.m_old, ::access(held.c_str(), F_OK) == 0
-                                                   ? held
-                                                   : Join(target.m_folderText, target.m_name))
-            : CappFileAccess();
+        target.m_exists ? CappFileAccess::Of(target.m_old, HeldName(target.m_file.m_fd, target.m_name, target))
+                        : CappFileAccess();
+    const bool asMade = !old.IsKnown() && !whenNew.IsKnown();
     std::string temp;
-    const int descriptor = MakeTemporary(target, temp);
+    const int descriptor = MakeTemporary(target, temp, asMade ? 0666 : 0600);
     if (descriptor < 0) {
         why.Set(APP_REPLACE_FOLDER, errno, FolderText(target));
         return false;
     }
+    CappFileAccess made;
+    struct stat status{};
+    if (asMade && ::fstat(descriptor, &status) == 0)
+        made = CappFileAccess::Of(status, HeldName(descriptor, temp, target));
+    // Until it takes the old file's place, no one else may read it.
+    if (asMade)
+        ::fchmod(descriptor, S_IRUSR | S_IWUSR);
     bool ok = WriteAll(descriptor, data, size);
     int error = errno;
     // Without this the rename may reach the disk before the data does.
@@ -354,7 +369,7 @@ bool appReplaceFile(const wxString& given, const char* data, size_t size, const 
     }
     // Only now that the new file will take the old one's place: until then
     // no one else may read it.
-    if (ok && !(old.IsKnown() ? old : whenNew).GiveTo(descriptor))
+    if (ok && !(old.IsKnown() ? old : asMade ? made : whenNew).GiveTo(descriptor))
         why.SetListNotKept(PathText(target));
     struct stat saved{};
     if (ok && watch && ::fstat(descriptor, &saved) == 0)

@@ -16,7 +16,8 @@
 // The new file keeps the old one's owner, group, permissions and access
 // control list as far as the user may give them (CappFileAccess), but never a
 // set-user-ID, set-group-ID or sticky bit, or takes whenNew's where there was
-// no old file; a list that cannot be kept leaves the new file to its owner
+// no old file, or else what the system gives any file made in the folder (its
+// default access list, else the umask); a list that cannot be kept leaves the new file to its owner
 // alone, and failure's note says so. Watch, where given, is asked before
 // anything is written whether a file changed since it was seen may be
 // replaced (a refusal fails with APP_REPLACE_KEPT), and learns the new file. The new file's data reach the disk before the rename and the rename

@@ -9,6 +9,7 @@
 #include "common/gumStringIds.h"
 #include "gui/docview/docCommandsTest.h"
 #include "support/guiSupport.h"
+#include "support/testAccessList.h"
 #include "support/testBoxes.h"
 #include "support/testEnvironment.h"
 #include "support/testOrdinaryUser.h"
@@ -527,58 +528,8 @@ std::string BoxesText(const std::vector<CzxBoxCall>& calls)
     return text;
 }
 
-const char kAccessList[] = "system.posix_acl_access";
-
-// An access control list in getfacl's short form, "u::rw-,u:64105:rw-,g::r--,
-// m::rw-,o::---", as the system keeps it, and back ("" for none).
-std::string ListBytes(const std::string& text)
-{
-    std::string bytes("\2\0\0\0", 4);
-    std::stringstream entries(text);
-    for (std::string entry; std::getline(entries, entry, ',');) {
-        const size_t colon = entry.find(':', 2);
-        const std::string id = entry.substr(2, colon - 2);
-        const std::string perms = entry.substr(colon + 1);
-        const uint16_t tag = entry[0] == 'u' ? (id.empty() ? 0x01 : 0x02)
-                             : entry[0] == 'g' ? (id.empty() ? 0x04 : 0x08)
-                             : entry[0] == 'm' ? 0x10
-                                               : 0x20;
-        const uint16_t perm = (perms[0] == 'r' ? 4 : 0) | (perms[1] == 'w' ? 2 : 0) | (perms[2] == 'x' ? 1 : 0);
-        const uint32_t number = id.empty() ? 0xFFFFFFFFu : uint32_t(std::stoul(id));
-        const unsigned char raw[8] = {uint8_t(tag),         uint8_t(tag >> 8),     uint8_t(perm),
-                                      uint8_t(perm >> 8),   uint8_t(number),       uint8_t(number >> 8),
-                                      uint8_t(number >> 16), uint8_t(number >> 24)};
-        bytes.append(reinterpret_cast<const char*>(raw), sizeof raw);
-    }
-    return bytes;
-}
-
-std::string ListOf(const std::string& path)
-{
-    char bytes[1024];
-    const ssize_t size = ::getxattr(path.c_str(), kAccessList, bytes, sizeof bytes);
-    std::string text;
-    for (ssize_t at = 4; at + 8 <= size; at += 8) {
-        const unsigned tag = uint8_t(bytes[at]) | uint8_t(bytes[at + 1]) << 8;
-        const unsigned perm = uint8_t(bytes[at + 2]);
-        const uint32_t id = uint32_t(uint8_t(bytes[at + 4])) | uint32_t(uint8_t(bytes[at + 5])) << 8 |
-                            uint32_t(uint8_t(bytes[at + 6])) << 16 | uint32_t(uint8_t(bytes[at + 7])) << 24;
-        text += text.empty() ? "" : ",";
-        text += tag <= 0x02 ? "u:" : tag <= 0x08 ? "g:" : tag == 0x10 ? "m:" : "o:";
-        text += (tag == 0x02 || tag == 0x08) ? std::to_string(id) + ":" : ":";
-        text += std::string(perm & 4 ? "r" : "-") + (perm & 2 ? "w" : "-") + (perm & 1 ? "x" : "-");
-    }
-    return text;
-}
-
-// Gives the file the list; false where its file system takes none.
-bool SetList(const std::string& path, const std::string& text, std::string& refused)
-{
-    if (::setxattr(path.c_str(), kAccessList, ListBytes(text).data(), ListBytes(text).size(), 0) == 0)
-        return true;
-    refused = std::string("the file system of ") + path + " refuses access control lists: " + std::strerror(errno);
-    return false;
-}
+using qvtest::ListOf;
+using qvtest::SetList;
 
 } // namespace
 
