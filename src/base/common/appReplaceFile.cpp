@@ -85,11 +85,13 @@ wxString PathText(const CappTarget& target)
 // home too. The system guards only the folders everyone may write where only
 // an entry's owner may remove it (/tmp); a class folder open to all, or to a
 // group (the group bits hold an access list's mask too), is no safer, so a
-// link there is followed only for its owner or the folder's.
+// link there is followed only for its owner or the superuser's. The
+// system would trust the folder owner's link too, but a class folder's owner
+// may be just another pupil.
 bool MayFollow(const struct stat& link, const struct stat& folder)
 {
     const bool shared = (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0;
-    return !shared || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
+    return !shared || link.st_uid == ::geteuid() || link.st_uid == 0;
 }
 
 // Puts a name's parts before those still to walk; true when it starts at the

@@ -11,7 +11,7 @@
 // target is the file the name leads to, through symbolic links, which stay;
 // a link on the way, to a folder too, in a folder that another user may
 // write (through its group or as everyone), is refused and nothing is written
-// unless the link is the user's or the folder owner's. The name is
+// unless the link is the user's or the superuser's. The name is
 // walked from folders held open, so the links checked are those followed.
 // The new file keeps the old one's owner, group, permissions and access
 // control list as far as the user may give them (CappFileAccess), but never a

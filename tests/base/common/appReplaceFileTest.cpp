@@ -196,10 +196,11 @@ TEST_F(ReplaceFile, ASaveThroughLinksReplacesTheFileTheyLeadTo)
 
 // In a folder that another user may write (/tmp, a class folder open to all,
 // or one a class's group may write), a symbolic link is followed only for the
-// link's owner or the folder's: another user's link there may lead to a file
-// of the user's, which a save must then leave as it is. Each link on the way
-// counts, a link to a folder on the way too, and the options files are
-// written the same way.
+// link's owner or the superuser: another user's link there may lead to a file
+// of the user's, which a save must then leave as it is, the folder owner's
+// too where that is just another pupil. Each link on the way counts, a link
+// to a folder on the way too, and the options files are written the same
+// way.
 TEST_F(ReplaceFile, AnotherUsersLinkInASharedFolderIsNotFollowed)
 {
     QV_SKIP_UNLESS_SUPERUSER("to make another user's link");
@@ -218,12 +219,14 @@ TEST_F(ReplaceFile, AnotherUsersLinkInASharedFolderIsNotFollowed)
     {
         const char* folder;
         mode_t mode;
-    } folders[] = {{"home", 0755}, {"shared", 01777}, {"open", 0777}, {"closed", 01775}, {"class", 02775}};
+    } folders[] = {{"home", 0755}, {"shared", 01777}, {"open", 0777}, {"closed", 01775}, {"class", 02775}, {"project", 02775}};
     for (const auto& f : folders) {
         fs::create_directories(root + "/" + f.folder);
         ASSERT_EQ(::chmod((root + "/" + f.folder).c_str(), f.mode), 0);
     }
     ASSERT_EQ(::chown((root + "/home").c_str(), user, group), 0);
+    // Another pupil's, for a group project.
+    ASSERT_EQ(::chown((root + "/project").c_str(), other, group), 0);
     const struct
     {
         const char* link;
@@ -247,6 +250,9 @@ TEST_F(ReplaceFile, AnotherUsersLinkInASharedFolderIsNotFollowed)
         {"shared/evil", home.c_str(), other, false, "/notes.txt"},
         {"shared/ours", home.c_str(), user, true, "/notes.txt"},
         {"home/through.qvd", "../shared/evil/notes.txt", user, false, ""},
+        {"project/theirs.qvd", notes.c_str(), other, false, ""},
+        {"project/sub", home.c_str(), other, false, "/notes.txt"},
+        {"project/mine.qvd", notes.c_str(), user, true, ""},
     };
     for (const auto& c : cases) {
         const std::string link = root + "/" + c.link;
