@@ -757,7 +757,7 @@ TEST_F(SavedRun, ASaveOverAFileChangedOnTheDiskAsksFirst)
         NONE,
         WRITTEN,    // other bytes into the same file
         SAME_SIZE,  // the same size, a nanosecond later
-        REPLACED,   // a new file renamed over it
+        REPLACED,   // a new file renamed over it, a second later
         DELETED,
         OPENED,     // written, then opened again: the one seen
         SAVED_AS,   // written, then Save As another, existing name
@@ -808,10 +808,16 @@ TEST_F(SavedRun, ASaveOverAFileChangedOnTheDiskAsksFirst)
             ASSERT_EQ(::utimensat(AT_FDCWD, run.c_str(), times, 0), 0);
             break;
         }
-        case REPLACED:
+        case REPLACED: {
+            // A second later: a disk that keeps times to a few milliseconds
+            // could give it the same time as the save just before.
             qvtest::WriteFile(run + ".new", theirs);
+            timespec times[2] = {before.st_atim, before.st_mtim};
+            ++times[1].tv_sec;
+            ASSERT_EQ(::utimensat(AT_FDCWD, (run + ".new").c_str(), times, 0), 0);
             std::filesystem::rename(run + ".new", run);
             break;
+        }
         case DELETED: std::filesystem::remove(run); break;
         case OPENED:
             qvtest::WriteFile(run, theirs);
