@@ -263,6 +263,15 @@ std::string HeldName(int descriptor, const std::string& name, const CappTarget& 
     return ::access(held.c_str(), F_OK) == 0 ? held : Join(target.m_folderText, name);
 }
 
+// What is at the target's name now, itself; unknown when nothing is.
+CappFileStamp StampAt(const CappTarget& target)
+{
+    struct stat status{};
+    return ::fstatat(target.m_folder.m_fd, target.m_name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0
+               ? CappFileStamp::Of(status)
+               : CappFileStamp();
+}
+
 int OpenFolder(const CappTarget& target)
 {
     if (FolderOpenHook())
@@ -381,9 +390,16 @@ bool appReplaceFile(const wxString& given, const char* data, size_t size, const 
         error = errno;
     }
     appReplaceStep step = APP_REPLACE_DATA;
+    const int folder = target.m_folder.m_fd;
+    // Another's save while this one was written and flushed: the window
+    // left is the rename's own.
+    if (ok && watch && !watch->MayStillReplace(target.m_exists ? CappFileStamp::Of(target.m_old) : CappFileStamp(),
+                                               StampAt(target))) {
+        ok = false;
+        step = APP_REPLACE_KEPT;
+    }
     // The folder took the new file: what stops the rename is the old one
     // (another user's, where only an entry's owner may remove it).
-    const int folder = target.m_folder.m_fd;
     if (ok && ::renameat(folder, temp.c_str(), folder, target.m_name.c_str()) != 0) {
         ok = false;
         error = errno;
@@ -391,7 +407,8 @@ bool appReplaceFile(const wxString& given, const char* data, size_t size, const 
     }
     if (!ok) {
         ::unlinkat(folder, temp.c_str(), 0);
-        why.Set(step, error, step == APP_REPLACE_FILE ? PathText(target) : FolderText(target));
+        why.Set(step, step == APP_REPLACE_KEPT ? 0 : error,
+                step == APP_REPLACE_DATA ? FolderText(target) : PathText(target));
         return false;
     }
     return FlushFolder(target, why);

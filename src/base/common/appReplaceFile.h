@@ -20,7 +20,9 @@
 // default access list, else the umask); a list that cannot be kept leaves the new file to its owner
 // alone, and failure's note says so. Watch, where given, is asked before
 // anything is written whether a file changed since it was seen may be
-// replaced (a refusal fails with APP_REPLACE_KEPT), and learns the new file. The new file's data reach the disk before the rename and the rename
+// replaced (a refusal fails with APP_REPLACE_KEPT), asked again just before
+// the rename where the file there is no longer the one found, and learns the
+// new file. The new file's data reach the disk before the rename and the rename
 // reaches the disk after it, so a power cut leaves the old file or the new
 // one, never a part of either. False when the new data may not be in the
 // file: the user may not write the old file, or the new file's write, flush

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <csignal>
+#include <ctime>
+#include <fcntl.h>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -137,6 +139,48 @@ TEST_F(ReplaceFile, AFolderThatCannotBeFlushedHereIsNoFailure)
         }
         appSetFolderOpenHook({});
         EXPECT_EQ(FilesIn(m_dir), 1u);
+    }
+}
+
+// A save by another pupil while this one's new file is written and flushed is
+// asked about too, just before the rename: No keeps their file, and the new
+// one goes; Yes replaces it. A save that found nothing changed asks nothing.
+TEST_F(ReplaceFile, AFileChangedWhileTheNewOneIsFlushedIsAskedAbout)
+{
+    const struct
+    {
+        const char* name;
+        bool meanwhile; // another's save during the flush
+        bool answer;
+        const char* left;
+        int asked;
+    } cases[] = {
+        {"unchanged", false, false, "new", 0},
+        {"kept", true, false, "theirs", 1},
+        {"replaced", true, true, "new", 1},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(Replace(m_path, "old"));
+        int asked = 0;
+        CappReplaceWatch watch(CappFileStamp::Of(m_path), [&] { return ++asked, c.answer; });
+        appSetFlushHook([&](int, bool folder) {
+            if (!folder && c.meanwhile) {
+                // A second later: the disk may keep times coarser than saves.
+                qvtest::WriteFile(m_path + ".theirs", "theirs");
+                const timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) + 1, 0}};
+                ::utimensat(AT_FDCWD, (m_path + ".theirs").c_str(), times, 0);
+                std::filesystem::rename(m_path + ".theirs", m_path);
+            }
+            return 0;
+        });
+        CappReplaceFailure failure;
+        EXPECT_EQ(appReplaceFile(m_path, "new", 3, CappFileAccess(), &failure, &watch), c.answer || !c.meanwhile)
+            << c.name;
+        appSetFlushHook({});
+        EXPECT_EQ(failure.GetStep(), c.answer || !c.meanwhile ? APP_REPLACE_NONE : APP_REPLACE_KEPT) << c.name;
+        EXPECT_EQ(asked, c.asked) << c.name;
+        EXPECT_EQ(qvtest::ReadFile(m_path), c.left) << c.name;
+        EXPECT_EQ(FilesIn(m_dir), 1u) << c.name;
     }
 }
 
