@@ -16,6 +16,17 @@ wxString CappReplaceFailure::Reason() const
 {
     if (m_step == APP_REPLACE_NONE || m_step == APP_REPLACE_KEPT)
         return wxString();
+    if (m_copyLeft.empty())
+        return StepReason();
+    return StepReason() + " " + wxString::Format(_("Its earlier content is kept in \"%s\"."), m_copyLeft);
+}
+
+wxString CappReplaceFailure::StepReason() const
+{
+    if (m_step == APP_REPLACE_COPY)
+        return wxString::Format(_("\"%s\" is another user's file: a save writes into it, to keep its owner, "
+                                  "and you may not read it to keep a copy meanwhile."),
+                                m_name);
     if (m_step == APP_REPLACE_LINK)
         return wxString::Format(_("\"%s\" is a symbolic link of another user in a shared folder, which is not "
                                   "followed."),

@@ -1,5 +1,6 @@
 #include "common/appReplaceFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -10,6 +11,7 @@
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -246,7 +248,7 @@ int MakeTemporary(const CappTarget& target, std::string& name, mode_t mode)
         for (unsigned char byte : random)
             name += letters[byte % (sizeof letters - 1)];
         const int descriptor =
-            ::openat(target.m_folder.m_fd, name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, mode);
+            ::openat(target.m_folder.m_fd, name.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, mode);
         if (descriptor >= 0 || errno != EEXIST)
             return descriptor;
     }
@@ -321,6 +323,121 @@ bool MayReplace(const CappTarget& target)
     return ::faccessat(target.m_folder.m_fd, target.m_name.c_str(), W_OK, 0) == 0 || errno == ENOENT;
 }
 
+// Whether the new file could be given the old one's owner and group: only
+// the superuser may give a file away, and its owner only a group of its own.
+bool MayKeepOwner(const struct stat& old)
+{
+    const uid_t user = ::geteuid();
+    if (user == 0)
+        return true;
+    if (old.st_uid != user)
+        return false;
+    if (old.st_gid == ::getegid())
+        return true;
+    std::vector<gid_t> groups(size_t(std::max(::getgroups(0, nullptr), 0)));
+    const int count = ::getgroups(int(groups.size()), groups.data());
+    return count > 0 && std::find(groups.begin(), groups.begin() + count, old.st_gid) != groups.begin() + count;
+}
+
+// The whole of one file into another, from their starts, the other cut to
+// its length.
+bool CopyWhole(int from, int to)
+{
+    if (::lseek(from, 0, SEEK_SET) != 0 || ::lseek(to, 0, SEEK_SET) != 0)
+        return false;
+    char block[1 << 16];
+    off_t copied = 0;
+    for (;;) {
+        const ssize_t got = ::read(from, block, sizeof block);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        if (got == 0)
+            return ::ftruncate(to, copied) == 0;
+        if (!WriteAll(to, block, size_t(got)))
+            return false;
+        copied += got;
+    }
+}
+
+// The new content written into the old file itself, which keeps its owner,
+// group, mode and access list, where a new file could not be given them.
+// A copy of the old content is on the disk beside it before it is touched,
+// and is put back should the write or its flush fail; it goes once the new
+// content is flushed, and stays only where it could not be put back (a
+// power cut meanwhile leaves it too). The new content overwrites the old
+// before the file is cut to its length, so that putting the old back needs
+// no more room than it had.
+bool WriteInPlace(const CappTarget& target, const char* data, size_t size, CappReplaceFailure& why,
+                  CappReplaceWatch* watch)
+{
+    const int folder = target.m_folder.m_fd;
+    CappOpenFd file(::openat(folder, target.m_name.c_str(), O_RDWR | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    if (file.m_fd < 0) {
+        why.Set(errno == EACCES ? APP_REPLACE_COPY : APP_REPLACE_FILE, errno, PathText(target));
+        return false;
+    }
+    struct stat opened{};
+    if (::fstat(file.m_fd, &opened) != 0 || opened.st_dev != target.m_old.st_dev ||
+        opened.st_ino != target.m_old.st_ino) {
+        // Put in its place since the walk: saved again, it is looked at anew.
+        why.Set(APP_REPLACE_FILE, EAGAIN, PathText(target));
+        return false;
+    }
+    std::string copyName;
+    CappOpenFd copy(MakeTemporary(target, copyName, S_IRUSR | S_IWUSR));
+    if (copy.m_fd < 0) {
+        why.Set(APP_REPLACE_FOLDER, errno, FolderText(target));
+        return false;
+    }
+    const auto dropCopy = [&] { ::unlinkat(folder, copyName.c_str(), 0); };
+    if (!CopyWhole(file.m_fd, copy.m_fd) || Flush(copy.m_fd, false) != 0) {
+        why.Set(APP_REPLACE_DATA, errno, FolderText(target));
+        dropCopy();
+        return false;
+    }
+    if (!FlushFolder(target, why)) {
+        dropCopy();
+        return false;
+    }
+    // Another's save while the copy was made: asked about as late as can be.
+    struct stat named{};
+    struct stat now{};
+    if (::fstatat(folder, target.m_name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+        named.st_dev != opened.st_dev || named.st_ino != opened.st_ino) {
+        why.Set(APP_REPLACE_FILE, EAGAIN, PathText(target));
+        dropCopy();
+        return false;
+    }
+    if (watch && ::fstat(file.m_fd, &now) == 0 &&
+        !watch->MayStillReplace(CappFileStamp::Of(target.m_old), CappFileStamp::Of(now))) {
+        why.Set(APP_REPLACE_KEPT, 0, PathText(target));
+        dropCopy();
+        return false;
+    }
+    bool ok = ::lseek(file.m_fd, 0, SEEK_SET) == 0 && WriteAll(file.m_fd, data, size) &&
+              ::ftruncate(file.m_fd, off_t(size)) == 0;
+    int error = errno;
+    if (ok && Flush(file.m_fd, false) != 0) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
+        if (CopyWhole(copy.m_fd, file.m_fd) && Flush(file.m_fd, false) == 0)
+            dropCopy();
+        else
+            why.SetCopyLeft(Text(Join(target.m_folderText, copyName)));
+        why.Set(APP_REPLACE_DATA, error, FolderText(target));
+        return false;
+    }
+    struct stat saved{};
+    if (watch && ::fstat(file.m_fd, &saved) == 0)
+        watch->NoteSaved(saved);
+    dropCopy();
+    return true;
+}
+
 } // namespace
 
 void appSetFlushHook(std::function<int(int descriptor, bool folder)> hook)
@@ -350,6 +467,10 @@ bool appReplaceFile(const wxString& given, const char* data, size_t size, const 
         why.Set(APP_REPLACE_KEPT, 0, PathText(target));
         return false;
     }
+    // Only the superuser may give a file away: another's file keeps its
+    // owner by being written itself.
+    if (target.m_exists && S_ISREG(target.m_old.st_mode) && !MayKeepOwner(target.m_old))
+        return WriteInPlace(target, data, size, why, watch);
     // The saved file gets the old file's access, its list read from the
     // file found (by its name where the system shows no descriptors), else
     // the one asked for, else what the system gives any file made there

@@ -24,7 +24,14 @@
 // the rename where the file there is no longer the one found, and learns the
 // new file. The new file's data reach the disk before the rename and the rename
 // reaches the disk after it, so a power cut leaves the old file or the new
-// one, never a part of either. False when the new data may not be in the
+// one, never a part of either. Where a new file could not be given the old
+// one's owner and group (only the superuser may give a file away, and its
+// owner only a group of its own), the data are written into the old file
+// itself, which keeps them all: a copy of its old content is flushed beside
+// it first, put back should the write or its flush fail, and removed once
+// the new content is flushed (a power cut meanwhile leaves the copy); a file
+// the user may not read, which could not be copied, is refused
+// (APP_REPLACE_COPY). False when the new data may not be in the
 // file: the user may not write the old file, or the new file's write, flush
 // or rename failed (the old file is left untouched), or the folder's flush
 // failed after the rename. A folder that cannot be opened for reading, or

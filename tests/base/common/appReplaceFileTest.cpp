@@ -1,5 +1,6 @@
 #include "common/appOptionsFile.h"
 #include "common/appReplaceFile.h"
+#include "support/testAccessList.h"
 #include "support/testEnvironment.h"
 #include "support/testOrdinaryUser.h"
 #include "support/testWait.h"
@@ -324,11 +325,12 @@ TEST_F(ReplaceFile, AnotherUsersLinkInASharedFolderIsNotFollowed)
 
 // A saved file never carries the set-user-ID, set-group-ID or sticky bit,
 // whoever's file it replaces: another user's set-user-ID file in a class
-// folder, saved by the user, would become the user's, and run as the user
-// for whoever may write it. Where the user cannot keep the old file's group,
-// the group's access goes as well. Until the new file takes its place it is
-// the user's alone: another user's file in a shared folder (as /tmp), which
-// the save may not replace, lends it no access meanwhile.
+// folder, were it replaced by a new file of the user's, would run as the
+// user for whoever may write it; written in place, it stays its owner's, and
+// the system takes the bits off as for any write by another user. Until a
+// new file takes the old one's place it is the user's alone: another user's
+// file in a shared folder (as /tmp), which the save may not replace, lends it
+// no access meanwhile.
 TEST_F(ReplaceFile, ASavedFileCarriesNoSetIdBitAndOpensToNoOneEarly)
 {
     QV_SKIP_UNLESS_SUPERUSER("to make another user's file");
@@ -341,9 +343,13 @@ TEST_F(ReplaceFile, ASavedFileCarriesNoSetIdBitAndOpensToNoOneEarly)
     // Whether the new file could be read or written by others before its
     // rename, seen where its data are flushed.
     bool opened = false;
+    std::string file;
     appSetFlushHook([&](int descriptor, bool folder) {
         struct stat status{};
-        opened = opened || (!folder && ::fstat(descriptor, &status) == 0 && (status.st_mode & 077) != 0);
+        struct stat old{};
+        const bool made = !folder && ::fstat(descriptor, &status) == 0 &&
+                          (::stat(file.c_str(), &old) != 0 || old.st_ino != status.st_ino);
+        opened = opened || (made && (status.st_mode & 077) != 0);
         return 0;
     });
     const struct
@@ -358,14 +364,14 @@ TEST_F(ReplaceFile, ASavedFileCarriesNoSetIdBitAndOpensToNoOneEarly)
         {"own-set-user", 0777, user, group, 04755, "saved 0755, the user's"},
         {"own-set-group", 0777, user, group, 02750, "saved 0750, the user's"},
         {"own-sticky", 0777, user, group, 01644, "saved 0644, the user's"},
-        {"their-set-user", 0777, other, other, 04777, "saved 0707, the user's"},
-        {"their-set-ids", 0777, other, other, 06777, "saved 0707, the user's"},
+        {"their-set-user", 0777, other, other, 04777, "saved 0777, another's"},
+        {"their-set-ids", 0777, other, other, 06777, "saved 0777, another's"},
         {"their-shared", 01777, other, other, 0606, "refused 0606, another's"},
     };
     for (const auto& c : cases) {
         const std::string folder = root + "/" + c.name;
         MakeFolder(folder, 0, c.folderMode);
-        const std::string file = folder + "/results.qvd";
+        file = folder + "/results.qvd";
         qvtest::WriteFile(file, "old");
         ASSERT_EQ(::chown(file.c_str(), c.owner, c.group), 0) << c.name;
         ASSERT_EQ(::chmod(file.c_str(), c.mode), 0) << c.name;
@@ -454,4 +460,81 @@ TEST_F(ReplaceFile, ALinkSwappedWhileSavingIsFollowedOnlyAsChecked)
     EXPECT_EQ(qvtest::ReadFile(notes), "old");
     EXPECT_EQ(qvtest::ReadFile(run), "new");
     EXPECT_EQ(FilesIn(home), 2u); // no temporary file left
+}
+
+// A save never changes who owns a file or who may use it. Where the new file
+// could not be given the old one's owner and group (another user's file the
+// user may write, or the user's own of a group the user is not in), the new
+// content is written into the file itself, a copy of the old kept beside it
+// until the write is flushed: the owner, group, mode and access list stay as
+// they were. A write that fails part-way puts the old content back; a file
+// the user may not read, which could not be copied, is refused. Nothing is
+// left beside the file.
+TEST_F(ReplaceFile, ASaveKeepsWhoOwnsTheFileAndWhoMayUseIt)
+{
+    QV_SKIP_UNLESS_SUPERUSER("to act as a pupil on another user's file");
+    uid_t user = 0;
+    gid_t own = 0;
+    ASSERT_TRUE(qvtest::Nobody(user, own));
+    const uid_t teacher = 64105;
+    const gid_t staff = 64103;
+    const gid_t pupils = 64102;
+    const std::string entry = "u:" + std::to_string(user) + ":rw-";
+    const struct
+    {
+        const char* name;
+        uid_t owner;
+        gid_t group;
+        mode_t mode;
+        std::string list; // none when empty
+        int failFlush;    // the file flush that fails, 0: none
+        std::string after;
+    } cases[] = {
+        {"marks", teacher, staff, 0640, "u::rw-," + entry + ",g::r--,m::rw-,o::---", 0, "saved new"},
+        {"their-group", teacher, pupils, 0660, "", 0, "saved new"},
+        {"own-foreign", user, staff, 0660, "", 0, "saved new"},
+        {"mine", user, pupils, 0640, "", 0, "saved new"},
+        {"marks-failed", teacher, staff, 0640, "u::rw-," + entry + ",g::r--,m::rw-,o::---", 2,
+         "refused (" + std::to_string(APP_REPLACE_DATA) + ") old"},
+        {"write-only", teacher, pupils, 0620, "", 0, "refused (" + std::to_string(APP_REPLACE_COPY) + ") old"},
+    };
+    const std::string root = Reachable();
+    ASSERT_FALSE(root.empty());
+    auto access = [](const std::string& path) {
+        struct stat status{};
+        ::stat(path.c_str(), &status);
+        char line[64];
+        std::snprintf(line, sizeof line, "%u:%u %04o ", unsigned(status.st_uid), unsigned(status.st_gid),
+                      unsigned(status.st_mode & 07777));
+        return line + qvtest::ListOf(path);
+    };
+    for (const auto& c : cases) {
+        const std::string folder = root + "/" + c.name;
+        MakeFolder(folder, 0, 02777);
+        const std::string file = folder + "/marks.qvd";
+        qvtest::WriteFile(file, "old");
+        ASSERT_EQ(::chown(file.c_str(), c.owner, c.group), 0) << c.name;
+        ASSERT_EQ(::chmod(file.c_str(), c.mode), 0) << c.name;
+        std::string refused;
+        if (!c.list.empty() && !qvtest::SetList(file, c.list, refused))
+            GTEST_SKIP() << refused;
+        const std::string before = access(file);
+        int flushes = 0;
+        appSetFlushHook([&](int descriptor, bool folder) {
+            const bool fail = !folder && ++flushes == c.failFlush;
+            return fail ? (errno = EIO, -1) : ::fsync(descriptor);
+        });
+        const std::string report = qvtest::AsOrdinaryUser(
+            [&] {
+                CappReplaceFailure failure;
+                if (appReplaceFile(file, "new", 3, CappFileAccess(), &failure))
+                    return std::string("saved ");
+                return "refused (" + std::to_string(failure.GetStep()) + ") ";
+            },
+            {own, pupils});
+        appSetFlushHook({});
+        EXPECT_EQ(report + qvtest::ReadFile(file), c.after) << c.name;
+        EXPECT_EQ(access(file), before) << c.name;
+        EXPECT_EQ(FilesIn(folder), 1u) << c.name; // no copy left
+    }
 }

@@ -964,12 +964,11 @@ TEST_F(SavedRun, AnAccessListThatCannotBeKeptLeavesTheFileToItsOwner)
 }
 
 // A save replaces the file the name leads to, as the user found it: a file
-// of a class's group stays the class's, a group the user may not give the
-// new file loses its access, a set-user-ID or set-group-ID bit is not kept,
-// and a symbolic link stays a link to the file that gets the data. An access
-// control list stays as it was (its mask stands in the group's bits), but
-// for the owning group's entry where that group is not kept. A second save
-// does so again.
+// of a class's group stays the class's, a group the user may not give a new
+// file keeps its access (the file is written in place), a set-user-ID or
+// set-group-ID bit is not kept, and a symbolic link stays a link to the file
+// that gets the data. An access control list stays as it was (its mask
+// stands in the group's bits). A second save does so again.
 TEST_F(SavedRun, ASaveKeepsTheGroupTheModeAndTheLink)
 {
     QV_SKIP_UNLESS_SUPERUSER("to make a user of two groups");
@@ -992,7 +991,7 @@ TEST_F(SavedRun, ASaveKeepsTheGroupTheModeAndTheLink)
         const char* listAfter;
     } cases[] = {
         {"class", false, classGroup, 0640, 0640, "", ""},
-        {"foreign", false, foreign, 0660, 0600, "", ""},
+        {"foreign", false, foreign, 0660, 0660, "", ""},
         {"linked", true, classGroup, 0640, 0640, "", ""},
         {"set-ids", false, classGroup, 06750, 0750, "", ""},
         {"listed", false, classGroup, 0600, 0660, "u::rw-,u:64105:rw-,g::---,m::rw-,o::---",
@@ -1000,7 +999,7 @@ TEST_F(SavedRun, ASaveKeepsTheGroupTheModeAndTheLink)
         {"listed-linked", true, classGroup, 0640, 0640, "u::rw-,g::r--,g:64103:r--,m::r--,o::---",
          "u::rw-,g::r--,g:64103:r--,m::r--,o::---"},
         {"listed-foreign", false, foreign, 0600, 0660, "u::rw-,u:64105:rw-,g::r--,m::rw-,o::---",
-         "u::rw-,u:64105:rw-,g::---,m::rw-,o::---"},
+         "u::rw-,u:64105:rw-,g::r--,m::rw-,o::---"},
     };
     std::string refused;
     for (const auto& c : cases) {
@@ -1036,9 +1035,7 @@ TEST_F(SavedRun, ASaveKeepsTheGroupTheModeAndTheLink)
             ASSERT_EQ(::stat(run.c_str(), &status), 0) << c.name;
             EXPECT_EQ(status.st_mode & 07777, c.modeAfter) << c.name << " " << channel;
             EXPECT_EQ(status.st_uid, user) << c.name << " " << channel;
-            if (c.group != foreign) {
-                EXPECT_EQ(status.st_gid, c.group) << c.name << " " << channel;
-            }
+            EXPECT_EQ(status.st_gid, c.group) << c.name << " " << channel;
             ASSERT_EQ(::lstat(name.c_str(), &status), 0) << c.name;
             EXPECT_EQ(S_ISLNK(status.st_mode), c.linked) << c.name << " " << channel;
             EXPECT_EQ(ListOf(run), c.listAfter) << c.name << " " << channel;
