@@ -9,6 +9,9 @@ enum appReplaceStep
     APP_REPLACE_LINK,
     // The old file: the user may not write it, or the rename over it failed.
     APP_REPLACE_FILE,
+    // Another user's file in a folder that lets only a file's owner replace
+    // it.
+    APP_REPLACE_STICKY,
     // The folder: the new file could not be made there.
     APP_REPLACE_FOLDER,
     // The new data: their write or flush, or the folder's flush.

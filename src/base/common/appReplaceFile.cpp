@@ -309,7 +309,7 @@ bool FlushFolder(const CappTarget& target, CappReplaceFailure& failure)
 // read-only would be replaced all the same. A file gone meanwhile is new.
 // In a folder only an entry's owner may remove from (/tmp), another user's
 // file cannot be replaced: that is known before anything is written.
-bool MayReplace(const CappTarget& target)
+bool MayReplace(const CappTarget& target, CappReplaceFailure& why)
 {
     if (!target.m_exists)
         return true;
@@ -317,10 +317,13 @@ bool MayReplace(const CappTarget& target)
     const uid_t user = ::geteuid();
     if (user != 0 && target.m_old.st_uid != user && ::fstat(target.m_folder.m_fd, &folder) == 0 &&
         (folder.st_mode & S_ISVTX) && folder.st_uid != user) {
-        errno = EPERM;
+        why.Set(APP_REPLACE_STICKY, EPERM, PathText(target));
         return false;
     }
-    return ::faccessat(target.m_folder.m_fd, target.m_name.c_str(), W_OK, 0) == 0 || errno == ENOENT;
+    if (::faccessat(target.m_folder.m_fd, target.m_name.c_str(), W_OK, 0) == 0 || errno == ENOENT)
+        return true;
+    why.Set(APP_REPLACE_FILE, errno, PathText(target));
+    return false;
 }
 
 // Whether the new file could be given the old one's owner and group: only
@@ -458,10 +461,8 @@ bool appReplaceFile(const wxString& given, const char* data, size_t size, const 
     CappTarget target;
     if (!Walk(given, target, why))
         return false;
-    if (!MayReplace(target)) {
-        why.Set(APP_REPLACE_FILE, errno, PathText(target));
+    if (!MayReplace(target, why))
         return false;
-    }
     // A file deleted meanwhile is simply written.
     if (watch && target.m_exists && !watch->MayReplace(target.m_old)) {
         why.Set(APP_REPLACE_KEPT, 0, PathText(target));

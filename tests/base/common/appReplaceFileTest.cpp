@@ -538,3 +538,38 @@ TEST_F(ReplaceFile, ASaveKeepsWhoOwnsTheFileAndWhoMayUseIt)
         EXPECT_EQ(FilesIn(folder), 1u) << c.name; // no copy left
     }
 }
+
+// In a folder that lets only a file's owner replace it (sticky: 1777, or a
+// class's 3775), a save over another pupil's file that the user may write
+// says that the folder stops it, not the file.
+TEST_F(ReplaceFile, ASaveStoppedByAStickyFolderSaysSo)
+{
+    QV_SKIP_UNLESS_SUPERUSER("to act as a pupil on another user's file");
+    uid_t user = 0;
+    gid_t own = 0;
+    ASSERT_TRUE(qvtest::Nobody(user, own));
+    const gid_t pupils = 64102;
+    const std::string root = Reachable();
+    ASSERT_FALSE(root.empty());
+    for (const mode_t mode : {mode_t(01777), mode_t(03775)}) {
+        const std::string folder = root + "/" + std::to_string(mode);
+        MakeFolder(folder, 0, mode);
+        ASSERT_EQ(::chown(folder.c_str(), 0, pupils), 0);
+        ASSERT_EQ(::chmod(folder.c_str(), mode), 0);
+        const std::string file = folder + "/run.qvd";
+        qvtest::WriteFile(file, "old");
+        ASSERT_EQ(::chown(file.c_str(), 64105, pupils), 0);
+        ASSERT_EQ(::chmod(file.c_str(), 0664), 0);
+        const std::string report = qvtest::AsOrdinaryUser(
+            [&] {
+                CappReplaceFailure failure;
+                return appReplaceFile(file, "new", 3, CappFileAccess(), &failure) ? std::string("saved")
+                                                                                  : failure.Reason().utf8_string();
+            },
+            {own, pupils});
+        EXPECT_EQ(report, "The folder \"" + folder + "\" lets only a file's owner replace it, and \"" + file +
+                              "\" is another user's.")
+            << mode;
+        EXPECT_EQ(qvtest::ReadFile(file), "old");
+    }
+}

@@ -874,8 +874,8 @@ TEST_F(SavedRun, ASaveOverAnotherUsersFileInAStickyFolderMakesNothing)
         uid_t owner;
         std::string report;
     } cases[] = {
-        {"theirs", 64105, "made 0; not saved, modified\nerror: Sorry, could not save the file \"%s\". | You do "
-                          "not have permission to change the file \"%s\".\n"},
+        {"theirs", 64105, "made 0; not saved, modified\nerror: Sorry, could not save the file \"%s\". | The "
+                          "folder \"%d\" lets only a file's owner replace it, and \"%s\" is another user's.\n"},
         {"mine", user, "made 1; saved\n"},
     };
     for (const auto& c : cases) {
@@ -909,6 +909,8 @@ TEST_F(SavedRun, ASaveOverAnotherUsersFileInAStickyFolderMakesNothing)
         std::string expected = c.report;
         for (size_t at; (at = expected.find("%s")) != std::string::npos;)
             expected.replace(at, 2, run);
+        if (const size_t at = expected.find("%d"); at != std::string::npos)
+            expected.replace(at, 2, folder);
         EXPECT_EQ("made " + std::to_string(made) + "; " + report, expected) << c.name;
         EXPECT_EQ(qvtest::ReadFile(run) == "old", c.owner != user) << c.name;
     }
