@@ -36,6 +36,12 @@ wxString CappReplaceFailure::StepReason() const
                                   "followed."),
                                 m_name);
     switch (m_error) {
+    case EAGAIN:
+        // A file written in place, put in its place by another save meanwhile.
+        if (m_step == APP_REPLACE_FILE)
+            return wxString::Format(_("\"%s\" was replaced by another save meanwhile: save again to replace it."),
+                                    m_name);
+        return wxSysErrorMsgStr(unsigned(m_error)) + ".";
     case EACCES:
     case EPERM:
         // The new file is made beside the old one: a file the user may write

@@ -573,3 +573,38 @@ TEST_F(ReplaceFile, ASaveStoppedByAStickyFolderSaysSo)
         EXPECT_EQ(qvtest::ReadFile(file), "old");
     }
 }
+
+// Another's file being written in place that another save puts a new file in
+// place of, while the copy of the old is made, is left to that save: the new
+// file stays as it was put there, nothing is left beside it, and the save
+// says why.
+TEST_F(ReplaceFile, AFileReplacedWhileItsCopyIsMadeIsLeftToThatSave)
+{
+    QV_SKIP_UNLESS_SUPERUSER("to act as a pupil on another user's file");
+    uid_t user = 0;
+    gid_t own = 0;
+    ASSERT_TRUE(qvtest::Nobody(user, own));
+    const std::string folder = Reachable();
+    ASSERT_FALSE(folder.empty());
+    ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+    const std::string file = folder + "/run.qvd";
+    qvtest::WriteFile(file, "old");
+    ASSERT_EQ(::chown(file.c_str(), 64105, 64105), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+    appSetFlushHook([&](int, bool folder) {
+        if (!folder) {
+            qvtest::WriteFile(file + ".theirs", "theirs");
+            std::filesystem::rename(file + ".theirs", file);
+        }
+        return 0;
+    });
+    const std::string report = qvtest::AsOrdinaryUser([&] {
+        CappReplaceFailure failure;
+        return appReplaceFile(file, "new", 3, CappFileAccess(), &failure) ? std::string("saved")
+                                                                          : failure.Reason().utf8_string();
+    });
+    appSetFlushHook({});
+    EXPECT_EQ(report, "\"" + file + "\" was replaced by another save meanwhile: save again to replace it.");
+    EXPECT_EQ(qvtest::ReadFile(file), "theirs");
+    EXPECT_EQ(FilesIn(folder), 1u);
+}
