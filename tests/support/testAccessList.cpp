@@ -2,8 +2,10 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/xattr.h>
 
 namespace qvtest {
@@ -46,6 +48,17 @@ std::string ListOf(const std::string& path, const char* attribute)
         text += std::string(perm & 4 ? "r" : "-") + (perm & 2 ? "w" : "-") + (perm & 1 ? "x" : "-");
     }
     return text;
+}
+
+std::string AccessOf(const std::string& path)
+{
+    struct stat status{};
+    if (::stat(path.c_str(), &status) != 0)
+        return "none";
+    char line[64];
+    std::snprintf(line, sizeof line, "%u:%u %04o ", unsigned(status.st_uid), unsigned(status.st_gid),
+                  unsigned(status.st_mode & 07777));
+    return line + ListOf(path);
 }
 
 bool SetList(const std::string& path, const std::string& text, std::string& refused, const char* attribute)

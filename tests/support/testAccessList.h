@@ -8,6 +8,9 @@ namespace qvtest {
 std::string ListBytes(const std::string& text);
 std::string ListOf(const std::string& path, const char* attribute = "system.posix_acl_access");
 
+// A file's owner, group, permissions and access list, as "uid:gid 0640 u::rw-,...".
+std::string AccessOf(const std::string& path);
+
 // Gives the file the list, or a folder its default list; false where its
 // file system takes none, refused then saying why.
 bool SetList(const std::string& path, const std::string& text, std::string& refused,

@@ -63,6 +63,17 @@ protected:
         return pattern;
     }
 
+    // For a test as an ordinary user (a pupil of kPupils): the user, its own
+    // group, and a folder it can reach.
+    void MeetThePupil()
+    {
+        ASSERT_TRUE(qvtest::Nobody(m_user, m_own));
+        m_root = Reachable();
+        ASSERT_FALSE(m_root.empty());
+    }
+    static constexpr uid_t kTeacher = 64105;
+    static constexpr gid_t kPupils = 64102;
+
     // Makes a folder with its owner and mode.
     static void MakeFolder(const std::string& dir, uid_t owner, mode_t mode)
     {
@@ -74,6 +85,9 @@ protected:
     std::string m_dir;
     std::string m_path;
     std::vector<std::string> m_reachable;
+    uid_t m_user = 0;
+    gid_t m_own = 0;
+    std::string m_root;
 };
 
 } // namespace
@@ -473,13 +487,9 @@ TEST_F(ReplaceFile, ALinkSwappedWhileSavingIsFollowedOnlyAsChecked)
 TEST_F(ReplaceFile, ASaveKeepsWhoOwnsTheFileAndWhoMayUseIt)
 {
     QV_SKIP_UNLESS_SUPERUSER("to act as a pupil on another user's file");
-    uid_t user = 0;
-    gid_t own = 0;
-    ASSERT_TRUE(qvtest::Nobody(user, own));
-    const uid_t teacher = 64105;
+    ASSERT_NO_FATAL_FAILURE(MeetThePupil());
     const gid_t staff = 64103;
-    const gid_t pupils = 64102;
-    const std::string entry = "u:" + std::to_string(user) + ":rw-";
+    const std::string entry = "u:" + std::to_string(m_user) + ":rw-";
     const struct
     {
         const char* name;
@@ -490,26 +500,16 @@ TEST_F(ReplaceFile, ASaveKeepsWhoOwnsTheFileAndWhoMayUseIt)
         int failFlush;    // the file flush that fails, 0: none
         std::string after;
     } cases[] = {
-        {"marks", teacher, staff, 0640, "u::rw-," + entry + ",g::r--,m::rw-,o::---", 0, "saved new"},
-        {"their-group", teacher, pupils, 0660, "", 0, "saved new"},
-        {"own-foreign", user, staff, 0660, "", 0, "saved new"},
-        {"mine", user, pupils, 0640, "", 0, "saved new"},
-        {"marks-failed", teacher, staff, 0640, "u::rw-," + entry + ",g::r--,m::rw-,o::---", 2,
+        {"marks", kTeacher, staff, 0640, "u::rw-," + entry + ",g::r--,m::rw-,o::---", 0, "saved new"},
+        {"their-group", kTeacher, kPupils, 0660, "", 0, "saved new"},
+        {"own-foreign", m_user, staff, 0660, "", 0, "saved new"},
+        {"mine", m_user, kPupils, 0640, "", 0, "saved new"},
+        {"marks-failed", kTeacher, staff, 0640, "u::rw-," + entry + ",g::r--,m::rw-,o::---", 2,
          "refused (" + std::to_string(APP_REPLACE_DATA) + ") old"},
-        {"write-only", teacher, pupils, 0620, "", 0, "refused (" + std::to_string(APP_REPLACE_COPY) + ") old"},
-    };
-    const std::string root = Reachable();
-    ASSERT_FALSE(root.empty());
-    auto access = [](const std::string& path) {
-        struct stat status{};
-        ::stat(path.c_str(), &status);
-        char line[64];
-        std::snprintf(line, sizeof line, "%u:%u %04o ", unsigned(status.st_uid), unsigned(status.st_gid),
-                      unsigned(status.st_mode & 07777));
-        return line + qvtest::ListOf(path);
+        {"write-only", kTeacher, kPupils, 0620, "", 0, "refused (" + std::to_string(APP_REPLACE_COPY) + ") old"},
     };
     for (const auto& c : cases) {
-        const std::string folder = root + "/" + c.name;
+        const std::string folder = m_root + "/" + c.name;
         MakeFolder(folder, 0, 02777);
         const std::string file = folder + "/marks.qvd";
         qvtest::WriteFile(file, "old");
@@ -518,7 +518,7 @@ TEST_F(ReplaceFile, ASaveKeepsWhoOwnsTheFileAndWhoMayUseIt)
         std::string refused;
         if (!c.list.empty() && !qvtest::SetList(file, c.list, refused))
             GTEST_SKIP() << refused;
-        const std::string before = access(file);
+        const std::string before = qvtest::AccessOf(file);
         int flushes = 0;
         appSetFlushHook([&](int descriptor, bool folder) {
             const bool fail = !folder && ++flushes == c.failFlush;
@@ -531,10 +531,10 @@ TEST_F(ReplaceFile, ASaveKeepsWhoOwnsTheFileAndWhoMayUseIt)
                     return std::string("saved ");
                 return "refused (" + std::to_string(failure.GetStep()) + ") ";
             },
-            {own, pupils});
+            {m_own, kPupils});
         appSetFlushHook({});
         EXPECT_EQ(report + qvtest::ReadFile(file), c.after) << c.name;
-        EXPECT_EQ(access(file), before) << c.name;
+        EXPECT_EQ(qvtest::AccessOf(file), before) << c.name;
         EXPECT_EQ(FilesIn(folder), 1u) << c.name; // no copy left
     }
 }
@@ -545,20 +545,15 @@ TEST_F(ReplaceFile, ASaveKeepsWhoOwnsTheFileAndWhoMayUseIt)
 TEST_F(ReplaceFile, ASaveStoppedByAStickyFolderSaysSo)
 {
     QV_SKIP_UNLESS_SUPERUSER("to act as a pupil on another user's file");
-    uid_t user = 0;
-    gid_t own = 0;
-    ASSERT_TRUE(qvtest::Nobody(user, own));
-    const gid_t pupils = 64102;
-    const std::string root = Reachable();
-    ASSERT_FALSE(root.empty());
+    ASSERT_NO_FATAL_FAILURE(MeetThePupil());
     for (const mode_t mode : {mode_t(01777), mode_t(03775)}) {
-        const std::string folder = root + "/" + std::to_string(mode);
+        const std::string folder = m_root + "/" + std::to_string(mode);
         MakeFolder(folder, 0, mode);
-        ASSERT_EQ(::chown(folder.c_str(), 0, pupils), 0);
+        ASSERT_EQ(::chown(folder.c_str(), 0, kPupils), 0);
         ASSERT_EQ(::chmod(folder.c_str(), mode), 0);
         const std::string file = folder + "/run.qvd";
         qvtest::WriteFile(file, "old");
-        ASSERT_EQ(::chown(file.c_str(), 64105, pupils), 0);
+        ASSERT_EQ(::chown(file.c_str(), kTeacher, kPupils), 0);
         ASSERT_EQ(::chmod(file.c_str(), 0664), 0);
         const std::string report = qvtest::AsOrdinaryUser(
             [&] {
@@ -566,7 +561,7 @@ TEST_F(ReplaceFile, ASaveStoppedByAStickyFolderSaysSo)
                 return appReplaceFile(file, "new", 3, CappFileAccess(), &failure) ? std::string("saved")
                                                                                   : failure.Reason().utf8_string();
             },
-            {own, pupils});
+            {m_own, kPupils});
         EXPECT_EQ(report, "The folder \"" + folder + "\" lets only a file's owner replace it, and \"" + file +
                               "\" is another user's.")
             << mode;
@@ -581,15 +576,12 @@ TEST_F(ReplaceFile, ASaveStoppedByAStickyFolderSaysSo)
 TEST_F(ReplaceFile, AFileReplacedWhileItsCopyIsMadeIsLeftToThatSave)
 {
     QV_SKIP_UNLESS_SUPERUSER("to act as a pupil on another user's file");
-    uid_t user = 0;
-    gid_t own = 0;
-    ASSERT_TRUE(qvtest::Nobody(user, own));
-    const std::string folder = Reachable();
-    ASSERT_FALSE(folder.empty());
+    ASSERT_NO_FATAL_FAILURE(MeetThePupil());
+    const std::string folder = m_root;
     ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
     const std::string file = folder + "/run.qvd";
     qvtest::WriteFile(file, "old");
-    ASSERT_EQ(::chown(file.c_str(), 64105, 64105), 0);
+    ASSERT_EQ(::chown(file.c_str(), kTeacher, kTeacher), 0);
     ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
     appSetFlushHook([&](int, bool folder) {
         if (!folder) {

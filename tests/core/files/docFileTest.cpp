@@ -478,13 +478,6 @@ TEST_F(DataFile, ANewFileGetsWhatItsFolderGivesAnyNewFile)
     const std::string root = qvtest::MakeTempDir("new-access");
     CdocDoc doc;
     Fill(doc);
-    auto access = [](const std::string& path) {
-        struct stat status{};
-        ::stat(path.c_str(), &status);
-        char mode[8];
-        std::snprintf(mode, sizeof mode, "%04o ", unsigned(status.st_mode & 07777));
-        return mode + qvtest::ListOf(path);
-    };
     for (const auto& c : cases) {
         const std::string folder = root + "/" + c.name;
         ASSERT_EQ(::mkdir(folder.c_str(), 0775), 0);
@@ -497,7 +490,7 @@ TEST_F(DataFile, ANewFileGetsWhatItsFolderGivesAnyNewFile)
             const std::string name = folder + "/made" + std::to_string(format);
             CgumFile file;
             EXPECT_TRUE(file.WriteFile(name, doc, format)) << c.name << " " << format;
-            EXPECT_EQ(access(name), access(folder + "/shell")) << c.name << " " << format;
+            EXPECT_EQ(qvtest::AccessOf(name), qvtest::AccessOf(folder + "/shell")) << c.name << " " << format;
         }
         ::umask(was);
         ASSERT_GE(shell, 0);
