@@ -470,10 +470,10 @@ TEST_F(DataFile, ANewFileGetsWhatItsFolderGivesAnyNewFile)
         const char* defaults; // the folder's default list; none when empty
         mode_t umask;
     } cases[] = {
-        {"class", "u::rwx,u:64105:rwx,g::rwx,m::rwx,o::---", 022},
-        {"class-private", "u::rwx,u:64105:rwx,g::rwx,m::rwx,o::---", 077},
         {"plain", "", 022},
         {"plain-private", "", 077},
+        {"class", "u::rwx,u:64105:rwx,g::rwx,m::rwx,o::---", 022},
+        {"class-private", "u::rwx,u:64105:rwx,g::rwx,m::rwx,o::---", 077},
     };
     const std::string root = qvtest::MakeTempDir("new-access");
     CdocDoc doc;
