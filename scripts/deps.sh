@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(build-essential cmake ccache pkg-config libwxgtk3.2-dev libgtk-3-dev googletest libgtest-dev
           libgmock-dev libbenchmark-dev xvfb xauth openbox libx11-dev libxtst-dev x11-utils x11-xkb-utils locales
           clang libclang-rt-14-dev poppler-utils libbluetooth-dev libdbus-1-dev
-          libhidapi-dev libglib2.0-dev dbus-daemon python3-dbus python3-gi xdotool imagemagick)
+          libhidapi-dev libglib2.0-dev dbus-daemon python3-dbus python3-gi xdotool imagemagick acl)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -97,12 +97,8 @@ CappFileAccess CappFileAccess::Of(const struct stat& status, const std::string& 
 
 bool CappFileAccess::GiveTo(int descriptor) const
 {
-    if (!m_known) {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(descriptor, 0666 & ~mask);
+    if (!m_known)
         return true;
-    }
     mode_t mode = m_mode;
     std::string list = m_list;
     struct stat made;

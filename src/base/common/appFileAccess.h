@@ -23,10 +23,9 @@ public:
 
     // Gives them to an open file: the owner and the group where the user may
     // set them, else the group alone; a group the user may not give it has
-    // its permission bits dropped, so that no one gains access. Without them
-    // the file gets the permissions of a new file. False when the access list
-    // could not be read or given: the file then has no more access than the
-    // owner's.
+    // its permission bits dropped, so that no one gains access. Unknown ones
+    // give nothing. False when the access list could not be read or given:
+    // the file then has no more access than the owner's.
     bool GiveTo(int descriptor) const;
 
 private:

@@ -4,8 +4,6 @@ CappFileStamp CappFileStamp::Of(const struct stat& status)
 {
     CappFileStamp stamp;
     stamp.m_known = true;
-    stamp.m_device = status.st_dev;
-    stamp.m_inode = status.st_ino;
     stamp.m_size = status.st_size;
     stamp.m_changed = status.st_mtim;
     return stamp;
@@ -21,6 +19,6 @@ bool CappFileStamp::operator==(const CappFileStamp& other) const
 {
     if (m_known != other.m_known)
         return false;
-    return !m_known || (m_device == other.m_device && m_inode == other.m_inode && m_size == other.m_size &&
-                        m_changed.tv_sec == other.m_changed.tv_sec && m_changed.tv_nsec == other.m_changed.tv_nsec);
+    return !m_known || (m_size == other.m_size && m_changed.tv_sec == other.m_changed.tv_sec &&
+                        m_changed.tv_nsec == other.m_changed.tv_nsec);
 }

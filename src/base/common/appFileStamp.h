@@ -5,7 +5,10 @@
 #include <wx/string.h>
 
 // What tells a file from one written or put in its place since it was seen:
-// its device and inode, its size and its last change to the nanosecond.
+// its size and its last change to the nanosecond, which every file system
+// keeps as it was. Its inode number is no sign: a memory stick's file system
+// makes up another each time it reads the file in afresh, and the stick may
+// come back as another device.
 class CappFileStamp
 {
 public:
@@ -20,8 +23,6 @@ public:
 
 private:
     bool m_known = false;
-    dev_t m_device = 0;
-    ino_t m_inode = 0;
     off_t m_size = 0;
     timespec m_changed{};
 };

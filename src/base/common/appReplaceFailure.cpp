@@ -16,11 +16,32 @@ wxString CappReplaceFailure::Reason() const
 {
     if (m_step == APP_REPLACE_NONE || m_step == APP_REPLACE_KEPT)
         return wxString();
+    if (m_copyLeft.empty())
+        return StepReason();
+    return StepReason() + " " + wxString::Format(_("Its earlier content is kept in \"%s\"."), m_copyLeft);
+}
+
+wxString CappReplaceFailure::StepReason() const
+{
+    if (m_step == APP_REPLACE_COPY)
+        return wxString::Format(_("\"%s\" is another user's file: a save writes into it, to keep its owner, "
+                                  "and you may not read it to keep a copy meanwhile."),
+                                m_name);
+    if (m_step == APP_REPLACE_STICKY)
+        return wxString::Format(_("The folder \"%s\" lets only a file's owner replace it, and \"%s\" is another "
+                                  "user's."),
+                                wxFileName(m_name).GetPath(), m_name);
     if (m_step == APP_REPLACE_LINK)
         return wxString::Format(_("\"%s\" is a symbolic link of another user in a shared folder, which is not "
                                   "followed."),
                                 m_name);
     switch (m_error) {
+    case EAGAIN:
+        // A file written in place, put in its place by another save meanwhile.
+        if (m_step == APP_REPLACE_FILE)
+            return wxString::Format(_("\"%s\" was replaced by another save meanwhile: save again to replace it."),
+                                    m_name);
+        return wxSysErrorMsgStr(unsigned(m_error)) + ".";
     case EACCES:
     case EPERM:
         // The new file is made beside the old one: a file the user may write

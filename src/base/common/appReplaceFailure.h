@@ -9,12 +9,18 @@ enum appReplaceStep
     APP_REPLACE_LINK,
     // The old file: the user may not write it, or the rename over it failed.
     APP_REPLACE_FILE,
+    // Another user's file in a folder that lets only a file's owner replace
+    // it.
+    APP_REPLACE_STICKY,
     // The folder: the new file could not be made there.
     APP_REPLACE_FOLDER,
     // The new data: their write or flush, or the folder's flush.
     APP_REPLACE_DATA,
     // The user kept the file found at the name, changed since it was seen.
     APP_REPLACE_KEPT,
+    // Another's file, to be written in place, which the user may not read to
+    // keep a copy of meanwhile.
+    APP_REPLACE_COPY,
 };
 
 // Why a file could not be replaced: the failed step, the system's error there
@@ -35,10 +41,16 @@ public:
     void SetListNotKept(const wxString& name) { m_listNotKept = name; }
     // What a save that stood tells; empty when it kept everything.
     wxString Note() const;
+    // A file written in place whose old content could not be put back after
+    // a failure: the copy of it, left beside it.
+    void SetCopyLeft(const wxString& name) { m_copyLeft = name; }
 
 private:
+    wxString StepReason() const;
+
     appReplaceStep m_step = APP_REPLACE_NONE;
     int m_error = 0;
     wxString m_name;
     wxString m_listNotKept;
+    wxString m_copyLeft;
 };

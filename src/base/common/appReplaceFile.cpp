@@ -1,5 +1,6 @@
 #include "common/appReplaceFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -10,6 +11,7 @@
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -85,11 +87,13 @@ wxString PathText(const CappTarget& target)
 // home too. The system guards only the folders everyone may write where only
 // an entry's owner may remove it (/tmp); a class folder open to all, or to a
 // group (the group bits hold an access list's mask too), is no safer, so a
-// link there is followed only for its owner or the folder's.
+// link there is followed only for its owner or the superuser's. The
+// system would trust the folder owner's link too, but a class folder's owner
+// may be just another pupil.
 bool MayFollow(const struct stat& link, const struct stat& folder)
 {
     const bool shared = (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0;
-    return !shared || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
+    return !shared || link.st_uid == ::geteuid() || link.st_uid == 0;
 }
 
 // Puts a name's parts before those still to walk; true when it starts at the
@@ -224,9 +228,10 @@ bool WriteAll(int descriptor, const char* data, size_t size)
     return true;
 }
 
-// A new file beside the target, private, under a name no one can foresee;
-// its name in name.
-int MakeTemporary(const CappTarget& target, std::string& name)
+// A new file beside the target, under a name no one can foresee, made with
+// the mode given (before the umask or the folder's default list); its name
+// in name.
+int MakeTemporary(const CappTarget& target, std::string& name, mode_t mode)
 {
     static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -243,12 +248,30 @@ int MakeTemporary(const CappTarget& target, std::string& name)
         for (unsigned char byte : random)
             name += letters[byte % (sizeof letters - 1)];
         const int descriptor =
-            ::openat(target.m_folder.m_fd, name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+            ::openat(target.m_folder.m_fd, name.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, mode);
         if (descriptor >= 0 || errno != EEXIST)
             return descriptor;
     }
     errno = EEXIST;
     return -1;
+}
+
+// A name the file open on the descriptor may be read by (a list can be
+// read only through a name): its own in /proc, or where the system shows
+// no descriptors, its name in the target's folder.
+std::string HeldName(int descriptor, const std::string& name, const CappTarget& target)
+{
+    const std::string held = "/proc/self/fd/" + std::to_string(descriptor);
+    return ::access(held.c_str(), F_OK) == 0 ? held : Join(target.m_folderText, name);
+}
+
+// What is at the target's name now, itself; unknown when nothing is.
+CappFileStamp StampAt(const CappTarget& target)
+{
+    struct stat status{};
+    return ::fstatat(target.m_folder.m_fd, target.m_name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0
+               ? CappFileStamp::Of(status)
+               : CappFileStamp();
 }
 
 int OpenFolder(const CappTarget& target)
@@ -286,7 +309,7 @@ bool FlushFolder(const CappTarget& target, CappReplaceFailure& failure)
 // read-only would be replaced all the same. A file gone meanwhile is new.
 // In a folder only an entry's owner may remove from (/tmp), another user's
 // file cannot be replaced: that is known before anything is written.
-bool MayReplace(const CappTarget& target)
+bool MayReplace(const CappTarget& target, CappReplaceFailure& why)
 {
     if (!target.m_exists)
         return true;
@@ -294,10 +317,128 @@ bool MayReplace(const CappTarget& target)
     const uid_t user = ::geteuid();
     if (user != 0 && target.m_old.st_uid != user && ::fstat(target.m_folder.m_fd, &folder) == 0 &&
         (folder.st_mode & S_ISVTX) && folder.st_uid != user) {
-        errno = EPERM;
+        why.Set(APP_REPLACE_STICKY, EPERM, PathText(target));
         return false;
     }
-    return ::faccessat(target.m_folder.m_fd, target.m_name.c_str(), W_OK, 0) == 0 || errno == ENOENT;
+    if (::faccessat(target.m_folder.m_fd, target.m_name.c_str(), W_OK, 0) == 0 || errno == ENOENT)
+        return true;
+    why.Set(APP_REPLACE_FILE, errno, PathText(target));
+    return false;
+}
+
+// Whether the new file could be given the old one's owner and group: only
+// the superuser may give a file away, and its owner only a group of its own.
+bool MayKeepOwner(const struct stat& old)
+{
+    const uid_t user = ::geteuid();
+    if (user == 0)
+        return true;
+    if (old.st_uid != user)
+        return false;
+    if (old.st_gid == ::getegid())
+        return true;
+    std::vector<gid_t> groups(size_t(std::max(::getgroups(0, nullptr), 0)));
+    const int count = ::getgroups(int(groups.size()), groups.data());
+    return count > 0 && std::find(groups.begin(), groups.begin() + count, old.st_gid) != groups.begin() + count;
+}
+
+// The whole of one file into another, from their starts, the other cut to
+// its length.
+bool CopyWhole(int from, int to)
+{
+    if (::lseek(from, 0, SEEK_SET) != 0 || ::lseek(to, 0, SEEK_SET) != 0)
+        return false;
+    char block[1 << 16];
+    off_t copied = 0;
+    for (;;) {
+        const ssize_t got = ::read(from, block, sizeof block);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        if (got == 0)
+            return ::ftruncate(to, copied) == 0;
+        if (!WriteAll(to, block, size_t(got)))
+            return false;
+        copied += got;
+    }
+}
+
+// The new content written into the old file itself, which keeps its owner,
+// group, mode and access list, where a new file could not be given them.
+// A copy of the old content is on the disk beside it before it is touched,
+// and is put back should the write or its flush fail; it goes once the new
+// content is flushed, and stays only where it could not be put back (a
+// power cut meanwhile leaves it too). The new content overwrites the old
+// before the file is cut to its length, so that putting the old back needs
+// no more room than it had.
+bool WriteInPlace(const CappTarget& target, const char* data, size_t size, CappReplaceFailure& why,
+                  CappReplaceWatch* watch)
+{
+    const int folder = target.m_folder.m_fd;
+    CappOpenFd file(::openat(folder, target.m_name.c_str(), O_RDWR | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    if (file.m_fd < 0) {
+        why.Set(errno == EACCES ? APP_REPLACE_COPY : APP_REPLACE_FILE, errno, PathText(target));
+        return false;
+    }
+    struct stat opened{};
+    if (::fstat(file.m_fd, &opened) != 0 || opened.st_dev != target.m_old.st_dev ||
+        opened.st_ino != target.m_old.st_ino) {
+        // Put in its place since the walk: saved again, it is looked at anew.
+        why.Set(APP_REPLACE_FILE, EAGAIN, PathText(target));
+        return false;
+    }
+    std::string copyName;
+    CappOpenFd copy(MakeTemporary(target, copyName, S_IRUSR | S_IWUSR));
+    if (copy.m_fd < 0) {
+        why.Set(APP_REPLACE_FOLDER, errno, FolderText(target));
+        return false;
+    }
+    const auto dropCopy = [&] { ::unlinkat(folder, copyName.c_str(), 0); };
+    if (!CopyWhole(file.m_fd, copy.m_fd) || Flush(copy.m_fd, false) != 0) {
+        why.Set(APP_REPLACE_DATA, errno, FolderText(target));
+        dropCopy();
+        return false;
+    }
+    if (!FlushFolder(target, why)) {
+        dropCopy();
+        return false;
+    }
+    // Another's save while the copy was made: asked about as late as can be.
+    struct stat named{};
+    struct stat now{};
+    if (::fstatat(folder, target.m_name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+        named.st_dev != opened.st_dev || named.st_ino != opened.st_ino) {
+        why.Set(APP_REPLACE_FILE, EAGAIN, PathText(target));
+        dropCopy();
+        return false;
+    }
+    if (watch && ::fstat(file.m_fd, &now) == 0 &&
+        !watch->MayStillReplace(CappFileStamp::Of(target.m_old), CappFileStamp::Of(now))) {
+        why.Set(APP_REPLACE_KEPT, 0, PathText(target));
+        dropCopy();
+        return false;
+    }
+    bool ok = ::lseek(file.m_fd, 0, SEEK_SET) == 0 && WriteAll(file.m_fd, data, size) &&
+              ::ftruncate(file.m_fd, off_t(size)) == 0;
+    int error = errno;
+    if (ok && Flush(file.m_fd, false) != 0) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
+        if (CopyWhole(copy.m_fd, file.m_fd) && Flush(file.m_fd, false) == 0)
+            dropCopy();
+        else
+            why.SetCopyLeft(Text(Join(target.m_folderText, copyName)));
+        why.Set(APP_REPLACE_DATA, error, FolderText(target));
+        return false;
+    }
+    struct stat saved{};
+    if (watch && ::fstat(file.m_fd, &saved) == 0)
+        watch->NoteSaved(saved);
+    dropCopy();
+    return true;
 }
 
 } // namespace
@@ -320,31 +461,38 @@ bool appReplaceFile(const wxString& given, const char* data, size_t size, const 
     CappTarget target;
     if (!Walk(given, target, why))
         return false;
-    if (!MayReplace(target)) {
-        why.Set(APP_REPLACE_FILE, errno, PathText(target));
+    if (!MayReplace(target, why))
         return false;
-    }
     // A file deleted meanwhile is simply written.
     if (watch && target.m_exists && !watch->MayReplace(target.m_old)) {
         why.Set(APP_REPLACE_KEPT, 0, PathText(target));
         return false;
     }
-    // The temporary file is created private; the saved file gets the old
-    // file's access, its list read from the file found (by its name where
-    // the system shows no descriptors), or that of a new file.
-    const std::string held = "/proc/self/fd/" + std::to_string(target.m_file.m_fd);
+    // Only the superuser may give a file away: another's file keeps its
+    // owner by being written itself.
+    if (target.m_exists && S_ISREG(target.m_old.st_mode) && !MayKeepOwner(target.m_old))
+        return WriteInPlace(target, data, size, why, watch);
+    // The saved file gets the old file's access, its list read from the
+    // file found (by its name where the system shows no descriptors), else
+    // the one asked for, else what the system gives any file made there
+    // (the folder's default list, or the umask): made so, and read back.
     const CappFileAccess old =
-        target.m_exists
-            ? CappFileAccess::Of(target.m_old, ::access(held.c_str(), F_OK) == 0
-                                                   ? held
-                                                   : Join(target.m_folderText, target.m_name))
-            : CappFileAccess();
+        target.m_exists ? CappFileAccess::Of(target.m_old, HeldName(target.m_file.m_fd, target.m_name, target))
+                        : CappFileAccess();
+    const bool asMade = !old.IsKnown() && !whenNew.IsKnown();
     std::string temp;
-    const int descriptor = MakeTemporary(target, temp);
+    const int descriptor = MakeTemporary(target, temp, asMade ? 0666 : 0600);
     if (descriptor < 0) {
         why.Set(APP_REPLACE_FOLDER, errno, FolderText(target));
         return false;
     }
+    CappFileAccess made;
+    struct stat status{};
+    if (asMade && ::fstat(descriptor, &status) == 0)
+        made = CappFileAccess::Of(status, HeldName(descriptor, temp, target));
+    // Until it takes the old file's place, no one else may read it.
+    if (asMade)
+        ::fchmod(descriptor, S_IRUSR | S_IWUSR);
     bool ok = WriteAll(descriptor, data, size);
     int error = errno;
     // Without this the rename may reach the disk before the data does.
@@ -354,7 +502,7 @@ bool appReplaceFile(const wxString& given, const char* data, size_t size, const 
     }
     // Only now that the new file will take the old one's place: until then
     // no one else may read it.
-    if (ok && !(old.IsKnown() ? old : whenNew).GiveTo(descriptor))
+    if (ok && !(old.IsKnown() ? old : asMade ? made : whenNew).GiveTo(descriptor))
         why.SetListNotKept(PathText(target));
     struct stat saved{};
     if (ok && watch && ::fstat(descriptor, &saved) == 0)
@@ -364,9 +512,16 @@ bool appReplaceFile(const wxString& given, const char* data, size_t size, const 
         error = errno;
     }
     appReplaceStep step = APP_REPLACE_DATA;
+    const int folder = target.m_folder.m_fd;
+    // Another's save while this one was written and flushed: the window
+    // left is the rename's own.
+    if (ok && watch && !watch->MayStillReplace(target.m_exists ? CappFileStamp::Of(target.m_old) : CappFileStamp(),
+                                               StampAt(target))) {
+        ok = false;
+        step = APP_REPLACE_KEPT;
+    }
     // The folder took the new file: what stops the rename is the old one
     // (another user's, where only an entry's owner may remove it).
-    const int folder = target.m_folder.m_fd;
     if (ok && ::renameat(folder, temp.c_str(), folder, target.m_name.c_str()) != 0) {
         ok = false;
         error = errno;
@@ -374,7 +529,8 @@ bool appReplaceFile(const wxString& given, const char* data, size_t size, const 
     }
     if (!ok) {
         ::unlinkat(folder, temp.c_str(), 0);
-        why.Set(step, error, step == APP_REPLACE_FILE ? PathText(target) : FolderText(target));
+        why.Set(step, step == APP_REPLACE_KEPT ? 0 : error,
+                step == APP_REPLACE_DATA ? FolderText(target) : PathText(target));
         return false;
     }
     return FlushFolder(target, why);

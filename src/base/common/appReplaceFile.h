@@ -11,17 +11,27 @@
 // target is the file the name leads to, through symbolic links, which stay;
 // a link on the way, to a folder too, in a folder that another user may
 // write (through its group or as everyone), is refused and nothing is written
-// unless the link is the user's or the folder owner's. The name is
+// unless the link is the user's or the superuser's. The name is
 // walked from folders held open, so the links checked are those followed.
 // The new file keeps the old one's owner, group, permissions and access
 // control list as far as the user may give them (CappFileAccess), but never a
 // set-user-ID, set-group-ID or sticky bit, or takes whenNew's where there was
-// no old file; a list that cannot be kept leaves the new file to its owner
+// no old file, or else what the system gives any file made in the folder (its
+// default access list, else the umask); a list that cannot be kept leaves the new file to its owner
 // alone, and failure's note says so. Watch, where given, is asked before
 // anything is written whether a file changed since it was seen may be
-// replaced (a refusal fails with APP_REPLACE_KEPT), and learns the new file. The new file's data reach the disk before the rename and the rename
+// replaced (a refusal fails with APP_REPLACE_KEPT), asked again just before
+// the rename where the file there is no longer the one found, and learns the
+// new file. The new file's data reach the disk before the rename and the rename
 // reaches the disk after it, so a power cut leaves the old file or the new
-// one, never a part of either. False when the new data may not be in the
+// one, never a part of either. Where a new file could not be given the old
+// one's owner and group (only the superuser may give a file away, and its
+// owner only a group of its own), the data are written into the old file
+// itself, which keeps them all: a copy of its old content is flushed beside
+// it first, put back should the write or its flush fail, and removed once
+// the new content is flushed (a power cut meanwhile leaves the copy); a file
+// the user may not read, which could not be copied, is refused
+// (APP_REPLACE_COPY). False when the new data may not be in the
 // file: the user may not write the old file, or the new file's write, flush
 // or rename failed (the old file is left untouched), or the folder's flush
 // failed after the rename. A folder that cannot be opened for reading, or

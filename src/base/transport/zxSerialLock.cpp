@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -115,4 +116,32 @@ long zxSerialLockFileHolder(const std::string& device, const std::vector<std::st
         }
     }
     return 0;
+}
+
+void zxProcessNames(long pid, std::string& program, std::string& user)
+{
+    program.clear();
+    user.clear();
+    const std::string folder = "/proc/" + std::to_string(pid);
+    struct stat st{};
+    if (pid <= 0 || ::stat(folder.c_str(), &st) != 0)
+        return;
+    const int fd = ::open((folder + "/comm").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        char name[64];
+        const ssize_t got = ::read(fd, name, sizeof name);
+        ::close(fd);
+        if (got > 0)
+            program.assign(name, size_t(got));
+        while (!program.empty() && IsBlank(program.back()))
+            program.pop_back();
+    }
+    // The folder is the process's user's.
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(st.st_uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
+        user = found->pw_name;
+    else
+        user = std::to_string(st.st_uid);
 }

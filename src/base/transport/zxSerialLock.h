@@ -15,3 +15,8 @@ void zxSetSerialLockFolders(std::vector<std::string> folders);
 // the port: the folder may be written by every user, and an empty file, a
 // word, a link, a FIFO, a folder or a process that has ended is stale.
 long zxSerialLockFileHolder(const std::string& device, const std::vector<std::string>& folders);
+
+// The program a process runs and the user it runs as, to name in a message;
+// empty where the system does not tell (the process has ended, or the system
+// hides other users' processes).
+void zxProcessNames(long pid, std::string& program, std::string& user);

@@ -13,6 +13,7 @@
 #include "devices/manager/xhwBoxes.h"
 #include "common/gumStringIds.h"
 #include "transport/zxMessageBox.h"
+#include "transport/zxSerialLock.h"
 
 #include <algorithm>
 #include <wx/intl.h>
@@ -372,6 +373,22 @@ int CdocDoc::TakeLoggerForHeld()
     }
 }
 
+namespace {
+
+// The program a process runs and its user; false where the system does not
+// tell both.
+bool HolderKnown(long pid, wxString& program, wxString& user)
+{
+    std::string name;
+    std::string owner;
+    zxProcessNames(pid, name, owner);
+    program = wxString::FromUTF8(name);
+    user = wxString::FromUTF8(owner);
+    return !program.empty() && !user.empty();
+}
+
+} // namespace
+
 void CdocDoc::ShowNoLogger(bool late) const
 {
     // A wait that ran out while a logger was still being identified found
@@ -385,9 +402,15 @@ void CdocDoc::ShowNoLogger(bool late) const
     int port = 0;
     wxString path;
     long holder = 0;
+    wxString program;
+    wxString user;
     CxhwBoxes* boxes = xhwGetBoxes();
     if (!boxes || !boxes->GetHeldPort(port, path, holder))
         zxMessageBox(_("No logger found"));
+    else if (holder > 0 && HolderKnown(holder, program, user))
+        // A teacher then knows whom to ask.
+        zxMessageBox(wxString::Format(_("No logger found. Serial port %d (%s) is in use by %s of %s, process %ld."),
+                                      port, path, program, user, holder));
     else if (holder > 0)
         zxMessageBox(wxString::Format(_("No logger found. Serial port %d (%s) is in use by another program, process %ld."),
                                       port, path, holder));

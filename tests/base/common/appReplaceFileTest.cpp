@@ -1,11 +1,14 @@
 #include "common/appOptionsFile.h"
 #include "common/appReplaceFile.h"
+#include "support/testAccessList.h"
 #include "support/testEnvironment.h"
 #include "support/testOrdinaryUser.h"
 #include "support/testWait.h"
 
 #include <cerrno>
 #include <csignal>
+#include <ctime>
+#include <fcntl.h>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -60,6 +63,17 @@ protected:
         return pattern;
     }
 
+    // For a test as an ordinary user (a pupil of kPupils): the user, its own
+    // group, and a folder it can reach.
+    void MeetThePupil()
+    {
+        ASSERT_TRUE(qvtest::Nobody(m_user, m_own));
+        m_root = Reachable();
+        ASSERT_FALSE(m_root.empty());
+    }
+    static constexpr uid_t kTeacher = 64105;
+    static constexpr gid_t kPupils = 64102;
+
     // Makes a folder with its owner and mode.
     static void MakeFolder(const std::string& dir, uid_t owner, mode_t mode)
     {
@@ -71,6 +85,9 @@ protected:
     std::string m_dir;
     std::string m_path;
     std::vector<std::string> m_reachable;
+    uid_t m_user = 0;
+    gid_t m_own = 0;
+    std::string m_root;
 };
 
 } // namespace
@@ -140,6 +157,48 @@ TEST_F(ReplaceFile, AFolderThatCannotBeFlushedHereIsNoFailure)
     }
 }
 
+// A save by another pupil while this one's new file is written and flushed is
+// asked about too, just before the rename: No keeps their file, and the new
+// one goes; Yes replaces it. A save that found nothing changed asks nothing.
+TEST_F(ReplaceFile, AFileChangedWhileTheNewOneIsFlushedIsAskedAbout)
+{
+    const struct
+    {
+        const char* name;
+        bool meanwhile; // another's save during the flush
+        bool answer;
+        const char* left;
+        int asked;
+    } cases[] = {
+        {"unchanged", false, false, "new", 0},
+        {"kept", true, false, "theirs", 1},
+        {"replaced", true, true, "new", 1},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(Replace(m_path, "old"));
+        int asked = 0;
+        CappReplaceWatch watch(CappFileStamp::Of(m_path), [&] { return ++asked, c.answer; });
+        appSetFlushHook([&](int, bool folder) {
+            if (!folder && c.meanwhile) {
+                // A second later: the disk may keep times coarser than saves.
+                qvtest::WriteFile(m_path + ".theirs", "theirs");
+                const timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) + 1, 0}};
+                ::utimensat(AT_FDCWD, (m_path + ".theirs").c_str(), times, 0);
+                std::filesystem::rename(m_path + ".theirs", m_path);
+            }
+            return 0;
+        });
+        CappReplaceFailure failure;
+        EXPECT_EQ(appReplaceFile(m_path, "new", 3, CappFileAccess(), &failure, &watch), c.answer || !c.meanwhile)
+            << c.name;
+        appSetFlushHook({});
+        EXPECT_EQ(failure.GetStep(), c.answer || !c.meanwhile ? APP_REPLACE_NONE : APP_REPLACE_KEPT) << c.name;
+        EXPECT_EQ(asked, c.asked) << c.name;
+        EXPECT_EQ(qvtest::ReadFile(m_path), c.left) << c.name;
+        EXPECT_EQ(FilesIn(m_dir), 1u) << c.name;
+    }
+}
+
 // The options and settings files go through the same flushed replacement.
 TEST_F(ReplaceFile, OptionsFilesAreFlushedToo)
 {
@@ -196,10 +255,11 @@ TEST_F(ReplaceFile, ASaveThroughLinksReplacesTheFileTheyLeadTo)
 
 // In a folder that another user may write (/tmp, a class folder open to all,
 // or one a class's group may write), a symbolic link is followed only for the
-// link's owner or the folder's: another user's link there may lead to a file
-// of the user's, which a save must then leave as it is. Each link on the way
-// counts, a link to a folder on the way too, and the options files are
-// written the same way.
+// link's owner or the superuser: another user's link there may lead to a file
+// of the user's, which a save must then leave as it is, the folder owner's
+// too where that is just another pupil. Each link on the way counts, a link
+// to a folder on the way too, and the options files are written the same
+// way.
 TEST_F(ReplaceFile, AnotherUsersLinkInASharedFolderIsNotFollowed)
 {
     QV_SKIP_UNLESS_SUPERUSER("to make another user's link");
@@ -218,12 +278,14 @@ TEST_F(ReplaceFile, AnotherUsersLinkInASharedFolderIsNotFollowed)
     {
         const char* folder;
         mode_t mode;
-    } folders[] = {{"home", 0755}, {"shared", 01777}, {"open", 0777}, {"closed", 01775}, {"class", 02775}};
+    } folders[] = {{"home", 0755}, {"shared", 01777}, {"open", 0777}, {"closed", 01775}, {"class", 02775}, {"project", 02775}};
     for (const auto& f : folders) {
         fs::create_directories(root + "/" + f.folder);
         ASSERT_EQ(::chmod((root + "/" + f.folder).c_str(), f.mode), 0);
     }
     ASSERT_EQ(::chown((root + "/home").c_str(), user, group), 0);
+    // Another pupil's, for a group project.
+    ASSERT_EQ(::chown((root + "/project").c_str(), other, group), 0);
     const struct
     {
         const char* link;
@@ -247,6 +309,9 @@ TEST_F(ReplaceFile, AnotherUsersLinkInASharedFolderIsNotFollowed)
         {"shared/evil", home.c_str(), other, false, "/notes.txt"},
         {"shared/ours", home.c_str(), user, true, "/notes.txt"},
         {"home/through.qvd", "../shared/evil/notes.txt", user, false, ""},
+        {"project/theirs.qvd", notes.c_str(), other, false, ""},
+        {"project/sub", home.c_str(), other, false, "/notes.txt"},
+        {"project/mine.qvd", notes.c_str(), user, true, ""},
     };
     for (const auto& c : cases) {
         const std::string link = root + "/" + c.link;
@@ -274,11 +339,12 @@ TEST_F(ReplaceFile, AnotherUsersLinkInASharedFolderIsNotFollowed)
 
 // A saved file never carries the set-user-ID, set-group-ID or sticky bit,
 // whoever's file it replaces: another user's set-user-ID file in a class
-// folder, saved by the user, would become the user's, and run as the user
-// for whoever may write it. Where the user cannot keep the old file's group,
-// the group's access goes as well. Until the new file takes its place it is
-// the user's alone: another user's file in a shared folder (as /tmp), which
-// the save may not replace, lends it no access meanwhile.
+// folder, were it replaced by a new file of the user's, would run as the
+// user for whoever may write it; written in place, it stays its owner's, and
+// the system takes the bits off as for any write by another user. Until a
+// new file takes the old one's place it is the user's alone: another user's
+// file in a shared folder (as /tmp), which the save may not replace, lends it
+// no access meanwhile.
 TEST_F(ReplaceFile, ASavedFileCarriesNoSetIdBitAndOpensToNoOneEarly)
 {
     QV_SKIP_UNLESS_SUPERUSER("to make another user's file");
@@ -291,9 +357,13 @@ TEST_F(ReplaceFile, ASavedFileCarriesNoSetIdBitAndOpensToNoOneEarly)
     // Whether the new file could be read or written by others before its
     // rename, seen where its data are flushed.
     bool opened = false;
+    std::string file;
     appSetFlushHook([&](int descriptor, bool folder) {
         struct stat status{};
-        opened = opened || (!folder && ::fstat(descriptor, &status) == 0 && (status.st_mode & 077) != 0);
+        struct stat old{};
+        const bool made = !folder && ::fstat(descriptor, &status) == 0 &&
+                          (::stat(file.c_str(), &old) != 0 || old.st_ino != status.st_ino);
+        opened = opened || (made && (status.st_mode & 077) != 0);
         return 0;
     });
     const struct
@@ -308,14 +378,14 @@ TEST_F(ReplaceFile, ASavedFileCarriesNoSetIdBitAndOpensToNoOneEarly)
         {"own-set-user", 0777, user, group, 04755, "saved 0755, the user's"},
         {"own-set-group", 0777, user, group, 02750, "saved 0750, the user's"},
         {"own-sticky", 0777, user, group, 01644, "saved 0644, the user's"},
-        {"their-set-user", 0777, other, other, 04777, "saved 0707, the user's"},
-        {"their-set-ids", 0777, other, other, 06777, "saved 0707, the user's"},
+        {"their-set-user", 0777, other, other, 04777, "saved 0777, another's"},
+        {"their-set-ids", 0777, other, other, 06777, "saved 0777, another's"},
         {"their-shared", 01777, other, other, 0606, "refused 0606, another's"},
     };
     for (const auto& c : cases) {
         const std::string folder = root + "/" + c.name;
         MakeFolder(folder, 0, c.folderMode);
-        const std::string file = folder + "/results.qvd";
+        file = folder + "/results.qvd";
         qvtest::WriteFile(file, "old");
         ASSERT_EQ(::chown(file.c_str(), c.owner, c.group), 0) << c.name;
         ASSERT_EQ(::chmod(file.c_str(), c.mode), 0) << c.name;
@@ -404,4 +474,129 @@ TEST_F(ReplaceFile, ALinkSwappedWhileSavingIsFollowedOnlyAsChecked)
     EXPECT_EQ(qvtest::ReadFile(notes), "old");
     EXPECT_EQ(qvtest::ReadFile(run), "new");
     EXPECT_EQ(FilesIn(home), 2u); // no temporary file left
+}
+
+// A save never changes who owns a file or who may use it. Where the new file
+// could not be given the old one's owner and group (another user's file the
+// user may write, or the user's own of a group the user is not in), the new
+// content is written into the file itself, a copy of the old kept beside it
+// until the write is flushed: the owner, group, mode and access list stay as
+// they were. A write that fails part-way puts the old content back; a file
+// the user may not read, which could not be copied, is refused. Nothing is
+// left beside the file.
+TEST_F(ReplaceFile, ASaveKeepsWhoOwnsTheFileAndWhoMayUseIt)
+{
+    QV_SKIP_UNLESS_SUPERUSER("to act as a pupil on another user's file");
+    ASSERT_NO_FATAL_FAILURE(MeetThePupil());
+    const gid_t staff = 64103;
+    const std::string entry = "u:" + std::to_string(m_user) + ":rw-";
+    const struct
+    {
+        const char* name;
+        uid_t owner;
+        gid_t group;
+        mode_t mode;
+        std::string list; // none when empty
+        int failFlush;    // the file flush that fails, 0: none
+        std::string after;
+    } cases[] = {
+        {"marks", kTeacher, staff, 0640, "u::rw-," + entry + ",g::r--,m::rw-,o::---", 0, "saved new"},
+        {"their-group", kTeacher, kPupils, 0660, "", 0, "saved new"},
+        {"own-foreign", m_user, staff, 0660, "", 0, "saved new"},
+        {"mine", m_user, kPupils, 0640, "", 0, "saved new"},
+        {"marks-failed", kTeacher, staff, 0640, "u::rw-," + entry + ",g::r--,m::rw-,o::---", 2,
+         "refused (" + std::to_string(APP_REPLACE_DATA) + ") old"},
+        {"write-only", kTeacher, kPupils, 0620, "", 0, "refused (" + std::to_string(APP_REPLACE_COPY) + ") old"},
+    };
+    for (const auto& c : cases) {
+        const std::string folder = m_root + "/" + c.name;
+        MakeFolder(folder, 0, 02777);
+        const std::string file = folder + "/marks.qvd";
+        qvtest::WriteFile(file, "old");
+        ASSERT_EQ(::chown(file.c_str(), c.owner, c.group), 0) << c.name;
+        ASSERT_EQ(::chmod(file.c_str(), c.mode), 0) << c.name;
+        std::string refused;
+        if (!c.list.empty() && !qvtest::SetList(file, c.list, refused))
+            GTEST_SKIP() << refused;
+        const std::string before = qvtest::AccessOf(file);
+        int flushes = 0;
+        appSetFlushHook([&](int descriptor, bool folder) {
+            const bool fail = !folder && ++flushes == c.failFlush;
+            return fail ? (errno = EIO, -1) : ::fsync(descriptor);
+        });
+        const std::string report = qvtest::AsOrdinaryUser(
+            [&] {
+                CappReplaceFailure failure;
+                if (appReplaceFile(file, "new", 3, CappFileAccess(), &failure))
+                    return std::string("saved ");
+                return "refused (" + std::to_string(failure.GetStep()) + ") ";
+            },
+            {m_own, kPupils});
+        appSetFlushHook({});
+        EXPECT_EQ(report + qvtest::ReadFile(file), c.after) << c.name;
+        EXPECT_EQ(qvtest::AccessOf(file), before) << c.name;
+        EXPECT_EQ(FilesIn(folder), 1u) << c.name; // no copy left
+    }
+}
+
+// In a folder that lets only a file's owner replace it (sticky: 1777, or a
+// class's 3775), a save over another pupil's file that the user may write
+// says that the folder stops it, not the file.
+TEST_F(ReplaceFile, ASaveStoppedByAStickyFolderSaysSo)
+{
+    QV_SKIP_UNLESS_SUPERUSER("to act as a pupil on another user's file");
+    ASSERT_NO_FATAL_FAILURE(MeetThePupil());
+    for (const mode_t mode : {mode_t(01777), mode_t(03775)}) {
+        const std::string folder = m_root + "/" + std::to_string(mode);
+        MakeFolder(folder, 0, mode);
+        ASSERT_EQ(::chown(folder.c_str(), 0, kPupils), 0);
+        ASSERT_EQ(::chmod(folder.c_str(), mode), 0);
+        const std::string file = folder + "/run.qvd";
+        qvtest::WriteFile(file, "old");
+        ASSERT_EQ(::chown(file.c_str(), kTeacher, kPupils), 0);
+        ASSERT_EQ(::chmod(file.c_str(), 0664), 0);
+        const std::string report = qvtest::AsOrdinaryUser(
+            [&] {
+                CappReplaceFailure failure;
+                return appReplaceFile(file, "new", 3, CappFileAccess(), &failure) ? std::string("saved")
+                                                                                  : failure.Reason().utf8_string();
+            },
+            {m_own, kPupils});
+        EXPECT_EQ(report, "The folder \"" + folder + "\" lets only a file's owner replace it, and \"" + file +
+                              "\" is another user's.")
+            << mode;
+        EXPECT_EQ(qvtest::ReadFile(file), "old");
+    }
+}
+
+// Another's file being written in place that another save puts a new file in
+// place of, while the copy of the old is made, is left to that save: the new
+// file stays as it was put there, nothing is left beside it, and the save
+// says why.
+TEST_F(ReplaceFile, AFileReplacedWhileItsCopyIsMadeIsLeftToThatSave)
+{
+    QV_SKIP_UNLESS_SUPERUSER("to act as a pupil on another user's file");
+    ASSERT_NO_FATAL_FAILURE(MeetThePupil());
+    const std::string folder = m_root;
+    ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+    const std::string file = folder + "/run.qvd";
+    qvtest::WriteFile(file, "old");
+    ASSERT_EQ(::chown(file.c_str(), kTeacher, kTeacher), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+    appSetFlushHook([&](int, bool folder) {
+        if (!folder) {
+            qvtest::WriteFile(file + ".theirs", "theirs");
+            std::filesystem::rename(file + ".theirs", file);
+        }
+        return 0;
+    });
+    const std::string report = qvtest::AsOrdinaryUser([&] {
+        CappReplaceFailure failure;
+        return appReplaceFile(file, "new", 3, CappFileAccess(), &failure) ? std::string("saved")
+                                                                          : failure.Reason().utf8_string();
+    });
+    appSetFlushHook({});
+    EXPECT_EQ(report, "\"" + file + "\" was replaced by another save meanwhile: save again to replace it.");
+    EXPECT_EQ(qvtest::ReadFile(file), "theirs");
+    EXPECT_EQ(FilesIn(folder), 1u);
 }

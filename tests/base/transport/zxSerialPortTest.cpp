@@ -1,6 +1,7 @@
 // Test label: threads
 #include "emulators/emuPty.h"
 #include "emulators/emuPtyLogger.h"
+#include "support/testOrdinaryUser.h"
 #include "support/testTerminal.h"
 #include "support/testTimeOuts.h"
 #include "support/testWait.h"
@@ -12,6 +13,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -22,7 +24,9 @@
 #include <memory>
 #include <numeric>
 #include <pthread.h>
+#include <pwd.h>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -523,6 +527,44 @@ TEST(SerialPortLocks, OnlyALockNamingALivingProcessKeepsThePortFromOpening)
             std::filesystem::remove(lock);
     }
     std::filesystem::remove_all(dir);
+}
+
+// The process a lock names is told by its program and its user, so that a
+// teacher knows whom to ask; a process that has ended tells nothing.
+TEST(SerialPortLocks, AHolderIsNamedByItsProgramAndUser)
+{
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    uid_t user = ::geteuid();
+    gid_t group = ::getegid();
+    if (user == 0)
+        ASSERT_TRUE(qvtest::Nobody(user, group));
+    const pid_t holder = ::fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        ::prctl(PR_SET_NAME, "minicom");
+        if (::geteuid() == 0 && (::setgid(group) != 0 || ::setuid(user) != 0))
+            ::_exit(1);
+        (void)!::write(ready[1], "r", 1);
+        ::pause();
+        ::_exit(0);
+    }
+    char byte = 0;
+    ::close(ready[1]);
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(ready[0]);
+    std::string program;
+    std::string name;
+    zxProcessNames(holder, program, name);
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    EXPECT_EQ(program, "minicom");
+    const passwd* entry = ::getpwuid(user);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(name, entry->pw_name);
+    zxProcessNames(holder, program, name);
+    EXPECT_EQ(program + name, "");
 }
 
 // A port another process holds under its lock, as a terminal program does,

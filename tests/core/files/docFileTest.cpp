@@ -6,11 +6,13 @@
 #include "files/gumFile.h"
 #include "files/gumFileStreams.h"
 #include "files/zxTextInputStream.h"
+#include "support/testAccessList.h"
 #include "support/testEnvironment.h"
 #include "support/testWait.h"
 
 #include <clocale>
 #include <csignal>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <sys/prctl.h>
@@ -454,6 +456,46 @@ TEST_F(DataFile, ReplacingAFileThatCannotBeWrittenKeepsTheOldOne)
     EXPECT_EQ(left.size(), 1u);
 
     EXPECT_FALSE(qvtest::Replace(dir + "/missing/run.qvd", "x"));
+}
+
+// A file that Save, an export or a template makes anew gets what the system
+// gives any file made in its folder, as the shell's does: the folder's
+// default access list where it has one, which the umask does not touch, else
+// the umask's permissions.
+TEST_F(DataFile, ANewFileGetsWhatItsFolderGivesAnyNewFile)
+{
+    const struct
+    {
+        const char* name;
+        const char* defaults; // the folder's default list; none when empty
+        mode_t umask;
+    } cases[] = {
+        {"plain", "", 022},
+        {"plain-private", "", 077},
+        {"class", "u::rwx,u:64105:rwx,g::rwx,m::rwx,o::---", 022},
+        {"class-private", "u::rwx,u:64105:rwx,g::rwx,m::rwx,o::---", 077},
+    };
+    const std::string root = qvtest::MakeTempDir("new-access");
+    CdocDoc doc;
+    Fill(doc);
+    for (const auto& c : cases) {
+        const std::string folder = root + "/" + c.name;
+        ASSERT_EQ(::mkdir(folder.c_str(), 0775), 0);
+        std::string refused;
+        if (*c.defaults && !qvtest::SetList(folder, c.defaults, refused, "system.posix_acl_default"))
+            GTEST_SKIP() << refused;
+        const mode_t was = ::umask(c.umask);
+        const int shell = ::open((folder + "/shell").c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+        for (int format : {DOC_FORMAT_OWN, DOC_FORMAT_CSV, DOC_FORMAT_TEMPLATE}) {
+            const std::string name = folder + "/made" + std::to_string(format);
+            CgumFile file;
+            EXPECT_TRUE(file.WriteFile(name, doc, format)) << c.name << " " << format;
+            EXPECT_EQ(qvtest::AccessOf(name), qvtest::AccessOf(folder + "/shell")) << c.name << " " << format;
+        }
+        ::umask(was);
+        ASSERT_GE(shell, 0);
+        ::close(shell);
+    }
 }
 
 // Every line up to the longest allowed is read with its result, a line of

@@ -22,6 +22,8 @@
 #include <cstdlib>
 #include <functional>
 #include <vector>
+#include <pwd.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <csignal>
 #include <fstream>
@@ -577,16 +579,28 @@ INSTANTIATE_TEST_SUITE_P(Timings, LateLogger,
                                          LateStart{"SilentWhileTheMetersRunAndTheWaitGivenUp", SILENT, false, true}),
                          CaseName<LateStart>);
 
-// A process that lives until the test ends, for a lock file to name.
+// A process that lives until the test ends, for a lock file to name, named
+// as a terminal program.
 class CtestLivingProcess
 {
 public:
-    CtestLivingProcess() : m_pid(::fork())
+    CtestLivingProcess()
     {
+        int named[2];
+        if (::pipe(named) != 0)
+            return;
+        m_pid = ::fork();
         if (m_pid == 0) {
+            ::prctl(PR_SET_NAME, "minicom");
+            (void)!::write(named[1], "n", 1);
             ::pause();
             ::_exit(0);
         }
+        char byte = 0;
+        ::close(named[1]);
+        if (m_pid > 0)
+            (void)!::read(named[0], &byte, 1);
+        ::close(named[0]);
     }
     ~CtestLivingProcess()
     {
@@ -598,7 +612,7 @@ public:
     pid_t Pid() const { return m_pid; }
 
 private:
-    pid_t m_pid;
+    pid_t m_pid = -1;
 };
 
 // How a Start finds the logger gone from the meters.
@@ -679,7 +693,9 @@ TEST_P(LoggerGone, AStartSaysWhatItsOwnWaitFound)
         }));
         SetAnswering(true);
         for (std::string& text : told) {
-            text = wxString::Format(wxString(text), wxString(PortPath(kPort)), long(holder->Pid())).ToStdString();
+            text = wxString::Format(wxString(text), wxString(PortPath(kPort)), ::getpwuid(::geteuid())->pw_name,
+                                    long(holder->Pid()))
+                       .ToStdString();
         }
         break;
     }
@@ -720,7 +736,7 @@ INSTANTIATE_TEST_SUITE_P(
                     GoneStart{"SilentOnItsPortAfterARun", SILENT_AFTER_RUN, {"No logger found"}},
                     GoneStart{"ItsPortHeldByALock",
                               HELD_BY_A_LOCK,
-                              {"No logger found. Serial port 1 (%s) is in use by another program, process %ld."}},
+                              {"No logger found. Serial port 1 (%s) is in use by minicom of %s, process %ld."}},
                     GoneStart{"AnotherBeingIdentifiedAsTheWaitEnds", FOUND_AS_WAIT_ENDS, {"No logger found"}}),
     CaseName<GoneStart>);
 

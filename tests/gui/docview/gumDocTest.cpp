@@ -9,6 +9,7 @@
 #include "common/gumStringIds.h"
 #include "gui/docview/docCommandsTest.h"
 #include "support/guiSupport.h"
+#include "support/testAccessList.h"
 #include "support/testBoxes.h"
 #include "support/testEnvironment.h"
 #include "support/testOrdinaryUser.h"
@@ -527,58 +528,8 @@ std::string BoxesText(const std::vector<CzxBoxCall>& calls)
     return text;
 }
 
-const char kAccessList[] = "system.posix_acl_access";
-
-// An access control list in getfacl's short form, "u::rw-,u:64105:rw-,g::r--,
-// m::rw-,o::---", as the system keeps it, and back ("" for none).
-std::string ListBytes(const std::string& text)
-{
-    std::string bytes("\2\0\0\0", 4);
-    std::stringstream entries(text);
-    for (std::string entry; std::getline(entries, entry, ',');) {
-        const size_t colon = entry.find(':', 2);
-        const std::string id = entry.substr(2, colon - 2);
-        const std::string perms = entry.substr(colon + 1);
-        const uint16_t tag = entry[0] == 'u' ? (id.empty() ? 0x01 : 0x02)
-                             : entry[0] == 'g' ? (id.empty() ? 0x04 : 0x08)
-                             : entry[0] == 'm' ? 0x10
-                                               : 0x20;
-        const uint16_t perm = (perms[0] == 'r' ? 4 : 0) | (perms[1] == 'w' ? 2 : 0) | (perms[2] == 'x' ? 1 : 0);
-        const uint32_t number = id.empty() ? 0xFFFFFFFFu : uint32_t(std::stoul(id));
-        const unsigned char raw[8] = {uint8_t(tag),         uint8_t(tag >> 8),     uint8_t(perm),
-                                      uint8_t(perm >> 8),   uint8_t(number),       uint8_t(number >> 8),
-                                      uint8_t(number >> 16), uint8_t(number >> 24)};
-        bytes.append(reinterpret_cast<const char*>(raw), sizeof raw);
-    }
-    return bytes;
-}
-
-std::string ListOf(const std::string& path)
-{
-    char bytes[1024];
-    const ssize_t size = ::getxattr(path.c_str(), kAccessList, bytes, sizeof bytes);
-    std::string text;
-    for (ssize_t at = 4; at + 8 <= size; at += 8) {
-        const unsigned tag = uint8_t(bytes[at]) | uint8_t(bytes[at + 1]) << 8;
-        const unsigned perm = uint8_t(bytes[at + 2]);
-        const uint32_t id = uint32_t(uint8_t(bytes[at + 4])) | uint32_t(uint8_t(bytes[at + 5])) << 8 |
-                            uint32_t(uint8_t(bytes[at + 6])) << 16 | uint32_t(uint8_t(bytes[at + 7])) << 24;
-        text += text.empty() ? "" : ",";
-        text += tag <= 0x02 ? "u:" : tag <= 0x08 ? "g:" : tag == 0x10 ? "m:" : "o:";
-        text += (tag == 0x02 || tag == 0x08) ? std::to_string(id) + ":" : ":";
-        text += std::string(perm & 4 ? "r" : "-") + (perm & 2 ? "w" : "-") + (perm & 1 ? "x" : "-");
-    }
-    return text;
-}
-
-// Gives the file the list; false where its file system takes none.
-bool SetList(const std::string& path, const std::string& text, std::string& refused)
-{
-    if (::setxattr(path.c_str(), kAccessList, ListBytes(text).data(), ListBytes(text).size(), 0) == 0)
-        return true;
-    refused = std::string("the file system of ") + path + " refuses access control lists: " + std::strerror(errno);
-    return false;
-}
+using qvtest::ListOf;
+using qvtest::SetList;
 
 } // namespace
 
@@ -806,7 +757,7 @@ TEST_F(SavedRun, ASaveOverAFileChangedOnTheDiskAsksFirst)
         NONE,
         WRITTEN,    // other bytes into the same file
         SAME_SIZE,  // the same size, a nanosecond later
-        REPLACED,   // a new file renamed over it
+        REPLACED,   // a new file renamed over it, a second later
         DELETED,
         OPENED,     // written, then opened again: the one seen
         SAVED_AS,   // written, then Save As another, existing name
@@ -857,10 +808,16 @@ TEST_F(SavedRun, ASaveOverAFileChangedOnTheDiskAsksFirst)
             ASSERT_EQ(::utimensat(AT_FDCWD, run.c_str(), times, 0), 0);
             break;
         }
-        case REPLACED:
+        case REPLACED: {
+            // A second later: a disk that keeps times to a few milliseconds
+            // could give it the same time as the save just before.
             qvtest::WriteFile(run + ".new", theirs);
+            timespec times[2] = {before.st_atim, before.st_mtim};
+            ++times[1].tv_sec;
+            ASSERT_EQ(::utimensat(AT_FDCWD, (run + ".new").c_str(), times, 0), 0);
             std::filesystem::rename(run + ".new", run);
             break;
+        }
         case DELETED: std::filesystem::remove(run); break;
         case OPENED:
             qvtest::WriteFile(run, theirs);
@@ -917,8 +874,8 @@ TEST_F(SavedRun, ASaveOverAnotherUsersFileInAStickyFolderMakesNothing)
         uid_t owner;
         std::string report;
     } cases[] = {
-        {"theirs", 64105, "made 0; not saved, modified\nerror: Sorry, could not save the file \"%s\". | You do "
-                          "not have permission to change the file \"%s\".\n"},
+        {"theirs", 64105, "made 0; not saved, modified\nerror: Sorry, could not save the file \"%s\". | The "
+                          "folder \"%d\" lets only a file's owner replace it, and \"%s\" is another user's.\n"},
         {"mine", user, "made 1; saved\n"},
     };
     for (const auto& c : cases) {
@@ -952,6 +909,8 @@ TEST_F(SavedRun, ASaveOverAnotherUsersFileInAStickyFolderMakesNothing)
         std::string expected = c.report;
         for (size_t at; (at = expected.find("%s")) != std::string::npos;)
             expected.replace(at, 2, run);
+        if (const size_t at = expected.find("%d"); at != std::string::npos)
+            expected.replace(at, 2, folder);
         EXPECT_EQ("made " + std::to_string(made) + "; " + report, expected) << c.name;
         EXPECT_EQ(qvtest::ReadFile(run) == "old", c.owner != user) << c.name;
     }
@@ -1007,12 +966,11 @@ TEST_F(SavedRun, AnAccessListThatCannotBeKeptLeavesTheFileToItsOwner)
 }
 
 // A save replaces the file the name leads to, as the user found it: a file
-// of a class's group stays the class's, a group the user may not give the
-// new file loses its access, a set-user-ID or set-group-ID bit is not kept,
-// and a symbolic link stays a link to the file that gets the data. An access
-// control list stays as it was (its mask stands in the group's bits), but
-// for the owning group's entry where that group is not kept. A second save
-// does so again.
+// of a class's group stays the class's, a group the user may not give a new
+// file keeps its access (the file is written in place), a set-user-ID or
+// set-group-ID bit is not kept, and a symbolic link stays a link to the file
+// that gets the data. An access control list stays as it was (its mask
+// stands in the group's bits). A second save does so again.
 TEST_F(SavedRun, ASaveKeepsTheGroupTheModeAndTheLink)
 {
     QV_SKIP_UNLESS_SUPERUSER("to make a user of two groups");
@@ -1035,7 +993,7 @@ TEST_F(SavedRun, ASaveKeepsTheGroupTheModeAndTheLink)
         const char* listAfter;
     } cases[] = {
         {"class", false, classGroup, 0640, 0640, "", ""},
-        {"foreign", false, foreign, 0660, 0600, "", ""},
+        {"foreign", false, foreign, 0660, 0660, "", ""},
         {"linked", true, classGroup, 0640, 0640, "", ""},
         {"set-ids", false, classGroup, 06750, 0750, "", ""},
         {"listed", false, classGroup, 0600, 0660, "u::rw-,u:64105:rw-,g::---,m::rw-,o::---",
@@ -1043,7 +1001,7 @@ TEST_F(SavedRun, ASaveKeepsTheGroupTheModeAndTheLink)
         {"listed-linked", true, classGroup, 0640, 0640, "u::rw-,g::r--,g:64103:r--,m::r--,o::---",
          "u::rw-,g::r--,g:64103:r--,m::r--,o::---"},
         {"listed-foreign", false, foreign, 0600, 0660, "u::rw-,u:64105:rw-,g::r--,m::rw-,o::---",
-         "u::rw-,u:64105:rw-,g::---,m::rw-,o::---"},
+         "u::rw-,u:64105:rw-,g::r--,m::rw-,o::---"},
     };
     std::string refused;
     for (const auto& c : cases) {
@@ -1079,9 +1037,7 @@ TEST_F(SavedRun, ASaveKeepsTheGroupTheModeAndTheLink)
             ASSERT_EQ(::stat(run.c_str(), &status), 0) << c.name;
             EXPECT_EQ(status.st_mode & 07777, c.modeAfter) << c.name << " " << channel;
             EXPECT_EQ(status.st_uid, user) << c.name << " " << channel;
-            if (c.group != foreign) {
-                EXPECT_EQ(status.st_gid, c.group) << c.name << " " << channel;
-            }
+            EXPECT_EQ(status.st_gid, c.group) << c.name << " " << channel;
             ASSERT_EQ(::lstat(name.c_str(), &status), 0) << c.name;
             EXPECT_EQ(S_ISLNK(status.st_mode), c.linked) << c.name << " " << channel;
             EXPECT_EQ(ListOf(run), c.listAfter) << c.name << " " << channel;
