@@ -5,6 +5,7 @@
 #include "app/gumHelpController.h"
 #include "app/gumHtmlFilter.h"
 #include "common/gumHelpers.h"
+#include "common/gumIds.h"
 #include "app/gumTestHooks.h"
 #include "app/gumWaitPresenter.h"
 #include "dialogs/gudBTChooser.h"
@@ -327,8 +328,34 @@ bool CgumApp::PressHelpButton(wxKeyEvent& event)
     return true;
 }
 
+int CgumApp::PassRunPress(wxEvent& event)
+{
+    const CdocDoc* doc = GetCurrentDocDoc();
+    if (!doc || !doc->m_startUnderWay || !m_frame)
+        return 0;
+    const wxEventType type = event.GetEventType();
+    if (type == wxEVT_MENU || type == wxEVT_TOOL) {
+        const int id = event.GetId();
+        return id == ID_START || id == ID_STOP || id == ID_STORE ? -1 : 0;
+    }
+    if (type != wxEVT_CHAR_HOOK && type != wxEVT_KEY_DOWN)
+        return 0;
+    const int id = m_frame->RunCommandOfKey(static_cast<wxKeyEvent&>(event));
+    if (id == 0)
+        return 0;
+    // As the key map gives it, but now: the wait holds the posted commands.
+    wxCommandEvent command(wxEVT_MENU, id);
+    command.SetEventObject(m_frame);
+    m_frame->GetEventHandler()->ProcessEvent(command);
+    return 1;
+}
+
 int CgumApp::FilterEvent(wxEvent& event)
 {
+    // What is pressed for the run while its start waits is held for it.
+    if (m_waitPresenter && m_waitPresenter->IsWaiting())
+        if (const int pass = PassRunPress(event); pass != 0)
+            return pass;
     if (m_waitPresenter) {
         const int waiting = m_waitPresenter->Filter(event);
         if (waiting != -1)

@@ -29,6 +29,9 @@ public:
     CbarTool* CreateToolBar();
     void CreateMenuBar();
     int FilterKey(wxKeyEvent& event);
+    // The command of Start, Stop or Store that a key gives the frame, by the
+    // key map or the menus' keys; 0 for any other key or one not the frame's.
+    int RunCommandOfKey(const wxKeyEvent& event);
     void FitContent();
 
     CgumWin* m_content = nullptr;
