@@ -1,5 +1,6 @@
 #include "app/gumApp.h"
 
+#include "app/barSide.h"
 #include "app/gumDocManager.h"
 #include "app/gumFrame.h"
 #include "app/gumHelpController.h"
@@ -7,6 +8,7 @@
 #include "common/gumHelpers.h"
 #include "common/gumIds.h"
 #include "app/gumTestHooks.h"
+#include "app/gumWin.h"
 #include "app/gumWaitPresenter.h"
 #include "dialogs/gudBTChooser.h"
 #include "docview/gumDoc.h"
@@ -92,6 +94,12 @@ bool CgumApp::OnInit()
 {
     gumInstallBoxPresenter();
     m_waitPresenter = std::make_unique<CgumWaitPresenter>();
+    // A start that waits shows the run's buttons already: a press of them
+    // is held for the run.
+    m_waitPresenter->m_onBegin = [this] {
+        if (m_frame && m_frame->m_content && m_frame->m_content->m_sideBar)
+            m_frame->m_content->m_sideBar->UpdateIfChanged(false);
+    };
     zxSetWaitPresenter(m_waitPresenter.get());
     CzxBTDevice::SetChooser(&gudChooseBTDevice);
 
@@ -418,6 +426,9 @@ bool CgumAppState::Changed()
         if (CgumDoc* doc = wxGetApp().GetCurrentDocument()) {
             state = doc->m_doc.m_state;
             activity = doc->m_doc.m_activity;
+            // A start under way shows the buttons of its run.
+            if (doc->m_doc.m_startUnderWay)
+                state = DOC_STATE_RUNNING;
         }
     }
     const bool changed = state != m_state || activity != m_activity;

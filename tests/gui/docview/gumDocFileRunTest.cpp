@@ -961,11 +961,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 } // namespace
 
-// Snapshot from the ready window on the serial pH logger: F9 typed while the
-// start waits for the logger, Store on the side bar and F12 typed while the
-// run waits for its first reading are taken once it comes, in that order:
-// two rows of that reading, then the run ends. With the logger gone, a
-// Snapshot's message says that the F9 typed during its wait was not taken.
+// Snapshot from the ready window on the serial pH logger: Store on the side
+// bar, which shows it at once, and F9 typed while the start waits for the
+// logger, F9 and F12 typed while the run waits for its first reading, are
+// taken once it comes, in that order: three rows of that reading, then the
+// run ends. With the logger gone, a Snapshot's message says that the F9
+// typed during its wait was not taken.
 TEST_F(FileRun, PressesWhileASnapshotWaitsAreTakenOrToldOf)
 {
     NewDocument();
@@ -976,6 +977,7 @@ TEST_F(FileRun, PressesWhileASnapshotWaitsAreTakenOrToldOf)
         return false;
     }));
     CbarActivity& activityBar = *m_frame->m_content->m_boxesPanel->m_activityBar;
+    CbarSide& side = *m_frame->m_content->m_sideBar;
     qvtest::CtestCommandCount stores(ID_STORE);
     qvtest::CtestCommandCount stops(ID_STOP);
     m_boxes->m_calls.clear();
@@ -984,12 +986,14 @@ TEST_F(FileRun, PressesWhileASnapshotWaitsAreTakenOrToldOf)
     const auto held = std::make_shared<std::atomic<bool>>(true);
     xhwGetBoxes()->SetSamplingHook([held] { qvtest::WaitUntil([held] { return !*held; }); });
     {
-        // The logger answers the start only once F9 has come.
+        // The logger answers the start only once both presses have come.
         m_emu->Hold(true);
         qvtest::CtestWaitTap tap([&] {
             if (stores.m_count == 0) {
+                EXPECT_NE(side.FindById(ID_STORE), nullptr) << "Store shows where Start was";
+                EXPECT_TRUE(qvtest::ClickTool(side, ID_STORE, 0));
                 qvtest::TypeKey(WXK_F9);
-                EXPECT_TRUE(qvtest::PumpUntil([&] { return stores.m_count > 0; }));
+                EXPECT_TRUE(qvtest::PumpUntil([&] { return stores.m_count > 1; }));
             }
             m_emu->Hold(false);
         });
@@ -998,7 +1002,8 @@ TEST_F(FileRun, PressesWhileASnapshotWaitsAreTakenOrToldOf)
     }
     m_emu->Hold(false);
     ASSERT_EQ(Run().m_state, DOC_STATE_RUNNING);
-    ASSERT_TRUE(qvtest::ClickTool(*m_frame->m_content->m_sideBar, ID_STORE, 0));
+    qvtest::TypeKey(WXK_F9);
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return stores.m_count > 2; }));
     qvtest::TypeKey(WXK_F12);
     ASSERT_TRUE(qvtest::PumpUntil([&] { return stops.m_count > 0; }));
     EXPECT_EQ(Run().m_state, DOC_STATE_RUNNING);
@@ -1006,7 +1011,7 @@ TEST_F(FileRun, PressesWhileASnapshotWaitsAreTakenOrToldOf)
     *held = false;
     xhwGetBoxes()->SetSamplingHook(nullptr);
     ASSERT_TRUE(qvtest::PumpUntil([this] { return Run().m_state == DOC_STATE_STOPPED; }));
-    EXPECT_EQ(Run().m_data.m_records, 2);
+    EXPECT_EQ(Run().m_data.m_records, 3);
     ExpectInput1Reads(kRaw);
     EXPECT_TRUE(Said().empty());
 
@@ -1024,5 +1029,5 @@ TEST_F(FileRun, PressesWhileASnapshotWaitsAreTakenOrToldOf)
         EXPECT_GE(tap.Waits(), 1);
     }
     EXPECT_EQ(Said(), std::vector<std::string>{"No logger found\nPressed while waiting and not taken: Store."});
-    EXPECT_EQ(Run().m_data.m_records, 2);
+    EXPECT_EQ(Run().m_data.m_records, 3);
 }
