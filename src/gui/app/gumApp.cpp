@@ -348,7 +348,7 @@ int CgumApp::PassRunPress(wxEvent& event)
     }
     if (type != wxEVT_CHAR_HOOK && type != wxEVT_KEY_DOWN)
         return 0;
-    const int id = m_frame->RunCommandOfKey(static_cast<wxKeyEvent&>(event));
+    const int id = m_frame->RunCommandOfKey(static_cast<wxKeyEvent&>(event), m_waitPresenter->GetWindow());
     if (id == 0)
         return 0;
     // As the key map gives it, but now: the wait holds the posted commands.

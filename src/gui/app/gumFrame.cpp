@@ -309,9 +309,11 @@ int CgumFrame::FilterKey(wxKeyEvent& event)
     return 1;
 }
 
-int CgumFrame::RunCommandOfKey(const wxKeyEvent& event)
+int CgumFrame::RunCommandOfKey(const wxKeyEvent& event, const wxWindow* waitWindow)
 {
-    if (KeyIsElsewhere(event, *this))
+    const auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+    const bool inWait = waitWindow && window && wxGetTopLevelParent(const_cast<wxWindow*>(window)) == waitWindow;
+    if (!inWait && KeyIsElsewhere(event, *this))
         return 0;
     const int code = event.GetKeyCode();
     for (const int id : {ID_START, ID_STOP, ID_STORE}) {

@@ -4,6 +4,7 @@
 #include "app/barSide.h"
 #include "app/gumDocManager.h"
 #include "app/gumFrame.h"
+#include "app/gumWaitPresenter.h"
 #include "app/gumWin.h"
 #include "common/gumIds.h"
 #include "devices/manager/xhwBoxes.h"
@@ -281,4 +282,28 @@ TEST_F(SnapshotStores, TheSideBarAndTheKeysWhileTheFirstReadingIsAwaited)
     }
     EXPECT_TRUE(m_boxes->m_calls.empty());
     Doc()->Modify(false);
+}
+
+// Once a start's wait has shown its window, which takes the focus, a key
+// typed there is still a press for the run: F12 is held for it.
+TEST_F(SnapshotStores, AKeyTypedInTheWaitsWindowIsHeldForTheRun)
+{
+    ASSERT_NO_FATAL_FAILURE(NewDocument());
+    CgumFrame& frame = *m_app->m_frame;
+    ASSERT_TRUE(qvtest::PumpUntil([&] {
+        if (frame.IsActive())
+            return true;
+        frame.Raise();
+        return false;
+    }));
+    CgumWaitPresenter& wait = *m_app->m_waitPresenter;
+    Run().m_startUnderWay = true;
+    wait.Begin();
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return wait.Step() && wait.GetWindow() && wait.GetWindow()->IsActive(); }));
+    qvtest::TypeKey(WXK_F12);
+    EXPECT_TRUE(qvtest::PumpUntil([&] { return wait.Step() && !Run().m_heldPresses.empty(); }));
+    EXPECT_EQ(Run().m_heldPresses, std::vector<int>{DOC_PRESS_STOP});
+    wait.End();
+    Run().m_heldPresses.clear();
+    Run().m_startUnderWay = false;
 }
