@@ -21,6 +21,7 @@
 class CxutFetchFile;
 #include <functional>
 #include <optional>
+#include <vector>
 #include <wx/string.h>
 
 enum
@@ -52,6 +53,14 @@ enum
     DOC_RESULT_NOT_PREPARED = 11,
     // No logger answered the start.
     DOC_RESULT_NO_LOGGER = 12,
+};
+
+// Start, Stop and Store as the user presses them (CdocDoc::Press).
+enum
+{
+    DOC_PRESS_START = 1,
+    DOC_PRESS_STOP = 2,
+    DOC_PRESS_STORE = 3,
 };
 
 // What a start routine is doing for template matching (the document's
@@ -219,7 +228,21 @@ public:
     // The one message of a start that found no logger: "No logger found", or
     // where the wait for one being identified ran out (late), that it did not
     // answer in time.
-    void ShowNoLogger(bool late) const;
+    void ShowNoLogger(bool late);
+
+    // Start, Stop and Store pressed by key, menu or button. While a start
+    // waits for the logger, or a snapshot run for its first reading, a press
+    // is held for that start and taken, in the order pressed, once the run
+    // has the reading; a Stop or Start with nothing held before it in a
+    // started run acts at once.
+    void Press(int press);
+    // Whether a press of this kind now would be held (its command stays
+    // enabled for it).
+    bool HoldsPress(int press) const;
+    // Takes the held presses that can be taken now. A Start among them
+    // begins only where mayStart (not within the tick): otherwise it is
+    // posted to come back here.
+    void TakeHeldPresses(bool mayStart);
 
     // The fetch of a logger's stored file, chosen in the fetch dialog: the
     // logger manager downloads it, each working tick moves what arrived
@@ -316,6 +339,12 @@ public:
     // windows, and a start asked for meanwhile, such as by the logger's
     // button, is refused).
     bool m_startUnderWay = false;
+    // Not saved: the presses held for the start under way or for its run's
+    // first reading, in order, and when the first was held (gumCommandTime).
+    std::vector<int> m_heldPresses;
+    int64_t m_heldSince = 0;
+    bool m_takingHeld = false;
+    bool m_heldStartPosted = false;
     // Not saved: while a new set-up's start on held readings asks its
     // questions, the set-up those readings were taken with.
     std::optional<CxhwSetup> m_readingsSetup;
@@ -411,6 +440,13 @@ private:
     // Stop and a lost link: a run started on held rows that ended before its
     // first reading leaves the document as it was.
     void EndRun();
+    void ActOnPress(int press);
+    // After a start: its held presses are taken, or where it did not leave
+    // its run going, told of as not taken.
+    void SettleHeldPresses(int result);
+    // The sentence naming the held presses that will not be taken, which
+    // are let go; empty when none was held.
+    wxString LetHeldPressesGo();
     // A start on a ready document: finds the logger, then starts the run.
     int StartOnReady(int activity);
     // Before a run on no readings: waits for a logger being identified, asks

@@ -144,7 +144,8 @@ void CdocDoc::OnLinkBroken(uint32_t run)
         BackToReady();
     else
         EndRun();
-    zxMessageBox(_("Link to logger broken"));
+    const wxString held = LetHeldPressesGo();
+    zxMessageBox(_("Link to logger broken") + (held.empty() ? wxString() : zxNewLine() + held));
 }
 
 void CdocDoc::OnBoxRefresh()

@@ -45,9 +45,9 @@ void ShowNoTriggerSensor()
     zxMessageBox(_("No suitable sensor connected"));
 }
 
-void ShowLoggerLate()
+wxString LoggerLateText()
 {
-    zxMessageBox(_("The logger did not answer in time. Check that the logger is connected and try again."));
+    return _("The logger did not answer in time. Check that the logger is connected and try again.");
 }
 
 // Marks a start under way for as long as it lasts. The logger's button
@@ -162,20 +162,22 @@ int CdocDoc::StartFrom(bool allowed, int code, int (CdocDoc::*fromStopped)())
         return DOC_RESULT_NOT_ALLOWED;
     if (RefuseWhileInstalling())
         return DOC_RESULT_REFUSED;
-    const StartUnderWay guard(*this);
-    if (m_state == DOC_STATE_STOPPED) {
-        const bool held = KeepBeforeStart();
-        int result = 0;
-        if (m_data.m_dataSource == DATA_SOURCE_FILE)
-            result = MatchAndStart(code);
-        else if (result = TakeLoggerForHeld(); result == DOC_RESULT_DONE)
-            result = (this->*fromStopped)();
-        SettleKeptStart(result, held);
-        return result;
+    int result = DOC_RESULT_DONE;
+    {
+        const StartUnderWay guard(*this);
+        if (m_state == DOC_STATE_STOPPED) {
+            const bool held = KeepBeforeStart();
+            if (m_data.m_dataSource == DATA_SOURCE_FILE)
+                result = MatchAndStart(code);
+            else if (result = TakeLoggerForHeld(); result == DOC_RESULT_DONE)
+                result = (this->*fromStopped)();
+            SettleKeptStart(result, held);
+        } else if (m_state == DOC_STATE_READY) {
+            result = StartOnReady(m_activity);
+        }
     }
-    if (m_state == DOC_STATE_READY)
-        return StartOnReady(m_activity);
-    return DOC_RESULT_DONE;
+    SettleHeldPresses(result);
+    return result;
 }
 
 int CdocDoc::Start()
@@ -241,19 +243,25 @@ int CdocDoc::ApplyChosenSetup(const CxhwSetup& setup)
 {
     if (!CanStartFromSetup() || m_startUnderWay)
         return DOC_RESULT_NOT_ALLOWED;
-    const StartUnderWay guard(*this);
-    const bool held = m_state == DOC_STATE_STOPPED;
-    CxhwSetup before = m_setup;
-    m_setup = setup;
-    if (!held)
-        return ApplySetup();
-    m_readingsSetup = before;
-    const bool kept = KeepBeforeStart();
-    const int result = ApplySetup();
-    SettleKeptStart(result, kept);
-    m_readingsSetup.reset();
-    if (result != DOC_RESULT_DONE)
-        m_setup = before;
+    int result = DOC_RESULT_DONE;
+    {
+        const StartUnderWay guard(*this);
+        const bool held = m_state == DOC_STATE_STOPPED;
+        CxhwSetup before = m_setup;
+        m_setup = setup;
+        if (!held) {
+            result = ApplySetup();
+        } else {
+            m_readingsSetup = before;
+            const bool kept = KeepBeforeStart();
+            result = ApplySetup();
+            SettleKeptStart(result, kept);
+            m_readingsSetup.reset();
+            if (result != DOC_RESULT_DONE)
+                m_setup = before;
+        }
+    }
+    SettleHeldPresses(result);
     return result;
 }
 
@@ -389,12 +397,15 @@ bool HolderKnown(long pid, wxString& program, wxString& user)
 
 } // namespace
 
-void CdocDoc::ShowNoLogger(bool late) const
+void CdocDoc::ShowNoLogger(bool late)
 {
+    // The presses held for the start are told of with it.
+    const wxString held = LetHeldPressesGo();
+    const wxString after = held.empty() ? wxString() : zxNewLine() + held;
     // A wait that ran out while a logger was still being identified found
     // one, only too slow to answer.
     if (late) {
-        ShowLoggerLate();
+        zxMessageBox(LoggerLateText() + after);
         return;
     }
     // The logger may be on a port another program holds: the user can end
@@ -406,16 +417,19 @@ void CdocDoc::ShowNoLogger(bool late) const
     wxString user;
     CxhwBoxes* boxes = xhwGetBoxes();
     if (!boxes || !boxes->GetHeldPort(port, path, holder))
-        zxMessageBox(_("No logger found"));
+        zxMessageBox(_("No logger found") + after);
     else if (holder > 0 && HolderKnown(holder, program, user))
         // A teacher then knows whom to ask.
         zxMessageBox(wxString::Format(_("No logger found. Serial port %d (%s) is in use by %s of %s, process %ld."),
-                                      port, path, program, user, holder));
+                                      port, path, program, user, holder)
+                     + after);
     else if (holder > 0)
         zxMessageBox(wxString::Format(_("No logger found. Serial port %d (%s) is in use by another program, process %ld."),
-                                      port, path, holder));
+                                      port, path, holder)
+                     + after);
     else
-        zxMessageBox(wxString::Format(_("No logger found. Serial port %d (%s) is in use by another program."), port, path));
+        zxMessageBox(wxString::Format(_("No logger found. Serial port %d (%s) is in use by another program."), port, path)
+                     + after);
 }
 
 // ---- Start routines ------------------------------------------------------
@@ -840,7 +854,8 @@ int CdocDoc::Store()
 bool CdocDoc::TakeSnapshot()
 {
     int raw[DOC_RAW_VALUES];
-    while (TakeReading(raw))
+    // A held Store takes the reading its run waited for, not the later ones.
+    while (!m_takingHeld && TakeReading(raw))
         m_data.SetCurrentValues(raw, false, false);
     // Before the logger's first reading there is nothing to store: the row
     // would hold no reading, only what the run started with.

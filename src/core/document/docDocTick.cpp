@@ -35,6 +35,8 @@ void CdocDoc::OnTimerTick()
             TickRun();
         else if (m_state == DOC_STATE_FETCHING)
             TickFetch();
+        if (!m_heldPresses.empty())
+            TakeHeldPresses(false);
         OnAutoScrollTick();
     }
     m_timerRecursionLock = false;
@@ -212,9 +214,16 @@ void CdocDoc::TickSnapshot()
     const int readings = WaitingReadings();
     for (int k = 0; k < readings; ++k) {
         int raw[DOC_RAW_VALUES];
+        const bool first = !m_runReadingTaken;
         if (!TakeReading(raw))
             break;
         m_data.SetCurrentValues(raw, false, false);
+        // The presses held for the run take its first reading.
+        if (first && !m_heldPresses.empty()) {
+            TakeHeldPresses(false);
+            if (m_state != DOC_STATE_RUNNING)
+                return;
+        }
     }
     m_control.UpdateOutputs();
     UpdateViews(HINT_NEW_DATA, nullptr);

@@ -114,7 +114,9 @@ void CbarBase::OnToolClick(wxCommandEvent& event)
     const unsigned long time = event.GetTimestamp() ? event.GetTimestamp() : gtk_get_current_event_time();
     const long doubleClickMs = wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC, this);
     // The window system's times are 32-bit milliseconds that wrap.
-    const bool second = time != 0 && m_clickTime != 0 && m_rebuiltSinceClick
+    // Store in Start's place is the next press for the run just begun, not
+    // a slip that would end or leave it: it is taken.
+    const bool second = time != 0 && m_clickTime != 0 && m_rebuiltSinceClick && event.GetId() != ID_STORE
                         && uint32_t(time - m_clickTime) < uint32_t(std::max(doubleClickMs, 0L));
     m_clickTime = time;
     m_rebuiltSinceClick = false;

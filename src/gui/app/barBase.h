@@ -46,8 +46,8 @@ private:
     // The second click of a double click whose first changed the tools lands
     // on the tool that took the first one's place (New where Stop was): it
     // is dropped within the system's double-click time, as the window system
-    // times the clicks. A click it does not time (none is the user's) is
-    // never taken for one.
+    // times the clicks, unless it lands on Store. A click it does not time
+    // (none is the user's) is never taken for one.
     void OnToolClick(wxCommandEvent& event);
 
     // The window system's time of the last click, 0 none.

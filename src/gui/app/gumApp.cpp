@@ -1,11 +1,14 @@
 #include "app/gumApp.h"
 
+#include "app/barSide.h"
 #include "app/gumDocManager.h"
 #include "app/gumFrame.h"
 #include "app/gumHelpController.h"
 #include "app/gumHtmlFilter.h"
 #include "common/gumHelpers.h"
+#include "common/gumIds.h"
 #include "app/gumTestHooks.h"
+#include "app/gumWin.h"
 #include "app/gumWaitPresenter.h"
 #include "dialogs/gudBTChooser.h"
 #include "docview/gumDoc.h"
@@ -91,6 +94,12 @@ bool CgumApp::OnInit()
 {
     gumInstallBoxPresenter();
     m_waitPresenter = std::make_unique<CgumWaitPresenter>();
+    // A start that waits shows the run's buttons already: a press of them
+    // is held for the run.
+    m_waitPresenter->m_onBegin = [this] {
+        if (m_frame && m_frame->m_content && m_frame->m_content->m_sideBar)
+            m_frame->m_content->m_sideBar->UpdateIfChanged(false);
+    };
     zxSetWaitPresenter(m_waitPresenter.get());
     CzxBTDevice::SetChooser(&gudChooseBTDevice);
 
@@ -327,8 +336,34 @@ bool CgumApp::PressHelpButton(wxKeyEvent& event)
     return true;
 }
 
+int CgumApp::PassRunPress(wxEvent& event)
+{
+    const CdocDoc* doc = GetCurrentDocDoc();
+    if (!doc || !doc->m_startUnderWay || !m_frame)
+        return 0;
+    const wxEventType type = event.GetEventType();
+    if (type == wxEVT_MENU || type == wxEVT_TOOL) {
+        const int id = event.GetId();
+        return id == ID_START || id == ID_STOP || id == ID_STORE ? -1 : 0;
+    }
+    if (type != wxEVT_CHAR_HOOK && type != wxEVT_KEY_DOWN)
+        return 0;
+    const int id = m_frame->RunCommandOfKey(static_cast<wxKeyEvent&>(event), m_waitPresenter->GetWindow());
+    if (id == 0)
+        return 0;
+    // As the key map gives it, but now: the wait holds the posted commands.
+    wxCommandEvent command(wxEVT_MENU, id);
+    command.SetEventObject(m_frame);
+    m_frame->GetEventHandler()->ProcessEvent(command);
+    return 1;
+}
+
 int CgumApp::FilterEvent(wxEvent& event)
 {
+    // What is pressed for the run while its start waits is held for it.
+    if (m_waitPresenter && m_waitPresenter->IsWaiting())
+        if (const int pass = PassRunPress(event); pass != 0)
+            return pass;
     if (m_waitPresenter) {
         const int waiting = m_waitPresenter->Filter(event);
         if (waiting != -1)
@@ -391,6 +426,9 @@ bool CgumAppState::Changed()
         if (CgumDoc* doc = wxGetApp().GetCurrentDocument()) {
             state = doc->m_doc.m_state;
             activity = doc->m_doc.m_activity;
+            // A start under way shows the buttons of its run.
+            if (doc->m_doc.m_startUnderWay)
+                state = DOC_STATE_RUNNING;
         }
     }
     const bool changed = state != m_state || activity != m_activity;

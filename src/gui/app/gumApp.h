@@ -65,6 +65,10 @@ public:
 
 private:
     bool PressHelpButton(wxKeyEvent& event);
+    // While a start waits for the logger: -1 for Start, Stop and Store by
+    // menu or bar, which go on to the document; 1 for their keys, given to
+    // it here; 0 for anything else.
+    int PassRunPress(wxEvent& event);
 };
 
 wxDECLARE_APP(CgumApp);

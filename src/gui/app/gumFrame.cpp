@@ -20,8 +20,11 @@
 #include "views/guvTableWin.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
+#include <wx/accel.h>
 #include <wx/dialog.h>
+#include <wx/menu.h>
 #include <wx/textentry.h>
 
 wxBEGIN_EVENT_TABLE(CgumFrame, wxDocParentFrame)
@@ -304,6 +307,26 @@ int CgumFrame::FilterKey(wxKeyEvent& event)
         return -1;
     gumPostCommand(id, 0);
     return 1;
+}
+
+int CgumFrame::RunCommandOfKey(const wxKeyEvent& event, const wxWindow* waitWindow)
+{
+    const auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+    const bool inWait = waitWindow && window && wxGetTopLevelParent(const_cast<wxWindow*>(window)) == waitWindow;
+    if (!inWait && KeyIsElsewhere(event, *this))
+        return 0;
+    const int code = event.GetKeyCode();
+    for (const int id : {ID_START, ID_STOP, ID_STORE}) {
+        if (event.GetModifiers() == wxMOD_NONE)
+            for (const PlainKey& key : kPlainKeys)
+                if (key.code == code && key.command == id)
+                    return id;
+        const wxMenuItem* item = GetMenuBar() ? GetMenuBar()->FindItem(id) : nullptr;
+        const std::unique_ptr<wxAcceleratorEntry> accel(item ? item->GetAccel() : nullptr);
+        if (accel && accel->GetKeyCode() == code && accel->GetFlags() == event.GetModifiers())
+            return id;
+    }
+    return 0;
 }
 
 void CgumFrame::OnCycleUserLevel(wxCommandEvent& event)

@@ -29,6 +29,10 @@ public:
     CbarTool* CreateToolBar();
     void CreateMenuBar();
     int FilterKey(wxKeyEvent& event);
+    // The command of Start, Stop or Store that a key gives the frame, by the
+    // key map or the menus' keys; 0 for any other key or one not the frame's.
+    // A key typed in the window that shows a start's wait is the frame's.
+    int RunCommandOfKey(const wxKeyEvent& event, const wxWindow* waitWindow = nullptr);
     void FitContent();
 
     CgumWin* m_content = nullptr;

@@ -33,6 +33,8 @@ void CgumWaitPresenter::Begin()
     m_cancelled = false;
     m_watch.Start();
     wxBeginBusyCursor();
+    if (m_onBegin)
+        m_onBegin();
 }
 
 bool CgumWaitPresenter::Step()

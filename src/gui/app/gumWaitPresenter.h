@@ -1,6 +1,7 @@
 #pragma once
 #include "transport/zxWaitBox.h"
 
+#include <functional>
 #include <wx/stopwatch.h>
 
 class wxDialog;
@@ -25,6 +26,10 @@ public:
     int Filter(wxEvent& event);
     // The window that says the program waits, once it shows.
     wxDialog* GetWindow() const { return m_window; }
+
+    // Run as a wait begins, before any of its steps: what must show the
+    // wait at once (no idle time comes until it is over).
+    std::function<void()> m_onBegin;
 
 private:
     void ShowWindow();

@@ -221,6 +221,15 @@ void RunSetUp(CgumDoc& d, wxCommandEvent&)
         Doc(d).SetActivity(ACTIVITY_AUTOLOG);
 }
 
+// A held Start posted back by the document comes with its press as value.
+void PressStart(CgumDoc& d, wxCommandEvent& event)
+{
+    if (event.GetInt() == DOC_PRESS_START)
+        Doc(d).TakeHeldPresses(true);
+    else
+        Doc(d).Press(DOC_PRESS_START);
+}
+
 // ---- The logger's push button -------------------------------------------
 
 bool MarksByButton(const CdocDoc& doc)
@@ -266,7 +275,7 @@ void ButtonClick(CgumDoc& d, wxCommandEvent& event)
         case ACTIVITY_SNAPSHOT:
         case ACTIVITY_SCOPE:
             if (doc.CanStore())
-                doc.Store();
+                doc.Press(DOC_PRESS_STORE);
             break;
         default:
             if (doc.CanStart())
@@ -299,7 +308,7 @@ void ButtonHold(CgumDoc& d, wxCommandEvent& event)
     case DOC_STATE_FETCHING:
     case DOC_STATE_RUNNING:
         if (doc.IsBusy())
-            doc.Stop();
+            doc.Press(DOC_PRESS_STOP);
         break;
     case DOC_STATE_STOPPED:
         gumPostCommand(wxID_NEW, 0);
@@ -410,18 +419,18 @@ const Command kCommands[] = {
      [](CgumDoc& d) { return Doc(d).m_table.m_elapsed; }},
     {ID_TABLE_DATE, kNoGate, [](CgumDoc& d, wxCommandEvent&) { Doc(d).m_table.m_date = !Doc(d).m_table.m_date; },
      HoldsData, [](CgumDoc& d) { return Doc(d).m_table.m_date; }},
-    {ID_START, kNoGate, [](CgumDoc& d, wxCommandEvent&) { Doc(d).Start(); },
-     [](CgumDoc& d) { return Doc(d).CanStart(); }, nullptr},
+    {ID_START, kNoGate, PressStart, [](CgumDoc& d) { return Doc(d).CanStart() || Doc(d).HoldsPress(DOC_PRESS_START); },
+     nullptr},
     {ID_START_OVERLAY, kNoGate, [](CgumDoc& d, wxCommandEvent&) { Doc(d).StartOverlay(); },
      [](CgumDoc& d) { return Doc(d).CanStartOverlay(); }, nullptr},
     {ID_RESTART, kNoGate, [](CgumDoc& d, wxCommandEvent&) { Doc(d).Restart(); },
      [](CgumDoc& d) { return Doc(d).CanRestart(); }, nullptr},
-    {ID_STOP, kNoGate, [](CgumDoc& d, wxCommandEvent&) { Doc(d).Stop(); }, [](CgumDoc& d) { return Doc(d).IsBusy(); },
-     nullptr},
+    {ID_STOP, kNoGate, [](CgumDoc& d, wxCommandEvent&) { Doc(d).Press(DOC_PRESS_STOP); },
+     [](CgumDoc& d) { return Doc(d).IsBusy() || Doc(d).HoldsPress(DOC_PRESS_STOP); }, nullptr},
     {ID_MARK, FEATURE_MARK, [](CgumDoc& d, wxCommandEvent&) { Doc(d).Mark(); },
      [](CgumDoc& d) { return Doc(d).CanMark(); }, nullptr},
-    {ID_STORE, kNoGate, [](CgumDoc& d, wxCommandEvent&) { Doc(d).Store(); },
-     [](CgumDoc& d) { return Doc(d).CanStore(); }, nullptr},
+    {ID_STORE, kNoGate, [](CgumDoc& d, wxCommandEvent&) { Doc(d).Press(DOC_PRESS_STORE); },
+     [](CgumDoc& d) { return Doc(d).CanStore() || Doc(d).HoldsPress(DOC_PRESS_STORE); }, nullptr},
     {ID_OVERLAY, FEATURE_OVERLAY, [](CgumDoc& d, wxCommandEvent&) { Doc(d).m_overlay = !Doc(d).m_overlay; },
      [](CgumDoc& d) { return Doc(d).IsOverlayAllowed(); }, [](CgumDoc& d) { return Doc(d).IsOverlayActive(); }},
     {ID_CONTROL, kNoGate, [](CgumDoc& d, wxCommandEvent&) { d.EditControlOutputs(6); }, HasControlOutput, nullptr},

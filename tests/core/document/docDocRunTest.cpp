@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
+#include <vector>
 
 namespace {
 
@@ -587,4 +589,156 @@ TEST_F(DocumentRun, AStoppedSnapshotShowsItsLastStoredRow)
     back->m_owner = &owner;
     ASSERT_TRUE(qvtest::ReadDocBytes(*back, qvtest::WriteDocBytes(m_doc)));
     expectRow(*back, "opened again");
+}
+
+namespace {
+
+struct HeldPresses
+{
+    const char* name;
+    std::vector<int> presses;
+    int rows;     // stored by the run once its first reading came
+    bool running; // the run still going after them
+};
+
+void PrintTo(const HeldPresses& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class DocumentPresses : public DocumentRun, public testing::WithParamInterface<HeldPresses>
+{
+};
+
+constexpr int kStart = DOC_PRESS_START;
+constexpr int kStop = DOC_PRESS_STOP;
+constexpr int kStore = DOC_PRESS_STORE;
+
+} // namespace
+
+// Pressed while a snapshot run waits for its first reading, Store, Stop and
+// Start are taken in order once it comes: each Store stores that reading, not
+// a later one, a Stop behind them ends the run with them, and nothing is
+// said. A Stop with nothing before it ends the run at once.
+TEST_P(DocumentPresses, WhileTheFirstReadingIsAwaitedAreTakenInOrder)
+{
+    const HeldPresses& c = GetParam();
+    m_doc.SetActivity(ACTIVITY_SNAPSHOT);
+    ASSERT_EQ(m_doc.Start(), DOC_RESULT_DONE);
+    for (int press : c.presses)
+        m_doc.Press(press);
+    EXPECT_EQ(m_doc.m_data.m_logNext, 0);
+    Queue(3, 10);
+    m_doc.OnTimerTick();
+    EXPECT_EQ(m_doc.m_state, c.running ? DOC_STATE_RUNNING : DOC_STATE_STOPPED);
+    ASSERT_EQ(m_doc.m_data.m_logNext, c.rows);
+    for (int row = 0; row < c.rows; ++row)
+        EXPECT_FLOAT_EQ(Sensor(0)->m_samples[row], 10.0f) << row;
+    EXPECT_TRUE(m_doc.m_heldPresses.empty());
+    EXPECT_TRUE(m_boxesShown.m_calls.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Presses, DocumentPresses,
+                         testing::Values(HeldPresses{"Store", {kStore}, 1, true},
+                                         HeldPresses{"StoreStoreStop", {kStore, kStore, kStop}, 2, false},
+                                         HeldPresses{"StopAlone", {kStop}, 0, false},
+                                         HeldPresses{"StartAgainIsNotTakenTwice", {kStart, kStore}, 1, true}),
+                         [](const testing::TestParamInfo<HeldPresses>& info) { return info.param.name; });
+
+// A Start held behind a Stop begins the next run outside the tick; what was
+// pressed after it is that run's, taken at its own first reading.
+TEST_F(DocumentRun, AStartHeldBehindAStopBeginsTheNextRun)
+{
+    m_doc.SetActivity(ACTIVITY_SNAPSHOT);
+    m_doc.m_overlay = false;
+    ASSERT_EQ(m_doc.Start(), DOC_RESULT_DONE);
+    for (int press : {kStore, kStop, kStart, kStore})
+        m_doc.Press(press);
+    Queue(1, 10);
+    m_doc.OnTimerTick();
+    EXPECT_EQ(m_doc.m_state, DOC_STATE_STOPPED);
+    EXPECT_EQ(m_doc.m_data.m_records, 1);
+    EXPECT_EQ(m_doc.m_heldPresses, (std::vector<int>{kStart, kStore}));
+    // As the posted command brings it back.
+    m_doc.TakeHeldPresses(true);
+    ASSERT_EQ(m_doc.m_state, DOC_STATE_RUNNING);
+    EXPECT_EQ(m_doc.m_heldPresses, std::vector<int>{kStore});
+    Queue(2, 50);
+    m_doc.OnTimerTick();
+    EXPECT_EQ(m_doc.m_data.m_logNext, 1);
+    EXPECT_FLOAT_EQ(Sensor(0)->m_samples[0], 50.0f);
+    EXPECT_TRUE(m_boxesShown.m_calls.empty());
+}
+
+namespace {
+
+// Presses Store and Stop while a replacing start asks whether the readings
+// may go, then answers.
+class PressingOwner : public qvtest::CtestDocOwner
+{
+public:
+    bool ConfirmDiscard(const wxString&, bool) override
+    {
+        m_doc->Press(kStore);
+        m_doc->Press(kStop);
+        return m_goOn;
+    }
+    CdocDoc* m_doc = nullptr;
+    bool m_goOn = true;
+};
+
+} // namespace
+
+// What is pressed while a start is under way is held for it: taken once its
+// run has its first reading, or, where the start does not go ahead, named as
+// not taken in a message, and never given to a later run.
+TEST_F(DocumentRun, PressesDuringAStartAreItsOwn)
+{
+    PressingOwner owner;
+    owner.m_doc = &m_doc;
+    m_doc.m_owner = &owner;
+    m_doc.SetActivity(ACTIVITY_SNAPSHOT);
+    m_doc.m_overlay = false;
+    ASSERT_EQ(m_doc.Start(), DOC_RESULT_DONE);
+    Queue(1, 10);
+    ASSERT_EQ(m_doc.Store(), DOC_RESULT_DONE);
+    m_doc.Stop();
+
+    owner.m_goOn = false;
+    EXPECT_EQ(m_doc.Start(), DOC_RESULT_REFUSED);
+    ASSERT_EQ(m_boxesShown.m_calls.size(), 1u);
+    EXPECT_EQ(m_boxesShown.m_calls[0].text, "Pressed while waiting and not taken: Store, Stop.");
+    EXPECT_TRUE(m_doc.m_heldPresses.empty());
+    EXPECT_EQ(m_doc.m_state, DOC_STATE_STOPPED);
+
+    m_boxesShown.m_calls.clear();
+    owner.m_goOn = true;
+    ASSERT_EQ(m_doc.Start(), DOC_RESULT_DONE);
+    EXPECT_EQ(m_doc.m_heldPresses, (std::vector<int>{kStore, kStop}));
+    Queue(2, 30);
+    m_doc.OnTimerTick();
+    EXPECT_EQ(m_doc.m_state, DOC_STATE_STOPPED);
+    EXPECT_EQ(m_doc.m_data.m_records, 1);
+    EXPECT_FLOAT_EQ(Sensor(0)->m_samples[0], 30.0f);
+    EXPECT_TRUE(m_boxesShown.m_calls.empty());
+    m_doc.m_owner = &m_owner;
+}
+
+// A Store whose run's first reading does not come is given up in time and
+// said so, and the Stop behind it ends the run: a silent logger keeps
+// nothing waiting.
+TEST_F(DocumentRun, AHeldStoreWithoutAReadingIsGivenUp)
+{
+    m_doc.SetActivity(ACTIVITY_SNAPSHOT);
+    ASSERT_EQ(m_doc.Start(), DOC_RESULT_DONE);
+    m_doc.Press(kStore);
+    m_doc.Press(kStop);
+    m_doc.OnTimerTick();
+    EXPECT_EQ(m_doc.m_state, DOC_STATE_RUNNING);
+    EXPECT_TRUE(m_boxesShown.m_calls.empty());
+    m_doc.m_heldSince -= 6000;
+    m_doc.OnTimerTick();
+    EXPECT_EQ(m_doc.m_state, DOC_STATE_STOPPED);
+    ASSERT_EQ(m_boxesShown.m_calls.size(), 1u);
+    EXPECT_EQ(m_boxesShown.m_calls[0].text, "Pressed while waiting and not taken: Store.");
 }

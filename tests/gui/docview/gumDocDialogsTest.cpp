@@ -960,11 +960,12 @@ bool Shows(Display* display, const wxRect& rect, unsigned long colour)
 
 // A start on a file's readings waits while the logger is slow to answer:
 // the pointer shows it from the first, the window paints again what another
-// window covered, and a close and a key given meanwhile do nothing once the
-// run has started.
-TEST_F(SetupOnFileData, AWaitForTheLoggerShowsItPaintsAndActsOnNothingGivenMeanwhile)
+// window covered, a close given meanwhile does nothing, and P, given for the
+// run, stops it once it has started.
+TEST_F(SetupOnFileData, AWaitForTheLoggerShowsItPaintsAndTakesOnlyTheRunsPress)
 {
     ASSERT_NO_FATAL_FAILURE(OpenRecordedRun("waited"));
+    const int rows = Run().m_data.m_records;
     Run().m_overlay = true;
     wxFrame* frame = m_app->m_frame;
     ASSERT_TRUE(qvtest::WaitForFrame(frame));
@@ -1034,9 +1035,9 @@ TEST_F(SetupOnFileData, AWaitForTheLoggerShowsItPaintsAndActsOnNothingGivenMeanw
     EXPECT_TRUE(busyShown) << "the busy pointer";
     EXPECT_TRUE(repainted) << "what was covered is painted again during the wait";
     ASSERT_EQ(m_app->m_frame, frame);
-    EXPECT_EQ(Run().m_state, DOC_STATE_RUNNING) << "P does not stop the run it waited for";
+    EXPECT_EQ(Run().m_state, DOC_STATE_STOPPED) << "P stops the run it was given for";
+    EXPECT_EQ(Run().m_data.m_records, rows);
     EXPECT_TRUE(m_boxes->m_calls.empty()) << "nothing is asked over the run";
-    Command(ID_STOP);
     Doc()->Modify(false);
 }
 

@@ -2,7 +2,10 @@
 // on a pseudo-terminal (pH on input 1, voltage on input 2): a run records the
 // sensors connected when it starts, whatever was plugged in when the readings
 // were taken.
+#include "app/barActivity.h"
+#include "app/barSide.h"
 #include "app/gumDocManager.h"
+#include "app/gumWin.h"
 #include "common/gumIds.h"
 #include "core/document/testLoggers.h"
 #include "devices/identity/xhwBoxTypes.h"
@@ -12,13 +15,17 @@
 #include "support/appTest.h"
 #include "support/dialogDriver.h"
 #include "support/testEnvironment.h"
+#include "support/testPresses.h"
+#include "support/testWait.h"
 #include "support/testWaitTap.h"
 #include "transport/zxSerialLock.h"
+#include "views/guvBoxesPanel.h"
 #include "wizard/gudMatch.h"
 #include "wizard/gudSetupPages.h"
 #include "wizard/gudSetupWizard.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <functional>
 #include <vector>
@@ -969,3 +976,74 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName<Change>);
 
 } // namespace
+
+// Snapshot from the ready window on the serial pH logger: Store on the side
+// bar, which shows it at once, and F9 typed while the start waits for the
+// logger, F9 and F12 typed while the run waits for its first reading, are
+// taken once it comes, in that order: three rows of that reading, then the
+// run ends. With the logger gone, a Snapshot's message says that the F9
+// typed during its wait was not taken.
+TEST_F(FileRun, PressesWhileASnapshotWaitsAreTakenOrToldOf)
+{
+    NewDocument();
+    ASSERT_TRUE(qvtest::PumpUntil([this] {
+        if (m_frame->IsActive())
+            return true;
+        m_frame->Raise();
+        return false;
+    }));
+    CbarActivity& activityBar = *m_frame->m_content->m_boxesPanel->m_activityBar;
+    CbarSide& side = *m_frame->m_content->m_sideBar;
+    qvtest::CtestCommandCount stores(ID_STORE);
+    qvtest::CtestCommandCount stops(ID_STOP);
+    m_boxes->m_calls.clear();
+    // The run's readings are held back until let go. Shared with the hook:
+    // the sampling thread may still be in it after it is taken away.
+    const auto held = std::make_shared<std::atomic<bool>>(true);
+    xhwGetBoxes()->SetSamplingHook([held] { qvtest::WaitUntil([held] { return !*held; }); });
+    {
+        // The logger answers the start only once both presses have come.
+        m_emu->Hold(true);
+        qvtest::CtestWaitTap tap([&] {
+            if (stores.m_count == 0) {
+                EXPECT_NE(side.FindById(ID_STORE), nullptr) << "Store shows where Start was";
+                EXPECT_TRUE(qvtest::ClickTool(side, ID_STORE, 0));
+                qvtest::TypeKey(WXK_F9);
+                EXPECT_TRUE(qvtest::PumpUntil([&] { return stores.m_count > 1; }));
+            }
+            m_emu->Hold(false);
+        });
+        ASSERT_TRUE(qvtest::ClickTool(activityBar, ID_MODE_SNAPSHOT, 0));
+        EXPECT_GE(tap.Waits(), 1);
+    }
+    m_emu->Hold(false);
+    ASSERT_EQ(Run().m_state, DOC_STATE_RUNNING);
+    qvtest::TypeKey(WXK_F9);
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return stores.m_count > 2; }));
+    qvtest::TypeKey(WXK_F12);
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return stops.m_count > 0; }));
+    EXPECT_EQ(Run().m_state, DOC_STATE_RUNNING);
+    EXPECT_EQ(Run().m_data.m_logNext, 0);
+    *held = false;
+    xhwGetBoxes()->SetSamplingHook(nullptr);
+    ASSERT_TRUE(qvtest::PumpUntil([this] { return Run().m_state == DOC_STATE_STOPPED; }));
+    EXPECT_EQ(Run().m_data.m_records, 3);
+    ExpectInput1Reads(kRaw);
+    EXPECT_TRUE(Said().empty());
+
+    Unplug();
+    ASSERT_TRUE(qvtest::PumpUntil([] { return Published().m_info.m_hardware == BOX_TYPE_NONE; }));
+    {
+        const int before = stores.m_count;
+        qvtest::CtestWaitTap tap([&] {
+            if (stores.m_count == before) {
+                qvtest::TypeKey(WXK_F9);
+                EXPECT_TRUE(qvtest::PumpUntil([&] { return stores.m_count > before; }));
+            }
+        });
+        ASSERT_TRUE(qvtest::ClickTool(activityBar, ID_MODE_SNAPSHOT, 0));
+        EXPECT_GE(tap.Waits(), 1);
+    }
+    EXPECT_EQ(Said(), std::vector<std::string>{"No logger found\nPressed while waiting and not taken: Store."});
+    EXPECT_EQ(Run().m_data.m_records, 3);
+}

@@ -1,14 +1,20 @@
 // Snapshot Stores in the whole program on the simulated logger, given through
 // the command F9 gives, before and after the run's first reading: on a new
 // document and on an opened snapshot file, with Overlay on and off.
+#include "app/barSide.h"
 #include "app/gumDocManager.h"
+#include "app/gumFrame.h"
+#include "app/gumWaitPresenter.h"
+#include "app/gumWin.h"
 #include "common/gumIds.h"
 #include "devices/manager/xhwBoxes.h"
 #include "docview/gumFileDialogs.h"
 #include "support/simAppTest.h"
 #include "support/testEnvironment.h"
+#include "support/testPresses.h"
 #include "support/testWait.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <memory>
@@ -131,12 +137,13 @@ bool SameBytes(const std::vector<std::vector<float>>& a, const std::vector<std::
 } // namespace
 
 // Stores given at once after Start, while the logger's first reading is still
-// held back (at 0, 12 and 50 ms), store nothing; Stores given after it (at
+// held back (at 0, 12 and 50 ms), each store that reading once it comes, and
+// the Stop given after them waits for them; Stores given after it (at
 // 300 ms), two at once between two readings, each store a row of its own,
 // with its own number and the reading. An opened file's rows stay byte for
 // byte: in the kept copies with Overlay on, and with Overlay off as opened
 // when the run stored nothing.
-TEST_F(SnapshotStores, BeforeTheFirstReadingNoneStoresAndAfterItEachStoresItsOwnRow)
+TEST_F(SnapshotStores, BeforeTheFirstReadingEachStoresItAndAfterItEachStoresItsOwnRow)
 {
     struct Case
     {
@@ -149,6 +156,7 @@ TEST_F(SnapshotStores, BeforeTheFirstReadingNoneStoresAndAfterItEachStoresItsOwn
         {"Stores at 0 and 12 ms, two later", 2, 2},
         {"Stores at 0, 12 and 50 ms, two later", 3, 2},
         {"two Stores at 300 ms", 0, 2},
+        {"no Store", 0, 0},
     };
 
     const wxString file = RecordFile("four");
@@ -192,11 +200,15 @@ TEST_F(SnapshotStores, BeforeTheFirstReadingNoneStoresAndAfterItEachStoresItsOwn
                     qvtest::HandlePending();
                 }
                 Command(ID_STOP);
-                ASSERT_EQ(Run().m_state, DOC_STATE_STOPPED);
+                ASSERT_TRUE(qvtest::PumpUntil([this] { return Run().m_state == DOC_STATE_STOPPED; }));
                 EXPECT_TRUE(m_boxes->m_calls.empty());
 
                 const CdocData& data = Run().m_data;
-                const int rows = c.after;
+                const int rows = c.held + c.after;
+                // The held Stores took one reading, the first.
+                for (const std::vector<float>& sensor : Samples(CONTENT_SENSOR, c.held))
+                    for (int row = 1; row < c.held; ++row)
+                        EXPECT_EQ(sensor[size_t(row)], sensor[0]) << row;
                 if (rows > 0) {
                     EXPECT_EQ(data.m_logNext, rows);
                     const std::vector<std::vector<float>> numbers = Samples(CONTENT_READING, rows);
@@ -215,7 +227,7 @@ TEST_F(SnapshotStores, BeforeTheFirstReadingNoneStoresAndAfterItEachStoresItsOwn
                     EXPECT_TRUE(SameBytes(Samples(CONTENT_SENSOR, earlierRows), earlier));
                     EXPECT_FALSE(Doc()->IsModified());
                 } else if (overlay) {
-                    EXPECT_EQ(data.m_records, earlierRows);
+                    EXPECT_EQ(data.m_records, std::max(earlierRows, rows));
                     EXPECT_TRUE(SameBytes(Samples(CONTENT_STORED_SENSOR, earlierRows), earlier));
                 } else {
                     EXPECT_EQ(data.m_records, rows);
@@ -225,3 +237,73 @@ TEST_F(SnapshotStores, BeforeTheFirstReadingNoneStoresAndAfterItEachStoresItsOwn
 }
 
 
+
+// A stopped snapshot run opened again: Start on the side bar, then the same
+// button, Store by then, 100 ms later, as a double click would come, then F9
+// and F12 typed, all while the run waits for its first reading: the two
+// Stores take that reading and the Stop ends the run behind them.
+TEST_F(SnapshotStores, TheSideBarAndTheKeysWhileTheFirstReadingIsAwaited)
+{
+    const wxString file = RecordFile("four");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NO_FATAL_FAILURE(NewDocument());
+    const wxDocument* doc = m_app->m_docManager->CreateDocument(file, wxDOC_SILENT);
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return Doc() == doc && Run().m_boxInfo.HasSensors(); }));
+    CgumFrame& frame = *m_app->m_frame;
+    ASSERT_TRUE(qvtest::PumpUntil([&] {
+        if (frame.IsActive())
+            return true;
+        frame.Raise();
+        return false;
+    }));
+    m_boxes->m_calls.clear();
+    qvtest::CtestCommandCount stores(ID_STORE);
+    qvtest::CtestCommandCount stops(ID_STOP);
+    CbarSide& side = *frame.m_content->m_sideBar;
+    const auto held = std::make_shared<std::atomic<bool>>(true);
+    xhwGetBoxes()->SetSamplingHook([held] { qvtest::WaitUntil([held] { return !*held; }); });
+    const long clicked = 1000000;
+    ASSERT_TRUE(qvtest::ClickTool(side, ID_START, clicked));
+    ASSERT_EQ(Run().m_state, DOC_STATE_RUNNING);
+    ASSERT_TRUE(qvtest::ClickTool(side, ID_STORE, clicked + 100));
+    qvtest::TypeKey(WXK_F9);
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return stores.m_count == 2; }));
+    qvtest::TypeKey(WXK_F12);
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return stops.m_count == 1; }));
+    EXPECT_EQ(Run().m_state, DOC_STATE_RUNNING);
+    *held = false;
+    xhwGetBoxes()->SetSamplingHook(nullptr);
+    ASSERT_TRUE(qvtest::PumpUntil([this] { return Run().m_state == DOC_STATE_STOPPED; }));
+    EXPECT_EQ(Run().m_data.m_logNext, 2);
+    for (const std::vector<float>& sensor : Samples(CONTENT_SENSOR, 2)) {
+        EXPECT_FALSE(docIsNoValue(sensor[0]));
+        EXPECT_EQ(sensor[1], sensor[0]);
+    }
+    EXPECT_TRUE(m_boxes->m_calls.empty());
+    Doc()->Modify(false);
+}
+
+// Once a start's wait has shown its window, which takes the focus, a key
+// typed there is still a press for the run: F12 is held for it.
+TEST_F(SnapshotStores, AKeyTypedInTheWaitsWindowIsHeldForTheRun)
+{
+    ASSERT_NO_FATAL_FAILURE(NewDocument());
+    CgumFrame& frame = *m_app->m_frame;
+    ASSERT_TRUE(qvtest::PumpUntil([&] {
+        if (frame.IsActive())
+            return true;
+        frame.Raise();
+        return false;
+    }));
+    CgumWaitPresenter& wait = *m_app->m_waitPresenter;
+    Run().m_startUnderWay = true;
+    wait.Begin();
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return wait.Step() && wait.GetWindow() && wait.GetWindow()->IsActive(); }));
+    qvtest::TypeKey(WXK_F12);
+    EXPECT_TRUE(qvtest::PumpUntil([&] { return wait.Step() && !Run().m_heldPresses.empty(); }));
+    EXPECT_EQ(Run().m_heldPresses, std::vector<int>{DOC_PRESS_STOP});
+    wait.End();
+    Run().m_heldPresses.clear();
+    Run().m_startUnderWay = false;
+}
