@@ -2,6 +2,7 @@
 #include "data/docFieldHdr.h"
 
 #include <cstdint>
+#include <vector>
 
 // Samples per channel: record indices 0 to 20000.
 constexpr int DOC_MAX_SAMPLES = 20001;
@@ -150,6 +151,39 @@ private:
         float offset = 0.0f;
     };
     CscaledPlaces m_scaled;
+
+    // The channel as it stood before each conversion since it last changed
+    // otherwise, and as the latest left it; held for the session only. A
+    // conversion back to a unit it had, by factors that undo those since
+    // within their six figures, takes that state back: multiplying again by
+    // the rounded factors would move every reading.
+    struct CconvertedState
+    {
+        wxString unit;
+        // The map from the first state's values to this one's, and how far
+        // the factors' rounding may have moved it.
+        double gain = 1.0;
+        double offset = 0.0;
+        double gainSlack = 0.0;
+        double offsetSlack = 0.0;
+        float channelGain = 1.0f;
+        float channelOffset = 0.0f;
+        int places = 0;
+        CscaledPlaces scaled;
+        std::vector<float> samples;
+        std::vector<float> unsmoothed;
+        float current = 0.0f;
+        CxhwMinMax ranges[4];
+    };
+    std::vector<CconvertedState> m_conversions;
+    CconvertedState TakeConvertedState() const;
+    bool IsAsConverted(const CconvertedState& state) const;
+    // Takes back the state a conversion by eg and eo into units returns to;
+    // false, nothing changed, where it returns to none.
+    bool TakeBackConversion(const wxString& units, double eg, double eo, float g, float o);
+    // Before a conversion by eg and eo, and after it.
+    void BeginConversion();
+    void EndConversion(double eg, double eo);
 };
 
 // The program-wide counter of channel keys: starts at 1, never gives 0, never

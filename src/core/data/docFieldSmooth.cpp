@@ -171,6 +171,13 @@ bool CdocField::ApplyGainOffset(const wxString* name, const wxString* units, flo
     const double eo = docConversionFactor(o, false);
     const double newGain = docConversionFactor(m_gain, true) * eg;
     const bool rescaled = g != 1.0f || o != 0.0f;
+    if (rescaled && TakeBackConversion(units ? *units : m_unit, eg, eo, g, o)) {
+        if (name)
+            m_name = *name;
+        return true;
+    }
+    if (rescaled)
+        BeginConversion();
     int readings = -1;
     const int places = rescaled ? GetConvertedPlaces(eg, eo, newGain, &readings) : m_places;
     // A run's own time stays the reading's number times the exact interval,
@@ -224,8 +231,10 @@ bool CdocField::ApplyGainOffset(const wxString* name, const wxString* units, flo
     // A run's own time in a new unit shows each reading apart from the next,
     // as a run recorded in that unit does.
     m_places = runTime && g != 1.0f ? GetTimePlaces(m_doc->m_data.m_interval, places) : places;
-    if (rescaled)
+    if (rescaled) {
         m_scaled = CscaledPlaces{readings, m_places, m_gain, m_offset};
+        EndConversion(eg, eo);
+    }
     return true;
 }
 
