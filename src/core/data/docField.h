@@ -79,7 +79,9 @@ public:
     // figures at them, up to the place of the steps it moves in (a unit of
     // the last place over two of x's steps: 1 lx over 2 ms is 0.5 lx/ms).
     int GetGradientPlaces(const CdocField* x, int n) const;
-    float GetArea(const CdocField* x, int a, int b, int n, CdocField* out) const;
+    // The area in the double it was summed in; no value where there is none
+    // or a float cannot hold it.
+    double GetArea(const CdocField* x, int a, int b, int n, CdocField* out) const;
 
     // Smoothing, rescaling and halving the time resolution.
     void SmoothPass();

@@ -222,7 +222,7 @@ double docMeanSize(const float* values, int n)
     return count > 0 ? sum / count : 0.0;
 }
 
-float CdocField::GetArea(const CdocField* x, int a, int b, int n, CdocField* out) const
+double CdocField::GetArea(const CdocField* x, int a, int b, int n, CdocField* out) const
 {
     n = ClampCount(n);
     if (!x || a < 0 || b < 0 || a >= n || b >= n)
@@ -231,5 +231,5 @@ float CdocField::GetArea(const CdocField* x, int a, int b, int n, CdocField* out
     const int end = start == a ? b : a;
     const double area = docArea(x->m_samples, m_samples, start, end, x->GetRecordStep(), x->m_places, m_places,
                                 out ? out->m_samples : nullptr);
-    return docFiniteOrNoValue(area);
+    return docIsNoValue(docFiniteOrNoValue(area)) ? double(DOC_NO_VALUE) : area;
 }

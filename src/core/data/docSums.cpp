@@ -1,6 +1,7 @@
 #include "data/docSums.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -290,6 +291,13 @@ double docArea(const float* x, const float* y, int start, int end, double step, 
         out[start] = 0.0f;
     const int dir = end >= start ? 1 : -1;
     CdocSums area(0);
+    // Each trapezoid is off by a few roundings of its size: an area within
+    // them all of zero is the zero it stands for (forces through zero).
+    double sizes = 0.0;
+    const auto sum = [&area, &sizes] {
+        const double a = area.GetSum();
+        return std::fabs(a) <= 8.0 * DBL_EPSILON * sizes ? 0.0 : a;
+    };
     int last = IsPair(x, y, start) ? start : -1; // the last record with a reading
     double yLast = last >= 0 ? docDecimal(y[last], yPlaces) : 0.0;
     for (int k = start; k != end;) {
@@ -300,14 +308,17 @@ double docArea(const float* x, const float* y, int start, int end, double step, 
             continue;
         }
         const double yk = docDecimal(y[k], yPlaces);
-        if (last >= 0)
-            area.AddDecimal(docStepX(x, last, k, step, xPlaces) * ((yLast + yk) * 0.5));
+        if (last >= 0) {
+            const double dx = docStepX(x, last, k, step, xPlaces);
+            area.AddDecimal(dx * ((yLast + yk) * 0.5));
+            sizes += std::fabs(dx) * (std::fabs(yLast) + std::fabs(yk)) * 0.5;
+        }
         last = k;
         yLast = yk;
         if (out)
-            out[k] = docFiniteOrNoValue(area.GetSum());
+            out[k] = docFiniteOrNoValue(sum());
     }
-    return area.GetSum();
+    return sum();
 }
 
 void docMovingAverage(const float* in, float* out, int n, int w, int places)
