@@ -1,5 +1,6 @@
 #pragma once
 #include "data/docFieldHdr.h"
+#include "data/docSums.h"
 
 #include <cstdint>
 #include <vector>
@@ -71,6 +72,9 @@ public:
     void GetStatistics(int n, float* min, float* max, float* sum, float* sumSquares, int32_t* count) const;
     bool FitStraightLine(int n, const CdocField* x);
     bool FitStraightLine(int n, const CdocField* x, double* m, double* c);
+    // The same against x read once (GetOffsetsX) for many channels.
+    bool FitStraightLine(int n, const CdocField* x, const CdocOffsetsX& offsets);
+    void GetOffsetsX(int n, CdocOffsetsX& out) const;
     // The made line's value at x, rounded once.
     float MadeLineAt(float x, int xPlaces) const;
     float GetGradientAt(const CdocField* x, int i, int n) const;
@@ -136,6 +140,7 @@ private:
     int GetConvertedPlaces(double eg, double eo, double newGain, int* readings) const;
     void ClearSampleData();
     void CopySamplesTo(CdocField& dest) const;
+    bool FitStraightLine(int n, const CdocField* x, const CdocOffsetsX& offsets, double* m, double* c);
     // Whether the first n samples are still the made line against x.
     bool HoldsMadeLine(int n, const CdocField& x) const;
     // Data range over the records; the given limits when no record holds a value.
