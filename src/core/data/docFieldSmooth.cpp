@@ -189,18 +189,14 @@ bool CdocField::ApplyGainOffset(const wxString* name, const wxString* units, flo
     if (rescaled) {
         // A conversion's factor is what it stands for (1/60, not 0.0166667;
         // 5/9, not 0.555556), so that a conversion and its reverse cancel.
-        const double oldOffset = docConversionFactor(m_offset, false);
-        double newOffset = oldOffset * eg + eo;
-        // What cancels is zero, not what double arithmetic leaves of it.
-        if (std::fabs(newOffset) <= 1e-12 * (std::fabs(oldOffset * eg) + std::fabs(eo)))
-            newOffset = 0.0;
         m_gain = docFiniteOrNoValue(newGain);
-        m_offset = docFiniteOrNoValue(newOffset);
+        m_offset = docFiniteOrNoValue(docConversionFactor(m_offset, false) * eg + eo);
         // The step in the new unit as every later use of the clock takes it.
         const double newStep = runTime ? m_doc->m_data.m_interval * docExactGain(m_gain) : 0.0;
         const double timeOffset = offset * eg + eo;
         // A result that is a decimal at the new places is that decimal's
-        // float, so that the reverse conversion lands on the readings again.
+        // float, not what double arithmetic leaves of it (3 x 0.1 - 0.3 is
+        // 5.6e-17, not 0): the samples stay decimals at their places.
         const auto rescale = [&](float x, int record) {
             if (runTime && record >= 0)
                 return docFiniteOrNoValue(record * newStep + timeOffset);

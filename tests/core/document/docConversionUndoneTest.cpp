@@ -150,3 +150,46 @@ TEST_F(OpsTest, AReadingChangedAfterAConversionIsConvertedBack)
 }
 
 } // namespace
+
+namespace {
+
+// A scale that takes one reading to zero, where double arithmetic leaves a
+// trace (3 x 0.1 - 0.3 is 5.6e-17): each result is kept as the decimal it
+// is, so that the best line against times from 3000 s at 1 ms still shows
+// the four places of its intercept that the decimals give.
+TEST_F(OpsTest, AScaleThroughZeroKeepsTheBestLinesPlaces)
+{
+    const int n = 601;
+    std::vector<double> times, readings;
+    for (int i = 0; i < n; ++i) {
+        times.push_back((3000000 + i) / 1000.0);
+        readings.push_back((30 + i % 61) / 10.0);
+    }
+    Data().m_interval = 0.001;
+    CdocField& time = AddTime(times);
+    time.m_places = 3;
+    CdocField& field = AddManual(readings, "Reading", "V");
+    field.m_places = 1;
+    m_doc.m_state = DOC_STATE_STOPPED;
+    m_doc.m_graph.SetAxes(&time, &field, nullptr);
+    const Step scale = Scale("N", 3, 13, 0, 1);
+    ASSERT_TRUE(Data().ConvertField(KeyOf(field), "Force", scale.units, scale.gain, scale.offset));
+    // The line through the exact results, (reading - 3) / 10.
+    long double mx = 0, my = 0, sxx = 0, sxy = 0;
+    for (int i = 0; i < n; ++i) {
+        mx += (3000000 + i) / 1000.0L / n;
+        my += (i % 61) / 100.0L / n;
+    }
+    for (int i = 0; i < n; ++i) {
+        const long double dx = (3000000 + i) / 1000.0L - mx;
+        sxx += dx * dx;
+        sxy += dx * ((i % 61) / 100.0L - my);
+    }
+    const long double m = sxy / sxx;
+    wxString text;
+    m_doc.GetInformationText(text);
+    EXPECT_NE(text.find(wxString::Format("y = %.4f x + %.4f", double(m), double(my - m * mx))), wxString::npos)
+        << text;
+}
+
+} // namespace
