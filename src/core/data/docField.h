@@ -164,21 +164,29 @@ private:
     // conversion back to a unit it had, by factors that undo those since
     // within their six figures, takes that state back: multiplying again by
     // the rounded factors would move every reading.
+    // The map from the first state's values to a later one's, value x gain
+    // + offset, and how far the factors' rounding may have moved each.
+    struct CconversionMap
+    {
+        double gain = 1.0;
+        double offset = 0.0;
+        double slack[2] = {0.0, 0.0};
+        // This map followed by the factors eg and eo.
+        CconversionMap Then(double eg, double eo) const;
+        // Whether the two maps are one within their slack.
+        bool IsNear(const CconversionMap& other) const;
+    };
     struct CconvertedState
     {
         wxString unit;
-        // The map from the first state's values to this one's, and how far
-        // the factors' rounding may have moved it.
-        double gain = 1.0;
-        double offset = 0.0;
-        double gainSlack = 0.0;
-        double offsetSlack = 0.0;
-        float channelGain = 1.0f;
-        float channelOffset = 0.0f;
+        CconversionMap map;
+        // The channel's gain and offset, and its places as it showed them.
+        float calibration[2] = {1.0f, 0.0f};
         int places = 0;
         CscaledPlaces scaled;
-        std::vector<float> samples;
-        std::vector<float> unsmoothed;
+        // The samples and the unsmoothed samples, the current value, and
+        // the calibration's, the default, the shown and the data's ranges.
+        std::vector<float> values[2];
         float current = 0.0f;
         CxhwMinMax ranges[4];
     };

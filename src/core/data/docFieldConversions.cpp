@@ -21,16 +21,32 @@ bool Near(double a, double b, double slack)
 
 } // namespace
 
+CdocField::CconversionMap CdocField::CconversionMap::Then(double eg, double eo) const
+{
+    CconversionMap next;
+    next.gain = gain * eg;
+    next.offset = offset * eg + eo;
+    next.slack[0] = slack[0] * std::fabs(eg) + std::fabs(next.gain) * kFactorShare;
+    next.slack[1] = slack[1] * std::fabs(eg) + (std::fabs(offset * eg) + std::fabs(eo)) * kFactorShare;
+    return next;
+}
+
+bool CdocField::CconversionMap::IsNear(const CconversionMap& other) const
+{
+    return ::Near(gain, other.gain, slack[0] + other.slack[0]) &&
+           ::Near(offset, other.offset, slack[1] + other.slack[1]);
+}
+
 CdocField::CconvertedState CdocField::TakeConvertedState() const
 {
     CconvertedState state;
     state.unit = m_unit;
-    state.channelGain = m_gain;
-    state.channelOffset = m_offset;
+    state.calibration[0] = m_gain;
+    state.calibration[1] = m_offset;
     state.places = m_places;
     state.scaled = m_scaled;
-    state.samples.assign(std::begin(m_samples), std::end(m_samples));
-    state.unsmoothed.assign(std::begin(m_unsmoothed), std::end(m_unsmoothed));
+    state.values[0].assign(std::begin(m_samples), std::end(m_samples));
+    state.values[1].assign(std::begin(m_unsmoothed), std::end(m_unsmoothed));
     state.current = m_current;
     state.ranges[0] = m_cal;
     state.ranges[1] = m_def;
@@ -41,9 +57,9 @@ CdocField::CconvertedState CdocField::TakeConvertedState() const
 
 bool CdocField::IsAsConverted(const CconvertedState& state) const
 {
-    return state.unit == m_unit && state.channelGain == m_gain && state.channelOffset == m_offset &&
-           state.places == m_places && std::equal(state.samples.begin(), state.samples.end(), m_samples) &&
-           std::equal(state.unsmoothed.begin(), state.unsmoothed.end(), m_unsmoothed);
+    return state.unit == m_unit && state.calibration[0] == m_gain && state.calibration[1] == m_offset &&
+           state.places == m_places && std::equal(state.values[0].begin(), state.values[0].end(), m_samples) &&
+           std::equal(state.values[1].begin(), state.values[1].end(), m_unsmoothed);
 }
 
 bool CdocField::TakeBackConversion(const wxString& units, double eg, double eo, float g, float o)
@@ -53,18 +69,13 @@ bool CdocField::TakeBackConversion(const wxString& units, double eg, double eo, 
         return false;
     }
     const CconvertedState& last = m_conversions.back();
-    const double gain = last.gain * eg;
-    const double offset = last.offset * eg + eo;
-    const double gainSlack = last.gainSlack * std::fabs(eg) + std::fabs(gain) * kFactorShare;
-    const double offsetSlack =
-        last.offsetSlack * std::fabs(eg) + (std::fabs(last.offset * eg) + std::fabs(eo)) * kFactorShare;
+    const CconversionMap map = last.map.Then(eg, eo);
     for (size_t k = m_conversions.size() - 1; k-- > 0;) {
         const CconvertedState& state = m_conversions[k];
-        if (state.unit != units || !Near(gain, state.gain, gainSlack + state.gainSlack) ||
-            !Near(offset, state.offset, offsetSlack + state.offsetSlack))
+        if (state.unit != units || !map.IsNear(state.map))
             continue;
-        std::copy(state.samples.begin(), state.samples.end(), m_samples);
-        std::copy(state.unsmoothed.begin(), state.unsmoothed.end(), m_unsmoothed);
+        std::copy(state.values[0].begin(), state.values[0].end(), m_samples);
+        std::copy(state.values[1].begin(), state.values[1].end(), m_unsmoothed);
         // A current value or a range changed since the conversion is
         // converted as the conversion goes.
         if (m_current == last.current)
@@ -81,8 +92,8 @@ bool CdocField::TakeBackConversion(const wxString& units, double eg, double eo, 
             ranges[r]->Normalise();
         }
         m_unit = units;
-        m_gain = state.channelGain;
-        m_offset = state.channelOffset;
+        m_gain = state.calibration[0];
+        m_offset = state.calibration[1];
         m_places = state.places;
         m_scaled = state.scaled;
         m_conversions.resize(k + 1);
@@ -101,13 +112,8 @@ void CdocField::BeginConversion()
 
 void CdocField::EndConversion(double eg, double eo)
 {
-    const CconvertedState& last = m_conversions.back();
     CconvertedState state = TakeConvertedState();
-    state.gain = last.gain * eg;
-    state.offset = last.offset * eg + eo;
-    state.gainSlack = last.gainSlack * std::fabs(eg) + std::fabs(state.gain) * kFactorShare;
-    state.offsetSlack =
-        last.offsetSlack * std::fabs(eg) + (std::fabs(last.offset * eg) + std::fabs(eo)) * kFactorShare;
+    state.map = m_conversions.back().map.Then(eg, eo);
     if (m_conversions.size() >= kMostStates)
         m_conversions.erase(m_conversions.begin() + 1);
     m_conversions.push_back(std::move(state));
