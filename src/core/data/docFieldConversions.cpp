@@ -2,6 +2,8 @@
 // unit it had gives back the readings it had there.
 #include "data/docField.h"
 
+#include "data/docSums.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -81,7 +83,7 @@ bool CdocField::TakeBackConversion(const wxString& units, double eg, double eo, 
         if (m_current == last.current)
             m_current = state.current;
         else if (!docIsNoValue(m_current))
-            m_current = docFiniteOrNoValue(double(m_current) * eg + eo);
+            m_current = docFiniteOrNoValue(docDecimal(m_current, m_places) * eg + eo);
         CxhwMinMax* ranges[] = {&m_cal, &m_def, &m_now, &m_dataRange};
         for (int r = 0; r < 4; ++r) {
             if (*ranges[r] == last.ranges[r]) {

@@ -73,6 +73,7 @@ TEST_P(Undone, GivesBackEveryReading)
     CdocField& field = AddManual(readings, "Reading", wxString::FromUTF8(c.units));
     field.m_places = c.places;
     field.UpdateDataRange();
+    field.TakeLastRecordAsCurrent();
     m_doc.m_state = DOC_STATE_STOPPED;
     m_doc.m_graph.SetAxes(&time, &field, nullptr);
     const Seen before = Look(field);
@@ -86,6 +87,8 @@ TEST_P(Undone, GivesBackEveryReading)
         if (after.samples[i] != before.samples[i] && ++moved <= 3)
             ADD_FAILURE() << "row " << i << ": " << after.samples[i] << " for " << before.samples[i];
     EXPECT_EQ(moved, 0) << "of " << c.n;
+    // The gauges and digits show the last reading again.
+    EXPECT_EQ(field.m_current, before.samples.back());
     EXPECT_EQ(after.table, before.table);
     EXPECT_EQ(after.information, before.information);
     EXPECT_TRUE(after.file == before.file);
