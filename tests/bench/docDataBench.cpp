@@ -1,7 +1,8 @@
 // The logging step of a full store: 20 channels, 20001 records, through
 // SetCurrentValues and StoreCurrentValues, as the 100 ms tick does it. Then
 // what a user waits for on a full store of lab readings: Integrate (a new
-// area channel), the Smooth slider at its widest and the Information box.
+// area channel), the Smooth slider at its widest and the Information box with
+// best lines on the fullest store.
 #include "document/appOptions.h"
 #include "common/gumResCore.h"
 #include "document/docDoc.h"
@@ -56,9 +57,9 @@ void StoreRecords(benchmark::State& state)
 }
 BENCHMARK(StoreRecords)->Unit(benchmark::kMillisecond);
 
-// 20001 readings at 0.1 s: a time channel and five channels of air pressure
-// near 101.3 kPa, a temperature in kelvin and a mass near 1000 g.
-CdocFieldKey SetUpLabStore(CdocDoc& doc)
+// 20001 readings at 0.1 s: a time channel and channels of air pressure near
+// 101.3 kPa, a temperature in kelvin and a mass near 1000 g.
+CdocFieldKey SetUpLabStore(CdocDoc& doc, int channels = 5)
 {
     CdocData& data = doc.m_data;
     data.m_interval = 0.1;
@@ -66,12 +67,12 @@ CdocFieldKey SetUpLabStore(CdocDoc& doc)
     data.AddTimeField(true, false);
     data.m_records = DOC_MAX_SAMPLES;
     CdocFieldKey first;
-    for (int c = 0; c < 5; ++c) {
+    for (int c = 0; c < channels; ++c) {
         CdocFieldKey key;
         data.AddManualField(&key);
         CdocField& field = *data.m_fields.Find(key);
-        field.m_places = c == 4 ? 2 : 3;
-        const double base = c == 3 ? 293.15 : c == 4 ? 1000.0 : 101.3;
+        field.m_places = c % 5 == 4 ? 2 : 3;
+        const double base = c % 5 == 3 ? 293.15 : c % 5 == 4 ? 1000.0 : 101.3;
         for (int i = 0; i < DOC_MAX_SAMPLES; ++i)
             field.m_samples[i] = field.m_unsmoothed[i] = float(base + 0.05 * std::sin(i * 0.37 + c));
         field.UpdateDataRange();
@@ -113,13 +114,18 @@ void SmoothWidest(benchmark::State& state)
 }
 BENCHMARK(SmoothWidest)->Unit(benchmark::kMillisecond);
 
+// The Information box on the fullest store: every channel a reading, the
+// graph against time with best lines on, so that each gets its line. One
+// display frame is 16 ms.
 void InformationText(benchmark::State& state)
 {
     CgumResCore res;
     res.LoadStrings();
     CappOptions options;
     CdocDoc doc;
-    SetUpLabStore(doc);
+    CdocFieldKey first = SetUpLabStore(doc, DOC_MAX_FIELDS - 1);
+    doc.m_graph.SetAxes(doc.m_data.m_fields.GetAt(0), doc.m_data.m_fields.Find(first), nullptr);
+    doc.m_graph.ToggleBest();
     for (auto _ : state) {
         wxString text;
         doc.GetInformationText(text);

@@ -60,6 +60,7 @@ void CdocField::ClearSampleData()
     std::fill(std::begin(m_unsmoothed), std::end(m_unsmoothed), DOC_NO_VALUE);
     m_dataRange.Unset();
     m_madeLine = false;
+    m_conversions.clear();
 }
 
 void CdocField::Clear()

@@ -1,7 +1,9 @@
 #pragma once
 #include "data/docFieldHdr.h"
+#include "data/docSums.h"
 
 #include <cstdint>
+#include <vector>
 
 // Samples per channel: record indices 0 to 20000.
 constexpr int DOC_MAX_SAMPLES = 20001;
@@ -70,6 +72,9 @@ public:
     void GetStatistics(int n, float* min, float* max, float* sum, float* sumSquares, int32_t* count) const;
     bool FitStraightLine(int n, const CdocField* x);
     bool FitStraightLine(int n, const CdocField* x, double* m, double* c);
+    // The same against x read once (GetOffsetsX) for many channels.
+    bool FitStraightLine(int n, const CdocField* x, const CdocOffsetsX& offsets);
+    void GetOffsetsX(int n, CdocOffsetsX& out) const;
     // The made line's value at x, rounded once.
     float MadeLineAt(float x, int xPlaces) const;
     float GetGradientAt(const CdocField* x, int i, int n) const;
@@ -78,7 +83,9 @@ public:
     // figures at them, up to the place of the steps it moves in (a unit of
     // the last place over two of x's steps: 1 lx over 2 ms is 0.5 lx/ms).
     int GetGradientPlaces(const CdocField* x, int n) const;
-    float GetArea(const CdocField* x, int a, int b, int n, CdocField* out) const;
+    // The area in the double it was summed in; no value where there is none
+    // or a float cannot hold it.
+    double GetArea(const CdocField* x, int a, int b, int n, CdocField* out) const;
 
     // Smoothing, rescaling and halving the time resolution.
     void SmoothPass();
@@ -133,6 +140,7 @@ private:
     int GetConvertedPlaces(double eg, double eo, double newGain, int* readings) const;
     void ClearSampleData();
     void CopySamplesTo(CdocField& dest) const;
+    bool FitStraightLine(int n, const CdocField* x, const CdocOffsetsX& offsets, double* m, double* c);
     // Whether the first n samples are still the made line against x.
     bool HoldsMadeLine(int n, const CdocField& x) const;
     // Data range over the records; the given limits when no record holds a value.
@@ -150,6 +158,47 @@ private:
         float offset = 0.0f;
     };
     CscaledPlaces m_scaled;
+
+    // The channel as it stood before each conversion since it last changed
+    // otherwise, and as the latest left it; held for the session only. A
+    // conversion back to a unit it had, by factors that undo those since
+    // within their six figures, takes that state back: multiplying again by
+    // the rounded factors would move every reading.
+    // The map from the first state's values to a later one's, value x gain
+    // + offset, and how far the factors' rounding may have moved each.
+    struct CconversionMap
+    {
+        double gain = 1.0;
+        double offset = 0.0;
+        double slack[2] = {0.0, 0.0};
+        // This map followed by the factors eg and eo.
+        CconversionMap Then(double eg, double eo) const;
+        // Whether the two maps are one within their slack.
+        bool IsNear(const CconversionMap& other) const;
+    };
+    struct CconvertedState
+    {
+        wxString unit;
+        CconversionMap map;
+        // The channel's gain and offset, and its places as it showed them.
+        float calibration[2] = {1.0f, 0.0f};
+        int places = 0;
+        CscaledPlaces scaled;
+        // The samples and the unsmoothed samples, the current value, and
+        // the calibration's, the default, the shown and the data's ranges.
+        std::vector<float> values[2];
+        float current = 0.0f;
+        CxhwMinMax ranges[4];
+    };
+    std::vector<CconvertedState> m_conversions;
+    CconvertedState TakeConvertedState() const;
+    bool IsAsConverted(const CconvertedState& state) const;
+    // Takes back the state a conversion by eg and eo into units returns to;
+    // false, nothing changed, where it returns to none.
+    bool TakeBackConversion(const wxString& units, double eg, double eo, float g, float o);
+    // Before a conversion by eg and eo, and after it.
+    void BeginConversion();
+    void EndConversion(double eg, double eo);
 };
 
 // The program-wide counter of channel keys: starts at 1, never gives 0, never

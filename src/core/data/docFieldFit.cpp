@@ -102,13 +102,31 @@ bool CdocField::FitStraightLine(int n, const CdocField* x)
 
 bool CdocField::FitStraightLine(int n, const CdocField* x, double* m, double* c)
 {
+    CdocOffsetsX offsets;
+    if (x && x != this)
+        x->GetOffsetsX(ClampCount(n), offsets);
+    return FitStraightLine(n, x, offsets, m, c);
+}
+
+bool CdocField::FitStraightLine(int n, const CdocField* x, const CdocOffsetsX& offsets)
+{
+    double m = 1.0, c = 0.0;
+    return FitStraightLine(n, x, offsets, &m, &c);
+}
+
+void CdocField::GetOffsetsX(int n, CdocOffsetsX& out) const
+{
+    docOffsetsX(m_samples, ClampCount(n), GetRecordStep(), m_places, out);
+}
+
+bool CdocField::FitStraightLine(int n, const CdocField* x, const CdocOffsetsX& offsets, double* m, double* c)
+{
     ClearFit();
     n = ClampCount(n);
     if (x == this || !x || n <= 0)
         return false;
     double mPerError = 0.0, cPerError = 0.0;
-    if (!docFitLine(x->m_samples, m_samples, n, x->GetRecordStep(), x->m_places, m_places, m, c, &mPerError,
-                    &cPerError)) {
+    if (!docFitLine(offsets, m_samples, n, m_places, m, c, &mPerError, &cPerError)) {
         // Fewer than two pairs, or one x for all, give no line.
         return false;
     }
@@ -222,7 +240,7 @@ double docMeanSize(const float* values, int n)
     return count > 0 ? sum / count : 0.0;
 }
 
-float CdocField::GetArea(const CdocField* x, int a, int b, int n, CdocField* out) const
+double CdocField::GetArea(const CdocField* x, int a, int b, int n, CdocField* out) const
 {
     n = ClampCount(n);
     if (!x || a < 0 || b < 0 || a >= n || b >= n)
@@ -231,5 +249,5 @@ float CdocField::GetArea(const CdocField* x, int a, int b, int n, CdocField* out
     const int end = start == a ? b : a;
     const double area = docArea(x->m_samples, m_samples, start, end, x->GetRecordStep(), x->m_places, m_places,
                                 out ? out->m_samples : nullptr);
-    return docFiniteOrNoValue(area);
+    return docIsNoValue(docFiniteOrNoValue(area)) ? double(DOC_NO_VALUE) : area;
 }

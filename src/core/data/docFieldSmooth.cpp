@@ -171,6 +171,13 @@ bool CdocField::ApplyGainOffset(const wxString* name, const wxString* units, flo
     const double eo = docConversionFactor(o, false);
     const double newGain = docConversionFactor(m_gain, true) * eg;
     const bool rescaled = g != 1.0f || o != 0.0f;
+    if (rescaled && TakeBackConversion(units ? *units : m_unit, eg, eo, g, o)) {
+        if (name)
+            m_name = *name;
+        return true;
+    }
+    if (rescaled)
+        BeginConversion();
     int readings = -1;
     const int places = rescaled ? GetConvertedPlaces(eg, eo, newGain, &readings) : m_places;
     // A run's own time stays the reading's number times the exact interval,
@@ -182,18 +189,14 @@ bool CdocField::ApplyGainOffset(const wxString* name, const wxString* units, flo
     if (rescaled) {
         // A conversion's factor is what it stands for (1/60, not 0.0166667;
         // 5/9, not 0.555556), so that a conversion and its reverse cancel.
-        const double oldOffset = docConversionFactor(m_offset, false);
-        double newOffset = oldOffset * eg + eo;
-        // What cancels is zero, not what double arithmetic leaves of it.
-        if (std::fabs(newOffset) <= 1e-12 * (std::fabs(oldOffset * eg) + std::fabs(eo)))
-            newOffset = 0.0;
         m_gain = docFiniteOrNoValue(newGain);
-        m_offset = docFiniteOrNoValue(newOffset);
+        m_offset = docFiniteOrNoValue(docConversionFactor(m_offset, false) * eg + eo);
         // The step in the new unit as every later use of the clock takes it.
         const double newStep = runTime ? m_doc->m_data.m_interval * docExactGain(m_gain) : 0.0;
         const double timeOffset = offset * eg + eo;
         // A result that is a decimal at the new places is that decimal's
-        // float, so that the reverse conversion lands on the readings again.
+        // float, not what double arithmetic leaves of it (3 x 0.1 - 0.3 is
+        // 5.6e-17, not 0): the samples stay decimals at their places.
         const auto rescale = [&](float x, int record) {
             if (runTime && record >= 0)
                 return docFiniteOrNoValue(record * newStep + timeOffset);
@@ -224,8 +227,10 @@ bool CdocField::ApplyGainOffset(const wxString* name, const wxString* units, flo
     // A run's own time in a new unit shows each reading apart from the next,
     // as a run recorded in that unit does.
     m_places = runTime && g != 1.0f ? GetTimePlaces(m_doc->m_data.m_interval, places) : places;
-    if (rescaled)
+    if (rescaled) {
         m_scaled = CscaledPlaces{readings, m_places, m_gain, m_offset};
+        EndConversion(eg, eo);
+    }
     return true;
 }
 

@@ -1,10 +1,12 @@
 #include "data/docSums.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -35,27 +37,24 @@ double RoundToDigits(double v, int digits)
     return e >= 0 ? std::round(v * PowerOfTen(e)) / PowerOfTen(e) : std::round(v / PowerOfTen(-e)) * PowerOfTen(-e);
 }
 
-// Calls f(i, offset) for each record of the first n that holds an x, in
-// order, with x's offset from the first such record: the steps between
-// neighbours (docStepX) added up. Offsets stay small where x is far from
-// zero, so sums of them and their squares keep their digits. Answers the
-// first record's x, read at the places, or 0 when there is none.
-template <typename F>
-double ForEachOffset(const float* x, int n, double step, int places, F&& f)
+// How far x moves from a sample xi, read as di, to a sample xj, read as dj,
+// `records` later (docStepX).
+double StepBetween(float xi, double di, float xj, double dj, int records, double step)
 {
-    int first = -1, last = -1;
-    double offset = 0.0;
-    for (int i = 0; i < n; ++i) {
-        if (docIsNoValue(x[i]))
-            continue;
-        if (first < 0)
-            first = i;
-        else
-            offset += docStepX(x, last, i, step, places);
-        last = i;
-        f(i, offset);
-    }
-    return first < 0 ? 0.0 : docDecimal(x[first], places);
+    const double dx = dj - di;
+    if (!(step > 0.0) || !std::isfinite(step))
+        return dx;
+    const double grid = records * step;
+    // Each sample is its exact time rounded into a float, up to twice (the
+    // time, then its unit): two spacings of a float at their size, a little
+    // for a unit such as 1/60 that is itself rounded, and a millionth of the
+    // unit for each record where the step was kept to six decimals.
+    const double off = std::fabs(dx - grid);
+    const double slack = 1e-7 * std::fabs(grid) + 1e-6 * std::fabs(double(records));
+    if (off <= slack)
+        return grid;
+    const double spacing = Spacing(std::max(std::fabs(xi), std::fabs(xj)));
+    return off <= 2.0 * spacing + slack ? grid : dx;
 }
 
 } // namespace
@@ -107,21 +106,26 @@ int docRange(const float* y, int n, float* lo, float* hi)
 
 int docMeanVariance(const float* y, int n, int places, double* mean, double* variance)
 {
+    // Each sample read once, as its decimal, for both passes.
+    std::vector<double> values;
+    values.reserve(size_t(std::max(n, 0)));
     CdocSums sum(places);
     for (int i = 0; i < n; ++i)
-        sum.Add(y[i]);
+        if (!docIsNoValue(y[i])) {
+            values.push_back(docDecimal(y[i], places));
+            sum.AddDecimal(values.back());
+        }
     const int count = sum.GetCount();
     if (count == 0)
         return 0;
     const double m = sum.GetMean();
     // The deviations' own sum, near 0, takes up what the mean rounded away.
     CdocSums deviations(places), squares(places);
-    for (int i = 0; i < n; ++i)
-        if (!docIsNoValue(y[i])) {
-            const double d = docDecimal(y[i], places) - m;
-            deviations.AddDecimal(d);
-            squares.AddDecimal(d * d);
-        }
+    for (const double v : values) {
+        const double d = v - m;
+        deviations.AddDecimal(d);
+        squares.AddDecimal(d * d);
+    }
     const double off = deviations.GetSum() / count;
     if (mean)
         *mean = m;
@@ -197,37 +201,64 @@ double docSampleError(const float* y, int n, int places)
     return decimals && std::pow(share, count) <= 1e-6 ? 0.0 : spacing;
 }
 
+void docOffsetsX(const float* x, int n, double step, int places, CdocOffsetsX& out)
+{
+    out.u.assign(size_t(std::max(n, 0)), std::nan(""));
+    int first = 0;
+    while (first < n && docIsNoValue(x[first]))
+        ++first;
+    out.x0 = first < n ? docDecimal(x[first], places) : 0.0;
+    // Each offset straight from the two samples, no running sum of steps.
+    for (int i = first; i < n; ++i)
+        if (!docIsNoValue(x[i]))
+            out.u[size_t(i)] = StepBetween(x[first], out.x0, x[i], docDecimal(x[i], places), i - first, step);
+}
+
 bool docFitLine(const float* x, const float* y, int n, double step, int xPlaces, int yPlaces, double* m, double* c,
                 double* mPerError, double* cPerError)
 {
-    CdocSums su(0), sy(yPlaces);
-    double low = 0.0, high = 0.0;
-    const double x0 = ForEachOffset(x, n, step, xPlaces, [&](int i, double u) {
-        if (docIsNoValue(y[i]))
-            return;
-        low = su.GetCount() == 0 ? u : std::min(low, u);
-        high = su.GetCount() == 0 ? u : std::max(high, u);
+    CdocOffsetsX offsets;
+    docOffsetsX(x, n, step, xPlaces, offsets);
+    return docFitLine(offsets, y, n, yPlaces, m, c, mPerError, cPerError);
+}
+
+bool docFitLine(const CdocOffsetsX& x, const float* y, int n, int yPlaces, double* m, double* c, double* mPerError,
+                double* cPerError)
+{
+    n = std::min(n, int(x.u.size()));
+    // Each y read once, as its decimal, beside its x.
+    std::vector<double> us, ys;
+    us.reserve(size_t(std::max(n, 0)));
+    ys.reserve(size_t(std::max(n, 0)));
+    CdocSums su(0), sy(0);
+    for (int i = 0; i < n; ++i) {
+        const double u = x.u[size_t(i)];
+        if (std::isnan(u) || docIsNoValue(y[i]))
+            continue;
+        const double v = docDecimal(y[i], yPlaces);
+        us.push_back(u);
+        ys.push_back(v);
         su.AddDecimal(u);
-        sy.Add(y[i]);
-    });
-    if (su.GetCount() < 2 || low == high)
+        sy.AddDecimal(v);
+    }
+    if (us.size() < 2 || *std::min_element(us.begin(), us.end()) == *std::max_element(us.begin(), us.end()))
         return false;
     const double mu = su.GetMean();
     const double my = sy.GetMean();
-    CdocSums sxx(0), sxy(0), spread(0);
-    ForEachOffset(x, n, step, xPlaces, [&](int i, double u) {
-        if (docIsNoValue(y[i]))
-            return;
-        const double d = u - mu;
+    CdocSums sxx(0), sxy(0);
+    // Only a bound on the error: a plain sum serves.
+    double spread = 0.0;
+    for (size_t k = 0; k < us.size(); ++k) {
+        const double d = us[k] - mu;
         sxx.AddDecimal(d * d);
-        sxy.AddDecimal(d * (docDecimal(y[i], yPlaces) - my));
-        spread.AddDecimal(std::fabs(d));
-    });
+        sxy.AddDecimal(d * (ys[k] - my));
+        spread += std::fabs(d);
+    }
     if (!(sxx.GetSum() > 0.0))
         return false;
     const double slope = sxy.GetSum() / sxx.GetSum();
     // The line through the mean point, taken back from the first x to zero.
-    const double intercept = (my - slope * mu) - slope * x0;
+    const double intercept = (my - slope * mu) - slope * x.x0;
     if (!std::isfinite(slope) || !std::isfinite(intercept))
         return false;
     if (m)
@@ -237,31 +268,16 @@ bool docFitLine(const float* x, const float* y, int n, double step, int xPlaces,
     // The slope is a sum of the y weighted by (x - mean x) / Sxx; the
     // intercept the mean y less the mean x times the slope.
     if (mPerError)
-        *mPerError = spread.GetSum() / sxx.GetSum();
+        *mPerError = spread / sxx.GetSum();
     if (cPerError)
-        *cPerError = 1.0 + std::fabs(x0 + mu) * spread.GetSum() / sxx.GetSum();
+        *cPerError = 1.0 + std::fabs(x.x0 + mu) * spread / sxx.GetSum();
     return true;
 }
 
 double docStepX(const float* x, int i, int j, double step, int places)
 {
-    const double dx = docDecimal(x[j], places) - docDecimal(x[i], places);
-    if (!(step > 0.0) || !std::isfinite(step))
-        return dx;
-    const double records = double(j - i);
-    const double grid = records * step;
-    // Each sample is its exact time rounded into a float, up to twice (the
-    // time, then its unit): two spacings of a float at their size, a little
-    // for a unit such as 1/60 that is itself rounded, and a millionth of the
-    // unit for each record where the step was kept to six decimals.
-    const double off = std::fabs(dx - grid);
-    const double slack = 1e-7 * std::fabs(grid) + 1e-6 * std::fabs(records);
-    if (off <= slack)
-        return grid;
-    const double spacing = Spacing(std::max(std::fabs(x[i]), std::fabs(x[j])));
-    return off <= 2.0 * spacing + slack ? grid : dx;
+    return StepBetween(x[i], docDecimal(x[i], places), x[j], docDecimal(x[j], places), j - i, step);
 }
-
 bool docIsRoundedTime(float x, double t)
 {
     return std::isfinite(t) && std::fabs(double(x) - t) <= 2.0 * Spacing(float(t));
@@ -290,6 +306,13 @@ double docArea(const float* x, const float* y, int start, int end, double step, 
         out[start] = 0.0f;
     const int dir = end >= start ? 1 : -1;
     CdocSums area(0);
+    // Each trapezoid is off by a few roundings of its size: an area within
+    // them all of zero is the zero it stands for (forces through zero).
+    double sizes = 0.0;
+    const auto sum = [&area, &sizes] {
+        const double a = area.GetSum();
+        return std::fabs(a) <= 8.0 * DBL_EPSILON * sizes ? 0.0 : a;
+    };
     int last = IsPair(x, y, start) ? start : -1; // the last record with a reading
     double yLast = last >= 0 ? docDecimal(y[last], yPlaces) : 0.0;
     for (int k = start; k != end;) {
@@ -300,14 +323,17 @@ double docArea(const float* x, const float* y, int start, int end, double step, 
             continue;
         }
         const double yk = docDecimal(y[k], yPlaces);
-        if (last >= 0)
-            area.AddDecimal(docStepX(x, last, k, step, xPlaces) * ((yLast + yk) * 0.5));
+        if (last >= 0) {
+            const double dx = docStepX(x, last, k, step, xPlaces);
+            area.AddDecimal(dx * ((yLast + yk) * 0.5));
+            sizes += std::fabs(dx) * (std::fabs(yLast) + std::fabs(yk)) * 0.5;
+        }
         last = k;
         yLast = yk;
         if (out)
-            out[k] = docFiniteOrNoValue(area.GetSum());
+            out[k] = docFiniteOrNoValue(sum());
     }
-    return area.GetSum();
+    return sum();
 }
 
 void docMovingAverage(const float* in, float* out, int n, int w, int places)

@@ -2,6 +2,7 @@
 #include "data/docNoValue.h"
 
 #include <cmath>
+#include <vector>
 
 // The arithmetic behind a channel's statistics, best straight line, gradient,
 // area, smoothing, formulas and rescaling. Samples are single floats, each
@@ -87,8 +88,10 @@ private:
     void Accumulate(double x)
     {
         const double t = m_sum + x;
-        // What the addition rounded away, from whichever side was the larger.
-        m_carry += std::fabs(m_sum) >= std::fabs(x) ? (m_sum - t) + x : (x - t) + m_sum;
+        // What the addition rounded away, exactly, whichever side was the
+        // larger, without a branch to mispredict on sums near zero.
+        const double z = t - m_sum;
+        m_carry += (m_sum - (t - z)) + (x - z);
         m_sum = t;
     }
 
@@ -136,6 +139,19 @@ double docSampleError(const float* y, int n, int places);
 // mPerError and cPerError, how far the slope and the intercept may move for
 // each unit by which the y samples may be off (docSampleError).
 bool docFitLine(const float* x, const float* y, int n, double step, int xPlaces, int yPlaces, double* m, double* c,
+                double* mPerError = nullptr, double* cPerError = nullptr);
+
+// x read once for the lines of many channels against it: each record's
+// offset from the first x (as docStepX from it), NaN where x has none, and
+// that first x at its places (0 where there is none).
+struct CdocOffsetsX
+{
+    std::vector<double> u;
+    double x0 = 0.0;
+};
+void docOffsetsX(const float* x, int n, double step, int places, CdocOffsetsX& out);
+// docFitLine against x read so.
+bool docFitLine(const CdocOffsetsX& x, const float* y, int n, int yPlaces, double* m, double* c,
                 double* mPerError = nullptr, double* cPerError = nullptr);
 
 // How far x moves from record i to record j. Where x is a run's own time its

@@ -57,6 +57,10 @@ wxString& CdocDoc::GetInformationText(wxString& text)
 
     const int records = std::clamp(data.m_records, 0, DOC_MAX_SAMPLES);
     CdocField* x = m_graph.GetFieldX();
+    // x read once for every channel's line against it.
+    CdocOffsetsX offsets;
+    if (x)
+        x->GetOffsetsX(records, offsets);
     for (int i = 0; i < data.m_fields.GetCount(); ++i) {
         CdocField& field = *data.m_fields.GetAt(i);
         field.GetInfoText(text, records, data.m_fields.GetLetterNumber(&field));
@@ -64,7 +68,7 @@ wxString& CdocDoc::GetInformationText(wxString& text)
             if (&field == x)
                 text << wxS(' ') << _("Best fit 'x' channel") << newLine;
             else {
-                field.FitStraightLine(records, x);
+                field.FitStraightLine(records, x, offsets);
                 if (!field.m_fitLabel.empty())
                     AddLabel(text, gumGetString(STR_BEST_STRAIGHT_LINE), field.m_fitLabel);
             }

@@ -409,6 +409,7 @@ float CdocTool::GetValueText(wxString& text, const CdocField* field) const
     const float span = field->m_now.m_max - field->m_now.m_min;
     auto sampleAt = [field](int i) { return i >= 0 ? field->m_samples[i] : DOC_NO_VALUE; };
     float value = DOC_NO_VALUE;
+    double area = NAN;
     bool display = false;
     int places = -1; // the channel's own
     switch (m_now.m_tool) {
@@ -451,10 +452,11 @@ float CdocTool::GetValueText(wxString& text, const CdocField* field) const
             const int now = FindNearestSample(m_now.m_fracX);
             const int was = FindNearestSample(m_now.m_fracX0);
             if (now >= 0 && was >= 0 && x && n > 1) {
-                value = field->GetArea(x, was, now, n, nullptr);
+                area = field->GetArea(x, was, now, n, nullptr);
+                value = docFiniteOrNoValue(area);
                 // An area of readings against a fine time unit is small.
                 if (!docIsNoValue(value) && field->m_places >= 0)
-                    places = docPlacesForFigures(std::fabs(value), field->m_places, kDocMostPlaces);
+                    places = docPlacesForFigures(std::fabs(area), field->m_places, kDocMostPlaces);
             }
         }
         break;
@@ -462,7 +464,11 @@ float CdocTool::GetValueText(wxString& text, const CdocField* field) const
         break;
     }
     value = docIsNoValue(value) ? DOC_NO_VALUE : value;
-    if (places >= 0 && !docIsNoValue(value))
+    // An area is shown from the double it was summed in: its float would
+    // lose the last place from 2^16 on.
+    if (places >= 0 && !docIsNoValue(value) && std::isfinite(area))
+        text = docFormatPlaces(area, places);
+    else if (places >= 0 && !docIsNoValue(value))
         text = docFormatPlaces(value, std::min(places, docGetPlacesHeld(value)));
     else
         text = display ? field->GetDisplayText(-1, value) : field->GetValueText(-1, value);

@@ -285,3 +285,63 @@ TEST_F(OpsTest, AreaArguments)
 }
 
 } // namespace
+
+namespace {
+
+// A light gate's times from 5000 s at 3 places, read from a file without an
+// interval, whose pace changes a third of the way: each step lies within a
+// float's spacing there of the mean step, the times as a whole do not. The
+// best line of a distance rising 2 m/s with them is fitted to the times as
+// they are, the line the graph's points lie on.
+struct PaceCase
+{
+    const char* what;
+    int firstStep; // ms
+    int thenStep;
+};
+
+class ChangingPace : public OpsTest, public testing::WithParamInterface<PaceCase>
+{
+};
+
+TEST_P(ChangingPace, TheBestLineFitsTheTimesAsTheyAre)
+{
+    const PaceCase& c = GetParam();
+    const int n = 901;
+    std::vector<long double> ms;
+    std::vector<double> times, distances;
+    for (int i = 0, t = 5000000; i < n; ++i) {
+        if (i > 0)
+            t += i <= n / 3 ? c.firstStep : c.thenStep;
+        ms.push_back(t);
+        times.push_back(t / 1000.0);
+        distances.push_back((2.0 * (t - 5000000) + 1000.0) / 1000.0);
+    }
+    Data().m_interval = 0.0;
+    CdocField& x = AddTime(times);
+    x.m_places = 3;
+    CdocField& y = AddManual(distances, "Distance", "m");
+    y.m_places = 3;
+    long double mx = 0, my = 0, sxx = 0, sxy = 0;
+    for (int i = 0; i < n; ++i) {
+        mx += ms[size_t(i)] / 1000 / n;
+        my += (2 * (ms[size_t(i)] - 5000000) + 1000) / 1000 / n;
+    }
+    for (int i = 0; i < n; ++i) {
+        const long double dx = ms[size_t(i)] / 1000 - mx;
+        sxx += dx * dx;
+        sxy += dx * ((2 * (ms[size_t(i)] - 5000000) + 1000) / 1000 - my);
+    }
+    const long double m = sxy / sxx;
+    double fitM = 0, fitC = 0;
+    ASSERT_TRUE(y.FitStraightLine(n, &x, &fitM, &fitC));
+    // The slope as its label shows it, and the line through the mean point.
+    EXPECT_NEAR(fitM, double(m), 5e-5);
+    EXPECT_NEAR(fitM * double(mx) + fitC, double(my), 1e-3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Times, ChangingPace,
+                         testing::Values(PaceCase{"Slowing", 1, 2}, PaceCase{"Quickening", 2, 1}),
+                         [](const testing::TestParamInfo<PaceCase>& info) { return std::string(info.param.what); });
+
+} // namespace

@@ -403,7 +403,7 @@ const LabCase kCases[] = {
          t.Stop(&time, &v);
          const CdocField& area = t.Made(v, FUNCTION_AREA);
          Figures out = t.Rows(area, [&](int i) { return Area(v, Real(0.0001L), 0, i); }, 5);
-         out.push_back(Stored(t.Tool(TOOL_AREA, time, v, 0, 6), Area(v, Real(0.0001L), 0, 6), 5));
+         out.push_back(Unrounded(t.Tool(TOOL_AREA, time, v, 0, 6), Area(v, Real(0.0001L), 0, 6), 5));
          return out;
      }},
     {"ImportOfMicroamps",
@@ -574,12 +574,36 @@ const LabCase kCases[] = {
          t.Stop(&time, &p);
          const CdocField& pa = t.Made(p, FUNCTION_AREA);
          const CdocField& ga = t.Made(g, FUNCTION_AREA);
-         // Near 200000 a float holds one decimal, near 2000000 none.
+         // Near 200000 a float holds one decimal, near 2000000 none; the
+         // tool shows its double (to 19998: to 20000 lies halfway at 3 places).
          return Figures{
              Stored(pa.GetDisplayText(-1, pa.m_samples[n - 1]), Area(p, 0.1L, 0, n - 1), 1),
              Stored(ga.GetDisplayText(-1, ga.m_samples[n - 1]), Area(g, 0.1L, 0, n - 1), 0),
-             Stored(t.Tool(TOOL_AREA, time, p, 10000, 20000), Area(p, 0.1L, 10000, 20000), 2),
+             Unrounded(t.Tool(TOOL_AREA, time, p, 10000, 19998), Area(p, 0.1L, 10000, 19998), 3),
          };
+     }},
+    {"TheAreaToolOverAPressureRun",
+     [](LabFigures& t) {
+         const int n = 601;
+         CdocField& time = t.Times(n, 0.0, 1.0, 0);
+         CdocField& p = t.Readings(Pressure(n), 3, "Pressure", "kPa");
+         t.Stop(&time, &p);
+         return Figures{Unrounded(t.Tool(TOOL_AREA, time, p, 0, n - 1), Area(p, 1, 0, n - 1), 3)};
+     }},
+    {"AForceThroughZeroIntegratesToZero",
+     [](LabFigures& t) {
+         const int n = 4;
+         CdocField& time = t.Times(n, 0.0, 0.1, 1);
+         CdocField& f = t.Readings({0.6, 1.2, -1.6, 0.2}, 1, "Force", "N");
+         t.Stop(&time, &f);
+         const CdocField& area = t.Made(f, FUNCTION_AREA);
+         // The saved file's last row: time, force, area.
+         const std::string bytes = qvtest::WriteDocBytes(t.Doc());
+         const size_t end = bytes.rfind("\r\n", bytes.size() - 3);
+         const std::string row = bytes.substr(end + 2, bytes.size() - end - 4);
+         return Figures{{wxString::Format("%g", area.m_samples[n - 1]), "0"},
+                        {row.substr(row.rfind(',') + 1), AtPlaces(0, area.m_places)},
+                        {t.Tool(TOOL_AREA, time, f, 0, n - 1), AtPlaces(0, 1)}};
      }},
     {"IntegrateTenSecondsWithEmptyCells",
      [](LabFigures& t) {
@@ -596,7 +620,7 @@ const LabCase kCases[] = {
              out.push_back(Stored(area.GetDisplayText(-1, area.m_samples[i]),
                                   Has(p, i) ? Area(p, 0.1L, 0, i) : Real(DOC_NO_VALUE), 3));
          // The tool across the gaps, to 10 s.
-         out.push_back(Stored(t.Tool(TOOL_AREA, time, p, 0, 100), Area(p, 0.1L, 0, 100), 3));
+         out.push_back(Unrounded(t.Tool(TOOL_AREA, time, p, 0, 100), Area(p, 0.1L, 0, 100), 3));
          return out;
      }},
     {"IntegrateFrom3000sWithEmptyCells",
@@ -614,7 +638,7 @@ const LabCase kCases[] = {
          for (int i = 1; i < n; ++i)
              out.push_back(Stored(area.GetDisplayText(-1, area.m_samples[i]),
                                   Has(p, i) ? Area(p, 0.01L, 0, i) : Real(DOC_NO_VALUE), 3));
-         out.push_back(Stored(t.Tool(TOOL_AREA, time, p, 10, 90), Area(p, 0.01L, 10, 90), 3));
+         out.push_back(Unrounded(t.Tool(TOOL_AREA, time, p, 10, 90), Area(p, 0.01L, 10, 90), 3));
          return out;
      }},
     {"IntegrateLightPastTwoToThe24",
@@ -640,7 +664,7 @@ const LabCase kCases[] = {
          out.push_back(Stored(t.Info("Area", "Maximum"), last, -1));
          out.push_back(Stored(t.Info("Area", "Minimum"), 0, 0));
          out.push_back(Unrounded(t.Info("Area", "Mean"), sum / n, -1));
-         out.push_back(Stored(t.Tool(TOOL_AREA, time, light, 0, n - 1), last, -1));
+         out.push_back(Unrounded(t.Tool(TOOL_AREA, time, light, 0, n - 1), last, 0));
          out.push_back(Stored(t.Tool(TOOL_READING, time, area, n - 1, n - 1), last, -1));
          return out;
      }},

@@ -1,12 +1,14 @@
 // The unit conversions dialog and its conversion picker: the conversions
 // offered, the formula, the fields and the checks of OK.
 #include "app/gumApp.h"
+#include "core/files/docFileMemory.h"
 #include "dialogs/gucConversion.h"
 #include "dialogs/gudUnitConversions.h"
 #include "gui/docview/docCommandFixture.h"
 #include "devices/sensors/xhwSenFile.h"
 #include "views/gucChannel.h"
 
+#include <cmath>
 #include <wx/checkbox.h>
 #include <wx/textctrl.h>
 
@@ -244,6 +246,54 @@ TEST_F(UnitConversions, ARunsTimeInSecondsBecomesMillisecondsToTheMicrosecond)
             ADD_FAILURE() << "row " << r << ": " << shown << " for " << exact;
     }
     EXPECT_EQ(wrong, 0);
+}
+
+// Air pressure at 3 places converted to mmHg and back through the dialog,
+// with the database's factors: the saved file is as it was, byte for byte.
+TEST_F(UnitConversions, ToMillimetresOfMercuryAndBackSavesTheReadingsAsTheyWere)
+{
+    CxhwSenFile& database = *xhwGetSenFile();
+    const struct
+    {
+        const char* from;
+        const char* to;
+        float factor;
+    } rows[] = {{"kPa", "mmHg", 7.50062f}, {"mmHg", "kPa", 0.133322f}};
+    for (const auto& row : rows) {
+        CxhwSenConvert& conversion = database.m_conversions[size_t(database.m_conversionCount++)];
+        conversion.m_fromUnits = row.from;
+        conversion.m_toUnits = row.to;
+        conversion.m_factor = row.factor;
+        conversion.m_offset = 0.0f;
+        conversion.m_description = wxString(row.from) + " to " + row.to;
+    }
+    constexpr int kRows = 601;
+    Doc().m_data.SetRecords(kRows);
+    Doc().m_data.m_logNext = kRows;
+    CdocField* pressure = At(1);
+    pressure->m_unit = "kPa";
+    pressure->m_places = 3;
+    for (int i = 0; i < kRows; ++i) {
+        At(0)->SetSample(i, float(i));
+        pressure->SetSample(i, float(std::round(101261.0 + 100.0 * i / (kRows - 1)) / 1000.0));
+    }
+    const std::string before = qvtest::WriteDocBytes(Doc());
+    for (const auto& row : rows) {
+        DialogDriver<CgudUnitConversions> driver([&](CgudUnitConversions& dialog) {
+            const int item = dialog.m_conversionCtrl->FindString(wxString(row.from) + " to " + row.to);
+            ASSERT_NE(item, wxNOT_FOUND);
+            dialog.m_conversionCtrl->SetSelection(item);
+            wxCommandEvent picked(wxEVT_COMBOBOX, ID_UNIT_CONVERSIONS_CONVERSION);
+            picked.SetEventObject(dialog.m_conversionCtrl);
+            dialog.GetEventHandler()->ProcessEvent(picked);
+            Press(dialog, wxID_OK);
+        });
+        m_gumDoc->ConvertChannelUnits();
+        ASSERT_TRUE(driver.m_done);
+        EXPECT_EQ(pressure->m_unit, row.to);
+    }
+    EXPECT_TRUE(qvtest::WriteDocBytes(Doc()) == before);
+    EXPECT_TRUE(m_boxes.m_calls.empty());
 }
 
 } // namespace
