@@ -558,8 +558,9 @@ int CdocDoc::StartOverlaidRun()
     } else if (m_activity == ACTIVITY_SNAPSHOT) {
         PrepareIndexStore(DOC_MAX_SAMPLES, false, true);
     }
-    ResetOverlayStore();
+    const RunPlace was = ResetOverlayStore();
     if (!m_data.KeepSensorData()) {
+        PutRunPlaceBack(was);
         UpdateViews(HINT_CHANNELS_RESET, nullptr);
         zxMessageBox(gumGetString(STR_NO_ROOM_FOR_EARLIER_READINGS));
         return DOC_RESULT_CANNOT_KEEP;
@@ -686,11 +687,24 @@ void CdocDoc::SetLogType(int logType)
     RescanTimeChannels(data);
 }
 
-void CdocDoc::ResetOverlayStore()
+CdocDoc::RunPlace CdocDoc::ResetOverlayStore()
 {
+    const RunPlace was{m_data.m_logNext, m_data.m_logCount, m_data.m_startDate, m_data.m_startTime,
+                       m_data.m_startMoment};
     m_data.m_logNext = 0;
     m_data.m_logCount = 0;
     m_data.SetStartNow();
+    RescanTimeChannels(m_data);
+    return was;
+}
+
+void CdocDoc::PutRunPlaceBack(const RunPlace& place)
+{
+    m_data.m_logNext = place.logNext;
+    m_data.m_logCount = place.logCount;
+    m_data.m_startDate = place.startDate;
+    m_data.m_startTime = place.startTime;
+    m_data.m_startMoment = place.startMoment;
     RescanTimeChannels(m_data);
 }
 

@@ -204,9 +204,10 @@ int CdocScope::StartOverlaid()
         return StartNew();
     if (!PrepareTraceStore())
         return DOC_RESULT_NOT_PREPARED;
-    m_doc->ResetOverlayStore();
+    const CdocDoc::RunPlace was = m_doc->ResetOverlayStore();
     CdocData& data = m_doc->m_data;
     if (!data.KeepSensorData()) {
+        m_doc->PutRunPlaceBack(was);
         m_doc->UpdateViews(HINT_CHANNELS_RESET, nullptr);
         zxMessageBox(gumGetString(STR_NO_ROOM_FOR_EARLIER_READINGS));
         return DOC_RESULT_CANNOT_KEEP;

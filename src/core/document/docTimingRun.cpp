@@ -277,8 +277,9 @@ int CdocTiming::StartOverlaid()
         return StartNew();
     Reset();
     doc.PrepareIndexStore(kRecords, false, true);
-    doc.ResetOverlayStore();
+    const CdocDoc::RunPlace was = doc.ResetOverlayStore();
     if (!KeepResultData()) {
+        doc.PutRunPlaceBack(was);
         zxMessageBox(gumGetString(STR_NO_ROOM_FOR_EARLIER_READINGS));
         return DOC_RESULT_CANNOT_KEEP;
     }

@@ -1,4 +1,5 @@
 #include "core/data/dataTestSupport.h"
+#include "common/gumStringIds.h"
 #include "core/files/docFileMemory.h"
 #include "devices/identity/xhwBoxTypes.h"
 #include "devices/manager/xhwBoxes.h"
@@ -398,6 +399,31 @@ TEST_F(DocumentRun, StartForms)
     EXPECT_TRUE(m_boxesShown.m_calls.empty());
     m_doc.Stop();
     EXPECT_EQ(m_doc.m_state, DOC_STATE_STOPPED);
+}
+
+// An overlaid AutoLog run with no room left for copies of the earlier
+// readings does not start, and leaves the earlier run's start time and
+// place as they were: a save afterwards wrote the refused start's time.
+TEST_F(DocumentRun, AnOverlayWithoutRoomKeepsTheEarlierStart)
+{
+    EXPECT_EQ(m_doc.StartNew(), DOC_RESULT_DONE);
+    Queue(10);
+    m_doc.TickAutoLog();
+    m_doc.Stop();
+    ASSERT_EQ(m_doc.m_data.m_records, 10);
+    ASSERT_TRUE(m_doc.m_data.AddFields(DOC_MAX_FIELDS - 1 - m_doc.m_data.m_fields.GetCount()));
+    m_doc.m_data.SetStartDateTime(20100101, 93000);
+    const int logNext = m_doc.m_data.m_logNext;
+    m_doc.m_overlay = true;
+    m_boxesShown.m_calls.clear();
+    EXPECT_EQ(m_doc.Start(), DOC_RESULT_CANNOT_KEEP);
+    ASSERT_EQ(m_boxesShown.m_calls.size(), 1u);
+    EXPECT_EQ(m_boxesShown.m_calls[0].text, gumGetString(STR_NO_ROOM_FOR_EARLIER_READINGS));
+    EXPECT_EQ(m_doc.m_state, DOC_STATE_STOPPED);
+    EXPECT_EQ(m_doc.m_data.m_startDate, 20100101);
+    EXPECT_EQ(m_doc.m_data.m_startTime, 93000);
+    EXPECT_EQ(m_doc.m_data.m_logNext, logNext);
+    EXPECT_EQ(m_doc.m_data.m_records, 10);
 }
 
 // A Fast run without an input that can trigger, even after a change of

@@ -420,7 +420,13 @@ TEST_F(TimingRun, OverlayWithoutRoomForTheCopiesDoesNotStart)
     ASSERT_EQ(m_doc.m_data.m_fields.GetCount(), 3);
     ASSERT_TRUE(m_doc.m_data.AddFields(16)); // 19 channels; two would be copied
     m_doc.m_overlay = true;
+    m_doc.m_data.SetStartDateTime(20100101, 93000);
+    const int logNext = m_doc.m_data.m_logNext;
     EXPECT_EQ(m_doc.StartOverlaid(), DOC_RESULT_CANNOT_KEEP);
+    // The first run's start is still the one shown and saved.
+    EXPECT_EQ(m_doc.m_data.m_startDate, 20100101);
+    EXPECT_EQ(m_doc.m_data.m_startTime, 93000);
+    EXPECT_EQ(m_doc.m_data.m_logNext, logNext);
     ASSERT_EQ(m_boxesShown.m_calls.size(), 1u);
     EXPECT_EQ(m_boxesShown.m_calls[0].text, gumGetString(STR_NO_ROOM_FOR_EARLIER_READINGS));
     EXPECT_EQ(m_doc.m_state, DOC_STATE_STOPPED);
