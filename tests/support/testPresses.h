@@ -1,7 +1,10 @@
 #pragma once
+#include "support/guiSupport.h"
+
 #include <wx/event.h>
 #include <wx/eventfilter.h>
 #include <wx/toolbar.h>
+#include <wx/toplevel.h>
 #include <wx/uiaction.h>
 
 namespace qvtest {
@@ -42,6 +45,18 @@ inline bool ClickTool(wxToolBar& bar, int id, long time)
     event.SetTimestamp(time);
     bar.GetEventHandler()->ProcessEvent(event);
     return true;
+}
+
+// Brings the window to the front until it is the active one, as keys
+// typed through the window system need.
+inline bool Activate(wxTopLevelWindow& window)
+{
+    return PumpUntil([&] {
+        if (window.IsActive())
+            return true;
+        window.Raise();
+        return false;
+    });
 }
 
 // A key typed on the keyboard, through the window system.

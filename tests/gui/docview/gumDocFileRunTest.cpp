@@ -986,12 +986,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FileRun, PressesWhileASnapshotWaitsAreTakenOrToldOf)
 {
     NewDocument();
-    ASSERT_TRUE(qvtest::PumpUntil([this] {
-        if (m_frame->IsActive())
-            return true;
-        m_frame->Raise();
-        return false;
-    }));
+    ASSERT_TRUE(qvtest::Activate(*m_frame));
     CbarActivity& activityBar = *m_frame->m_content->m_boxesPanel->m_activityBar;
     CbarSide& side = *m_frame->m_content->m_sideBar;
     qvtest::CtestCommandCount stores(ID_STORE);

@@ -251,12 +251,7 @@ TEST_F(SnapshotStores, TheSideBarAndTheKeysWhileTheFirstReadingIsAwaited)
     ASSERT_NE(doc, nullptr);
     ASSERT_TRUE(qvtest::PumpUntil([&] { return Doc() == doc && Run().m_boxInfo.HasSensors(); }));
     CgumFrame& frame = *m_app->m_frame;
-    ASSERT_TRUE(qvtest::PumpUntil([&] {
-        if (frame.IsActive())
-            return true;
-        frame.Raise();
-        return false;
-    }));
+    ASSERT_TRUE(qvtest::Activate(frame));
     m_boxes->m_calls.clear();
     qvtest::CtestCommandCount stores(ID_STORE);
     qvtest::CtestCommandCount stops(ID_STOP);
@@ -290,12 +285,7 @@ TEST_F(SnapshotStores, AKeyTypedInTheWaitsWindowIsHeldForTheRun)
 {
     ASSERT_NO_FATAL_FAILURE(NewDocument());
     CgumFrame& frame = *m_app->m_frame;
-    ASSERT_TRUE(qvtest::PumpUntil([&] {
-        if (frame.IsActive())
-            return true;
-        frame.Raise();
-        return false;
-    }));
+    ASSERT_TRUE(qvtest::Activate(frame));
     CgumWaitPresenter& wait = *m_app->m_waitPresenter;
     Run().m_startUnderWay = true;
     wait.Begin();
