@@ -86,7 +86,11 @@ wxString& CdocField::GetInfoText(wxString& text, int n, int letterNumber) const
     double mean = 0.0, variance = 0.0;
     docMeanVariance(m_samples, records, m_places, &mean, &variance);
     const wxString meanText = shown(meanPlaces, mean);
-    const wxString deviationText = deviation ? shown(deviationPlaces, std::sqrt(variance)) : wxString();
+    // A spread, not a reading: a sensor's range does not bound it.
+    const double spread = std::sqrt(variance);
+    const wxString deviationText = !deviation ? wxString()
+                                   : deviationPlaces >= 0 ? GetValueText(deviationPlaces, spread)
+                                                          : docFormatPlaces(spread, deviationPlaces);
     AddLine(text, gumGetString(STR_MEAN), meanText, m_unit);
     if (deviation)
         AddLine(text, _("Standard deviation"), deviationText);

@@ -129,3 +129,28 @@ TEST_F(FieldInfo, MeanAndDeviationAsFromTwoPasses)
 }
 
 } // namespace
+
+// A deviation is a spread, not a reading: a sensor's range does not bound
+// it. Temperatures in kelvin showed "Standard deviation: < 253.15".
+TEST_F(FieldInfo, ADeviationIsNotMarkedByTheSensorsRange)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<double> samples;
+        float min, max;
+        const char* deviation;
+    };
+    const Case cases[] = {
+        {"below the range", {273.15, 293.15, 313.15}, 253.15f, 383.15f, " Standard deviation: 16.330\n"},
+        {"above the range", {-2.0, -1.0, 0.0}, -2.0f, 0.0f, " Standard deviation: 0.816\n"},
+    };
+    for (const Case& c : cases) {
+        CdocField& a = AddManual(c.samples, "Temperature", "K");
+        a.m_content = CONTENT_SENSOR;
+        a.m_places = 2;
+        a.m_cal.Set(c.max, c.min);
+        const wxString info = Info(a);
+        EXPECT_NE(info.Find(c.deviation), wxNOT_FOUND) << c.name << "\n" << info;
+    }
+}
