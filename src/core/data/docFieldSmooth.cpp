@@ -215,8 +215,13 @@ bool CdocField::ApplyGainOffset(const wxString* name, const wxString* units, flo
                                  docIsRoundedTime(m_current, record * step + offset);
             m_current = rescale(m_current, onClock ? int(record) : -1);
         }
+        // Limits as the readings at them: a reading at its sensor's limit
+        // stays there, not an over- or under-range mark a float apart.
         for (CxhwMinMax* range : {&m_cal, &m_def, &m_now, &m_dataRange}) {
-            range->Scale(g, o);
+            if (range->IsMaxSet())
+                range->m_max = rescale(range->m_max, -1);
+            if (range->IsMinSet())
+                range->m_min = rescale(range->m_min, -1);
             range->Normalise();
         }
     }

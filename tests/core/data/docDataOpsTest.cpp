@@ -511,3 +511,36 @@ TEST_F(DataOps, RestoringSmoothingTouchesOnlyChangedChannels)
 }
 
 } // namespace
+
+// A reading at its sensor's limit is still at the limit after a unit
+// conversion onward: 2.500 mA at the bottom of its range read "< 0.00250"
+// in amperes, and 110.0 C "> 230.00" in Fahrenheit.
+TEST_F(OpsTest, AReadingAtItsSensorsLimitStaysWithinItAfterAConversion)
+{
+    struct Case
+    {
+        const char* unit;
+        std::vector<double> samples;
+        int places;
+        float gain, offset;
+    };
+    const Case cases[] = {
+        {"A", {2.5, 7.25, 15.0}, 3, 0.001f, 0.0f},
+        {"F", {-20.0, 41.3, 110.0}, 1, 1.8f, 32.0f},
+        {"mmHg", {101.261, 101.3, 101.361}, 3, 7.50062f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        Data().RemoveAllFields();
+        CdocField& a = AddManual(c.samples, "Sensor", "x");
+        a.m_content = CONTENT_SENSOR;
+        a.m_places = c.places;
+        a.m_cal.Set(float(c.samples.back()), float(c.samples.front()));
+        ASSERT_TRUE(Data().ConvertField(KeyOf(a), "Sensor", c.unit, c.gain, c.offset)) << c.unit;
+        EXPECT_EQ(a.m_cal.m_min, a.m_samples[0]) << c.unit;
+        EXPECT_EQ(a.m_cal.m_max, a.m_samples[2]) << c.unit;
+        for (int i : {0, 2}) {
+            const wxString text = a.GetDisplayText(a.m_places, a.m_samples[i]);
+            EXPECT_EQ(text.find_first_of("<>"), wxString::npos) << c.unit << " " << text;
+        }
+    }
+}
