@@ -115,10 +115,14 @@ void CbarBase::OnToolClick(wxCommandEvent& event)
     const long doubleClickMs = wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC, this);
     // The window system's times are 32-bit milliseconds that wrap.
     // Store in Start's place is the next press for the run just begun, not
-    // a slip that would end or leave it: it is taken.
+    // a slip that would end or leave it: it is taken. Only a click in the
+    // same place is a double click's second: another button is meant.
+    const int position = GetToolPos(event.GetId());
     const bool second = time != 0 && m_clickTime != 0 && m_rebuiltSinceClick && event.GetId() != ID_STORE
+                        && position == m_clickPosition
                         && uint32_t(time - m_clickTime) < uint32_t(std::max(doubleClickMs, 0L));
     m_clickTime = time;
+    m_clickPosition = position;
     m_rebuiltSinceClick = false;
     if (!second)
         event.Skip();

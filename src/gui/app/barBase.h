@@ -52,6 +52,7 @@ private:
 
     // The window system's time of the last click, 0 none.
     unsigned long m_clickTime = 0;
+    int m_clickPosition = -1;
     bool m_rebuiltSinceClick = false;
 };
 

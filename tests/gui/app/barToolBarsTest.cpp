@@ -14,6 +14,7 @@
 #include "devices/identity/xhwBoxTypes.h"
 #include "support/guiSupport.h"
 #include "support/testBoxes.h"
+#include "support/testPresses.h"
 #include "views/guvBoxesPanel.h"
 
 #include <cstdlib>
@@ -435,6 +436,20 @@ TEST_F(Bars, TheSecondClickOfADoubleClickOnStopIsDropped)
     EXPECT_EQ(Doc(), run);
     EXPECT_EQ(Doc()->m_state, DOC_STATE_STOPPED);
     EXPECT_TRUE(m_boxes->m_calls.empty()) << "the second click asks nothing";
+}
+
+// Start clicked, then Stop, in another place, within the double-click time
+// of the first click: the run stops. Only a second click in the same place
+// is a double click's.
+TEST_F(Bars, StopClickedJustAfterStartStopsTheRun)
+{
+    constexpr int kDoubleClickMs = 400;
+    ScopedDoubleClickTime doubleClick(kDoubleClickMs);
+    constexpr unsigned long kFirst = 100000;
+    ASSERT_TRUE(qvtest::ClickTool(*m_side, ID_START, kFirst));
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return Tools(m_side) == kSideAutoLogRun; }));
+    ASSERT_TRUE(qvtest::ClickTool(*m_side, ID_STOP, kFirst + 100));
+    EXPECT_TRUE(qvtest::PumpUntil([&] { return Doc()->m_state == DOC_STATE_STOPPED; }));
 }
 
 TEST_F(Bars, IconSizeFollowsTheFrameUntilOneIsChosen)
