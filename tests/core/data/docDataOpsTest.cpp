@@ -514,7 +514,7 @@ TEST_F(DataOps, RestoringSmoothingTouchesOnlyChangedChannels)
 
 // A reading at its sensor's limit is still at the limit after a unit
 // conversion onward: 2.500 mA at the bottom of its range read "< 0.00250"
-// in amperes, and 110.0 C "> 230.00" in Fahrenheit.
+// in amperes.
 TEST_F(OpsTest, AReadingAtItsSensorsLimitStaysWithinItAfterAConversion)
 {
     struct Case
