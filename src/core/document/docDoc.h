@@ -203,22 +203,8 @@ public:
     bool PrepareStore(int records, bool shortRange, bool reinitialise, double interval);
     bool PrepareIndexStore(int records, bool reinitialise, bool smallRange);
     void SetLogType(int logType);
-    // Where the next run writes and when it started, as a start over
-    // earlier readings changes them before it knows there is room to keep
-    // those readings.
-    struct RunPlace
-    {
-        int logNext = 0;
-        int logCount = 0;
-        int startDate = 0;
-        int startTime = 0;
-        wxDateTime startMoment;
-    };
-    RunPlace ResetOverlayStore();
+    void ResetOverlayStore();
     void ResetReplaceStore();
-    // A start refused for want of room leaves the earlier run's place and
-    // start time as they were: a save would write the refused start's time.
-    void PutRunPlaceBack(const RunPlace& place);
     // A run that replaces readings, as it starts and as it ends: no row is
     // kept past its own for a time alone.
     void DropRowsPastRun();

@@ -552,19 +552,20 @@ int CdocDoc::StartOverlaidRun()
     int trigger = -1;
     if (const int result = FindRunTrigger(trigger); result != DOC_RESULT_DONE)
         return result;
+    // Refused before the store changes: the earlier run keeps its start
+    // time, which a save would otherwise write as the refused start's.
+    if (!m_data.CanKeepSensorData()) {
+        zxMessageBox(gumGetString(STR_NO_ROOM_FOR_EARLIER_READINGS));
+        return DOC_RESULT_CANNOT_KEEP;
+    }
     if (m_activity == ACTIVITY_PERIODIC || m_activity == ACTIVITY_FAST) {
         if (!PreparePeriodStore(false))
             return DOC_RESULT_NOT_PREPARED;
     } else if (m_activity == ACTIVITY_SNAPSHOT) {
         PrepareIndexStore(DOC_MAX_SAMPLES, false, true);
     }
-    const RunPlace was = ResetOverlayStore();
-    if (!m_data.KeepSensorData()) {
-        PutRunPlaceBack(was);
-        UpdateViews(HINT_CHANNELS_RESET, nullptr);
-        zxMessageBox(gumGetString(STR_NO_ROOM_FOR_EARLIER_READINGS));
-        return DOC_RESULT_CANNOT_KEEP;
-    }
+    ResetOverlayStore();
+    m_data.KeepSensorData(); // the room was looked at above
     SyncRunChannels(trigger);
     m_graph.m_best = false;
     m_graph.CompleteAxes();
@@ -687,24 +688,11 @@ void CdocDoc::SetLogType(int logType)
     RescanTimeChannels(data);
 }
 
-CdocDoc::RunPlace CdocDoc::ResetOverlayStore()
+void CdocDoc::ResetOverlayStore()
 {
-    const RunPlace was{m_data.m_logNext, m_data.m_logCount, m_data.m_startDate, m_data.m_startTime,
-                       m_data.m_startMoment};
     m_data.m_logNext = 0;
     m_data.m_logCount = 0;
     m_data.SetStartNow();
-    RescanTimeChannels(m_data);
-    return was;
-}
-
-void CdocDoc::PutRunPlaceBack(const RunPlace& place)
-{
-    m_data.m_logNext = place.logNext;
-    m_data.m_logCount = place.logCount;
-    m_data.m_startDate = place.startDate;
-    m_data.m_startTime = place.startTime;
-    m_data.m_startMoment = place.startMoment;
     RescanTimeChannels(m_data);
 }
 

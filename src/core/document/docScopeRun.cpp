@@ -202,16 +202,16 @@ int CdocScope::StartOverlaid()
         return r;
     if (m_doc->m_data.m_records < 1)
         return StartNew();
-    if (!PrepareTraceStore())
-        return DOC_RESULT_NOT_PREPARED;
-    const CdocDoc::RunPlace was = m_doc->ResetOverlayStore();
     CdocData& data = m_doc->m_data;
-    if (!data.KeepSensorData()) {
-        m_doc->PutRunPlaceBack(was);
-        m_doc->UpdateViews(HINT_CHANNELS_RESET, nullptr);
+    // Refused before the store changes: the earlier run keeps its start.
+    if (!data.CanKeepSensorData()) {
         zxMessageBox(gumGetString(STR_NO_ROOM_FOR_EARLIER_READINGS));
         return DOC_RESULT_CANNOT_KEEP;
     }
+    if (!PrepareTraceStore())
+        return DOC_RESULT_NOT_PREPARED;
+    m_doc->ResetOverlayStore();
+    data.KeepSensorData(); // the room was looked at above
     data.SyncSensorFields(false, true, GetInput(), GetSecondInput());
     return StartOnStoredTraces();
 }

@@ -61,6 +61,7 @@ public:
     bool PrepareChannels(bool force);
     bool PrepareSensorChannels(bool force);
     bool PrepareTimingChannel(int result, bool force);
+    bool CanKeepResultData() const;
     bool KeepResultData();
     void InitCurrentValues();
     bool RefreshChannels();

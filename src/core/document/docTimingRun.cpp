@@ -125,26 +125,28 @@ bool CdocTiming::PrepareSensorChannels(bool force)
     return true;
 }
 
-bool CdocTiming::KeepResultData()
+bool CdocTiming::CanKeepResultData() const
 {
     if (!m_doc)
+        return false;
+    const CdocFieldV& fields = m_doc->m_data.m_fields;
+    int k = 0;
+    for (int i = 0; i < fields.GetCount(); ++i)
+        k += IsResultContent(fields.GetAt(i)->m_content) && fields.GetAt(i)->HasData() ? 1 : 0;
+    return fields.GetCount() + k <= DOC_MAX_FIELDS;
+}
+
+bool CdocTiming::KeepResultData()
+{
+    if (!CanKeepResultData())
         return false;
     CdocData& data = m_doc->m_data;
     CdocFieldV& fields = data.m_fields;
     const int n = fields.GetCount();
-    int k = 0;
     int p = -1;
-    for (int i = 0; i < n; ++i) {
-        const CdocField& field = *fields.GetAt(i);
-        if (!IsResultContent(field.m_content))
-            continue;
-        if (p < 0)
+    for (int i = 0; i < n && p < 0; ++i)
+        if (IsResultContent(fields.GetAt(i)->m_content))
             p = i;
-        if (field.HasData())
-            ++k;
-    }
-    if (n + k > DOC_MAX_FIELDS)
-        return false;
     p = n == 0 ? 0 : std::clamp(p < 0 ? 1 : p, 0, n - 1);
     // The sources by key: copies move the positions.
     std::vector<int> sources;
@@ -275,14 +277,15 @@ int CdocTiming::StartOverlaid()
     CdocDoc& doc = *m_doc;
     if (doc.m_data.m_records < 1)
         return StartNew();
-    Reset();
-    doc.PrepareIndexStore(kRecords, false, true);
-    const CdocDoc::RunPlace was = doc.ResetOverlayStore();
-    if (!KeepResultData()) {
-        doc.PutRunPlaceBack(was);
+    // Refused before the store changes: the earlier run keeps its start.
+    if (!CanKeepResultData()) {
         zxMessageBox(gumGetString(STR_NO_ROOM_FOR_EARLIER_READINGS));
         return DOC_RESULT_CANNOT_KEEP;
     }
+    Reset();
+    doc.PrepareIndexStore(kRecords, false, true);
+    doc.ResetOverlayStore();
+    KeepResultData(); // the room was looked at above
     PrepareChannels(false);
     doc.m_data.AssignColours();
     InitCurrentValues();
