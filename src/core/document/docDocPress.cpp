@@ -117,6 +117,9 @@ void CdocDoc::SettleHeldPresses(int result)
     if (m_heldPresses.empty())
         return;
     if (result == DOC_RESULT_DONE && m_state == DOC_STATE_RUNNING) {
+        // The wait for the run's first reading begins now, not at the
+        // first press: a slow start does not use it up.
+        m_heldSince = gumCommandTime();
         TakeHeldPresses(true);
         return;
     }

@@ -707,10 +707,15 @@ public:
     {
         m_doc->Press(kStore);
         m_doc->Press(kStop);
+        // As if the logger took longer to answer than a held Store waits
+        // for a reading.
+        if (m_longWait)
+            m_doc->m_heldSince -= 6000;
         return m_goOn;
     }
     CdocDoc* m_doc = nullptr;
     bool m_goOn = true;
+    bool m_longWait = false;
 };
 
 } // namespace
@@ -737,8 +742,11 @@ TEST_F(DocumentRun, PressesDuringAStartAreItsOwn)
     EXPECT_TRUE(m_doc.m_heldPresses.empty());
     EXPECT_EQ(m_doc.m_state, DOC_STATE_STOPPED);
 
+    // However long the start waited, the run's own wait for its first
+    // reading begins when it starts.
     m_boxesShown.m_calls.clear();
     owner.m_goOn = true;
+    owner.m_longWait = true;
     ASSERT_EQ(m_doc.Start(), DOC_RESULT_DONE);
     EXPECT_EQ(m_doc.m_heldPresses, (std::vector<int>{kStore, kStop}));
     Queue(2, 30);
