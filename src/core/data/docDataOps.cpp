@@ -43,10 +43,14 @@ void CdocData::UpdateFits()
 {
     const int records = std::clamp(m_records, 0, DOC_MAX_SAMPLES);
     CdocField* x = m_doc ? m_doc->m_graph.GetFieldX() : nullptr;
+    // x read once for every channel's line against it.
+    CdocOffsetsX offsets;
+    if (x)
+        x->GetOffsetsX(records, offsets);
     for (int i = 0; i < m_fields.GetCount(); ++i) {
         CdocField* field = m_fields.GetAt(i);
         if (field != x && !IsTimeContent(field->m_content))
-            field->FitStraightLine(records, x);
+            field->FitStraightLine(records, x, offsets);
     }
 }
 
