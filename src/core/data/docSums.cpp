@@ -214,14 +214,6 @@ void docOffsetsX(const float* x, int n, double step, int places, CdocOffsetsX& o
             out.u[size_t(i)] = StepBetween(x[first], out.x0, x[i], docDecimal(x[i], places), i - first, step);
 }
 
-bool docFitLine(const float* x, const float* y, int n, double step, int xPlaces, int yPlaces, double* m, double* c,
-                double* mPerError, double* cPerError)
-{
-    CdocOffsetsX offsets;
-    docOffsetsX(x, n, step, xPlaces, offsets);
-    return docFitLine(offsets, y, n, yPlaces, m, c, mPerError, cPerError);
-}
-
 bool docFitLine(const CdocOffsetsX& x, const float* y, int n, int yPlaces, double* m, double* c, double* mPerError,
                 double* cPerError)
 {

@@ -130,17 +130,6 @@ double docRoundToPlaces(double x, int places);
 // as a decimal.
 double docSampleError(const float* y, int n, int places);
 
-// The least-squares line y = m x + c through the pairs of the first n records
-// where both hold a value, from sums centred on the pairs' mean point, with
-// x's record step as for docStepX, each read at its channel's places. x is
-// taken as its offset from the first x, and the intercept is carried back
-// from there, so that times far from zero keep its digits. False
-// when fewer than two pairs are usable or all their x are equal. With
-// mPerError and cPerError, how far the slope and the intercept may move for
-// each unit by which the y samples may be off (docSampleError).
-bool docFitLine(const float* x, const float* y, int n, double step, int xPlaces, int yPlaces, double* m, double* c,
-                double* mPerError = nullptr, double* cPerError = nullptr);
-
 // x read once for the lines of many channels against it: each record's
 // offset from the first x (as docStepX from it), NaN where x has none, and
 // that first x at its places (0 where there is none).
@@ -150,7 +139,14 @@ struct CdocOffsetsX
     double x0 = 0.0;
 };
 void docOffsetsX(const float* x, int n, double step, int places, CdocOffsetsX& out);
-// docFitLine against x read so.
+// The least-squares line y = m x + c through the pairs of the first n records
+// where both hold a value, against x read so (with x's record step as for
+// docStepX), y read at its channel's places, from sums centred on the pairs'
+// mean point. x is taken as its offset from the first x, and the intercept
+// is carried back from there, so that times far from zero keep its digits.
+// False when fewer than two pairs are usable or all their x are equal. With
+// mPerError and cPerError, how far the slope and the intercept may move for
+// each unit by which the y samples may be off (docSampleError).
 bool docFitLine(const CdocOffsetsX& x, const float* y, int n, int yPlaces, double* m, double* c,
                 double* mPerError = nullptr, double* cPerError = nullptr);
 

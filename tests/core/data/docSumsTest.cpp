@@ -108,11 +108,16 @@ TEST(Sums, LineThroughLargeX)
     for (float v : x)
         y.push_back(0.5f * v - 1000.0f);
     double m = 0, c = 0;
-    ASSERT_TRUE(docFitLine(x.data(), y.data(), 4, 0.0, 1, 1, &m, &c));
+    const auto fit = [&](const std::vector<float>& xs, int n) {
+        CdocOffsetsX offsets;
+        docOffsetsX(xs.data(), n, 0.0, 1, offsets);
+        return docFitLine(offsets, y.data(), n, 1, &m, &c);
+    };
+    ASSERT_TRUE(fit(x, 4));
     EXPECT_EQ(m, 0.5);
     EXPECT_EQ(c, -1000.0);
     const std::vector<float> same{2, 2};
-    EXPECT_FALSE(docFitLine(same.data(), y.data(), 2, 0.0, 1, 1, &m, &c));
+    EXPECT_FALSE(fit(same, 2));
 }
 
 TEST(Sums, WindowThatAHugeValuePassesThrough)
