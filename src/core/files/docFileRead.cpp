@@ -593,7 +593,11 @@ CellRead ReadRowCell(const Char* p, const Char* end, Char separator, double& x, 
 template <typename Char>
 bool ReadGeneralRow(const Char* p, const Char* end, int count, bool checkBeyond, CrowCells& cells)
 {
-    const Char separator = RowSeparator(p, end);
+    // Blanks after the last cell part nothing: "1.5,2\t" is parted by its comma.
+    const Char* last = end;
+    while (last > p && IsBlank(last[-1]))
+        --last;
+    const Char separator = RowSeparator(p, last);
     for (int i = 0; p < end || i < count; ++i) {
         if (i >= count && !checkBeyond)
             break;

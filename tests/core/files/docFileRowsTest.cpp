@@ -297,6 +297,8 @@ TEST_F(FileRows, RowsReadAsTheirNumbersOrTheLineIsNamed)
         {",1.5", none, 1.5f, Fault::None, ""},
         {"1", 1.0f, none, Fault::None, ""},
         {"1\t\t", 1.0f, none, Fault::None, ""},
+        {"\t1.25", none, 1.25f, Fault::None, ""},
+        {"1,1.25\t", 1.0f, 1.25f, Fault::None, ""}, // a blank at the end parts nothing
         {"1,\"\"", 1.0f, none, Fault::None, ""},
         {"1,2.5,,", 1.0f, 2.5f, Fault::None, ""},
         // Not sure, or not numbers.
