@@ -27,6 +27,8 @@ wxString CappReplaceFailure::StepReason() const
         return wxString::Format(_("\"%s\" is another user's file: a save writes into it, to keep its owner, "
                                   "and you may not read it to keep a copy meanwhile."),
                                 m_name);
+    if (m_step == APP_REPLACE_BUSY)
+        return wxString::Format(_("Another save of \"%s\" is still under way: save again in a moment."), m_name);
     if (m_step == APP_REPLACE_STICKY)
         return wxString::Format(_("The folder \"%s\" lets only a file's owner replace it, and \"%s\" is another "
                                   "user's."),

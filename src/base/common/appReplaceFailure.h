@@ -21,6 +21,8 @@ enum appReplaceStep
     // Another's file, to be written in place, which the user may not read to
     // keep a copy of meanwhile.
     APP_REPLACE_COPY,
+    // Another save of the same file went on longer than a save waits for it.
+    APP_REPLACE_BUSY,
 };
 
 // Why a file could not be replaced: the failed step, the system's error there

@@ -10,6 +10,7 @@
 #include <string>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -53,6 +54,44 @@ std::function<int(const wxString&)>& FolderOpenHook()
 {
     static std::function<int(const wxString&)> hook;
     return hook;
+}
+
+std::function<bool(std::chrono::milliseconds)>& SaveWaitHook()
+{
+    static std::function<bool(std::chrono::milliseconds)> hook;
+    return hook;
+}
+
+// A save of a large file to a slow disk takes a few seconds.
+constexpr std::chrono::seconds kLongestWait{15};
+
+// Holds the file open on the descriptor against other saves of it, waiting
+// a while for one under way to end: written in place, a file cut to the
+// length of one save and written by another at once would be neither. An
+// open file description's lock, so that each save's descriptor holds it
+// apart, within one program too; it goes with the descriptor. The save that
+// writes the file holds it to write, one that renames over it to read, so
+// that renames do not wait on each other. A file system that keeps no locks
+// is saved as before. False when another save held it too long.
+bool HoldAgainstSaves(int descriptor, bool write)
+{
+    struct flock lock{};
+    lock.l_type = short(write ? F_WRLCK : F_RDLCK);
+    lock.l_whence = SEEK_SET;
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        if (::fcntl(descriptor, F_OFD_SETLK, &lock) == 0)
+            return true;
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN && errno != EACCES)
+            return true;
+        const auto waited =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        if (SaveWaitHook() ? !SaveWaitHook()(waited) : waited >= kLongestWait)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 int Flush(int descriptor, bool folder)
@@ -381,6 +420,10 @@ bool WriteInPlace(const CappTarget& target, const char* data, size_t size, CappR
         why.Set(errno == EACCES ? APP_REPLACE_COPY : APP_REPLACE_FILE, errno, PathText(target));
         return false;
     }
+    if (!HoldAgainstSaves(file.m_fd, true)) {
+        why.Set(APP_REPLACE_BUSY, EAGAIN, PathText(target));
+        return false;
+    }
     struct stat opened{};
     if (::fstat(file.m_fd, &opened) != 0 || opened.st_dev != target.m_old.st_dev ||
         opened.st_ino != target.m_old.st_ino) {
@@ -442,6 +485,11 @@ bool WriteInPlace(const CappTarget& target, const char* data, size_t size, CappR
 }
 
 } // namespace
+
+void appSetSaveWaitHook(std::function<bool(std::chrono::milliseconds waited)> hook)
+{
+    SaveWaitHook() = std::move(hook);
+}
 
 void appSetFlushHook(std::function<int(int descriptor, bool folder)> hook)
 {
@@ -513,6 +561,17 @@ bool appReplaceFile(const wxString& given, const char* data, size_t size, const 
     }
     appReplaceStep step = APP_REPLACE_DATA;
     const int folder = target.m_folder.m_fd;
+    // A save writing the file there in place is waited for, and the file
+    // held until it is renamed over, so that such a save does not write
+    // into a file no longer at the name.
+    CappOpenFd held;
+    if (ok && target.m_exists)
+        held.Reset(::openat(folder, target.m_name.c_str(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    if (held.m_fd >= 0 && !HoldAgainstSaves(held.m_fd, false)) {
+        ok = false;
+        error = EAGAIN;
+        step = APP_REPLACE_BUSY;
+    }
     // Another's save while this one was written and flushed: the window
     // left is the rename's own.
     if (ok && watch && !watch->MayStillReplace(target.m_exists ? CappFileStamp::Of(target.m_old) : CappFileStamp(),

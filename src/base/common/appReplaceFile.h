@@ -3,6 +3,7 @@
 #include "common/appReplaceFailure.h"
 #include "common/appReplaceWatch.h"
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <wx/string.h>
@@ -31,7 +32,11 @@
 // it first, put back should the write or its flush fail, and removed once
 // the new content is flushed (a power cut meanwhile leaves the copy); a file
 // the user may not read, which could not be copied, is refused
-// (APP_REPLACE_COPY). False when the new data may not be in the
+// (APP_REPLACE_COPY). Two saves of one file take turns: the one writing in
+// place holds the file from its copy to its flush, and the one renaming
+// holds it from its last look to its rename; the other waits a while for
+// it (else APP_REPLACE_BUSY) and then finds the file changed, as after any
+// save by another. False when the new data may not be in the
 // file: the user may not write the old file, or the new file's write, flush
 // or rename failed (the old file is left untouched), or the folder's flush
 // failed after the rename. A folder that cannot be opened for reading, or
@@ -40,6 +45,11 @@
 bool appReplaceFile(const wxString& path, const char* data, size_t size,
                     const CappFileAccess& whenNew = CappFileAccess(), CappReplaceFailure* failure = nullptr,
                     CappReplaceWatch* watch = nullptr);
+
+// Replaces the wait for another save of the same file to end, for tests:
+// asked each time the file is found still held, with the time waited so far,
+// whether to wait on; an empty function restores the real bound.
+void appSetSaveWaitHook(std::function<bool(std::chrono::milliseconds waited)> hook);
 
 // Replaces the flush of a file or folder descriptor (fsync) for tests that
 // need it to fail (-1 with errno set); an empty function restores the real

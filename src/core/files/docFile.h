@@ -76,6 +76,15 @@ public:
         NoSize,        // no "%%DataSize" line
         BadNumber,     // a header number that does not read (m_failedLine)
         TooFewRows,    // m_rowsRead of the records the header gave
+        BadRow,        // a row that does not read for sure (m_failedLineNumber)
+    };
+    // Why a row does not read.
+    enum class RowFault
+    {
+        None,
+        NotNumber,    // m_failedCell is not wholly a number
+        EitherMark,   // m_failedCell's mark may be a decimal or a thousands mark
+        TooManyCells, // more cells than the header's columns
     };
 
     bool Read(CdocDoc& doc);
@@ -88,6 +97,9 @@ public:
 
     Failure m_failure = Failure::None;
     wxString m_failedLine;
+    int m_failedLineNumber = 0;
+    RowFault m_rowFault = RowFault::None;
+    wxString m_failedCell;
     int m_rowsRead = 0;
     int m_rowsPromised = 0;
 
@@ -152,6 +164,10 @@ private:
     bool ReadDocKey(CdocDoc& doc, const wxString& key, wxString value);
 
     bool m_haveRow = false;
+    // The lines read so far, counted from 1 as an editor does.
+    int m_lineNumber = 0;
+    // The columns the "%%DataSize" line gave, before they were held to the store.
+    long m_fileColumns = 0;
     // Blank lines between the last header line and the first row.
     int m_blanksBeforeRow = 0;
     // The highest channel number of the "Field" lines read.
@@ -181,8 +197,8 @@ void docFieldAt(wxString& field, const wxString& line, size_t& pos);
 bool docNextField(wxString& field, wxString& line);
 bool docReadLongField(long& value, wxString& line);
 bool docReadNumberField(double& value, wxString& line);
-// The value of a non-empty row cell: the number it begins with, no value
-// (DOC_NO_VALUE) when it begins with none or the number is not finite.
+// The number a cell begins with, no value (DOC_NO_VALUE) when it begins with
+// none or the number is not finite; rows are read more strictly than this.
 float docReadCell(const wchar_t* cell, size_t length);
 float docReadCell(const char* cell, size_t length);
 

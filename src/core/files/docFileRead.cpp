@@ -108,8 +108,11 @@ bool CdocFile::ReadHeader(CdocDoc& doc, wxString& line)
     m_rangePlaces.fill(-1);
     m_rawUnits.fill(wxString());
     m_blanksBeforeRow = 0;
+    m_lineNumber = 0;
+    m_fileColumns = 0;
     CdocData& data = doc.m_data;
     while (!malformed && ReadLine(line)) {
+        ++m_lineNumber;
         if (line.empty()) {
             ++m_blanksBeforeRow;
             continue;
@@ -146,6 +149,7 @@ bool CdocFile::ReadHeader(CdocDoc& doc, wxString& line)
             // to; a repeated one changes nothing, so reading stays linear.
             if (size)
                 continue;
+            m_fileColumns = columns;
             // Counts from the file are held to what a store can take.
             records = std::clamp(records, 0L, long(DOC_MAX_SAMPLES));
             columns = std::clamp(columns, 0L, long(DOC_MAX_FIELDS));
@@ -245,6 +249,26 @@ wxString CdocFile::GetFailureText() const
         constexpr size_t kShown = 80;
         const wxString shown = m_failedLine.length() > kShown ? m_failedLine.Left(kShown) + "..." : m_failedLine;
         return wxString::Format(_("A number in this line of its header cannot be read: %s"), shown);
+    }
+    case Failure::BadRow: {
+        constexpr size_t kShown = 80;
+        const wxString shown = m_failedLine.length() > kShown ? m_failedLine.Left(kShown) + "..." : m_failedLine;
+        wxString why;
+        switch (m_rowFault) {
+        case RowFault::NotNumber:
+            why = wxString::Format(_("\"%s\" is not a number."), m_failedCell);
+            break;
+        case RowFault::EitherMark:
+            why = wxString::Format(_("In \"%s\" the mark may be a decimal mark or a thousands mark."), m_failedCell);
+            break;
+        case RowFault::TooManyCells:
+            why = wxString::Format(_("It holds more readings than the %ld columns its header gives."), m_fileColumns);
+            break;
+        case RowFault::None:
+            break;
+        }
+        return wxString::Format(_("Line %d cannot be read as readings: %s"), m_failedLineNumber, shown) +
+               gumGetMessageNewLine() + why;
     }
     case Failure::TooFewRows:
         return wxString::Format(_("Its header gives %d rows of readings, but the file ends after %d."),
@@ -389,12 +413,10 @@ struct CcellPlaces
 };
 
 // Notes the decimals of a cell that held a number.
-template <typename Char>
-inline void NotePlaces(const CcellPlaces* places, int column, float value, const Char* cell, const Char* end)
+inline void NotePlaces(const CcellPlaces* places, int column, float value, int decimals)
 {
     if (!places || docIsNoValue(value))
         return;
-    const int decimals = CellDecimals(cell, end);
     places->most[column] = std::max(places->most[column], decimals);
     places->fewest[column] = std::min(places->fewest[column], decimals);
     const int range = places->range[column];
@@ -423,28 +445,187 @@ void StoreCell(CdocField& field, int record, float value)
     field.m_dataRange.Extend(value);
 }
 
-// Cells end at the next comma; a missing cell is empty, and a cell that does
-// not begin with a number holds no value. With places, the decimals of each
-// column's numbers are noted there.
-void StoreRow(CdocField* const* columns, int count, int record, const wchar_t* p, const wchar_t* end,
-              const CcellPlaces* places)
+using RowFault = CdocFile::RowFault;
+
+// A row's values, read whole before any is stored, so that a row that does
+// not read leaves nothing behind; the decimals each number was written with.
+struct CrowCells
 {
-    for (int i = 0; i < count; ++i) {
-        const wchar_t* cellEnd = p;
-        while (cellEnd < end && *cellEnd != L',')
-            ++cellEnd;
-        const float value = p == cellEnd ? DOC_NO_VALUE : docReadCell(p, size_t(cellEnd - p));
-        StoreCell(*columns[i], record, value);
-        NotePlaces(places, i, value, p, cellEnd);
-        p = cellEnd < end ? cellEnd + 1 : end;
-    }
+    float value[DOC_MAX_FIELDS];
+    int decimals[DOC_MAX_FIELDS];
+    RowFault fault = RowFault::None;
+    wxString badCell;
+};
+
+template <typename Char>
+bool IsBlank(Char c)
+{
+    return c == ' ' || c == '\t';
 }
 
-// The same for a row of ASCII: the number reader finds where a plain cell
-// ends, so that the row is gone through once.
-void StoreRow(CdocField* const* columns, int count, int record, const char* p, const char* end,
-              const CcellPlaces* places)
+// A row's cells are parted by tabs, else by semicolons, else by commas; a
+// separator between double quotes parts nothing.
+template <typename Char>
+Char RowSeparator(const Char* p, const Char* end)
 {
+    bool semicolon = false;
+    bool quoted = false;
+    for (; p < end; ++p) {
+        if (*p == '"')
+            quoted = !quoted;
+        else if (!quoted && *p == '\t')
+            return Char('\t');
+        else if (!quoted && *p == ';')
+            semicolon = true;
+    }
+    return Char(semicolon ? ';' : ',');
+}
+
+template <typename Char>
+const Char* CellEnd(const Char* p, const Char* end, Char separator)
+{
+    bool quoted = false;
+    for (; p < end; ++p) {
+        if (*p == '"')
+            quoted = !quoted;
+        else if (!quoted && *p == separator)
+            break;
+    }
+    return p;
+}
+
+// Whether the mark at 'at' may group thousands: one to three digits, the
+// first not 0, before it, exactly three after it and nothing more ("1,250").
+bool MayGroupThousands(const std::string& text, size_t at)
+{
+    auto digits = [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i)
+            if (text[i] < '0' || text[i] > '9')
+                return false;
+        return from < to;
+    };
+    const size_t first = text[0] == '-' || text[0] == '+' ? 1 : 0;
+    return at > first && at - first <= 3 && text[first] != '0' && digits(first, at) &&
+           text.size() - at - 1 == 3 && digits(at + 1, text.size());
+}
+
+enum class CellRead
+{
+    Empty,
+    Number,
+    Fault,
+};
+
+// One cell, wholly a number or blank; what its marks mean depends on its
+// separator. Between commas the point is the decimal mark. Between
+// semicolons, as spreadsheets write where the comma is the decimal mark, the
+// comma is, and so is a point that cannot group thousands. Between tabs, or
+// quoted, either is, where it cannot group thousands.
+template <typename Char>
+CellRead ReadRowCell(const Char* p, const Char* end, Char separator, double& x, int& decimals, RowFault& fault)
+{
+    while (p < end && IsBlank(*p))
+        ++p;
+    while (end > p && IsBlank(end[-1]))
+        --end;
+    bool quoted = false;
+    if (end - p >= 2 && *p == '"' && end[-1] == '"') {
+        quoted = true;
+        ++p;
+        --end;
+        while (p < end && IsBlank(*p))
+            ++p;
+        while (end > p && IsBlank(end[-1]))
+            --end;
+    }
+    if (p == end)
+        return CellRead::Empty;
+    fault = RowFault::NotNumber;
+    std::string text;
+    text.reserve(size_t(end - p));
+    size_t comma = std::string::npos;
+    size_t point = std::string::npos;
+    int commas = 0;
+    int points = 0;
+    for (const Char* q = p; q < end; ++q) {
+        if (uint32_t(*q) >= 0x80)
+            return CellRead::Fault;
+        if (*q == ',') {
+            comma = text.size();
+            ++commas;
+        } else if (*q == '.') {
+            point = text.size();
+            ++points;
+        }
+        text.push_back(char(*q));
+    }
+    if (commas > 0) {
+        const bool commaIsMark = separator == ';' || separator == '\t' || quoted;
+        if (commas > 1 || points > 0 || !commaIsMark)
+            return CellRead::Fault;
+        if (separator != ';' && MayGroupThousands(text, comma)) {
+            fault = RowFault::EitherMark;
+            return CellRead::Fault;
+        }
+        text[comma] = '.';
+    } else if (points == 1 && separator == ';' && MayGroupThousands(text, point)) {
+        fault = RowFault::EitherMark;
+        return CellRead::Fault;
+    }
+    const char* from = text.data();
+    const char* to = from + text.size();
+    if (from < to && *from == '+' && to - from > 1 && from[1] != '-')
+        ++from;
+    const std::from_chars_result done = std::from_chars(from, to, x, std::chars_format::general);
+    if (done.ptr != to || (done.ec != std::errc() && done.ec != std::errc::result_out_of_range))
+        return CellRead::Fault;
+    // Beyond a double's range it holds no value, as beyond a float's.
+    if (done.ec != std::errc())
+        x = double(DOC_NO_VALUE);
+    decimals = CellDecimals(from, to);
+    fault = RowFault::None;
+    return CellRead::Number;
+}
+
+// Any row. Cells beyond the channels are looked at only where the header
+// gave no more columns than there are channels: a cell there means the row
+// was not parted as the header says.
+template <typename Char>
+bool ReadGeneralRow(const Char* p, const Char* end, int count, bool checkBeyond, CrowCells& cells)
+{
+    // Blanks after the last cell part nothing: "1.5,2\t" is parted by its comma.
+    const Char* last = end;
+    while (last > p && IsBlank(last[-1]))
+        --last;
+    const Char separator = RowSeparator(p, last);
+    for (int i = 0; p < end || i < count; ++i) {
+        if (i >= count && !checkBeyond)
+            break;
+        const Char* cellEnd = CellEnd(p, end, separator);
+        double x = 0.0;
+        int decimals = 0;
+        RowFault fault = RowFault::None;
+        const CellRead read = ReadRowCell(p, cellEnd, separator, x, decimals, fault);
+        if (read == CellRead::Fault || (i >= count && read != CellRead::Empty)) {
+            cells.fault = i >= count ? RowFault::TooManyCells : fault;
+            cells.badCell = wxString(p, size_t(cellEnd - p)).Strip(wxString::both);
+            return false;
+        }
+        if (i < count) {
+            cells.value[i] = read == CellRead::Number ? docFiniteOrNoValue(x) : DOC_NO_VALUE;
+            cells.decimals[i] = decimals;
+        }
+        p = cellEnd < end ? cellEnd + 1 : end;
+    }
+    return true;
+}
+
+// A row of ASCII: the number reader finds where a plain cell ends, so that
+// the common row is gone through once; any other is read as a general row.
+bool ReadAsciiRow(const char* row, const char* end, int count, bool checkBeyond, bool noteDecimals,
+                  CrowCells& cells)
+{
+    const char* p = row;
     for (int i = 0; i < count; ++i) {
         float value = DOC_NO_VALUE;
         const char* cellEnd = p;
@@ -458,15 +639,22 @@ void StoreRow(CdocField* const* columns, int count, int record, const char* p, c
                 cellEnd = done.ptr;
             }
         }
-        if (cellEnd == p) {
-            while (cellEnd < end && *cellEnd != ',')
-                ++cellEnd;
-            if (cellEnd != p)
-                value = docReadCell(p, size_t(cellEnd - p));
-        }
-        StoreCell(*columns[i], record, value);
-        NotePlaces(places, i, value, p, cellEnd);
+        if (cellEnd == p && p < end && *p != ',')
+            return ReadGeneralRow(row, end, count, checkBeyond, cells);
+        cells.value[i] = value;
+        cells.decimals[i] = noteDecimals && cellEnd != p ? CellDecimals(p, cellEnd) : 0;
         p = cellEnd < end ? cellEnd + 1 : end;
+    }
+    if (p < end)
+        return ReadGeneralRow(row, end, count, checkBeyond, cells);
+    return true;
+}
+
+void StoreRow(CdocField* const* columns, int count, int record, const CrowCells& cells, const CcellPlaces* places)
+{
+    for (int i = 0; i < count; ++i) {
+        StoreCell(*columns[i], record, cells.value[i]);
+        NotePlaces(places, i, cells.value[i], cells.decimals[i]);
     }
 }
 
@@ -494,6 +682,10 @@ bool CdocFile::ReadRows(CdocDoc& doc, wxString& line)
                                m_cellsAsWritten.data()};
     const bool import = m_format == DOC_FORMAT_OBD || m_format == DOC_FORMAT_SID;
     const CcellPlaces* places = import ? &imported : nullptr;
+    // Cells beyond the channels are looked at where the header's columns
+    // are all channels.
+    const bool checkBeyond = m_fileColumns <= long(count);
+    CrowCells cells;
     // The blank lines before each row, and after the last.
     std::vector<int> blanks;
     int pending = m_blanksBeforeRow;
@@ -504,17 +696,29 @@ bool CdocFile::ReadRows(CdocDoc& doc, wxString& line)
         size_t length = 0;
         if (r > 0 || !m_haveRow) {
             bool more = false;
-            while ((more = ReadAsciiLine(text, length, line)) && (text ? length == 0 : line.empty()))
+            while ((more = ReadAsciiLine(text, length, line))) {
+                ++m_lineNumber;
+                if (text ? length != 0 : !line.empty())
+                    break;
                 ++pending;
+            }
             if (!more)
                 break;
         }
         blanks.push_back(pending);
         pending = 0;
-        if (text)
-            StoreRow(columns, count, r, text, text + length, places);
-        else
-            StoreRow(columns, count, r, line.wc_str(), line.wc_str() + line.length(), places);
+        const bool read = text ? ReadAsciiRow(text, text + length, count, checkBeyond, places != nullptr, cells)
+                               : ReadGeneralRow(line.wc_str(), line.wc_str() + line.length(), count, checkBeyond,
+                                                cells);
+        if (!read) {
+            m_failure = Failure::BadRow;
+            m_failedLineNumber = m_lineNumber;
+            m_failedLine = text ? wxString::FromAscii(text, length) : line;
+            m_rowFault = cells.fault;
+            m_failedCell = cells.badCell;
+            return false;
+        }
+        StoreRow(columns, count, r, cells, places);
     }
     if (r == records)
         return true;

@@ -12,7 +12,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <string>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -35,6 +37,138 @@ size_t FilesIn(const std::string& dir)
     return files.size();
 }
 
+// A pupil's save of a file in a process of its own, as when two pupils'
+// programs save at once. It tells the test, a line each, where it is:
+// "inside" its write in place (held there until released, where asked to),
+// "waiting" for another save, "asked" about a changed file; and last how it
+// ended: "saved", "kept" or "refused" and the step.
+class CpupilSave
+{
+public:
+    struct Plan
+    {
+        bool hold = false;   // held inside its write in place until released
+        bool giveUp = false; // gives up at once where another save holds the file
+        bool answer = true;  // whether to replace a file changed since it was seen
+    };
+
+    CpupilSave(const std::string& file, const std::string& bytes, const CappFileStamp& seen, const Plan& plan,
+               uid_t user, gid_t own, gid_t pupils)
+    {
+        int events[2];
+        int release[2];
+        if (::pipe2(events, O_CLOEXEC) != 0 || ::pipe2(release, O_CLOEXEC) != 0)
+            return;
+        std::fflush(nullptr);
+        m_child = ::fork();
+        if (m_child == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            const int out = events[1];
+            auto tell = [out](const std::string& line) {
+                const std::string text = line + "\n";
+                return ::write(out, text.data(), text.size()) == ssize_t(text.size());
+            };
+            bool inside = false;
+            appSetFlushHook([&](int descriptor, bool folder) {
+                if (plan.hold && !folder && !inside) {
+                    inside = true;
+                    tell("inside");
+                    char go = 0;
+                    while (::read(release[0], &go, 1) < 0 && errno == EINTR) {
+                    }
+                }
+                return ::fsync(descriptor);
+            });
+            bool waiting = false;
+            appSetSaveWaitHook([&](std::chrono::milliseconds waited) {
+                if (!waiting)
+                    tell("waiting");
+                waiting = true;
+                return !plan.giveUp && waited < std::chrono::milliseconds(qvtest::kWaitBoundMs);
+            });
+            const gid_t groups[] = {pupils};
+            if (::setgroups(1, groups) != 0 || ::setgid(own) != 0 || ::setuid(user) != 0) {
+                tell("could not become the pupil");
+                ::_exit(0);
+            }
+            CappReplaceWatch watch(seen, [&] { return tell("asked"), plan.answer; });
+            CappReplaceFailure failure;
+            if (appReplaceFile(file, bytes.data(), bytes.size(), CappFileAccess(), &failure, &watch))
+                tell("saved");
+            else if (failure.GetStep() == APP_REPLACE_KEPT)
+                tell("kept");
+            else
+                tell("refused " + std::to_string(failure.GetStep()));
+            ::_exit(0);
+        }
+        ::close(events[1]);
+        ::close(release[0]);
+        m_events = events[0];
+        m_release = release[1];
+    }
+
+    ~CpupilSave()
+    {
+        if (m_release >= 0)
+            ::close(m_release);
+        if (m_child > 0) {
+            ::kill(m_child, SIGKILL);
+            ::waitpid(m_child, nullptr, 0);
+        }
+        if (m_events >= 0)
+            ::close(m_events);
+    }
+
+    // The next line it tells; empty where it ended without one.
+    std::string Next()
+    {
+        std::string line;
+        qvtest::WaitUntil([&] {
+            for (;;) {
+                const size_t end = m_pending.find('\n');
+                if (end != std::string::npos) {
+                    line = m_pending.substr(0, end);
+                    m_pending.erase(0, end + 1);
+                    return true;
+                }
+                pollfd p{m_events, POLLIN, 0};
+                if (m_events < 0 || ::poll(&p, 1, 0) <= 0)
+                    return false;
+                char block[256];
+                const ssize_t n = ::read(m_events, block, sizeof block);
+                if (n <= 0)
+                    return true;
+                m_pending.append(block, size_t(n));
+            }
+        });
+        return line;
+    }
+
+    // Every line it tells until it ends, joined by spaces.
+    std::string Rest()
+    {
+        std::string all;
+        for (std::string line = Next(); !line.empty(); line = Next())
+            all += (all.empty() ? "" : " ") + line;
+        return all;
+    }
+
+    void Release()
+    {
+        const char go = 1;
+        if (m_release >= 0 && ::write(m_release, &go, 1) == 1) {
+            ::close(m_release);
+            m_release = -1;
+        }
+    }
+
+private:
+    pid_t m_child = -1;
+    int m_events = -1;
+    int m_release = -1;
+    std::string m_pending;
+};
+
 class ReplaceFile : public ::testing::Test
 {
 protected:
@@ -48,6 +182,7 @@ protected:
     {
         appSetFlushHook({});
         appSetFolderOpenHook({});
+        appSetSaveWaitHook({});
         for (const std::string& dir : m_reachable)
             std::filesystem::remove_all(dir);
     }
@@ -599,4 +734,152 @@ TEST_F(ReplaceFile, AFileReplacedWhileItsCopyIsMadeIsLeftToThatSave)
     EXPECT_EQ(report, "\"" + file + "\" was replaced by another save meanwhile: save again to replace it.");
     EXPECT_EQ(qvtest::ReadFile(file), "theirs");
     EXPECT_EQ(FilesIn(folder), 1u);
+}
+
+// Two pupils' saves of the teacher's file, each written in place, at once:
+// they take turns. The second waits for the first to end and then finds the
+// file changed, as after any save by another: Yes replaces it whole, No keeps
+// the first's; one that gives up waiting says so. The teacher's own save,
+// which renames a new file over it, waits the same way. The file is always
+// one save whole, never the first's with the rest of another's.
+TEST_F(ReplaceFile, TwoSavesOfOneFileAtOnceTakeTurns)
+{
+    QV_SKIP_UNLESS_SUPERUSER("to act as two pupils on the teacher's file");
+    ASSERT_NO_FATAL_FAILURE(MeetThePupil());
+    ASSERT_EQ(::chmod(m_root.c_str(), 0777), 0);
+    const std::string file = m_root + "/marks.qvd";
+    const std::string first(300000, '1');
+    const std::string second = std::string(120000, '2') + "\n";
+    const std::string busy = "refused " + std::to_string(APP_REPLACE_BUSY);
+    const struct
+    {
+        const char* name;
+        bool teacher; // the second save is the teacher's, else another pupil's
+        CpupilSave::Plan plan;
+        const char* told; // by the second
+        const std::string& left;
+    } cases[] = {
+        {"replaced", false, {false, false, true}, "waiting asked saved", second},
+        {"kept", false, {false, false, false}, "waiting asked kept", first},
+        {"given up", false, {false, true, true}, "waiting ", first},
+        {"the teacher's, replaced", true, {false, false, true}, "waiting asked saved", second},
+        {"the teacher's, kept", true, {false, false, false}, "waiting asked kept", first},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        qvtest::WriteFile(file, "old");
+        ASSERT_EQ(::chown(file.c_str(), kTeacher, kTeacher), 0);
+        ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+        // Both opened it before either saved.
+        const CappFileStamp seen = CappFileStamp::Of(file);
+        CpupilSave one(file, first, seen, {true, false, true}, m_user, m_own, kPupils);
+        ASSERT_EQ(one.Next(), "inside");
+        std::string told;
+        if (c.teacher) {
+            appSetSaveWaitHook([&](std::chrono::milliseconds waited) {
+                if (told.empty())
+                    told = "waiting";
+                one.Release();
+                return waited < std::chrono::milliseconds(qvtest::kWaitBoundMs);
+            });
+            CappReplaceWatch watch(seen, [&] { return told += " asked", c.plan.answer; });
+            CappReplaceFailure failure;
+            const bool saved = appReplaceFile(file, second.data(), second.size(), CappFileAccess(), &failure, &watch);
+            appSetSaveWaitHook({});
+            told += saved ? " saved" : failure.GetStep() == APP_REPLACE_KEPT ? " kept" : " refused";
+            one.Release();
+        } else {
+            CpupilSave two(file, second, seen, c.plan, m_user, m_own, kPupils);
+            told = two.Next();
+            one.Release();
+            told += " " + two.Rest();
+        }
+        EXPECT_EQ(told, c.plan.giveUp ? c.told + busy : std::string(c.told));
+        EXPECT_EQ(one.Rest(), "saved");
+        EXPECT_TRUE(qvtest::ReadFile(file) == c.left) << qvtest::ReadFile(file).size() << " bytes";
+        EXPECT_EQ(FilesIn(m_root), 1u);
+    }
+}
+
+// The same, unheld, round after round: whichever saves last, the file is
+// one of the two saves whole.
+TEST_F(ReplaceFile, ManySavesOfOneFileAtOnceLeaveOneWhole)
+{
+    QV_SKIP_UNLESS_SUPERUSER("to act as two pupils on the teacher's file");
+    ASSERT_NO_FATAL_FAILURE(MeetThePupil());
+    ASSERT_EQ(::chmod(m_root.c_str(), 0777), 0);
+    const std::string file = m_root + "/marks.qvd";
+    const std::string first(1260000, '1');
+    const std::string second = std::string(630000, '2') + "\n";
+    qvtest::WriteFile(file, "old");
+    ASSERT_EQ(::chown(file.c_str(), kTeacher, kTeacher), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+    for (int round = 0; round < 30; ++round) {
+        SCOPED_TRACE(round);
+        // Each replaces whatever the other left.
+        std::string told;
+        {
+            CpupilSave one(file, first, CappFileStamp(), {}, m_user, m_own, kPupils);
+            CpupilSave two(file, second, CappFileStamp(), {}, m_user, m_own, kPupils);
+            told = one.Rest() + ", " + two.Rest();
+        }
+        EXPECT_TRUE(told == "saved, saved" || told == "waiting saved, saved" || told == "saved, waiting saved")
+            << told;
+        const std::string left = qvtest::ReadFile(file);
+        ASSERT_TRUE(left == first || left == second) << left.size() << " bytes";
+    }
+    EXPECT_EQ(FilesIn(m_root), 1u);
+}
+
+// Written in place, the file is cut to the new content's length, and a
+// change by another just before the write (after the copy of the old
+// content) is asked about: No keeps it, Yes replaces it whole.
+TEST_F(ReplaceFile, ASaveInPlaceLooksJustBeforeItWritesAndLeavesNoTail)
+{
+    QV_SKIP_UNLESS_SUPERUSER("to act as a pupil on another user's file");
+    ASSERT_NO_FATAL_FAILURE(MeetThePupil());
+    ASSERT_EQ(::chmod(m_root.c_str(), 0777), 0);
+    const std::string file = m_root + "/marks.qvd";
+    const std::string theirs = "theirs, written into the file meanwhile";
+    const struct
+    {
+        const char* name;
+        bool meanwhile;
+        bool answer;
+        std::string left;
+    } cases[] = {
+        {"unchanged", false, false, "saved, not asked: new"},
+        {"kept", true, false, "kept, asked: " + theirs},
+        {"replaced", true, true, "saved, asked: new"},
+    };
+    for (const auto& c : cases) {
+        qvtest::WriteFile(file, "the old marks, longer than the new");
+        ASSERT_EQ(::chown(file.c_str(), kTeacher, kTeacher), 0);
+        ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+        const CappFileStamp seen = CappFileStamp::Of(file);
+        // The copy's flush is the last step before the write.
+        bool changed = false;
+        appSetFlushHook([&](int descriptor, bool folder) {
+            if (!folder && c.meanwhile && !changed) {
+                changed = true;
+                std::FILE* out = std::fopen(file.c_str(), "r+");
+                if (out) {
+                    std::fwrite(theirs.data(), 1, theirs.size(), out);
+                    std::fclose(out);
+                }
+            }
+            return ::fsync(descriptor);
+        });
+        const std::string report = qvtest::AsOrdinaryUser([&] {
+            bool asked = false;
+            CappReplaceWatch watch(seen, [&] { return asked = true, c.answer; });
+            CappReplaceFailure failure;
+            const bool saved = appReplaceFile(file, "new", 3, CappFileAccess(), &failure, &watch);
+            return std::string(saved ? "saved" : failure.GetStep() == APP_REPLACE_KEPT ? "kept" : "refused") +
+                   (asked ? ", asked: " : ", not asked: ");
+        });
+        appSetFlushHook({});
+        EXPECT_EQ(report + qvtest::ReadFile(file), c.left) << c.name;
+        EXPECT_EQ(FilesIn(m_root), 1u) << c.name;
+    }
 }

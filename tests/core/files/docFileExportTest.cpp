@@ -315,7 +315,7 @@ TEST_F(FileExport, ImportedChannelsShowTheDecimalsTheirFileCarried)
     };
     const Case cases[] = {
         {"20", "-3", 0},       {"0.5", "1.25", 2},      {"1.500", "2", 3},   {"1.5e-3", "2E+1", 4},
-        {"1.23456", "7", 5},   {"0.1234567", "1", 7},   {"12.5abc", "", 1},  {"", "x", 1},
+        {"1.23456", "7", 5},   {"0.1234567", "1", 7},   {"", "12.5", 1},
         {" 2.75", "+0.125", 3},
         // A range sets the axis; the places are the numbers' unless it was
         // written as an export writes it: each number at the range's places,
@@ -367,6 +367,7 @@ TEST_F(FileExport, BadImportsAreRefusedOrHeldToTheStore)
         "%%Identifier,SID\n%%DataSize,2,1\n",              // records promised, none given
         "%%Identifier,SID\n%%DataSize,2,1\n1\n",           // a row missing
         "%%Identifier,SID\n%%DataSize,1,1\n%%Title,a\x04\n1\n", // code 4
+        "%%Identifier,SID\n%%DataSize,2,1\n1,99,98\n2\n",     // more cells than columns: 1.99?
     };
     for (const char* text : refused) {
         CdocDoc doc;
@@ -374,7 +375,7 @@ TEST_F(FileExport, BadImportsAreRefusedOrHeldToTheStore)
         EXPECT_EQ(doc.m_data.m_records, 0);
     }
     CdocDoc doc;
-    ASSERT_TRUE(ReadDocBytes(doc, "\xef\xbb\xbf%%Identifier,SID\n%%DataSize,2,1\n%%FieldName,1,Reading\n1,99,98\nnan\n"));
+    ASSERT_TRUE(ReadDocBytes(doc, "\xef\xbb\xbf%%Identifier,SID\n%%DataSize,2,1\n%%FieldName,1,Reading\n1,,\nnan\n"));
     EXPECT_EQ(doc.m_data.m_fields.GetCount(), 1);
     EXPECT_EQ(doc.m_data.m_fields.GetAt(0)->m_samples[1], DOC_NO_VALUE);
 }

@@ -29,7 +29,8 @@ inline const std::vector<LongLineCase>& LongLineCases()
         {"header title", "%%Title,", "t,", "", true},
         {"notes", "%%Ombex_Notes,\"", "n,", "\"", true},
         {"interval", "%%Interval,0.", "0", "1", false},
-        {"row", "%%Quorvanti,Doc,Activity,2\r\n", "1,", "", true},
+        // More readings than the header's two columns: refused, not cut.
+        {"row", "%%Quorvanti,Doc,Activity,2\r\n", "1,", "", false},
     };
     return cases;
 }

@@ -3,6 +3,7 @@
 #include "files/gumFile.h"
 #include "support/testEnvironment.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -38,6 +39,9 @@ const char* const kCells[] = {
     "12345678901234567890123", "340282346638528859811704183484516925440", "-340282366920938463463374607431768211456",
     "-", ".", "1.2.3", "12abc", " 7", "7 ", "+3", "1e3", "1e999", "0x10", "inf", "-inf", "nan", "-nan", "x", "3-4",
     "123456789012345678901234567890"};
+
+// Of those, the cells that are not wholly a number.
+const std::string kNotNumbers[] = {"-", ".", "1.2.3", "12abc", "0x10", "x", "3-4"};
 
 class FileRows : public testing::Test
 {
@@ -83,26 +87,27 @@ TEST_F(FileRows, ACellReadsAsTheNumberReaderGivesIt)
     }
 }
 
-// The same cells in a file: first and last in their rows, after a row that
-// is not ASCII, and cut short; the rows read from their bytes and the rows
-// read from their text give the same samples.
+// The same cells in a file: first and last in their rows, and cut short;
+// the rows read from their bytes give the same samples as the cells. (Rows
+// read from their text are in the table of rows below.)
 TEST_F(FileRows, RowsReadFromTheirBytesAsFromTheirText)
 {
     std::vector<std::string> rows;
     std::vector<std::pair<float, float>> expected;
     for (const char* cell : kCells) {
+        // A cell that is not wholly a number makes its row unreadable (below).
+        if (std::find(std::begin(kNotNumbers), std::end(kNotNumbers), std::string(cell)) != std::end(kNotNumbers))
+            continue;
         rows.push_back(std::string(cell) + ",7");
         expected.emplace_back(General(cell), 7.0f);
         rows.push_back(std::string("-1,") + cell);
         expected.emplace_back(-1.0f, General(cell));
     }
-    rows.push_back("2.5,\xc3\xa9"); // not ASCII: read from its text
-    expected.emplace_back(2.5f, DOC_NO_VALUE);
     rows.push_back("5");
     expected.emplace_back(5.0f, DOC_NO_VALUE);
     rows.push_back(",5");
     expected.emplace_back(DOC_NO_VALUE, 5.0f);
-    rows.push_back("1,2,3");
+    rows.push_back("1,2,,");
     expected.emplace_back(1.0f, 2.0f);
 
     std::string bytes = "%%Identifier,QVD\r\n%%DataSize," + std::to_string(rows.size() + 1) + ",2\r\n0.5,0.25\r\n";
@@ -224,4 +229,129 @@ TEST_F(FileRows, AValueBeyondASensorsRangeStaysBeyondIt)
         EXPECT_EQ(after.GetDisplayText(-1, after.m_samples[r]).ToStdString(),
                   field.GetDisplayText(-1, values[r]).ToStdString())
             << double(values[r]);
+}
+
+namespace {
+
+// Reads lines as text, never as bytes: the way of a row that is not ASCII.
+class CtextLines : public CdocFile
+{
+public:
+    explicit CtextLines(const std::string& bytes)
+    {
+        size_t at = 0;
+        while (at < bytes.size()) {
+            const size_t end = bytes.find("\r\n", at);
+            m_lines.push_back(wxString::FromUTF8(bytes.substr(at, end - at)));
+            at = end == std::string::npos ? bytes.size() : end + 2;
+        }
+    }
+    void WriteLine(const wxString&) override {}
+    void WriteChars(const wchar_t*) override {}
+    bool ReadLine(wxString& line) override
+    {
+        if (m_next >= m_lines.size())
+            return false;
+        line = m_lines[m_next++];
+        return true;
+    }
+
+private:
+    std::vector<wxString> m_lines;
+    size_t m_next = 0;
+};
+
+} // namespace
+
+// Rows as spreadsheets write them where the comma is the decimal mark, with
+// tabs, with quotes: each reads as the numbers it holds where that is sure;
+// otherwise the read fails, names the line and keeps nothing of the file.
+TEST_F(FileRows, RowsReadAsTheirNumbersOrTheLineIsNamed)
+{
+    using Fault = CdocFile::RowFault;
+    const float none = DOC_NO_VALUE;
+    struct Case
+    {
+        const char* row; // the second of three rows, between "0,1" and "2,3"
+        float time;
+        float volts;
+        Fault fault; // None: the row reads as time and volts
+        const char* told;
+    };
+    const Case cases[] = {
+        {"1;1,25", 1.0f, 1.25f, Fault::None, ""},
+        {"1;1.25", 1.0f, 1.25f, Fault::None, ""},
+        {"1\t1.25", 1.0f, 1.25f, Fault::None, ""},
+        {"1\t1,25", 1.0f, 1.25f, Fault::None, ""},
+        {"1,\"1,25\"", 1.0f, 1.25f, Fault::None, ""},
+        {"1,\"1.25\"", 1.0f, 1.25f, Fault::None, ""},
+        {"\"1\";\"1,25\"", 1.0f, 1.25f, Fault::None, ""},
+        {"-0,5;-1,250", -0.5f, -1.25f, Fault::None, ""}, // semicolons: the comma is the decimal mark
+        {"1\t0,250", 1.0f, 0.25f, Fault::None, ""},      // no thousands begin with 0
+        {" 1 ; 1,25 ", 1.0f, 1.25f, Fault::None, ""},
+        {"+1,1e1", 1.0f, 10.0f, Fault::None, ""},
+        // Empty cells are channels without a reading in that row.
+        {"1;", 1.0f, none, Fault::None, ""},
+        {";1,25", none, 1.25f, Fault::None, ""},
+        {"1,", 1.0f, none, Fault::None, ""},
+        {",1.5", none, 1.5f, Fault::None, ""},
+        {"1", 1.0f, none, Fault::None, ""},
+        {"1\t\t", 1.0f, none, Fault::None, ""},
+        {"\t1.25", none, 1.25f, Fault::None, ""},
+        {"1,1.25\t", 1.0f, 1.25f, Fault::None, ""}, // a blank at the end parts nothing
+        {"1,\"\"", 1.0f, none, Fault::None, ""},
+        {"1,2.5,,", 1.0f, 2.5f, Fault::None, ""},
+        // Not sure, or not numbers.
+        {"1,1,25", 0, 0, Fault::TooManyCells, "more readings than the 2 columns"},
+        {"1;1;2", 0, 0, Fault::TooManyCells, "more readings than the 2 columns"},
+        {"1\t1,250", 0, 0, Fault::EitherMark, "\"1,250\""},
+        {"1,\"1,250\"", 0, 0, Fault::EitherMark, "\"1,250\""},
+        {"1;1.250", 0, 0, Fault::EitherMark, "\"1.250\""},
+        {"1;1.250,5", 0, 0, Fault::NotNumber, "\"1.250,5\" is not a number"},
+        {"1,1a", 0, 0, Fault::NotNumber, "\"1a\" is not a number"},
+        {"1,abc", 0, 0, Fault::NotNumber, "\"abc\" is not a number"},
+        {"1,1.2.3", 0, 0, Fault::NotNumber, "\"1.2.3\""},
+        {"1,-", 0, 0, Fault::NotNumber, "\"-\""},
+        {"1,12 5", 0, 0, Fault::NotNumber, "\"12 5\""},
+        {"1,\"1,25", 0, 0, Fault::NotNumber, "\"\"1,25\""},
+        {"1,2\xc2\xb0", 0, 0, Fault::NotNumber, "\"2\xc2\xb0\""},
+    };
+    const std::string header = "%%Identifier,SID\r\n%%DataSize,3,2\r\n%%FieldName,1,Time\r\n%%FieldUnits,1,s\r\n"
+                               "%%FieldName,2,Voltage\r\n%%FieldUnits,2,V\r\n\r\n";
+    for (const Case& c : cases) {
+        const std::string bytes = header + "0,1\r\n" + c.row + "\r\n2,3\r\n";
+        for (const bool asText : {false, true}) {
+            SCOPED_TRACE(std::string(c.row) + (asText ? " as text" : " as bytes"));
+            CdocDoc doc;
+            CgumFile file;
+            CtextLines lines(bytes);
+            CdocFile& reader = asText ? static_cast<CdocFile&>(lines) : file;
+            const bool read = asText ? lines.Read(doc) : file.ReadBytes(bytes.data(), bytes.size(), doc);
+            if (c.fault != Fault::None) {
+                EXPECT_FALSE(read);
+                EXPECT_EQ(reader.m_failure, CdocFile::Failure::BadRow);
+                EXPECT_EQ(reader.m_rowFault, c.fault);
+                EXPECT_EQ(reader.m_failedLineNumber, 9);
+                const wxString told = reader.GetFailureText();
+                EXPECT_TRUE(told.StartsWith("Line 9 cannot be read as readings: " + wxString::FromUTF8(c.row)))
+                    << told;
+                EXPECT_NE(told.Find(wxString::FromUTF8(c.told)), wxNOT_FOUND) << told;
+                EXPECT_EQ(doc.m_data.m_records, 0);
+                EXPECT_EQ(doc.m_data.m_fields.GetCount(), 0);
+                continue;
+            }
+            ASSERT_TRUE(read) << reader.GetFailureText();
+            const CdocFieldV& fields = doc.m_data.m_fields;
+            ASSERT_EQ(fields.GetCount(), 2);
+            const CdocField* time = fields.GetAt(0);
+            const CdocField* volts = fields.GetAt(1);
+            ASSERT_EQ(volts->m_name, "Voltage");
+            const float times[] = {0.0f, c.time, 2.0f};
+            const float voltages[] = {1.0f, c.volts, 3.0f};
+            for (int r = 0; r < 3; ++r) {
+                EXPECT_EQ(time->m_samples[r], times[r]) << r;
+                EXPECT_EQ(volts->m_samples[r], voltages[r]) << r;
+            }
+        }
+    }
 }

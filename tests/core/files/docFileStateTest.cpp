@@ -108,7 +108,9 @@ protected:
     static std::string Own(const std::string& state, int columns = 2)
     {
         std::string text = "%%Identifier,QVD\r\n%%DataSize,1," + std::to_string(columns) + "\r\n";
-        text += "%%Quorvanti,Doc,Version,12\r\n" + state + "1,2,3\r\n";
+        // The row "1,2,3", no longer than the columns.
+        const std::string row = columns >= 3 ? "1,2,3" : columns == 2 ? "1,2" : columns == 1 ? "1" : "";
+        text += "%%Quorvanti,Doc,Version,12\r\n" + state + row + "\r\n";
         return text;
     }
 

@@ -5,6 +5,7 @@
 #include "common/gumIds.h"
 #include "docview/gumDoc.h"
 #include "docview/gumFileDialogs.h"
+#include "files/gumFile.h"
 #include "support/guiSupport.h"
 #include "support/testBoxes.h"
 #include "support/testEnvironment.h"
@@ -445,6 +446,90 @@ TEST_F(DocManager, AFileThatCannotBeReadLeavesTheOpenOneAndSaysWhy)
             OpenAsUser(first, false);
             open = m_app->GetCurrentDocument();
             ASSERT_EQ(open->GetFilename(), m_dir + "/first.qvd");
+        }
+    }
+}
+
+// Rows as spreadsheets write them where the comma is the decimal mark, with
+// tabs or with quotes, import as the numbers they are, and an empty cell as
+// no reading; a row that cannot be read for sure leaves the open document,
+// and the box names its line. The program's own exports import exactly.
+TEST_F(DocManager, AnImportReadsItsRowsAsTheirNumbersOrNamesTheLine)
+{
+    const std::string header = "%%Identifier,SID\r\n%%DataSize,4,2\r\n%%FieldName,1,Time\r\n%%FieldUnits,1,s\r\n"
+                               "%%FieldName,2,Voltage\r\n%%FieldUnits,2,V\r\n";
+    const float none = DOC_NO_VALUE;
+    struct Case
+    {
+        const char* name;
+        std::string rows;
+        std::vector<float> volts;
+        const char* told; // empty: the file imports
+    };
+    const std::vector<float> read = {1.25f, 2.5f, 3.75f, 4.99f};
+    const Case cases[] = {
+        {"semicolons.sid", "0;1,25\r\n1;2,5\r\n2;3,75\r\n3;4,99\r\n", read, ""},
+        {"points.sid", "0;1.25\r\n1;2.5\r\n2;3.75\r\n3;4.99\r\n", read, ""},
+        {"tabs.sid", "0\t1.25\r\n1\t2.5\r\n2\t3.75\r\n3\t4.99\r\n", read, ""},
+        {"quoted.sid", "0,\"1,25\"\r\n1,\"2,5\"\r\n2,\"3,75\"\r\n3,\"4,99\"\r\n", read, ""},
+        {"gap.sid", "0,1.25\r\n1,\r\n2,3.75\r\n3,4.99\r\n", {1.25f, none, 3.75f, 4.99f}, ""},
+        {"units.sid", "0,1.25\r\n1,2.5 V\r\n2,3.75\r\n3,4.99\r\n", {},
+         "Line 8 cannot be read as readings: 1,2.5 V\n\"2.5 V\" is not a number."},
+        {"commas.sid", "0,1,25\r\n1,2,5\r\n2,3,75\r\n3,4,99\r\n", {},
+         "Line 7 cannot be read as readings: 0,1,25\nIt holds more readings than the 2 columns its header gives."},
+    };
+    const std::string first = DataFile("first.sid", "SID");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Command(wxID_NEW);
+        m_choice = first;
+        Command(ID_IMPORT);
+        CgumDoc* open = m_app->GetCurrentDocument();
+        ASSERT_EQ(open->GetFilename(), m_dir + "/first.qvd");
+        const std::string path = m_dir + "/" + c.name;
+        qvtest::WriteFile(path, header + c.rows);
+        m_boxes->m_calls.clear();
+        m_choice = path;
+        Command(ID_IMPORT);
+        CgumDoc* doc = m_app->GetCurrentDocument();
+        ASSERT_NE(doc, nullptr);
+        if (*c.told) {
+            EXPECT_EQ(doc, open);
+            EXPECT_EQ(doc->m_doc.m_data.m_records, 3);
+            ASSERT_EQ(m_boxes->m_calls.size(), 1u);
+            EXPECT_EQ(m_boxes->m_calls[0].text, "Sorry, could not open this file.\n" + wxString(c.told));
+            continue;
+        }
+        EXPECT_TRUE(m_boxes->m_calls.empty());
+        const CdocData& data = doc->m_doc.m_data;
+        ASSERT_EQ(data.m_records, 4);
+        ASSERT_EQ(data.m_fields.GetCount(), 2);
+        const CdocField* volts = data.m_fields.GetAt(1);
+        ASSERT_EQ(volts->m_name, "Voltage");
+        for (int r = 0; r < 4; ++r)
+            EXPECT_EQ(volts->m_samples[r], c.volts[size_t(r)]) << r;
+
+        // Exported and imported again, every reading is the same; the
+        // exports without a header are no data files, as before.
+        for (const int format : {DOC_FORMAT_SID, DOC_FORMAT_OBD, DOC_FORMAT_CSV, DOC_FORMAT_TSV}) {
+            SCOPED_TRACE(format);
+            const std::string exported = m_dir + "/exported." + std::to_string(format) + ".sid";
+            CgumFile writer;
+            ASSERT_TRUE(writer.WriteFile(exported, m_app->GetCurrentDocument()->m_doc, format));
+            m_boxes->m_calls.clear();
+            m_choice = exported;
+            Command(ID_IMPORT);
+            const CdocData& back = m_app->GetCurrentDocument()->m_doc.m_data;
+            if (format == DOC_FORMAT_CSV || format == DOC_FORMAT_TSV) {
+                ASSERT_EQ(m_boxes->m_calls.size(), 1u);
+                EXPECT_NE(m_boxes->m_calls[0].text.Find("%%Identifier"), wxNOT_FOUND);
+                continue;
+            }
+            EXPECT_TRUE(m_boxes->m_calls.empty());
+            ASSERT_EQ(back.m_records, 4);
+            ASSERT_EQ(back.m_fields.GetCount(), 2);
+            for (int r = 0; r < 4; ++r)
+                EXPECT_EQ(back.m_fields.GetAt(1)->m_samples[r], c.volts[size_t(r)]) << r;
         }
     }
 }
