@@ -469,8 +469,9 @@ private:
     // Takes one reading of six raw values from the logger manager; false when
     // no whole reading waits.
     bool TakeReading(int raw[DOC_RAW_VALUES]);
-    // A periodic or Fast reading: stored by LogSkip; true when the store is
-    // full and the run has been stopped.
+    // A periodic or Fast reading, or one of an AutoLog run bound to the held
+    // readings' length: stored by LogSkip; true when the store is full and
+    // the run has been stopped.
     bool TakeStoredReading(const int raw[DOC_RAW_VALUES]);
     // False, storing nothing, before the run's first reading.
     bool TakeSnapshot();
