@@ -321,6 +321,9 @@ public:
     ReadyKept m_readyKept;
     // Not saved: whether the run under way has taken a reading yet.
     bool m_runReadingTaken = false;
+    // Not saved: the AutoLog run under way lies over readings it may not
+    // thin, and ends at their length where it would halve the store.
+    bool m_runToHeldLength = false;
     // Not saved: the pairing of the stored sensors (sockets, from the file's
     // logger) with the connected inputs, -1 where unpaired; which of them
     // hold a sensor; which pairings keep the stored calibration; and whether
@@ -431,6 +434,9 @@ private:
     int FindRunTrigger(int& trigger);
     int SecondTrigger() const;
     bool PreparePeriodStore(bool reinitialise);
+    // Whether the held readings are an AutoLog run's of this program, which
+    // an AutoLog run laid over them may halve with its own.
+    bool HeldReadingsThinnable() const;
     void SyncRunChannels(int trigger);
     int FinishStart();
     // Around a start on held readings: the owner keeps the document, for the
@@ -463,8 +469,9 @@ private:
     // Takes one reading of six raw values from the logger manager; false when
     // no whole reading waits.
     bool TakeReading(int raw[DOC_RAW_VALUES]);
-    // A periodic or Fast reading: stored by LogSkip; true when the store is
-    // full and the run has been stopped.
+    // A periodic or Fast reading, or one of an AutoLog run bound to the held
+    // readings' length: stored by LogSkip; true when the store is full and
+    // the run has been stopped.
     bool TakeStoredReading(const int raw[DOC_RAW_VALUES]);
     // False, storing nothing, before the run's first reading.
     bool TakeSnapshot();

@@ -500,6 +500,15 @@ bool CdocDoc::PreparePeriodStore(bool reinitialise)
                         m_setup.GetNearestPeriod(*this, m_setup.m_period));
 }
 
+bool CdocDoc::HeldReadingsThinnable() const
+{
+    // Fetched readings, a file's and another kind of run's have a length of
+    // their own: halving them would drop every other one unasked.
+    const int source = m_data.m_dataSource;
+    return m_data.m_logType == ACTIVITY_AUTOLOG
+           && (source == DATA_SOURCE_SIMULATOR || source == DATA_SOURCE_LIVE);
+}
+
 void CdocDoc::SyncRunChannels(int trigger)
 {
     m_data.SyncSensorFields(false, true, trigger, SecondTrigger());
@@ -514,6 +523,7 @@ int CdocDoc::StartFreshRun()
     int trigger = -1;
     if (const int result = FindRunTrigger(trigger); result != DOC_RESULT_DONE)
         return result;
+    m_runToHeldLength = false;
     switch (m_activity) {
     case ACTIVITY_AUTOLOG: {
         const double step = m_boxInfo.GetMinTimeStep();
@@ -564,6 +574,7 @@ int CdocDoc::StartOverlaidRun()
     } else if (m_activity == ACTIVITY_SNAPSHOT) {
         PrepareIndexStore(DOC_MAX_SAMPLES, false, true);
     }
+    m_runToHeldLength = m_activity == ACTIVITY_AUTOLOG && !HeldReadingsThinnable();
     ResetOverlayStore();
     m_data.KeepSensorData(); // the room was looked at above
     SyncRunChannels(trigger);
@@ -583,6 +594,7 @@ int CdocDoc::StartReplacingRun()
     }
     if (!ConfirmDiscard(wxString(), false))
         return DOC_RESULT_REFUSED;
+    m_runToHeldLength = false;
     if (m_activity == ACTIVITY_SNAPSHOT)
         PrepareIndexStore(DOC_MAX_SAMPLES, false, true);
     ResetReplaceStore();

@@ -143,6 +143,13 @@ void CdocDoc::TickAutoLog()
         int raw[DOC_RAW_VALUES];
         if (!TakeReading(raw))
             break;
+        if (m_runToHeldLength) {
+            if (!TakeStoredReading(raw))
+                continue;
+            // The store is full and the run stopped: the rest stays queued.
+            ModifyAndUpdateViews(HINT_NEW_DATA, nullptr);
+            return;
+        }
         const int c = data.m_logCount;
         data.SetCurrentValues(raw, c == 0, c == 1 || data.m_logSkip == 1);
         // A full store keeps every second record and goes on at half the

@@ -233,6 +233,15 @@ void CdocScope::KeepTimebase()
     m_timebase = best;
 }
 
+void CdocScope::TakeRecordedTimebases()
+{
+    CxutRateTable table;
+    if (m_doc)
+        m_doc->m_boxInfo.GetScopeRates(table);
+    m_timebaseList = table;
+    EnsureList();
+}
+
 wxString CdocScope::GetTimebaseText(int index, bool shortForm)
 {
     const CxutRate& first = EnsureTimebase(0);

@@ -52,6 +52,10 @@ public:
 
     // Timebases and gains.
     void KeepTimebase();
+    // After a file is read: the timebases of the logger that recorded it,
+    // which its Timebase counts in, for the next KeepTimebase to map onto
+    // the connected logger's by their sweep.
+    void TakeRecordedTimebases();
     const CxutRate& EnsureTimebase(int index);
     int GetTimebaseCount();
     int GetTimebasePoints(int index) { return EnsureTimebase(index).m_points; }

@@ -452,6 +452,9 @@ void CdocFile::AfterReadingState(CdocDoc& doc)
 {
     doc.m_setup.UpdateBarsTotal(false);
     UpgradeBoxInfo(doc, doc.m_boxInfo);
+    // The file's Timebase is a row of the recording logger's table; read
+    // against a table it was not chosen from, it names another sweep.
+    doc.m_scope.TakeRecordedTimebases();
     CdocFieldV& fields = doc.m_data.m_fields;
     if (doc.m_fileVersion <= 3) {
         for (int i = 0; i < fields.GetCount(); ++i) {

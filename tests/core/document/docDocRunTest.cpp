@@ -4,6 +4,8 @@
 #include "devices/identity/xhwBoxTypes.h"
 #include "devices/manager/xhwBoxes.h"
 #include "devices/identity/xhwSystemImage.h"
+#include "devices/box/xutFetch.h"
+#include "devices/box/xutFetchFile.h"
 #include "support/testBoxes.h"
 #include "support/testRunDoc.h"
 #include "support/testBoxRun.h"
@@ -399,6 +401,79 @@ TEST_F(DocumentRun, StartForms)
     EXPECT_TRUE(m_boxesShown.m_calls.empty());
     m_doc.Stop();
     EXPECT_EQ(m_doc.m_state, DOC_STATE_STOPPED);
+}
+
+// Readings fetched from a logger (40, 250 ms apart, the sixth marked), saved
+// and opened again, then overlaid by an AutoLog run: the new run ends at
+// their length, as an overlay on a set-up run does, and none of them is
+// thinned or loses its mark, then or in the file saved after.
+TEST_F(DocumentRun, AnOverlayOnFetchedReadingsRunsToTheirLength)
+{
+    CxutFetchFile file;
+    file.SetNumber(1);
+    ASSERT_TRUE(m_doc.StartFetch(file));
+    CxutFetchHeader header;
+    header.SetNumber(1);
+    header.m_kind = ACTIVITY_AUTOLOG;
+    header.m_readings = 40;
+    header.m_interval = 0.25;
+    header.m_sensors[0] = m_doc.m_boxInfo.m_sensors[0];
+    CxutFetch& mailbox = m_boxes.m_box.m_fetch;
+    mailbox.SetHeader(header);
+    m_doc.TickFetch();
+    qvtest::BeginBoxRun(m_boxes);
+    for (int i = 0; i < 40; ++i) {
+        const float row[6] = {float(500 + 10 * i), DOC_NO_VALUE, DOC_NO_VALUE,
+                              DOC_NO_VALUE,        DOC_NO_VALUE, DOC_NO_VALUE};
+        m_boxes.m_box.PutStoredData(row, 6);
+    }
+    const int marked = 5;
+    m_boxes.m_box.PutSamples(&marked, 1);
+    mailbox.SetResult(0);
+    m_doc.TickFetch();
+    ASSERT_EQ(m_doc.m_state, DOC_STATE_STOPPED);
+    ASSERT_EQ(m_doc.m_data.m_records, 40);
+
+    const CxutBoxPublicInfo connected = m_doc.m_boxInfo;
+    ASSERT_TRUE(qvtest::ReadDocBytes(m_doc, qvtest::WriteDocBytes(m_doc)));
+    m_doc.m_boxInfo = connected;
+    ASSERT_EQ(m_doc.m_data.m_dataSource, DATA_SOURCE_FILE);
+    ASSERT_EQ(m_doc.m_activity, ACTIVITY_AUTOLOG);
+    m_doc.m_overlay = true;
+    m_boxesShown.m_calls.clear();
+    ASSERT_EQ(m_doc.Start(), DOC_RESULT_DONE);
+    ASSERT_EQ(m_doc.m_state, DOC_STATE_RUNNING);
+    Queue(25);
+    m_doc.TickAutoLog();
+    EXPECT_EQ(m_doc.m_state, DOC_STATE_RUNNING);
+    Queue(35, 25);
+    m_doc.TickAutoLog();
+    EXPECT_EQ(m_doc.m_state, DOC_STATE_STOPPED);
+    EXPECT_EQ(m_boxes.GetSampleCount(), 20 * 6); // left in the queue
+    EXPECT_TRUE(m_boxesShown.m_calls.empty());
+
+    // What the table shows, and what Save writes.
+    CdocDoc saved;
+    ASSERT_TRUE(qvtest::ReadDocBytes(saved, qvtest::WriteDocBytes(m_doc)));
+    for (const CdocDoc* doc : {&m_doc, &saved}) {
+        SCOPED_TRACE(doc == &m_doc ? "shown" : "saved");
+        const CdocData& data = doc->m_data;
+        EXPECT_EQ(data.m_records, 40);
+        EXPECT_DOUBLE_EQ(data.m_interval, 0.25);
+        CdocFieldKey key;
+        ASSERT_TRUE(data.m_fields.FindContent(key, 0, CONTENT_STORED_SENSOR));
+        for (int i = 0; i < 40; ++i)
+            EXPECT_FLOAT_EQ(key.m_field->m_samples[i], float(500 + 10 * i)) << i;
+        ASSERT_TRUE(data.m_fields.FindSensor(key, 0));
+        for (int i = 0; i < 40; ++i)
+            EXPECT_FLOAT_EQ(key.m_field->m_samples[i], float(i)) << i;
+        ASSERT_TRUE(data.m_fields.FindContent(key, 0, CONTENT_ELAPSED_TIME));
+        const CdocField& time = *key.m_field;
+        EXPECT_NEAR((time.m_samples[5] - time.m_offset) / time.m_gain, 1.25, 1e-4);
+        EXPECT_NEAR((time.m_samples[39] - time.m_offset) / time.m_gain, 9.75, 1e-4);
+        for (int i = 0; i < 40; ++i)
+            EXPECT_EQ(data.m_marks[i] != 0, i == marked) << i;
+    }
 }
 
 // An overlaid AutoLog run with no room left for copies of the earlier

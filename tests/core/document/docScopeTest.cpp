@@ -1,5 +1,7 @@
 #include "document/appOptions.h"
 #include "core/data/dataTestSupport.h"
+#include "core/files/docFileMemory.h"
+#include "document/gudMatchTemplate.h"
 #include "devices/identity/xhwBoxTypes.h"
 #include "devices/manager/xhwBoxes.h"
 #include "support/testBoxes.h"
@@ -7,6 +9,8 @@
 #include "support/testBoxRun.h"
 
 #include <gtest/gtest.h>
+#include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -53,6 +57,24 @@ protected:
     }
 
     CdocScope& S() { return m_doc.m_scope; }
+};
+
+// Records the unsaved-readings questions; each is answered No (do not save
+// first), which lets the readings go.
+class CaskingOwner : public qvtest::CtestDocOwner
+{
+public:
+    bool ConfirmDiscard(const wxString& message, bool) override
+    {
+        m_asked.push_back(message);
+        return true;
+    }
+    std::vector<wxString> m_asked;
+};
+
+// A timebase the user chose, and the file a stored trace is saved in.
+class ScopeFile : public Scope, public testing::WithParamInterface<std::tuple<int, int>>
+{
 };
 
 } // namespace
@@ -363,3 +385,64 @@ TEST_F(Scope, ARestartedRunTakesNoSampleOfTheOldTrace)
     for (int i : {0, 19, 20, 100})
         EXPECT_FLOAT_EQ(S().m_inputValues[i], float(1000 + i)) << i;
 }
+
+// A trace stored at the timebase the user chose, saved as a data file or a
+// template and opened in a new document: Start keeps that timebase and the
+// trace, and asks nothing. A timebase the user picks afterwards still asks.
+TEST_P(ScopeFile, OpenedAndStartedKeepsItsTimebase)
+{
+    const auto [timebase, format] = GetParam();
+    ASSERT_EQ(m_doc.Start(), DOC_RESULT_DONE);
+    S().SetTimebase(timebase);
+    QueueTrace(100);
+    S().Tick();
+    ASSERT_EQ(m_doc.Store(), DOC_RESULT_DONE);
+    m_doc.Stop();
+    const double interval = S().GetTimebasePeriodSeconds(timebase);
+    ASSERT_EQ(m_doc.m_data.m_records, 101);
+    ASSERT_DOUBLE_EQ(m_doc.m_data.m_interval, interval);
+    const std::string bytes = qvtest::WriteDocBytes(m_doc, format);
+
+    CdocDoc opened;
+    CaskingOwner owner;
+    opened.m_owner = &owner;
+    ASSERT_TRUE(qvtest::ReadDocBytes(opened, bytes));
+    // As the open takes the connected logger; a template is then paired.
+    opened.m_boxInfo = m_doc.m_boxInfo;
+    if (format == DOC_FORMAT_TEMPLATE)
+        ASSERT_TRUE(gudMatchTemplate(opened));
+    m_boxesShown.m_calls.clear();
+    ASSERT_EQ(opened.Start(), DOC_RESULT_DONE);
+    EXPECT_TRUE(owner.m_asked.empty()) << owner.m_asked.front();
+    EXPECT_TRUE(m_boxesShown.m_calls.empty());
+    EXPECT_EQ(opened.m_state, DOC_STATE_RUNNING);
+    EXPECT_EQ(opened.m_scope.m_timebase, timebase);
+    EXPECT_EQ(m_boxes.GetScopeSetting(), timebase);
+    const CdocData& data = opened.m_data;
+    EXPECT_EQ(data.m_records, 101);
+    EXPECT_DOUBLE_EQ(data.m_interval, interval);
+    // The trace is held beside the new run's channel.
+    CdocFieldKey key;
+    ASSERT_TRUE(data.m_fields.FindContent(key, 0, CONTENT_STORED_SENSOR));
+    for (int i : {0, 50, 100})
+        EXPECT_FLOAT_EQ(key.m_field->m_samples[i], float(100 + i)) << i;
+    opened.Stop();
+
+    // The user's own change of timebase asks before the trace goes.
+    opened.m_scope.SetTimebase(timebase + 1);
+    ASSERT_EQ(opened.Start(), DOC_RESULT_DONE);
+    ASSERT_EQ(owner.m_asked.size(), 1u);
+    EXPECT_EQ(owner.m_asked[0], _("Because the time base has changed, existing data will be deleted."));
+    EXPECT_EQ(data.m_records, 0);
+    EXPECT_DOUBLE_EQ(data.m_interval, opened.m_scope.GetTimebasePeriodSeconds(timebase + 1));
+    opened.Stop();
+}
+
+// 20 and 10 ms per division: 2000 and 1000 microseconds over 100 points.
+INSTANTIATE_TEST_SUITE_P(SavedAs, ScopeFile,
+                         testing::Combine(testing::Values(5, 4),
+                                          testing::Values(int(DOC_FORMAT_OWN), int(DOC_FORMAT_TEMPLATE))),
+                         [](const testing::TestParamInfo<std::tuple<int, int>>& info) {
+                             return std::string(std::get<1>(info.param) == DOC_FORMAT_OWN ? "DataFile" : "Template")
+                                    + (std::get<0>(info.param) == 5 ? "At20ms" : "At10ms");
+                         });
