@@ -1,9 +1,11 @@
 #include "transport/zxSerialPort.h"
 
+#include "transport/zxRefusals.h"
 #include "transport/zxSerialLock.h"
 #include "transport/zxSerialReadWriteThread.h"
 #include "transport/zxStopWatch.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <fcntl.h>
@@ -82,8 +84,11 @@ bool CzxSerialPort::Open()
         return false;
     }
     const int fd = ::open(native.data(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        // A port this user may not open is told of, with the reason.
+        CzxRefusals::Note(path, errno);
         return false;
+    }
     m_line = std::make_shared<CzxSerialLine>(fd);
     if (!m_line->Claim()) {
         m_holder = kHolderUnknown;

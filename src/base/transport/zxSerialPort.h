@@ -19,7 +19,8 @@ public:
     // Closes the port first; an empty name means the number's default device.
     void SetPort(int port, const wxString& name);
     // False, with the device untouched, when another program holds it (its
-    // lock file or its lock); while open the port holds it alone.
+    // lock file or its lock); while open the port holds it alone. A device
+    // this user may not open is noted (CzxRefusals).
     bool Open();
     // The buffers go with the terminal. The device gets back the settings it
     // was opened with, unless KeepSettings was called while it was open.

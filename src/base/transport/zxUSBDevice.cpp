@@ -1,5 +1,6 @@
 #include "transport/zxUSBDevice.h"
 
+#include "transport/zxRefusals.h"
 #include "transport/zxTime.h"
 
 #include <wx/utils.h>
@@ -37,9 +38,13 @@ bool CzxUSBDevice::Open()
     Close();
     if (!m_host || m_path.empty())
         return false;
-    std::unique_ptr<CzxUSBHandle> handle = m_host->Open(m_path);
-    if (!handle)
+    int error = 0;
+    std::unique_ptr<CzxUSBHandle> handle = m_host->Open(m_path, error);
+    if (!handle) {
+        // A device this user may not open is told of, with the reason.
+        CzxRefusals::Note(m_path, error);
         return false;
+    }
     m_io = std::make_shared<CzxUSBDeviceIO>(std::move(handle), GetReportLength(), m_port);
     if (!StartIO(m_io, kIOPriority)) {
         m_ioThreadMgr.Stop();

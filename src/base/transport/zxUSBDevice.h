@@ -27,6 +27,7 @@ public:
     // no path to open it by.
     bool ReadProperties(CzxUSBHost& host, const CzxUSBHostInfo& info);
 
+    // A device this user may not open is noted (CzxRefusals).
     bool Open();
     void Close();
     // Closes and forgets the device, as it was before it was identified.

@@ -2,8 +2,11 @@
 
 #include "transport/zxUSBHidapiHandle.h"
 
+#include <cerrno>
+#include <fcntl.h>
 #include <hidapi/hidapi.h>
 #include <mutex>
+#include <unistd.h>
 
 namespace {
 
@@ -47,8 +50,9 @@ bool CzxUSBHidapiHost::List(std::vector<CzxUSBHostInfo>& devices)
     return true;
 }
 
-std::unique_ptr<CzxUSBHandle> CzxUSBHidapiHost::Open(const wxString& path)
+std::unique_ptr<CzxUSBHandle> CzxUSBHidapiHost::Open(const wxString& path, int& error)
 {
+    error = ENODEV;
     if (path.empty() || !InitLibrary())
         return nullptr;
     hid_device* device = nullptr;
@@ -56,7 +60,14 @@ std::unique_ptr<CzxUSBHandle> CzxUSBHidapiHost::Open(const wxString& path)
         std::lock_guard<std::mutex> lock(LibraryLock());
         device = hid_open_path(path.utf8_str());
     }
-    if (!device)
+    if (!device) {
+        // hidapi keeps no error number: whether this user may use the
+        // device node is asked of the system itself.
+        error = EIO;
+        if (::faccessat(AT_FDCWD, path.utf8_str(), R_OK | W_OK, AT_EACCESS) != 0)
+            error = errno;
         return nullptr;
+    }
+    error = 0;
     return std::make_unique<CzxUSBHidapiHandle>(device);
 }

@@ -6,5 +6,5 @@ class CzxUSBHidapiHost : public CzxUSBHost
 {
 public:
     bool List(std::vector<CzxUSBHostInfo>& devices) override;
-    std::unique_ptr<CzxUSBHandle> Open(const wxString& path) override;
+    std::unique_ptr<CzxUSBHandle> Open(const wxString& path, int& error) override;
 };

@@ -36,8 +36,9 @@ public:
     virtual ~CzxUSBHost();
     // False when the system's devices cannot be listed.
     virtual bool List(std::vector<CzxUSBHostInfo>& devices) = 0;
-    // None when the device is gone or cannot be opened.
-    virtual std::unique_ptr<CzxUSBHandle> Open(const wxString& path) = 0;
+    // None when the device is gone or cannot be opened, with the system's
+    // error (EACCES where this user may not open it); else error is 0.
+    virtual std::unique_ptr<CzxUSBHandle> Open(const wxString& path, int& error) = 0;
 };
 
 // The host that scans use: the system's unless one was set. Setting none

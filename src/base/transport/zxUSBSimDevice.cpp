@@ -4,6 +4,7 @@
 #include "transport/zxUSBDeviceBase.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <wx/utils.h>
 
 CzxUSBSimDevice::CzxUSBSimDevice(int32_t vendorId, int32_t productId, int32_t releaseBCD)
@@ -111,6 +112,12 @@ void CzxUSBSimDevice::SetOpenable(bool openable)
     m_openable = openable;
 }
 
+void CzxUSBSimDevice::RefuseOpen(int error)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_refusal = error;
+}
+
 int CzxUSBSimDevice::GetOpenCount()
 {
     std::lock_guard<std::mutex> lock(m_lock);
@@ -143,10 +150,11 @@ bool CzxUSBSimDevice::IsPlugged()
 
 void CzxUSBSimDevice::OnWrite(const std::vector<uint8_t>&) {}
 
-int CzxUSBSimDevice::HostOpen()
+int CzxUSBSimDevice::HostOpen(int& error)
 {
     std::lock_guard<std::mutex> lock(m_lock);
-    if (!m_plugged || !m_openable)
+    error = !m_plugged ? ENODEV : m_refusal != 0 ? m_refusal : !m_openable ? EIO : 0;
+    if (error != 0)
         return -1;
     ++m_openCount;
     return m_generation;

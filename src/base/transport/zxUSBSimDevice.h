@@ -48,6 +48,9 @@ public:
     // After the next `after` writes, n writes fail.
     void FailWrites(int n, int after = 0);
     void SetOpenable(bool openable);
+    // As the system refuses a user the device: opening it fails with the
+    // error (EACCES); 0 lets it open again.
+    void RefuseOpen(int error);
     int GetOpenCount();
 
     // Gone: every handle open on it fails and the host no longer lists it.
@@ -73,8 +76,9 @@ private:
 
     // SendReport with the lock held.
     bool QueueReport(const uint8_t* payload, size_t n);
-    // For the host: a generation to open with, or -1 when it cannot open.
-    int HostOpen();
+    // For the host: a generation to open with, or -1 and the system's error
+    // when it cannot open.
+    int HostOpen(int& error);
     int HostWrite(int generation, const uint8_t* report, size_t n);
     int HostRead(int generation, uint8_t* buffer, size_t n, int ms);
     bool IsGeneration(int generation);
@@ -87,6 +91,7 @@ private:
     std::mutex m_lock;
     bool m_plugged = true;
     bool m_openable = true;
+    int m_refusal = 0;
     int m_generation = 0;
     int m_openCount = 0;
     int m_failWrites = 0;

@@ -4,6 +4,7 @@
 #include "transport/zxUSBSimHandle.h"
 
 #include <algorithm>
+#include <cerrno>
 
 CzxUSBSimHost::CzxUSBSimHost() = default;
 
@@ -54,8 +55,9 @@ bool CzxUSBSimHost::List(std::vector<CzxUSBHostInfo>& devices)
     return true;
 }
 
-std::unique_ptr<CzxUSBHandle> CzxUSBSimHost::Open(const wxString& path)
+std::unique_ptr<CzxUSBHandle> CzxUSBSimHost::Open(const wxString& path, int& error)
 {
+    error = ENODEV;
     std::shared_ptr<CzxUSBSimDevice> device;
     {
         std::lock_guard<std::mutex> lock(m_lock);
@@ -65,8 +67,9 @@ std::unique_ptr<CzxUSBHandle> CzxUSBSimHost::Open(const wxString& path)
     }
     if (!device)
         return nullptr;
-    const int generation = device->HostOpen();
+    const int generation = device->HostOpen(error);
     if (generation < 0)
         return nullptr;
+    error = 0;
     return std::make_unique<CzxUSBSimHandle>(device, generation);
 }

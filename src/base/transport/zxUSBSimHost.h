@@ -21,7 +21,7 @@ public:
     void SetBroken(bool broken);
 
     bool List(std::vector<CzxUSBHostInfo>& devices) override;
-    std::unique_ptr<CzxUSBHandle> Open(const wxString& path) override;
+    std::unique_ptr<CzxUSBHandle> Open(const wxString& path, int& error) override;
 
 private:
     struct CzxSlot

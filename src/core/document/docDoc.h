@@ -229,6 +229,11 @@ public:
     // where the wait for one being identified ran out (late), that it did not
     // answer in time.
     void ShowNoLogger(bool late);
+    // The devices of the links the search tried that this user may not open,
+    // a line each, and what to ask the administrator for; empty where none
+    // was refused. The start page shows them, a start that finds no logger
+    // tells them.
+    wxString GetRefusedText() const;
 
     // Start, Stop and Store pressed by key, menu or button. While a start
     // waits for the logger, or a snapshot run for its first reading, a press
@@ -354,6 +359,9 @@ public:
     bool m_waitingForFind = true;
     // The copy of the connected logger's published description.
     CxutBoxPublicInfo m_boxInfo;
+    // Not saved: GetRefusedText as the last update of the logger's
+    // description found it, for the start page.
+    wxString m_refusedText;
     CdocGraph m_graph;
     CdocTable m_table;
     CdocAnnotations m_annotations;

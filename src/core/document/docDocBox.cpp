@@ -46,7 +46,11 @@ void CdocDoc::OnBoxUpdate(bool force)
         sensors = sensors || sensor.m_changedId || sensor.m_changedCal || sensor.m_changedEnable;
         raw = raw || sensor.m_changedRaw;
     }
-    const bool status = m_boxInfo.m_stampChanged || m_boxInfo.m_powerChanged;
+    // The start page tells which devices this user may not open.
+    const wxString refused = GetRefusedText();
+    const bool refusals = refused != m_refusedText;
+    m_refusedText = refused;
+    const bool status = m_boxInfo.m_stampChanged || m_boxInfo.m_powerChanged || refusals;
     const bool waiting = m_waitingForFind;
 
     if (waiting) {

@@ -13,6 +13,7 @@
 #include "devices/manager/xhwBoxes.h"
 #include "common/gumStringIds.h"
 #include "transport/zxMessageBox.h"
+#include "transport/zxRefusals.h"
 #include "transport/zxSerialLock.h"
 
 #include <algorithm>
@@ -395,7 +396,60 @@ bool HolderKnown(long pid, wxString& program, wxString& user)
     return !program.empty() && !user.empty();
 }
 
+// The command that puts the program's device rule where the system reads
+// it, as the installation holds it.
+wxString DeviceRuleCommand()
+{
+    return CgumResCore::GetResourcesDir() + "/install-device-rule.sh";
+}
+
 } // namespace
+
+wxString CdocDoc::GetRefusedText() const
+{
+    CxhwBoxes* boxes = xhwGetBoxes();
+    if (!boxes)
+        return wxString();
+    const std::vector<CxhwBoxes::CxhwRefusedPort> refused = boxes->GetRefusals();
+    if (refused.empty())
+        return wxString();
+    const wxString user = zxUserName();
+    wxArrayString devices;
+    wxArrayString asks;
+    for (const CxhwBoxes::CxhwRefusedPort& one : refused) {
+        const CzxRefusal& refusal = one.m_refusal;
+        const wxString reason = zxErrorText(refusal.m_error);
+        wxString group;
+        wxString ask;
+        if (one.m_port == BOX_LINK_USB) {
+            devices.Add(wxString::Format(_("The USB logger %s may not be opened by %s: %s."), refusal.m_path, user,
+                                         reason));
+            // The command on a line of its own, to be read out or copied.
+            ask = _("Ask the administrator to install the program's device rule for USB loggers, as root:")
+                  + zxNewLine() + DeviceRuleCommand();
+        } else {
+            devices.Add(wxString::Format(_("Serial port %d (%s) may not be opened by %s: %s."), one.m_port,
+                                         refusal.m_path, user, reason));
+            // The system's serial ports belong to a group (dialout) whose
+            // members may use them.
+            if (zxDeviceGroup(refusal.m_path, group))
+                ask = wxString::Format(_("Ask the administrator for %s to be added to the group %s, then log in "
+                                         "again."),
+                                       user, group);
+            else
+                ask = wxString::Format(_("Ask the administrator to let %s read and write %s."), user,
+                                       refusal.m_path);
+        }
+        if (asks.Index(ask) == wxNOT_FOUND)
+            asks.Add(ask);
+    }
+    wxString text;
+    for (const wxString& line : devices)
+        text += (text.empty() ? wxString() : zxNewLine()) + line;
+    for (const wxString& line : asks)
+        text += zxNewLine() + line;
+    return text;
+}
 
 void CdocDoc::ShowNoLogger(bool late)
 {
@@ -409,7 +463,10 @@ void CdocDoc::ShowNoLogger(bool late)
         return;
     }
     // The logger may be on a port another program holds: the user can end
-    // that program, or take away a lock it left behind.
+    // that program, or take away a lock it left behind. Or on one this user
+    // may not open: the administrator is to be asked.
+    const wxString refused = GetRefusedText();
+    const wxString told = (refused.empty() ? wxString() : zxNewLine() + refused) + after;
     int port = 0;
     wxString path;
     long holder = 0;
@@ -417,19 +474,19 @@ void CdocDoc::ShowNoLogger(bool late)
     wxString user;
     CxhwBoxes* boxes = xhwGetBoxes();
     if (!boxes || !boxes->GetHeldPort(port, path, holder))
-        zxMessageBox(_("No logger found") + after);
+        zxMessageBox(_("No logger found") + told);
     else if (holder > 0 && HolderKnown(holder, program, user))
         // A teacher then knows whom to ask.
         zxMessageBox(wxString::Format(_("No logger found. Serial port %d (%s) is in use by %s of %s, process %ld."),
                                       port, path, program, user, holder)
-                     + after);
+                     + told);
     else if (holder > 0)
         zxMessageBox(wxString::Format(_("No logger found. Serial port %d (%s) is in use by another program, process %ld."),
                                       port, path, holder)
-                     + after);
+                     + told);
     else
         zxMessageBox(wxString::Format(_("No logger found. Serial port %d (%s) is in use by another program."), port, path)
-                     + after);
+                     + told);
 }
 
 // ---- Start routines ------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <type_traits>
+#include <wx/arrstr.h>
 #include <wx/dc.h>
 #include <wx/intl.h>
 #include <wx/region.h>
@@ -452,8 +453,15 @@ void CgrnMeter::DrawContents()
     }
     if (box.m_info.m_hardware == BOX_TYPE_NONE) {
         DrawStatusText(m_statusFont, _("No logger or sensors found"), m_ix + m_gap, m_headerLine1);
-        DrawStatusText(m_statusFont, _("Please plug in a logger and/or a sensor"), m_ix + m_gap,
-                       m_headerLine1 + m_dc.GetDC()->GetCharHeight());
+        const int line = m_dc.GetDC()->GetCharHeight();
+        DrawStatusText(m_statusFont, _("Please plug in a logger and/or a sensor"), m_ix + m_gap, m_headerLine1 + line);
+        // A logger may be there on a port this user may not open: which, why,
+        // and what to ask for, a blank line below.
+        int y = m_headerLine1 + 3 * line;
+        for (const wxString& text : wxSplit(m_doc->m_refusedText, '\n', '\0')) {
+            DrawStatusText(m_statusFont, text, m_ix + m_gap, y);
+            y += line;
+        }
         return;
     }
     // The header rows, where the buttons and the no-sensors label stand too.

@@ -480,8 +480,9 @@ public:
     explicit StuckHost(std::shared_ptr<StuckRead> read) : m_read(std::move(read)) {}
 
     bool List(std::vector<CzxUSBHostInfo>&) override { return true; }
-    std::unique_ptr<CzxUSBHandle> Open(const wxString&) override
+    std::unique_ptr<CzxUSBHandle> Open(const wxString&, int& error) override
     {
+        error = 0;
         return std::make_unique<StuckHandle>(m_read);
     }
 

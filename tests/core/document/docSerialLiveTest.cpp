@@ -4,15 +4,30 @@
 // it and downloads its stored file.
 #include "core/document/testLiveDoc.h"
 #include "emulators/emuSerialPty.h"
+#include "support/testOrdinaryUser.h"
+#include "transport/zxUSBSimHost.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <grp.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr int kPort = 2;
+
+// A box type 8 with one sensor, as the serial search finds it.
+void SetUpZembrow(CemuSerialLogger& l)
+{
+    l.Config().boxType = BOX_TYPE_ZEMBROW;
+    l.Identity().id = 40;
+    l.Identity().version = "1.02";
+    l.Identity().sensorCode[0] = 2;
+    l.Identity().sensorType[0] = 1;
+    l.Memory()[0xA6] = 26;
+}
 
 class SerialLive : public qvtest::CtestLiveDoc<>
 {
@@ -26,12 +41,7 @@ protected:
         ASSERT_EQ(::symlink(m_emu.SlavePath().c_str(), Link().c_str()), 0);
         ::setenv("QUORVANTI_SERIAL_PREFIX", (m_folder + "/tty").c_str(), 1);
         m_emu.With([](CemuSerialLogger& l) {
-            l.Config().boxType = BOX_TYPE_ZEMBROW;
-            l.Identity().id = 40;
-            l.Identity().version = "1.02";
-            l.Identity().sensorCode[0] = 2;
-            l.Identity().sensorType[0] = 1;
-            l.Memory()[0xA6] = 26;
+            SetUpZembrow(l);
             // Stored file in slot 0: three readings, one second apart.
             l.Config().slotState[0] = 7;
             l.Config().fileCount = 1;
@@ -102,4 +112,110 @@ TEST_F(SerialLive, StoredFileIsListedAndFetched)
     CdocFieldKey key;
     ASSERT_TRUE(m_doc.m_data.m_fields.GetSensor(key, 0));
     EXPECT_LT(key.m_field->m_samples[0], key.m_field->m_samples[2]);
+}
+
+namespace {
+
+// As a pupil: the program started by an ordinary user, on its own threads,
+// the start page shown, then Start. What the start page says of the devices
+// refused, what Start told and whether it recorded.
+std::string StartAsThisUser()
+{
+    CzxUSBSimHost noUsb;
+    CzxUSBHostScope usb(noUsb);
+    CgumResCore res;
+    CxhwSenFile db;
+    if (!res.LoadStrings() || !db.Load())
+        return "no resources";
+    CappOptions options;
+    qvtest::CtestBoxes shown;
+    CxhwBoxes boxes;
+    CdocDoc doc;
+    qvtest::CtestDocOwner owner;
+    doc.m_owner = &owner;
+    qvtest::CtestDocLoop loop(&doc);
+    if (!boxes.StartThreads())
+        return "no threads";
+    doc.OnNew();
+    // The start page: a logger found, or a refusal told; or, told none,
+    // after the links were tried in vain a few rounds.
+    const uint64_t rounds = boxes.GetRoundsEnded();
+    const bool shown1 = loop.RunUntil([&] {
+        return (!doc.m_waitingForFind && boxes.IsConnectAnswered()
+                && (doc.m_boxInfo.m_info.m_hardware != BOX_TYPE_NONE || !doc.m_refusedText.empty()))
+               || boxes.GetRoundsEnded() >= rounds + 4;
+    });
+    std::string text = std::string(shown1 ? "" : "no start page\n") + "page: " +
+                       doc.m_refusedText.utf8_string() + "\n";
+    // The offer of newer system software for the logger found is no part
+    // of the start.
+    shown.m_calls.clear();
+    const int result = doc.Start();
+    text += "recorded: " + std::string(result == DOC_RESULT_DONE && doc.m_state == DOC_STATE_RUNNING ? "yes" : "no") +
+            "\n";
+    for (const CzxBoxCall& call : shown.m_calls)
+        text += "told: " + call.text.utf8_string() + "\n";
+    if (doc.m_state == DOC_STATE_RUNNING)
+        doc.Stop();
+    boxes.StopThreads();
+    return text;
+}
+
+} // namespace
+
+// A pupil's account may not open the logger's serial port, as Debian gives
+// its ports to root and the group dialout: the start page and a Start say
+// which port, the system's reason and what to ask the administrator for (to
+// be added to the group that owns the port, or, where no group may use it,
+// access to it). Added to the group, the pupil's Start records.
+TEST(SerialRefused, TheStartPageAndAStartSayWhichPortWhyAndWhatToAsk)
+{
+    QV_SKIP_UNLESS_SUPERUSER("to open the logger's port as an ordinary user");
+    uid_t uid = 0;
+    gid_t gid = 0;
+    ASSERT_TRUE(qvtest::Nobody(uid, gid));
+    const group* dialout = ::getgrnam("dialout");
+    ASSERT_NE(dialout, nullptr);
+    const gid_t dialoutGid = dialout->gr_gid;
+    CemuSerialPty emu;
+    ASSERT_TRUE(emu.IsOpen());
+    emu.With(SetUpZembrow);
+    char made[] = "/tmp/qvrefusedXXXXXX";
+    ASSERT_NE(::mkdtemp(made), nullptr);
+    const std::string folder = made;
+    ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+    const std::string port = folder + "/tty1";
+    ASSERT_EQ(::symlink(emu.SlavePath().c_str(), port.c_str()), 0);
+    ::setenv("QUORVANTI_SERIAL_PREFIX", (folder + "/tty").c_str(), 1);
+    const std::string refused = "Serial port 1 (" + port + ") may not be opened by nobody: Permission denied.\n";
+    const std::string toGroup = "Ask the administrator for nobody to be added to the group dialout, then log in again.";
+    const std::string toPort = "Ask the administrator to let nobody read and write " + port + ".";
+    const struct
+    {
+        const char* name;
+        gid_t owner;
+        mode_t mode;
+        bool member;
+        std::string page; // the refusal the start page shows, the Start tells after "No logger found"
+    } cases[] = {
+        {"the group dialout's", dialoutGid, 0660, false, refused + toGroup},
+        {"root's alone", 0, 0600, false, refused + toPort},
+        {"the group dialout's, the pupil in it", dialoutGid, 0660, true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(::chown(emu.SlavePath().c_str(), 0, c.owner), 0);
+        ASSERT_EQ(::chmod(emu.SlavePath().c_str(), c.mode), 0);
+        std::vector<gid_t> groups;
+        if (c.member)
+            groups = {gid, dialoutGid};
+        const std::string report = qvtest::AsOrdinaryUser(StartAsThisUser, groups);
+        const std::string expected = c.page.empty()
+                                         ? "page: \nrecorded: yes\n"
+                                         : "page: " + c.page + "\nrecorded: no\ntold: No logger found\n" + c.page + "\n";
+        EXPECT_EQ(report, expected);
+    }
+    ::unsetenv("QUORVANTI_SERIAL_PREFIX");
+    ::unlink(port.c_str());
+    ::rmdir(folder.c_str());
 }

@@ -6,6 +6,7 @@
 #include "app/gumFrame.h"
 #include "app/gumWin.h"
 #include "docview/gumDoc.h"
+#include "gui/views/testImageDC.h"
 #include "gui/views/testMeterDoc.h"
 #include "gui/views/testViewOnWindow.h"
 #include "devices/identity/xhwBoxTypes.h"
@@ -14,7 +15,13 @@
 #include "views/guvMeterPanel.h"
 #include "views/guvMeterView.h"
 #include "views/guvMeterWin.h"
+#include "common/gumIds.h"
+#include "common/gumResCore.h"
+#include "support/testEnvironment.h"
+#include "transport/zxUSBSimDevice.h"
+#include "transport/zxUSBSimHost.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
@@ -440,6 +447,93 @@ TEST_F(MeterInProgram, ShowsTheSimulatedLogger)
     ASSERT_TRUE(qvtest::PumpUntil([view] { return view->EnsureLayout(); }));
     EXPECT_EQ(view->m_renderer.m_inputBoxes, doc->m_doc.m_boxInfo.m_info.m_maxSensors);
     EXPECT_FALSE(qvtest::SaveScreenshot(m_frame, "meter-simulated-logger").empty());
+}
+
+// The running program with a USB logger plugged in that the system does not
+// let this user open (no device rule), and no serial port.
+class RefusedUsbLogger : public qvtest::CappTest
+{
+protected:
+    void SetUp() override
+    {
+        m_logger->RefuseOpen(EACCES);
+        m_path = m_bus.Add(m_logger);
+        m_dir = qvtest::MakeTempDir("refused-usb");
+        ::setenv("QUORVANTI_SERIAL_PREFIX", (m_dir + "/tty").c_str(), 1);
+        CappTest::SetUp();
+    }
+    void TearDown() override
+    {
+        CappTest::TearDown();
+        ::unsetenv("QUORVANTI_SERIAL_PREFIX");
+    }
+
+    // The texts the start page draws, in order.
+    std::vector<std::string> StartPage()
+    {
+        CguvMeterWin* window = m_frame->m_content->m_meterPanel->m_window;
+        auto* view = dynamic_cast<CguvMeterView*>(window->m_view);
+        if (!view)
+            return {};
+        const wxSize size = window->GetClientSize();
+        wxImage image = qvtest::MakeWhiteImage(size.x, size.y);
+        std::vector<qvtest::CtestTextDC::Text> texts;
+        {
+            qvtest::CtestTextDC dc(image, texts);
+            view->m_renderer.Draw(dc, wxRect(wxPoint(0, 0), size));
+        }
+        std::vector<std::string> lines;
+        for (const auto& text : texts)
+            lines.push_back(text.text.utf8_string());
+        return lines;
+    }
+
+    std::vector<std::string> Said() const
+    {
+        std::vector<std::string> texts;
+        for (const CzxBoxCall& call : m_boxes->m_calls)
+            texts.push_back(call.text.utf8_string());
+        return texts;
+    }
+
+    std::shared_ptr<CzxUSBSimDevice> m_logger = std::make_shared<CzxUSBSimDevice>(0x3A7C, 0x0010);
+    CzxUSBSimHost m_bus;
+    CzxUSBHostScope m_scope{m_bus};
+    wxString m_path;
+    std::string m_dir;
+};
+
+// The start page and a Start name the USB logger this user may not open,
+// with the system's reason, and tell what to ask the administrator for: the
+// program's device rule, by the command that installs it. Once the user may
+// open it, the start page says no more of it.
+TEST_F(RefusedUsbLogger, TheStartPageAndAStartSayWhichDeviceWhyAndWhatToAsk)
+{
+    CgumDoc* doc = m_app->GetCurrentDocument();
+    ASSERT_TRUE(doc);
+    const std::string user = zxUserName().utf8_string();
+    const std::vector<std::string> refused = {
+        "The USB logger " + m_path.utf8_string() + " may not be opened by " + user + ": Permission denied.",
+        "Ask the administrator to install the program's device rule for USB loggers, as root:",
+        CgumResCore::GetResourcesDir().utf8_string() + "/install-device-rule.sh"};
+    std::vector<std::string> page = {"No logger or sensors found", "Please plug in a logger and/or a sensor"};
+    page.insert(page.end(), refused.begin(), refused.end());
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return StartPage() == page; })) << testing::PrintToString(StartPage());
+    EXPECT_FALSE(qvtest::SaveScreenshot(m_frame, "meter-refused-usb-logger").empty());
+
+    m_boxes->m_calls.clear();
+    Command(ID_START);
+    EXPECT_EQ(Said(), std::vector<std::string>{"No logger found\n" + refused[0] + "\n" + refused[1] + "\n" + refused[2]});
+    EXPECT_NE(doc->m_doc.m_state, DOC_STATE_RUNNING);
+
+    // The device rule installed: the logger opens, and the start page is as
+    // without it.
+    m_logger->RefuseOpen(0);
+    const int opened = m_logger->GetOpenCount();
+    EXPECT_TRUE(qvtest::PumpUntil([&] {
+        return m_logger->GetOpenCount() > opened
+               && StartPage() == std::vector<std::string>(page.begin(), page.begin() + 2);
+    })) << testing::PrintToString(StartPage());
 }
 
 } // namespace

@@ -1,34 +1,31 @@
 #include "devices/identity/xhwUSBDeviceV.h"
 
+const std::vector<CxhwUSBIdSpan>& xhwUSBIdSpans()
+{
+    static const std::vector<CxhwUSBIdSpan> spans = {
+        {0x04D8, 0x003C, 0x003C, USB_KIND_BOOT},
+        {0x3A7C, 0x0010, 0x0010, USB_KIND_COMMAND},
+        {0x3A7C, 0x0020, 0x0020, USB_KIND_COMMAND},
+        {0x3A7C, 0x0011, 0x0011, USB_KIND_BOOT},
+        {0x3A7C, 0x0021, 0x0021, USB_KIND_BOOT},
+        {0x3A7C, 0x0101, 0x010F, USB_KIND_PACKET},
+        {0x2F1A, 0x0100, 0x0100, USB_KIND_SERIAL},
+        {0x2F1A, 0x0118, 0x0118, USB_KIND_SERIAL},
+        {0x2F1A, 0x0120, 0x0120, USB_KIND_SERIAL},
+        {0x2F1A, 0x0128, 0x0128, USB_KIND_SERIAL},
+        {0x2F1A, 0x0130, 0x0130, USB_KIND_SERIAL},
+        {0x2F1A, 0x0301, 0x0301, USB_KIND_PACKET},
+        {0x2F1A, 0x0400, 0x040F, USB_KIND_PACKET},
+    };
+    return spans;
+}
+
 int xhwClassifyUSBDevice(int vendorId, int productId)
 {
-    switch (vendorId) {
-    case 0x04D8:
-        return productId == 0x003C ? USB_KIND_BOOT : USB_KIND_NONE;
-    case 0x3A7C:
-        if (productId == 0x0010 || productId == 0x0020)
-            return USB_KIND_COMMAND;
-        if (productId == 0x0011 || productId == 0x0021)
-            return USB_KIND_BOOT;
-        if (productId >= 0x0101 && productId <= 0x010F)
-            return USB_KIND_PACKET;
-        return USB_KIND_NONE;
-    case 0x2F1A:
-        switch (productId) {
-        case 0x0100:
-        case 0x0118:
-        case 0x0120:
-        case 0x0128:
-        case 0x0130:
-            return USB_KIND_SERIAL;
-        case 0x0301:
-            return USB_KIND_PACKET;
-        default:
-            return productId >= 0x0400 && productId <= 0x040F ? USB_KIND_PACKET : USB_KIND_NONE;
-        }
-    default:
-        return USB_KIND_NONE;
-    }
+    for (const CxhwUSBIdSpan& span : xhwUSBIdSpans())
+        if (vendorId == span.m_vendorId && productId >= span.m_firstProductId && productId <= span.m_lastProductId)
+            return span.m_kind;
+    return USB_KIND_NONE;
 }
 
 bool CxhwUSBDeviceV::Classify(const CzxUSBDeviceVItem& item, int& kind)

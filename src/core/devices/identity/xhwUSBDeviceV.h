@@ -1,6 +1,8 @@
 #pragma once
 #include "transport/zxUSBDeviceV.h"
 
+#include <vector>
+
 // Kinds of the maker's USB devices, by vendor and product id.
 enum
 {
@@ -46,6 +48,17 @@ private:
 
     int m_wanted = USB_KIND_ANY;
 };
+
+// The maker's devices: a vendor id, a span of product ids and their kind.
+// The device rule shipped for udev gives the user at the seat these ids.
+struct CxhwUSBIdSpan
+{
+    int m_vendorId;
+    int m_firstProductId;
+    int m_lastProductId;
+    int m_kind;
+};
+const std::vector<CxhwUSBIdSpan>& xhwUSBIdSpans();
 
 // The kind of a device by its ids; USB_KIND_NONE when it is not the maker's.
 int xhwClassifyUSBDevice(int vendorId, int productId);

@@ -5,6 +5,7 @@
 #include "devices/manager/xhwLink.h"
 #include "transport/zxWaitBox.h"
 
+#include <algorithm>
 #include <wx/utils.h>
 
 namespace {
@@ -209,6 +210,35 @@ void CxhwBoxes::NotePortHolder(int port, const wxString& path, long holder)
         m_heldPath.clear();
         m_holder = 0;
     }
+}
+
+void CxhwBoxes::NoteRefusals(int port, const std::vector<CzxRefusal>& refused)
+{
+    const uint64_t round = m_roundsBegun;
+    wxMutexLocker lock(m_lostMutex);
+    // A link tried again says anew what it was refused; one not tried in the
+    // last whole round is no longer sought (the options changed).
+    m_refused.erase(std::remove_if(m_refused.begin(), m_refused.end(),
+                                   [&](const CxhwRefusedNote& note) {
+                                       return note.m_refused.m_port == port || note.m_round + 1 < round;
+                                   }),
+                    m_refused.end());
+    for (const CzxRefusal& refusal : refused)
+        m_refused.push_back({{port, refusal}, round});
+    std::stable_sort(m_refused.begin(), m_refused.end(), [](const CxhwRefusedNote& a, const CxhwRefusedNote& b) {
+        return a.m_refused.m_port < b.m_refused.m_port;
+    });
+}
+
+std::vector<CxhwBoxes::CxhwRefusedPort> CxhwBoxes::GetRefusals()
+{
+    const uint64_t round = m_roundsBegun;
+    wxMutexLocker lock(m_lostMutex);
+    std::vector<CxhwRefusedPort> refused;
+    for (const CxhwRefusedNote& note : m_refused)
+        if (note.m_round + 1 >= round)
+            refused.push_back(note.m_refused);
+    return refused;
 }
 
 bool CxhwBoxes::GetHeldPort(int& port, wxString& path, long& holder)

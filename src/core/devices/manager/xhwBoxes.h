@@ -3,11 +3,13 @@
 #include "devices/box/xhwBoxOwner.h"
 #include "devices/box/xutBoxPublicInfo.h"
 #include "devices/box/xutBoxRequest.h"
+#include "transport/zxRefusals.h"
 #include "transport/zxStopWatch.h"
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 // Manager states of the logger manager (0 to 2 are the thread base's own).
 enum
@@ -177,6 +179,18 @@ public:
     // A serial port the search found held by another program: its number,
     // path and holder; false where none was.
     bool GetHeldPort(int& port, wxString& path, long& holder);
+    // The manager thread, as it tries a link: the devices under it that this
+    // user may not open (none where it opened them all).
+    void NoteRefusals(int port, const std::vector<CzxRefusal>& refused);
+    // A device of a link tried in this round or the last whole one that
+    // this user may not open.
+    struct CxhwRefusedPort
+    {
+        int m_port = 0;
+        CzxRefusal m_refusal;
+    };
+    // In the order of the links' numbers; empty where none was refused.
+    std::vector<CxhwRefusedPort> GetRefusals();
 
     CxhwBox m_box;
 
@@ -209,6 +223,14 @@ private:
     int m_heldPort = 0;
     wxString m_heldPath;
     long m_holder = 0;
+    // Under the same lock: the refused devices, each with the round it was
+    // noted in.
+    struct CxhwRefusedNote
+    {
+        CxhwRefusedPort m_refused;
+        uint64_t m_round = 0;
+    };
+    std::vector<CxhwRefusedNote> m_refused;
     bool m_pumpGuard = false;
     // Main thread.
     uint32_t m_lastRun = 0;

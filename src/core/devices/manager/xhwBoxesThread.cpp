@@ -41,7 +41,8 @@ private:
     void Search();
     void Sampling();
     // Opens the link and asks the box to identify the logger there; a serial
-    // port another program holds is noted, so that a start can say so.
+    // port another program holds, and the devices this user may not open,
+    // are noted, so that the start page and a start can say so.
     bool OpenLink(int port, const wxString& name);
     void NextPort(int& port, wxString& name);
 
@@ -100,7 +101,10 @@ void ManagerStates::NextPort(int& port, wxString& name)
 
 bool ManagerStates::OpenLink(int port, const wxString& name)
 {
+    CzxRefusals refused;
     const bool opened = xhwOpenLink(m_box, port, name, nullptr);
+    if (port != BOX_LINK_SIMULATED)
+        m_boxes.NoteRefusals(port, refused.Get());
     if (port >= 1 && port <= 99) {
         CzxSerialPort& serial = m_box.m_com.GetSerialPort();
         m_boxes.NotePortHolder(port, serial.GetPath(), opened ? 0 : serial.GetHolder());
