@@ -203,3 +203,22 @@ TEST_F(NewerUsbLoggerWithFile, OfferedAndInstalledThroughTheBootLoader)
     EXPECT_EQ(m_bootLoader->Count(BOOT_CMD_RESET), 1);
     EXPECT_EQ(Questions(), 1);
 }
+
+namespace {
+
+using SimulatedLoggerReload = qvtest::CtestLiveDoc<>;
+
+} // namespace
+
+// Yes to Reload with a logger whose system cannot be installed: the user is
+// told it was not, rather than nothing happening.
+TEST_F(SimulatedLoggerReload, AYesThatNoInstallationFollowsIsTold)
+{
+    m_boxesShown.AnswerYes();
+    m_doc.ReloadSystemSoftware();
+    ASSERT_EQ(m_boxesShown.m_calls.size(), 2u);
+    EXPECT_EQ(m_boxesShown.m_calls[0].kind, zxBOX_QUESTION);
+    EXPECT_EQ(m_boxesShown.m_calls[1].text, gumGetString(STR_SYSTEM_INSTALL_FAILED));
+    EXPECT_FALSE(m_doc.m_systemPrompt);
+    EXPECT_EQ(m_doc.m_boxInfo.m_info.m_hardware, BOX_TYPE_SIMULATED);
+}
