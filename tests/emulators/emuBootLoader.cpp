@@ -9,6 +9,7 @@ constexpr uint8_t kQuery = 0x02;
 constexpr uint8_t kErase = 0x04;
 constexpr uint8_t kProgram = 0x05;
 constexpr uint8_t kGetData = 0x07;
+constexpr uint8_t kReset = 0x08;
 constexpr uint8_t kSign = 0x09;
 constexpr uint8_t kQueryExtended = 0x0C;
 
@@ -175,6 +176,12 @@ std::vector<uint8_t> CemuBootLoader::Answer(const uint8_t* command)
     }
 }
 
+void CemuBootLoader::SetApplication(const std::shared_ptr<CzxUSBSimDevice>& application)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_application = application;
+}
+
 void CemuBootLoader::OnWrite(const std::vector<uint8_t>& report)
 {
     if (report.size() < 65)
@@ -182,4 +189,17 @@ void CemuBootLoader::OnWrite(const std::vector<uint8_t>& report)
     const std::vector<uint8_t> reply = Answer(report.data() + 1);
     if (!reply.empty())
         SendReport(reply.data(), reply.size());
+    if (report[1] != kReset)
+        return;
+    std::shared_ptr<CzxUSBSimDevice> application;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (m_silent)
+            return;
+        application = m_application.lock();
+    }
+    if (!application)
+        return;
+    Unplug();
+    application->Plug();
 }

@@ -2,6 +2,7 @@
 #include "transport/zxUSBSimDevice.h"
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -51,6 +52,9 @@ public:
     // The byte at a device address of the region that holds it (0xFF unset).
     int ByteAt(uint32_t address, int index = 0);
     int Count(uint8_t command);
+    // The logger's own firmware: told to start it, the boot loader leaves
+    // the bus and this device comes on in its place (none given: it stays).
+    void SetApplication(const std::shared_ptr<CzxUSBSimDevice>& application);
 
 protected:
     void OnWrite(const std::vector<uint8_t>& report) override;
@@ -72,4 +76,6 @@ private:
     std::vector<Memory> m_memory;
     int m_counts[256] = {};
     bool m_silent = false;
+    // Weak: the application holds the boot loader it restarts in.
+    std::weak_ptr<CzxUSBSimDevice> m_application;
 };

@@ -5,7 +5,9 @@
 
 #include "common/gumResCore.h"
 #include "devices/manager/xhwBoxes.h"
+#include "devices/identity/xhwBoxTypes.h"
 #include "devices/identity/xhwSystemImage.h"
+#include "devices/install/xhwBootLoader.h"
 #include "devices/install/xhwSystemMessages.h"
 #include "common/gumStringIds.h"
 #include "transport/zxMessageBox.h"
@@ -14,14 +16,16 @@
 
 namespace {
 
-void PostInstallRequest()
+// Whether the logger's thread took the request and began the installation.
+bool PostInstallRequest()
 {
     CxhwBoxes* boxes = xhwGetBoxes();
     if (!boxes)
-        return;
+        return false;
     CxutBoxRequest request;
     request.m_code = BOX_REQUEST_INSTALL_SYSTEM;
     boxes->PostRequest(request);
+    return request.m_answer == BOX_ANSWER_DONE;
 }
 
 } // namespace
@@ -173,8 +177,8 @@ void CdocDoc::OnBoxSystemState()
     const CxhwSystemImage& install = m_boxInfo.m_install;
     switch (install.m_result) {
     case SYSTEM_RESULT_DONE: xhwShowSystemInstalledMessage(); break;
-    case SYSTEM_RESULT_FILE_MISSING: xhwShowSystemFileMissingMessage(install.m_fileName); break;
-    case SYSTEM_RESULT_FILE_CORRUPT: xhwShowCorruptSystemFileMessage(install.m_fileName); break;
+    case SYSTEM_RESULT_FILE_MISSING: xhwShowSystemFileMissingMessage(install.m_fileName, install.m_noImage); break;
+    case SYSTEM_RESULT_FILE_CORRUPT: xhwShowCorruptSystemFileMessage(install.m_fileName, install.m_noImage); break;
     case SYSTEM_RESULT_WRONG_LOGGER: xhwShowWrongLoggerMessage(install.m_boxType); break;
     case SYSTEM_RESULT_NEEDS_USB: xhwShowUsbCableMessage(); break;
     default: xhwShowSystemInstallFailedMessage(); break;
@@ -198,6 +202,20 @@ void CdocDoc::CheckSystemSoftware()
         return;
     const int type = m_boxInfo.m_info.m_hardware;
     if (type < 0 || type > 100 || !xhwSystemUpdateOffer[type]) {
+        m_systemPrompt = false;
+        return;
+    }
+    // No update is offered that cannot be done. A logger waiting in its
+    // boot loader is given back the firmware it has (the installer, finding
+    // no file, restarts it) and the end of that tells the user; once per
+    // type, so that a logger whose firmware does not start is not restarted
+    // over and over.
+    wxFileName file;
+    if (xhwIsFirmwareFileMissing(type, file)) {
+        if (m_boxInfo.m_info.m_bootstrapFlag) {
+            xhwSystemUpdateOffer[type] = false;
+            PostInstallRequest();
+        }
         m_systemPrompt = false;
         return;
     }
@@ -237,8 +255,22 @@ void CdocDoc::ReloadSystemSoftware()
         return;
     }
     m_systemPrompt = true;
-    const wxString twoLines = zxNewLine() + zxNewLine();
-    if (zxQuestionBox(gumGetString(STR_SYSTEM_INSTALL_TAKES_MINUTES) + twoLines + gumGetString(STR_SYSTEM_INSTALL_NOW)))
-        PostInstallRequest();
+    const int type = m_boxInfo.m_info.m_hardware;
+    wxFileName file;
+    if (type == BOX_TYPE_NONE) {
+        zxMessageBox(_("No logger is connected."));
+    } else if (xhwIsFirmwareFileMissing(type, file)) {
+        // As when such a logger is found: no question that cannot be done.
+        if (!m_boxInfo.m_info.m_bootstrapFlag)
+            xhwShowSystemFileMissingMessage(file);
+        else if (!PostInstallRequest())
+            xhwShowSystemInstallFailedMessage();
+    } else {
+        const wxString twoLines = zxNewLine() + zxNewLine();
+        if (zxQuestionBox(gumGetString(STR_SYSTEM_INSTALL_TAKES_MINUTES) + twoLines
+                          + gumGetString(STR_SYSTEM_INSTALL_NOW))
+            && !PostInstallRequest())
+            xhwShowSystemInstallFailedMessage();
+    }
     m_systemPrompt = false;
 }

@@ -3,6 +3,7 @@
 #include "document/appOptions.h"
 #include "common/gumCommands.h"
 #include "common/gumIds.h"
+#include "devices/identity/xhwBoxTypes.h"
 #include "dialogs/gudInformation.h"
 #include "files/docFile.h"
 #include "transport/zxMessageBox.h"
@@ -47,6 +48,13 @@ bool HoldsData(CgumDoc& d)
 bool ReadyWithLogger(CgumDoc& d)
 {
     return Doc(d).m_state == DOC_STATE_READY && !Doc(d).m_waitingForFind;
+}
+
+// Reloading needs a logger there now, not only one found since the document
+// began: a request with none would go unanswered.
+bool ReadyWithLoggerThere(CgumDoc& d)
+{
+    return ReadyWithLogger(d) && Doc(d).m_boxInfo.m_info.m_hardware != BOX_TYPE_NONE;
 }
 
 bool HasTable(CgumDoc& d)
@@ -326,7 +334,7 @@ const Command kCommands[] = {
     {ID_SET_CLOCK, kNoGate, [](CgumDoc& d, wxCommandEvent&) { d.SetLoggerClock(); }, ReadyWithLogger, nullptr},
     {ID_SET_STAMP, kNoGate, [](CgumDoc& d, wxCommandEvent&) { d.SetLoggerStamp(); }, ReadyWithLogger, nullptr},
     {ID_RELOAD_SYSTEM, kNoGate, [](CgumDoc& d, wxCommandEvent&) { Doc(d).ReloadSystemSoftware(); },
-     ReadyWithLogger, nullptr},
+     ReadyWithLoggerThere, nullptr},
     {ID_FETCH, kNoGate, [](CgumDoc& d, wxCommandEvent&) { d.FetchFromLogger(); },
      [](CgumDoc& d) { return Doc(d).m_state == DOC_STATE_READY && Doc(d).m_boxInfo.HasFeature5(); }, nullptr},
     {ID_COPY_GRAPH, FEATURE_COPY_GRAPH, [](CgumDoc& d, wxCommandEvent&) { d.CopyGraph(); }, HoldsData, nullptr},

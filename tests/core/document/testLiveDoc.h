@@ -62,6 +62,10 @@ public:
                     m_doc->OnBoxChanged();
                 else if (id == ID_EVT_LINK_BROKEN)
                     m_doc->OnLinkBroken(uint32_t(value));
+                else if (id == ID_EVT_BOX_REFRESH)
+                    m_doc->OnBoxRefresh();
+                else if (id == ID_EVT_BOX_SYSTEM)
+                    m_doc->OnBoxSystemState();
                 else if (id == ID_EVT_BT_DATA)
                     PumpBluetooth();
             }

@@ -196,6 +196,24 @@ TEST_P(DocCommandStates, EnabledAndTickedAsTheRulesSay)
 
 INSTANTIATE_TEST_SUITE_P(EachState, DocCommandStates, testing::Range(0, int(STATES)));
 
+// A logger found and gone again: Reload is not offered, and the command,
+// should it come all the same, says there is none and asks nothing.
+TEST_F(DocCommands, ReloadNeedsALoggerThere)
+{
+    SimulatedLogger();
+    EXPECT_EQ(Update(ID_RELOAD_SYSTEM).first, 'E');
+    Doc().m_boxInfo.m_info = CxutBoxInfo();
+    ASSERT_EQ(Doc().m_boxInfo.m_info.m_hardware, BOX_TYPE_NONE);
+    EXPECT_FALSE(Doc().m_waitingForFind);
+    EXPECT_EQ(Update(ID_RELOAD_SYSTEM).first, '.');
+    m_boxes.AnswerYes();
+    EXPECT_TRUE(Command(ID_RELOAD_SYSTEM));
+    ASSERT_EQ(m_boxes.m_calls.size(), 1u);
+    EXPECT_NE(m_boxes.m_calls[0].kind, zxBOX_QUESTION);
+    EXPECT_EQ(m_boxes.m_calls[0].text, "No logger is connected.");
+    EXPECT_FALSE(Doc().m_systemPrompt);
+}
+
 // Frame and document-manager commands go on past the document.
 TEST_F(DocCommands, CommandsOfOthersPassThrough)
 {

@@ -31,6 +31,17 @@ bool IsNameByte(uint8_t b)
     return b < 0x80 && std::isalnum(b);
 }
 
+// A system installation goes only over a ready USB link; otherwise the
+// result asks for the cable.
+bool NeedsUsb(CxhwBox& box)
+{
+    CxutXLogger& link = box.m_xlogger;
+    if (link.IsUSBLink() && link.IsReady())
+        return false;
+    box.m_install.m_result = SYSTEM_RESULT_NEEDS_USB;
+    return true;
+}
+
 } // namespace
 
 bool xhwKestilonNewFirmware(const CxhwBox& box)
@@ -258,11 +269,9 @@ bool xhwKestilonMonitor(CxhwBox& box, bool first, wxString& name, int& power, in
 
 bool xhwKestilonRestartInBootLoader(CxhwBox& box)
 {
-    CxutXLogger& link = box.m_xlogger;
-    if (!link.IsUSBLink() || !link.IsReady()) {
-        box.m_install.m_result = SYSTEM_RESULT_NEEDS_USB;
+    if (NeedsUsb(box))
         return false;
-    }
+    CxutXLogger& link = box.m_xlogger;
     link.SendByte('F');
     wxMilliSleep(50);
     // The logger is leaving the bus: the device goes with the link, and the
@@ -273,13 +282,20 @@ bool xhwKestilonRestartInBootLoader(CxhwBox& box)
 
 bool xhwKestilonInstallSystem(CxhwBox& box)
 {
+    if (NeedsUsb(box))
+        return false;
+    // Read before the logger is touched: a file that cannot be given leaves
+    // the logger running its own firmware, not waiting in its boot loader.
+    wxArrayString lines;
+    if (!xhwBootLoaderReadFirmware(box, box.m_info.m_hardware, lines))
+        return false;
     if (!xhwKestilonRestartInBootLoader(box))
         return false;
     CzxStopWatch watch;
     while (watch.TimeInMicro().GetValue() < 5000000) {
         if (xhwBootLoaderOpen(box, BOX_LINK_USB, wxString(), nullptr)
             && xhwBootLoaderIdentify(box, false, false))
-            return xhwBootLoaderInstallFirmware(box);
+            return xhwBootLoaderFlash(box, lines);
         wxMilliSleep(100);
     }
     box.m_install.m_result = SYSTEM_RESULT_NO_ANSWER;

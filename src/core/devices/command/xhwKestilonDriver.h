@@ -47,8 +47,9 @@ bool xhwKestilonMonitor(CxhwBox& box, bool first, wxString& name, int& power, in
 // with the install result SYSTEM_RESULT_NEEDS_USB and nothing sent, unless
 // the link is a ready USB link.
 bool xhwKestilonRestartInBootLoader(CxhwBox& box);
-// The restart, then up to 5 s for the boot loader to open on USB; the
-// install result SYSTEM_RESULT_NO_ANSWER when none does.
+// The firmware file read first (nothing is sent when it cannot be), the
+// restart, then up to 5 s for the boot loader to open on USB; the install
+// result SYSTEM_RESULT_NO_ANSWER when none does.
 bool xhwKestilonInstallSystem(CxhwBox& box);
 
 // Firmware above 1.02 speaks the newer forms of the capture commands.

@@ -6,6 +6,8 @@
 #include "devices/box/xhwBoxLink.h"
 #include "devices/identity/xhwUSBDeviceV.h"
 #include "devices/install/xhwSystemInstall.h"
+#include "devices/identity/xhwSystemImage.h"
+#include "devices/install/xhwSystemImageFiles.h"
 #include "devices/install/xutXLFlash.h"
 #include "transport/zxTextFile.h"
 
@@ -28,18 +30,13 @@ int BootTypeOf(int32_t vendor, int32_t product)
     return BOX_TYPE_NONE;
 }
 
-wxFileName FirmwareFile(int boxType)
+// A file that cannot be given leaves the logger's firmware as it was: the
+// boot loader starts it, so that the logger is not left in its boot loader.
+void LeaveBootLoader(CxhwBox& box)
 {
-    const bool tundrane = boxType == BOX_TYPE_TUNDRANE2 || boxType == BOX_TYPE_TUNDRANE2_BOOT;
-    const wxString name = tundrane ? "Tundrane2" : "Kestilon";
-    wxFileName path;
-    if (const CgumResCore* res = gumGetResCore()) {
-        res->GetResourceFile(path, wxString(), name, "hex");
-    } else {
-        path = wxFileName(CgumResCore::GetResourcesDir(), name, "hex");
-        path.AppendDir("QuorvantiRes");
-    }
-    return path;
+    CxutXLFlash flash(box);
+    if (flash.Restart())
+        box.m_install.m_noImage = true;
 }
 
 } // namespace
@@ -120,14 +117,42 @@ bool xhwBootLoaderMonitor(CxhwBox& box, bool, wxString&, int&, int[6])
     return true;
 }
 
-bool xhwBootLoaderInstallFirmware(CxhwBox& box)
+wxFileName xhwGetFirmwareFilePath(int boxType)
+{
+    const bool tundrane = boxType == BOX_TYPE_TUNDRANE2 || boxType == BOX_TYPE_TUNDRANE2_BOOT;
+    const wxString name = tundrane ? "Tundrane2" : "Kestilon";
+    wxFileName path;
+    if (const CgumResCore* res = gumGetResCore()) {
+        res->GetResourceFile(path, wxString(), name, "hex");
+    } else {
+        path = wxFileName(CgumResCore::GetResourcesDir(), name, "hex");
+        path.AppendDir("QuorvantiRes");
+    }
+    return path;
+}
+
+bool xhwIsFirmwareFileMissing(int boxType, wxFileName& file)
+{
+    switch (boxType) {
+    case BOX_TYPE_KESTILON:
+    case BOX_TYPE_KESTILON_BOOT:
+    case BOX_TYPE_TUNDRANE2:
+    case BOX_TYPE_TUNDRANE2_BOOT:
+        file = xhwGetFirmwareFilePath(boxType);
+        return !file.FileExists();
+    default:
+        return false;
+    }
+}
+
+bool xhwBootLoaderReadFirmware(CxhwBox& box, int boxType, wxArrayString& lines)
 {
     CxhwSystemImage& image = box.m_install;
-    const int type = box.m_info.m_hardware;
-    image.m_boxType = type;
+    image.m_boxType = boxType;
     image.m_fileFamily = box.m_info.m_bootstrapFamily;
     image.m_fileRevision = box.m_info.m_bootstrapRevision;
-    image.m_fileName = FirmwareFile(type);
+    image.m_fileName = xhwGetFirmwareFilePath(boxType);
+    lines.clear();
     zxTextFile file;
     {
         wxLogNull quiet;
@@ -136,16 +161,44 @@ bool xhwBootLoaderInstallFirmware(CxhwBox& box)
             return false;
         }
     }
-    if (file.GetLineCount() == 0) {
+    bool data = false;
+    CxutHexRecord record;
+    for (size_t i = 0; i < file.GetLineCount(); ++i) {
+        const wxString& line = file.GetLine(i);
+        if (!xutParseHexRecord(line, record)) {
+            image.m_result = SYSTEM_RESULT_FILE_CORRUPT;
+            return false;
+        }
+        data = data || (record.m_type == 0 && record.m_count > 0);
+        lines.Add(line);
+    }
+    if (!data) {
         image.m_result = SYSTEM_RESULT_FILE_CORRUPT;
         return false;
     }
-    wxArrayString lines;
-    for (size_t i = 0; i < file.GetLineCount(); ++i)
-        lines.Add(file.GetLine(i));
+    return true;
+}
+
+bool xhwBootLoaderFlash(CxhwBox& box, const wxArrayString& lines)
+{
+    CxhwSystemImage& image = box.m_install;
     CxutXLFlash flash(box);
     const bool ok = flash.Flash(lines);
     image.m_result = flash.GetResult();
+    // Only the file's load gives this result, before anything is erased.
+    if (!ok && image.m_result == SYSTEM_RESULT_FILE_CORRUPT)
+        LeaveBootLoader(box);
     xhwResetLink(box);
     return ok;
+}
+
+bool xhwBootLoaderInstallFirmware(CxhwBox& box)
+{
+    wxArrayString lines;
+    if (!xhwBootLoaderReadFirmware(box, box.m_info.m_hardware, lines)) {
+        LeaveBootLoader(box);
+        xhwResetLink(box);
+        return false;
+    }
+    return xhwBootLoaderFlash(box, lines);
 }

@@ -8,15 +8,19 @@
 
 namespace {
 
-// The first line, then where the file should be, then what to do.
-void ShowFileMessage(const wxString& first, const wxFileName& file)
+// The first line, then where the file should be (the folder whole: it is
+// where the file must be put), then what to do.
+void ShowFileMessage(const wxString& first, const wxFileName& file, bool restarted)
 {
-    wxString folder = file.GetPath();
-    if (folder.length() >= 40)
-        folder = folder.Left(36) + "...";
     const wxString nl = zxNewLine();
-    zxMessageBox(first + " \"" + file.GetFullName() + "\" " + gumGetString(STR_IN_FOLDER) + " " + folder + nl + nl
-                 + gumGetString(STR_REINSTALL_PROGRAM));
+    wxString text = first + " \"" + file.GetFullName() + "\" " + gumGetString(STR_IN_FOLDER) + " " + file.GetPath();
+    if (restarted)
+        text += nl + nl + _("The logger has been restarted with the system software it had.");
+    // Reinstalling the program would not help: the files do not come with it.
+    text += nl + nl
+            + _("Put a good copy of the file in this folder (the logger's supplier can give you one), then try again "
+                "with File > Administrator > Reload Logger's System Software.");
+    zxMessageBox(text);
 }
 
 } // namespace
@@ -27,14 +31,14 @@ void xhwShowSystemInstalledMessage()
     zxInfoBox(gumGetString(STR_SYSTEM_INSTALLED) + nl + nl + gumGetString(STR_SYSTEM_RESTART_LOGGER));
 }
 
-void xhwShowSystemFileMissingMessage(const wxFileName& file)
+void xhwShowSystemFileMissingMessage(const wxFileName& file, bool restarted)
 {
-    ShowFileMessage(gumGetString(STR_SYSTEM_FILE_MISSING), file);
+    ShowFileMessage(gumGetString(STR_SYSTEM_FILE_MISSING), file, restarted);
 }
 
-void xhwShowCorruptSystemFileMessage(const wxFileName& file)
+void xhwShowCorruptSystemFileMessage(const wxFileName& file, bool restarted)
 {
-    ShowFileMessage("Corrupt logger system file", file);
+    ShowFileMessage("Corrupt logger system file", file, restarted);
 }
 
 void xhwShowWrongLoggerMessage(int boxType)

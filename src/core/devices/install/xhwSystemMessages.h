@@ -4,8 +4,10 @@
 // The messages of a finished system-software installation, by its result;
 // shown on the main thread when the installation has ended.
 void xhwShowSystemInstalledMessage();
-void xhwShowSystemFileMissingMessage(const wxFileName& file);
-void xhwShowCorruptSystemFileMessage(const wxFileName& file);
+// The file messages say, with restarted, that the logger was given back the
+// system it had (the descriptor's "no image").
+void xhwShowSystemFileMissingMessage(const wxFileName& file, bool restarted = false);
+void xhwShowCorruptSystemFileMessage(const wxFileName& file, bool restarted = false);
 void xhwShowWrongLoggerMessage(int boxType);
 void xhwShowUsbCableMessage();
 void xhwShowSystemInstallFailedMessage();

@@ -382,6 +382,11 @@ bool CxutXLFlash::CheckSignature()
     return true;
 }
 
+bool CxutXLFlash::Restart()
+{
+    return SendCommand(BOOT_CMD_RESET);
+}
+
 bool CxutXLFlash::Flash(const wxArrayString& lines)
 {
     m_result = SYSTEM_RESULT_DONE;

@@ -90,6 +90,9 @@ public:
 
     bool Query(float seconds);
     bool Flash(const wxArrayString& lines);
+    // Asks the boot loader to start the logger's application as it stands;
+    // whether the command could be sent.
+    bool Restart();
     int GetResult() const { return m_result; }
     const CxutXLFlashQuery& GetQuery() const { return m_query; }
     const CxutXLFlashBlocks& GetFileImage() const { return m_file; }

@@ -125,8 +125,39 @@ TEST_F(KestilonBoot, TheBootLoaderInstallsTheFirmwareOnceTheLoggerHasRestarted)
     EXPECT_EQ(m_bootLoader->Count(BOOT_CMD_RESET), 1);
 }
 
+// The file is read before the logger is touched: one that cannot be given
+// leaves the logger running on its link, nothing sent.
+TEST_F(KestilonBoot, AFirmwareFileThatCannotBeGivenSendsTheLoggerNothing)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<std::string> lines; // none: no file
+        int result;
+    } cases[] = {
+        {"missing", {}, SYSTEM_RESULT_FILE_MISSING},
+        {"bad line", {HexRecord(0, 0x20, {1, 2}), ":0400200001"}, SYSTEM_RESULT_FILE_CORRUPT},
+        {"no data", {HexRecord(4, 0, {0x00, 0x00}), HexEnd()}, SYSTEM_RESULT_FILE_CORRUPT},
+    };
+    Connect(true);
+    Box().SetState(BOX_STATE_CONNECT);
+    for (const auto& c : cases) {
+        if (!c.lines.empty())
+            m_system.WriteText("Kestilon.hex", c.lines);
+        Box().m_install.m_result = SYSTEM_RESULT_DONE;
+        EXPECT_FALSE(xhwKestilonInstallSystem(Box())) << c.name;
+        EXPECT_EQ(Box().m_install.m_result, c.result) << c.name;
+        EXPECT_EQ(Box().m_install.m_fileName.GetFullName(), "Kestilon.hex") << c.name;
+        EXPECT_TRUE(Sent().empty()) << c.name;
+        EXPECT_TRUE(Box().m_xlogger.IsOpen()) << c.name;
+        EXPECT_TRUE(m_far->Device().IsPlugged()) << c.name;
+        EXPECT_FALSE(m_bootLoader->IsPlugged()) << c.name;
+    }
+}
+
 TEST_F(KestilonBoot, ALoggerWhoseBootLoaderNeverComesIsReportedLost)
 {
+    m_system.WriteText("Kestilon.hex", {HexRecord(0, 0x20, {1, 2}), HexEnd()});
     Connect(true);
     m_far->Device().SetBootLoader(nullptr);
     Box().SetState(BOX_STATE_CONNECT);

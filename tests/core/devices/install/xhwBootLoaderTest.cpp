@@ -172,6 +172,9 @@ struct FlashFailure
     std::function<void(CtestSystemFolder&, CemuBootLoaderConfig&)> setUp;
     int result;
     int erases;
+    // A file that cannot be given leaves the logger's firmware unerased, and
+    // the boot loader is told to start it.
+    int resets;
 };
 
 void PrintTo(const FlashFailure& c, std::ostream* out)
@@ -180,46 +183,46 @@ void PrintTo(const FlashFailure& c, std::ostream* out)
 }
 
 const FlashFailure kFailures[] = {
-    {"MissingFile", [](CtestSystemFolder&, CemuBootLoaderConfig&) {}, SYSTEM_RESULT_FILE_MISSING, 0},
+    {"MissingFile", [](CtestSystemFolder&, CemuBootLoaderConfig&) {}, SYSTEM_RESULT_FILE_MISSING, 0, 1},
     {"EmptyFile", [](CtestSystemFolder& f, CemuBootLoaderConfig&) { f.WriteText("Kestilon.hex", {}); },
-     SYSTEM_RESULT_FILE_CORRUPT, 0},
+     SYSTEM_RESULT_FILE_CORRUPT, 0, 1},
     {"WrongChecksum",
      [](CtestSystemFolder& f, CemuBootLoaderConfig&) {
          std::vector<std::string> lines = Firmware();
          lines[5][12] = lines[5][12] == '0' ? '1' : '0';
          f.WriteText("Kestilon.hex", lines);
      },
-     SYSTEM_RESULT_FILE_CORRUPT, 0},
+     SYSTEM_RESULT_FILE_CORRUPT, 0, 1},
     {"NoDataForTheDevice",
      [](CtestSystemFolder& f, CemuBootLoaderConfig&) {
          f.WriteText("Kestilon.hex", {HexRecord(0, 0x8000, {1, 2, 3, 4}), HexEnd()});
      },
-     SYSTEM_RESULT_FILE_CORRUPT, 0},
+     SYSTEM_RESULT_FILE_CORRUPT, 0, 1},
     {"ReadBackDiffers",
      [](CtestSystemFolder& f, CemuBootLoaderConfig& c) {
          f.WriteText("Kestilon.hex", Firmware());
          c.weakByte = 0x20;
      },
-     SYSTEM_RESULT_NO_ANSWER, 1},
+     SYSTEM_RESULT_NO_ANSWER, 1, 0},
     {"WrongSignature",
      [](CtestSystemFolder& f, CemuBootLoaderConfig& c) {
          f.WriteText("Kestilon.hex", Firmware());
          c.wrongSignature = 0x1234;
      },
-     SYSTEM_RESULT_NO_ANSWER, 2},
+     SYSTEM_RESULT_NO_ANSWER, 2, 0},
     {"Interrupted",
      [](CtestSystemFolder& f, CemuBootLoaderConfig& c) {
          f.WriteText("Kestilon.hex", Firmware());
          c.silentAfterPrograms = 2;
      },
-     SYSTEM_RESULT_NO_ANSWER, 1},
+     SYSTEM_RESULT_NO_ANSWER, 1, 0},
 };
 
 class BootLoaderFailure : public BootLoader, public ::testing::WithParamInterface<FlashFailure>
 {
 };
 
-TEST_P(BootLoaderFailure, GivesItsResultAndNeverResets)
+TEST_P(BootLoaderFailure, GivesItsResultAndResetsOnlyAnUnerasedLogger)
 {
     const FlashFailure& c = GetParam();
     CemuBootLoaderConfig config = m_loader->Config();
@@ -230,7 +233,8 @@ TEST_P(BootLoaderFailure, GivesItsResultAndNeverResets)
     EXPECT_EQ(Published().m_stage, 0);
     EXPECT_EQ(g_endEvents.load(), 1);
     EXPECT_EQ(m_loader->Count(BOOT_CMD_ERASE), c.erases);
-    EXPECT_EQ(m_loader->Count(BOOT_CMD_RESET), 0);
+    EXPECT_EQ(m_loader->Count(BOOT_CMD_RESET), c.resets);
+    EXPECT_EQ(Published().m_noImage, c.resets > 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BootLoaderFailure, ::testing::ValuesIn(kFailures),

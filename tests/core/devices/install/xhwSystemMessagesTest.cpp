@@ -5,6 +5,7 @@
 #include "transport/zxMessageBox.h"
 
 #include <gtest/gtest.h>
+#include <wx/intl.h>
 #include <vector>
 
 namespace {
@@ -36,17 +37,26 @@ protected:
     std::vector<CzxBoxCall> m_calls;
 };
 
-TEST_F(SystemMessages, FileMessageShortensLongFolders)
+// The folder is shown whole, however long: it is where the file must go.
+TEST_F(SystemMessages, FileMessageShowsTheWholeFolder)
 {
     const wxString nl = zxNewLine();
+    const wxString advice = nl + nl + _("Put a good copy of the file in this folder (the logger's supplier can give you "
+                                         "one), then try again with File > Administrator > Reload Logger's System "
+                                         "Software.");
     xhwShowSystemFileMissingMessage(wxFileName(Folder(39), "Sys050", "bin"));
-    xhwShowCorruptSystemFileMessage(wxFileName(Folder(40), "Kestilon", "hex"));
-    ASSERT_EQ(m_calls.size(), 2u);
+    xhwShowCorruptSystemFileMessage(wxFileName(Folder(120), "Kestilon", "hex"));
+    xhwShowSystemFileMissingMessage(wxFileName(Folder(40), "Kestilon", "hex"), true);
+    ASSERT_EQ(m_calls.size(), 3u);
     EXPECT_EQ(m_calls[0].kind, zxBOX_ERROR);
     EXPECT_EQ(m_calls[0].text, gumGetString(STR_SYSTEM_FILE_MISSING) + " \"Sys050.bin\" " + gumGetString(STR_IN_FOLDER)
-                                   + " " + Folder(39) + nl + nl + gumGetString(STR_REINSTALL_PROGRAM));
-    EXPECT_EQ(m_calls[1].text, "Corrupt logger system file \"Kestilon.hex\" " + gumGetString(STR_IN_FOLDER) + " "
-                                   + Folder(40).Left(36) + "..." + nl + nl + gumGetString(STR_REINSTALL_PROGRAM));
+                                   + " " + Folder(39) + advice);
+    EXPECT_EQ(m_calls[1].text,
+              "Corrupt logger system file \"Kestilon.hex\" " + gumGetString(STR_IN_FOLDER) + " " + Folder(120) + advice);
+    // The logger given back the system it had.
+    EXPECT_EQ(m_calls[2].text, gumGetString(STR_SYSTEM_FILE_MISSING) + " \"Kestilon.hex\" "
+                                   + gumGetString(STR_IN_FOLDER) + " " + Folder(40) + nl + nl
+                                   + "The logger has been restarted with the system software it had." + advice);
 }
 
 TEST_F(SystemMessages, WrongLoggerByType)

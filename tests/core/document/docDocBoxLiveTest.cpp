@@ -1,0 +1,224 @@
+// Test label: threads
+// New firmware for the newer USB logger through the program's own path: the
+// logger manager's connect loop finds the emulated logger, or its boot
+// loader, on the simulated bus; the document offers, asks or tells; the
+// logger's thread installs, or gives the logger back the firmware it has.
+// The firmware file is in a resource folder of the test's own, or is not.
+#include "common/gumStringIds.h"
+#include "core/devices/install/xhwSystemTestFiles.h"
+#include "core/document/testLiveDoc.h"
+#include "devices/identity/xhwSystemImage.h"
+#include "devices/install/xutXLFlash.h"
+#include "emulators/emuBootLoader.h"
+#include "emulators/emuXLoggerUSB.h"
+#include "transport/zxMessageBox.h"
+#include "transport/zxUSBSimHost.h"
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The newer logger at version 1.05 (the program carries 1.08) and the boot
+// loader it restarts in, each of which gives way to the other.
+class NewerUsbLogger : public qvtest::CtestLiveDoc<>
+{
+protected:
+    explicit NewerUsbLogger(bool inBootLoader = false, bool withFile = false)
+        : m_inBootLoader(inBootLoader), m_withFile(withFile)
+    {
+    }
+
+    void PrepareLogger() override
+    {
+        for (int type : {BOX_TYPE_KESTILON, BOX_TYPE_KESTILON_BOOT})
+            xhwSystemUpdateOffer[type] = true;
+        if (m_withFile)
+            m_system.WriteText("Kestilon.hex", {HexRecord(4, 0, {0x00, 0x00}), HexRecord(0, 0x20, Code()), HexEnd()});
+        {
+            std::lock_guard<std::mutex> lock(m_logger->Peer().Mutex());
+            m_logger->Peer().Logger().Config().version = "1.05";
+            m_logger->Peer().Logger().Config().sensorCode[0] = 2;
+        }
+        m_logger->Peer().Pace();
+        m_logger->SetBootLoader(m_bootLoader);
+        m_bootLoader->SetApplication(m_logger);
+        if (m_inBootLoader)
+            m_logger->Unplug();
+        else
+            m_bootLoader->Unplug();
+        m_host.Add(m_logger);
+        m_host.Add(m_bootLoader);
+    }
+
+    int ExpectedHardware() const override { return m_inBootLoader ? BOX_TYPE_KESTILON_BOOT : BOX_TYPE_KESTILON; }
+
+    void TearDown() override
+    {
+        qvtest::CtestLiveDoc<>::TearDown();
+        m_logger->Peer().StopPacing();
+    }
+
+    static std::vector<uint8_t> Code()
+    {
+        std::vector<uint8_t> code;
+        for (int i = 0; i < 16; ++i)
+            code.push_back(uint8_t(0x40 + i));
+        return code;
+    }
+
+    // The reports that asked the logger to restart in its boot loader.
+    int RestartsAsked()
+    {
+        int n = 0;
+        for (size_t i = 0; i < m_logger->GetWrittenCount(); ++i) {
+            const std::vector<uint8_t> report = m_logger->GetWritten(i);
+            n += report.size() > 1 && report[1] == 'F';
+        }
+        return n;
+    }
+
+    // Calls of a box whose text holds the given text.
+    int Told(const wxString& text)
+    {
+        int n = 0;
+        for (const CzxBoxCall& call : m_boxesShown.m_calls)
+            n += call.text.Contains(text);
+        return n;
+    }
+
+    int Questions()
+    {
+        int n = 0;
+        for (const CzxBoxCall& call : m_boxesShown.m_calls)
+            n += call.kind == zxBOX_QUESTION;
+        return n;
+    }
+
+    // The logger runs its own firmware and the document sees it.
+    bool Running()
+    {
+        return m_doc.m_boxInfo.m_info.m_hardware == BOX_TYPE_KESTILON && m_boxes.IsLoggerMonitored();
+    }
+
+    // An AutoLog run of a few readings, as the user starts one next.
+    void AutoLog()
+    {
+        m_doc.SetActivity(ACTIVITY_AUTOLOG);
+        ASSERT_EQ(m_doc.Start(), DOC_RESULT_DONE);
+        ASSERT_TRUE(RunUntil([this] { return m_doc.m_data.m_records >= 3; }));
+        m_doc.Stop();
+        EXPECT_EQ(m_doc.m_state, DOC_STATE_STOPPED);
+    }
+
+    bool m_inBootLoader;
+    bool m_withFile;
+    CtestSystemFolder m_system;
+    CzxUSBSimHost m_host;
+    CzxUSBHostScope m_scope{m_host};
+    std::shared_ptr<CemuXLoggerUSB> m_logger = std::make_shared<CemuXLoggerUSB>(0x0010);
+    std::shared_ptr<CemuBootLoader> m_bootLoader = std::make_shared<CemuBootLoader>(0x3A7C, 0x0011);
+};
+
+class NewerUsbLoggerInBootLoader : public NewerUsbLogger
+{
+protected:
+    NewerUsbLoggerInBootLoader() : NewerUsbLogger(true) {}
+};
+
+class NewerUsbLoggerWithFile : public NewerUsbLogger
+{
+protected:
+    NewerUsbLoggerWithFile() : NewerUsbLogger(false, true) {}
+    void PrepareLogger() override
+    {
+        m_boxesShown.AnswerYes();
+        NewerUsbLogger::PrepareLogger();
+    }
+};
+
+} // namespace
+
+// With no firmware file nothing is offered; Reload says where the file is
+// missing, asks nothing and sends the logger nothing: it goes on running.
+TEST_F(NewerUsbLogger, NoFirmwareFileNoOfferAndReloadLeavesTheLoggerRunning)
+{
+    EXPECT_EQ(Questions(), 0);
+    EXPECT_TRUE(m_boxesShown.m_calls.empty());
+    EXPECT_TRUE(xhwSystemUpdateOffer[BOX_TYPE_KESTILON]);
+
+    m_boxesShown.AnswerYes();
+    m_doc.ReloadSystemSoftware();
+    ASSERT_TRUE(RunUntil([this] { return !m_boxesShown.m_calls.empty() && Running(); }));
+    ASSERT_EQ(m_boxesShown.m_calls.size(), 1u);
+    const wxString text = m_boxesShown.m_calls[0].text;
+    EXPECT_EQ(m_boxesShown.m_calls[0].kind, zxBOX_ERROR);
+    EXPECT_TRUE(text.Contains("\"Kestilon.hex\"")) << text;
+    // The folder whole: where the file must be put.
+    EXPECT_TRUE(text.Contains(" " + wxString(m_system.Folder()) + zxNewLine())) << text;
+    EXPECT_FALSE(text.Contains("...")) << text;
+    EXPECT_FALSE(text.Contains("reinstall")) << text;
+    EXPECT_EQ(RestartsAsked(), 0);
+    EXPECT_TRUE(m_logger->IsPlugged());
+    EXPECT_FALSE(m_bootLoader->IsPlugged());
+    ASSERT_NO_FATAL_FAILURE(AutoLog());
+}
+
+// Found in its boot loader with no file to give it, the logger is told to
+// start the firmware it has, and the user is told so: nothing is asked,
+// nothing erased, and the logger is back, running, and not offered again.
+TEST_F(NewerUsbLoggerInBootLoader, NoFirmwareFileIsToldAndTheLoggerLeavesItsBootLoader)
+{
+    ASSERT_TRUE(RunUntil([this] { return Told("\"Kestilon.hex\"") > 0 && Running(); }));
+    EXPECT_EQ(Questions(), 0);
+    ASSERT_EQ(m_boxesShown.m_calls.size(), 1u);
+    const wxString text = m_boxesShown.m_calls[0].text;
+    EXPECT_TRUE(text.Contains(" " + wxString(m_system.Folder()) + zxNewLine())) << text;
+    EXPECT_TRUE(text.Contains("restarted")) << text;
+    EXPECT_EQ(m_bootLoader->Count(BOOT_CMD_RESET), 1);
+    EXPECT_EQ(m_bootLoader->Count(BOOT_CMD_ERASE), 0);
+    EXPECT_EQ(m_bootLoader->Count(BOOT_CMD_PROGRAM), 0);
+    EXPECT_FALSE(m_bootLoader->IsPlugged());
+    ASSERT_NO_FATAL_FAILURE(AutoLog());
+    EXPECT_EQ(m_boxesShown.m_calls.size(), 1u);
+    EXPECT_EQ(RestartsAsked(), 0);
+}
+
+// With the file there, the offer is made as before; Yes restarts the logger
+// in its boot loader, which takes the file, and the logger runs it.
+TEST_F(NewerUsbLoggerWithFile, OfferedAndInstalledThroughTheBootLoader)
+{
+    ASSERT_EQ(Questions(), 1);
+    ASSERT_TRUE(RunUntil([this] { return m_bootLoader->IsPlugged(); }));
+    {
+        // The firmware it is given reports its own version.
+        std::lock_guard<std::mutex> lock(m_logger->Peer().Mutex());
+        m_logger->Peer().Logger().Config().version = "1.08";
+    }
+    ASSERT_TRUE(RunUntil([this] { return Told(gumGetString(STR_SYSTEM_INSTALLED)) > 0 && Running(); }));
+    EXPECT_EQ(RestartsAsked(), 1);
+    const std::vector<uint8_t> code = Code();
+    for (uint32_t a = 0; a < code.size(); ++a)
+        EXPECT_EQ(m_bootLoader->ByteAt(0x20 + a), code[a]) << a;
+    EXPECT_EQ(m_bootLoader->Count(BOOT_CMD_RESET), 1);
+    EXPECT_EQ(Questions(), 1);
+}
+
+namespace {
+
+using SimulatedLoggerReload = qvtest::CtestLiveDoc<>;
+
+} // namespace
+
+// Yes to Reload with a logger whose system cannot be installed: the user is
+// told it was not, rather than nothing happening.
+TEST_F(SimulatedLoggerReload, AYesThatNoInstallationFollowsIsTold)
+{
+    m_boxesShown.AnswerYes();
+    m_doc.ReloadSystemSoftware();
+    ASSERT_EQ(m_boxesShown.m_calls.size(), 2u);
+    EXPECT_EQ(m_boxesShown.m_calls[0].kind, zxBOX_QUESTION);
+    EXPECT_EQ(m_boxesShown.m_calls[1].text, gumGetString(STR_SYSTEM_INSTALL_FAILED));
+    EXPECT_FALSE(m_doc.m_systemPrompt);
+    EXPECT_EQ(m_doc.m_boxInfo.m_info.m_hardware, BOX_TYPE_SIMULATED);
+}
