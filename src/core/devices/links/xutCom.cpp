@@ -6,6 +6,7 @@
 #include "transport/zxStopWatch.h"
 
 #include <algorithm>
+#include <atomic>
 #include <wx/utils.h>
 
 namespace {
@@ -19,6 +20,8 @@ constexpr unsigned long kReadyPollMs = 10;
 // After a reply was given up, the logger is let finish sending it: the line
 // counts as quiet when nothing came for this long.
 constexpr float kLateReplyQuietSeconds = 0.5f;
+
+std::atomic<void (*)(CxutCom&)> g_lateReplyHook{nullptr};
 
 bool IsDigit(uint8_t c)
 {
@@ -164,6 +167,8 @@ void CxutCom::Ask(int n, const void* command)
     // command's.
     if (m_replyGivenUp) {
         m_replyGivenUp = false;
+        if (auto* hook = g_lateReplyHook.load())
+            hook(*this);
         CzxStopWatch watch;
         while (ReadByteStrict(kLateReplyQuietSeconds) >= 0 && watch.TimeInMicro().GetValue() <= kDrainLimitUs) {
         }
@@ -323,6 +328,11 @@ int CxutCom::SendSwitch(int mask)
     const uint8_t command[3] = {LOGGER_CMD_SWITCH, LOGGER_CMD_SWITCH_SECOND, xutComSwitchByte(mask)};
     Ask(3, command);
     return ReadReplyByte(0.5f);
+}
+
+void xutSetLateReplyHook(void (*hook)(CxutCom& com))
+{
+    g_lateReplyHook = hook;
 }
 
 uint8_t xutComSwitchByte(int mask)

@@ -78,6 +78,10 @@ private:
     bool m_replyGivenUp = false;
 };
 
+// Tests: runs on the box thread as a command begins to wait out a reply
+// given up (null: none).
+void xutSetLateReplyHook(void (*hook)(CxutCom& com));
+
 // Box type of an ID byte on the byte links; the version parts family 1.
 int32_t xutComGetBoxTypeFromId(int id, float version);
 // Model code and Compatible of info's box type, firmware and revision; false
