@@ -2,6 +2,7 @@
 
 #include "support/testWait.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -43,6 +44,13 @@ std::vector<uint8_t> CemuSerialPty::Received()
     return m_logger.Received();
 }
 
+void CemuSerialPty::HoldAt(const std::vector<uint8_t>& start, int n)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_holdAt = start;
+    m_holdCount = n;
+}
+
 void CemuSerialPty::ClearReceived()
 {
     std::lock_guard<std::mutex> lock(m_lock);
@@ -75,7 +83,17 @@ void CemuSerialPty::Run()
             const ssize_t got = ::read(m_pty.Master(), bytes, sizeof bytes);
             if (got > 0) {
                 std::lock_guard<std::mutex> lock(m_lock);
+                const size_t before = m_logger.Commands().size();
                 out = m_logger.Receive(bytes, size_t(got), std::chrono::steady_clock::now());
+                const auto& commands = m_logger.Commands();
+                for (size_t i = before; i < commands.size() && !m_holdAt.empty(); ++i) {
+                    const auto& c = commands[i];
+                    if (c.size() >= m_holdAt.size() && std::equal(m_holdAt.begin(), m_holdAt.end(), c.begin())
+                        && --m_holdCount <= 0) {
+                        m_held = true;
+                        m_holdAt.clear();
+                    }
+                }
             }
         } else if (p.revents & (POLLHUP | POLLERR)) {
             SleepMs(kPollMs); // hung up: nothing to read until a new open

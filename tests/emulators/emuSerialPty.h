@@ -35,6 +35,9 @@ public:
     void SetLag(int ms) { m_lagMs = ms; }
     // Held, what the logger sends waits until it is let go, then goes at once.
     void Hold(bool held) { m_held = held; }
+    // Holds from the n-th command received that begins with these bytes on,
+    // its reply the first held.
+    void HoldAt(const std::vector<uint8_t>& start, int n);
 
 private:
     void Run();
@@ -46,5 +49,7 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_lagMs{0};
     std::atomic<bool> m_held{false};
+    std::vector<uint8_t> m_holdAt; // under m_lock
+    int m_holdCount = 0;
     std::thread m_thread;
 };

@@ -676,7 +676,8 @@ wxString docFormatDuration(float seconds)
         value = x * 1000.0;
         unit = 5;
     }
-    const double shown = std::floor(value * 100.0 + 0.009) / 100.0;
+    // Rounded, not cut: a run whose last time is 1.999 s lasted 2 s.
+    const double shown = std::round(value * 100.0) / 100.0;
     wxString number;
     gumFormatDouble(number, shown);
     return number + " " + docGetTimeUnitName(unit, shown != 1.0);

@@ -71,7 +71,14 @@ wxString& CdocField::GetInfoText(wxString& text, int n, int letterNumber) const
     // rounding, and so are their mean and deviation: no more places are shown
     // than that allows, which only values large for their places lose.
     int meanPlaces = places + 1;
-    int deviationPlaces = m_places + 1;
+    double mean = 0.0, variance = 0.0;
+    docMeanVariance(m_samples, records, m_places, &mean, &variance);
+    // A spread, not a reading: a sensor's range does not bound it. One far
+    // below the channel's places shows its figures, as a fitted line's
+    // slope does; samples all alike have none, whatever the sums' rounding
+    // left.
+    const double spread = min == max ? 0.0 : std::sqrt(variance);
+    int deviationPlaces = docPlacesForFigures(spread, m_places + 1, kDocTextMostPlaces);
     // A sample's error is at most the spacing of floats at the largest size;
     // only where that could cost a place is it looked at.
     const float size = std::max(std::fabs(max), std::fabs(min));
@@ -83,11 +90,7 @@ wxString& CdocField::GetInfoText(wxString& text, int n, int letterNumber) const
     }
     const bool deviation =
         appIsAllowed(FEATURE_STANDARD_DEVIATION) && m_content != CONTENT_READING && m_content != CONTENT_ELAPSED_TIME;
-    double mean = 0.0, variance = 0.0;
-    docMeanVariance(m_samples, records, m_places, &mean, &variance);
     const wxString meanText = shown(meanPlaces, mean);
-    // A spread, not a reading: a sensor's range does not bound it.
-    const double spread = std::sqrt(variance);
     const wxString deviationText = !deviation ? wxString()
                                    : deviationPlaces >= 0 ? GetValueText(deviationPlaces, spread)
                                                           : docFormatPlaces(spread, deviationPlaces);

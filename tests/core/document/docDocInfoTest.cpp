@@ -222,3 +222,51 @@ TEST_F(DocInfo, SampleTimeAndDate)
     EXPECT_FALSE(m_doc.GetSampleTimeAndDate(text, 0));
     EXPECT_EQ(text, "");
 }
+
+// A standard deviation far below the channel's places shows its figures, as
+// the best line's label does, and a duration is rounded, not cut: a spread
+// of 0.005 read "0.00", and a run of 1.999 s "1.99 seconds".
+TEST_F(DocInfo, SmallSpreadsAndDurationsShowTheirFigures)
+{
+    std::vector<double> oneApart(399, 20.0);
+    oneApart.push_back(20.1);
+    // 1/A of readings about 1.0000: floats of computed values.
+    std::vector<double> reciprocals = {double(float(1.0 / 0.999)), double(float(1.0 / 1.001))};
+    reciprocals.insert(reciprocals.end(), 16, 1.0);
+    const struct
+    {
+        const char* what;
+        std::vector<double> samples;
+        double interval;
+        std::vector<wxString> lines;
+    } cases[] = {
+        {"one reading apart from 399 alike", oneApart, 0.5, {" Mean: 20.00 C\n Standard deviation: 0.0050\n"}},
+        {"1/A of readings about 1",
+         reciprocals,
+         0.5,
+         {" Maximum: 1.001 C\n Minimum: 0.999 C\n Mean: 1.0000 C\n Standard deviation: 0.00033\n"}},
+        {"a spread at the places", {2, 4, 4, 4, 5, 5, 7, 9}, 0.5, {" Standard deviation: 2.00\n"}},
+        {"no spread", {3, 3, 3}, 0.5, {" Standard deviation: 0.00\n"}},
+        {"no spread in tenths", std::vector<double>(400, 20.1), 0.5, {" Standard deviation: 0.00\n"}},
+        {"a last time of 1.999 s", {1, 2}, 1.999, {" Sample interval: 2 seconds\n Duration: 2 seconds\n"}},
+        {"a last time of 1.9949 s", {1, 2}, 1.9949, {" Sample interval: 1.99 seconds\n Duration: 1.99 seconds\n"}},
+        {"a last time of 0.0019996 s", {1, 2}, 0.0019996, {" Duration: 2 milliseconds\n"}},
+    };
+    for (const auto& c : cases) {
+        CdocDoc doc;
+        doc.m_owner = &m_owner;
+        CdocData& data = doc.m_data;
+        CdocFieldKey key;
+        ASSERT_TRUE(data.AddManualField(&key));
+        CdocField* field = data.m_fields.Find(key);
+        field->m_unit = "C";
+        field->m_places = 1;
+        for (size_t i = 0; i < c.samples.size(); ++i)
+            field->SetSample(int(i), float(c.samples[i]));
+        data.SetRecords(int(c.samples.size()));
+        data.m_interval = c.interval;
+        wxString text;
+        doc.GetInformationText(text);
+        EXPECT_TRUE(InOrder(text, c.lines)) << c.what;
+    }
+}

@@ -6,6 +6,7 @@
 #include "transport/zxStopWatch.h"
 
 #include <algorithm>
+#include <atomic>
 #include <wx/utils.h>
 
 namespace {
@@ -16,6 +17,11 @@ constexpr long long kDrainLimitUs = 3000999;
 // long, so that one that keeps answering "not ready" cannot hold the thread.
 constexpr long kReadyLimitMs = 5000;
 constexpr unsigned long kReadyPollMs = 10;
+// After a reply was given up, the logger is let finish sending it: the line
+// counts as quiet when nothing came for this long.
+constexpr float kLateReplyQuietSeconds = 0.5f;
+
+std::atomic<void (*)(CxutCom&)> g_lateReplyHook{nullptr};
 
 bool IsDigit(uint8_t c)
 {
@@ -34,6 +40,14 @@ CxutCom::CxutCom() = default;
 CxutCom::~CxutCom() = default;
 
 bool CxutCom::ReadStatusReply(int* status)
+{
+    if (ReadStatusFraming(status))
+        return true;
+    GiveUpReply();
+    return false;
+}
+
+bool CxutCom::ReadStatusFraming(int* status)
 {
     const int first = ReadByte(0.3f);
     if (first < 0)
@@ -75,15 +89,24 @@ bool CxutCom::RequestStatus(int* status)
     return ReadStatusReply(status);
 }
 
+bool CxutCom::AskStatus(int* status)
+{
+    const uint8_t command = LOGGER_CMD_STATUS;
+    Ask(1, &command);
+    return ReadStatusReply(status);
+}
+
 bool CxutCom::ReadVersion(int& id, float& version)
 {
-    WriteByte(LOGGER_CMD_GET_ID);
-    const int got = ReadByte(0.5f);
-    if (got < 0)
+    const uint8_t askId = LOGGER_CMD_GET_ID;
+    Ask(1, &askId);
+    uint8_t got = 0;
+    if (!ReadReply(1, &got, 0.5f))
         return false;
-    WriteByte(LOGGER_CMD_GET_VERSION);
+    const uint8_t askVersion = LOGGER_CMD_GET_VERSION;
+    Ask(1, &askVersion);
     uint8_t text[4];
-    if (!Read(4, text, 1.0f))
+    if (!ReadReply(4, text, 1.0f))
         return false;
     if (!IsDigit(text[0]) || text[1] != '.' || !IsDigit(text[2]) || !IsDigit(text[3]))
         return false;
@@ -98,15 +121,16 @@ bool CxutCom::ReadVersion(int& id, float& version)
 bool CxutCom::RequestId(bool& bootstrap, int& id, float& version)
 {
     int status = 0;
-    if (!RequestStatus(&status))
+    if (!AskStatus(&status))
         return false;
     if (status != LOGGER_STATUS_BOOTSTRAP) {
         bootstrap = false;
         return ReadVersion(id, version);
     }
     ReadByte(0.2f); // the bootstrap loader sends one more byte, or none
-    WriteByte(LOGGER_CMD_GET_BOOT_ID);
-    const int got = ReadByte(1.9f);
+    const uint8_t command = LOGGER_CMD_GET_BOOT_ID;
+    Ask(1, &command);
+    const int got = ReadReplyByte(1.9f);
     if (got < 0)
         return false;
     bootstrap = true;
@@ -136,14 +160,53 @@ void CxutCom::DropInput()
     }
 }
 
+void CxutCom::Ask(int n, const void* command)
+{
+    // The protocol's replies carry nothing of the command they answer: one
+    // that comes after its command was given up would be read as the next
+    // command's.
+    if (m_replyGivenUp) {
+        m_replyGivenUp = false;
+        if (auto* hook = g_lateReplyHook.load())
+            hook(*this);
+        CzxStopWatch watch;
+        while (ReadByteStrict(kLateReplyQuietSeconds) >= 0 && watch.TimeInMicro().GetValue() <= kDrainLimitUs) {
+        }
+    }
+    DropInput();
+    Write(n, command);
+}
+
+bool CxutCom::ReadReply(int n, void* reply, float seconds)
+{
+    if (Read(n, reply, seconds) && GetRXCount() == 0)
+        return true;
+    GiveUpReply();
+    return false;
+}
+
+int CxutCom::ReadReplyByte(float seconds)
+{
+    const int got = ReadByte(seconds);
+    if (got < 0)
+        GiveUpReply();
+    return got;
+}
+
+bool CxutCom::ReadFlags(uint8_t& flags)
+{
+    const uint8_t command = LOGGER_CMD_GET_FLAGS;
+    Ask(1, &command);
+    return ReadReply(1, &flags, 0.5f);
+}
+
 bool CxutCom::ReadBusyFlag(int boxType, bool& busy, float version)
 {
     busy = false;
     const int v = xhwFirmwareHundredths(version);
     if (boxType == BOX_TYPE_ZEMBROW) {
-        WriteByte(LOGGER_CMD_GET_FLAGS);
-        const int flags = ReadByte(0.5f);
-        if (flags < 0)
+        uint8_t flags = 0;
+        if (!ReadFlags(flags))
             return false;
         busy = (flags & 0x08) != 0;
         return true;
@@ -151,10 +214,10 @@ bool CxutCom::ReadBusyFlag(int boxType, bool& busy, float version)
     if (boxType != BOX_TYPE_LUMIVASTA || (v > 99 && v < 105))
         return true;
 
-    WriteByte(LOGGER_CMD_GET_FLAGS);
-    int flags = ReadByte(0.5f);
-    if (flags < 0)
+    uint8_t first = 0;
+    if (!ReadFlags(first))
         return false;
+    int flags = first;
     if (flags & 0x08) {
         busy = true;
         return true;
@@ -174,6 +237,8 @@ bool CxutCom::ReadBusyFlag(int boxType, bool& busy, float version)
     for (;;) {
         WriteByte(LOGGER_CMD_GET_FLAGS);
         flags = ReadByte(0.5f);
+        if (flags < 0)
+            GiveUpReply();
         if (flags < 0 || (flags & 0x03) == 0x03)
             return true;
         if (watch.Time() >= kReadyLimitMs)
@@ -229,13 +294,18 @@ bool CxutCom::ReadSensorId(int input, int count, int32_t& idCode, int32_t& idTyp
     if (input < 0 || input > 5 || input >= count)
         return true;
     const uint8_t command[2] = {LOGGER_CMD_GET_SENSOR_ID, uint8_t(input)};
-    Write(2, command);
-    const int code = ReadByte(1.1f);
+    Ask(2, command);
+    const int code = ReadReplyByte(1.1f);
     if (code < 0)
         return false;
-    const int type = ReadByte(0.5f);
+    const int type = ReadReplyByte(0.5f);
     if (type < 0)
         return false;
+    // A byte behind the pair: they were not its reply.
+    if (GetRXCount() > 0) {
+        GiveUpReply();
+        return false;
+    }
     idCode = code;
     idType = type;
     return true;
@@ -256,8 +326,13 @@ bool CxutCom::ReadSensorIds(int count, int32_t idCode[6], int32_t idType[6])
 int CxutCom::SendSwitch(int mask)
 {
     const uint8_t command[3] = {LOGGER_CMD_SWITCH, LOGGER_CMD_SWITCH_SECOND, xutComSwitchByte(mask)};
-    Write(3, command);
-    return ReadByte(0.5f);
+    Ask(3, command);
+    return ReadReplyByte(0.5f);
+}
+
+void xutSetLateReplyHook(void (*hook)(CxutCom& com))
+{
+    g_lateReplyHook = hook;
 }
 
 uint8_t xutComSwitchByte(int mask)

@@ -48,18 +48,18 @@ uint8_t CalCode(int calType)
 
 // A command whose reply is read next. Whatever is waiting came before it (a
 // late answer the logger gave to an earlier command) and is no part of its
-// reply: read as one, it would put every later reply out of step.
+// reply: read as one, it would put every later reply out of step. A reply
+// still on its way after it was given up is waited out.
 void Ask(CxhwBox& box, int n, const uint8_t* command)
 {
-    box.m_com.DropInput();
-    box.m_com.Write(n, command);
+    box.m_com.Ask(n, command);
 }
 
 // The n bytes of a reply. One more byte already behind them means the bytes
 // read were not this reply: the exchange counts as broken.
 bool ReadReply(CxhwBox& box, int n, uint8_t* reply, float seconds)
 {
-    return box.m_com.Read(n, reply, seconds) && box.m_com.GetRXCount() == 0;
+    return box.m_com.ReadReply(n, reply, seconds);
 }
 
 bool ReadWord(CxhwBox& box, float seconds, int& value)
@@ -244,9 +244,8 @@ namespace {
 bool StillAnswers(CxhwBox& box)
 {
     int status = 0;
-    box.m_com.DropInput();
     bool busy = false;
-    if (!box.m_com.RequestStatus(&status)
+    if (!box.m_com.AskStatus(&status)
         || (status != LOGGER_STATUS_BOOTSTRAP
             && !box.m_com.ReadBusyFlag(box.m_info.m_hardware, busy, box.m_info.m_firmware))) {
         xhwCloseLink(box);
@@ -604,7 +603,7 @@ bool xhwComGetTimingMask(CxhwBox& box, int& mask)
 {
     const uint8_t command[2] = {0x06, 0x84};
     Ask(box, 2, command);
-    const int reply = box.m_com.ReadByte(0.5f);
+    const int reply = box.m_com.ReadReplyByte(0.5f);
     if (reply < 0)
         return false;
     mask = reply;

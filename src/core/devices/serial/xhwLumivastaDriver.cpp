@@ -30,7 +30,7 @@ void Send(CxhwBox& box, std::initializer_list<uint8_t> bytes)
 void ReadSingles(CxhwBox& box, int n)
 {
     for (int i = 0; i < n; ++i)
-        box.m_com.ReadByte(0.5f);
+        box.m_com.ReadReplyByte(0.5f);
 }
 
 bool IsFetching(CxhwBox& box)
@@ -68,8 +68,9 @@ void TakeChannelTexts(CxhwSenCalib& calib, const uint8_t* h, int channel)
 
 int xhwLumivastaGetPower(CxhwBox& box)
 {
-    box.m_com.WriteByte(29);
-    const int reply = box.m_com.ReadByte(0.5f);
+    const uint8_t command = 29;
+    box.m_com.Ask(1, &command);
+    const int reply = box.m_com.ReadReplyByte(0.5f);
     if (reply < 0)
         return 0;
     if (reply >= 128)
@@ -94,8 +95,9 @@ int xhwLumivastaSetClock(CxhwBox& box, const wxDateTime& time)
 
 int xhwLumivastaCheckClock(CxhwBox& box)
 {
-    box.m_com.WriteByte(9);
-    const int flags = box.m_com.ReadByte(0.5f);
+    const uint8_t command = 9;
+    box.m_com.Ask(1, &command);
+    const int flags = box.m_com.ReadReplyByte(0.5f);
     if (flags < 0 || (flags & 0x20))
         xhwLumivastaSetClock(box, wxDateTime::Now());
     return 0;

@@ -58,14 +58,21 @@ void SendAndSettle(CxhwBox& box, std::initializer_list<uint8_t> bytes)
 void ReadSingles(CxhwBox& box, int n, float seconds)
 {
     for (int i = 0; i < n; ++i)
-        box.m_com.ReadByte(seconds);
+        box.m_com.ReadReplyByte(seconds);
+}
+
+// A command whose reply is read next (CxutCom::Ask).
+void Ask(CxhwBox& box, std::initializer_list<uint8_t> bytes)
+{
+    std::copy(bytes.begin(), bytes.end(), box.m_command);
+    box.m_com.Ask(int(bytes.size()), box.m_command);
 }
 
 int PowerWord(CxhwBox& box)
 {
-    Send(box, {0x10, 0x03, 0x07});
-    const int high = box.m_com.ReadByte(0.5f);
-    const int low = box.m_com.ReadByte(0.5f);
+    Ask(box, {0x10, 0x03, 0x07});
+    const int high = box.m_com.ReadReplyByte(0.5f);
+    const int low = box.m_com.ReadReplyByte(0.5f);
     return xhwComWordToPower(high, low);
 }
 
@@ -91,8 +98,9 @@ void xutComWriteAtPointer(CxhwBox& box, int value)
 
 int xutComReadAtPointer(CxhwBox& box)
 {
-    box.m_com.WriteByte(24);
-    return box.m_com.ReadByte(0.5f);
+    const uint8_t command = 24;
+    box.m_com.Ask(1, &command);
+    return box.m_com.ReadReplyByte(0.5f);
 }
 
 void xutComDrain(CxhwBox& box)
@@ -110,10 +118,12 @@ int xhwType2GetPower(CxhwBox& box)
 
 int xhwType2CheckClock(CxhwBox& box)
 {
-    Send(box, {0x1A, 0x1D, 0x00, 0x00, 0x00, 0x00, 0x00});
+    Ask(box, {0x1A, 0x1D, 0x00, 0x00, 0x00, 0x00, 0x00});
     uint8_t reply[6];
-    if (!box.m_com.Read(6, reply, 0.5f))
+    if (!box.m_com.Read(6, reply, 0.5f)) {
+        box.m_com.GiveUpReply();
         return 3;
+    }
     if (reply[4] >= 20)
         return 0;
     return xhwType2SetClock(box, wxDateTime::Now());
@@ -207,8 +217,8 @@ int xhwPardovineCheckClock(CxhwBox& box)
 
 int xhwTundraneGetPower(CxhwBox& box)
 {
-    box.m_com.WriteByte(29);
-    return xhwComByteToPower(box.m_com.ReadByte(0.5f));
+    Ask(box, {29});
+    return xhwComByteToPower(box.m_com.ReadReplyByte(0.5f));
 }
 
 int xhwTundraneGetPowerState(CxhwBox& box, int kind)
@@ -237,8 +247,8 @@ int xhwTundraneCheckClock(CxhwBox& box)
 
 int xhwZembrowGetPower(CxhwBox& box)
 {
-    box.m_com.WriteByte(0x1D);
-    return xhwComByteToPower(box.m_com.ReadByte(0.5f));
+    Ask(box, {0x1D});
+    return xhwComByteToPower(box.m_com.ReadReplyByte(0.5f));
 }
 
 int xhwZembrowSetClock(CxhwBox& box, const wxDateTime& time)
@@ -253,8 +263,8 @@ int xhwZembrowSetClock(CxhwBox& box, const wxDateTime& time)
 int xhwZembrowCheckClock(CxhwBox& box)
 {
     SendAndSettle(box, {0x15, 0x00, 0xA6});
-    box.m_com.WriteByte(0x18);
-    const int year = box.m_com.ReadByte(0.5f);
+    Ask(box, {0x18});
+    const int year = box.m_com.ReadReplyByte(0.5f);
     if (year < 5 || year > 99)
         xhwZembrowSetClock(box, wxDateTime::Now());
     return 0;

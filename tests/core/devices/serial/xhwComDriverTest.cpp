@@ -25,6 +25,7 @@ enum Form
     FORM_PER_INPUT,   // 0x10 for input 0, two bytes
     FORM_SET_UP,      // the inputs set up (0x10 for input 0), then 0x1C
     FORM_MONITOR,     // the monitor step, which reads each input with 0x10
+    FORM_IDENTIFY,    // the monitor's first step: identification, then as above
     FORM_STREAM,      // 0x06 0x86, then 5-byte frames
     FORM_TIMING,      // 0x06 0x84 for the mask, 0x06 0x85, then 2-byte records
     FORM_STATES,      // box type 6: 6 130, six bytes a state
@@ -46,6 +47,9 @@ struct Row
     // in the row, at what has come (0: none): between two requests of one
     // read.
     int arrivalAtLook = 0;
+    // The sensor codes of inputs 0 to 2 once the row is read (none: not
+    // looked at).
+    std::vector<int> idCodes = {};
 };
 
 void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
@@ -59,12 +63,27 @@ std::vector<uint8_t> Joined(std::vector<uint8_t> a, const std::vector<uint8_t>& 
     return a;
 }
 
+qvtest::ChunkLink::Chunks Joined(qvtest::ChunkLink::Chunks a, const qvtest::ChunkLink::Chunks& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
 // The replies of a later monitor step of box type 8 (three inputs): the
 // status and busy flags, sensor ids, the timing mask (the sensors changed),
 // battery and the readings 0x1234, 0 and 0.
 qvtest::ChunkLink::Chunks MonitorReplies(const std::vector<uint8_t>& battery)
 {
     return {{36}, {0}, {2, 2}, {0, 0}, {0, 0}, {7}, battery, {0x12, 0x34}, {0, 0}, {0, 0}};
+}
+
+// The first monitor step of box type 8: the drain's silence, status, ID,
+// version and flags; the clock check's year given up, which comes late, as
+// the sensors are asked; the logger quiet again, the sensors and readings.
+qvtest::ChunkLink::Chunks IdentifyReplies()
+{
+    return Joined({{}, {36}, {40}, {'1', '.', '5', '0'}, {0}, {}, {24}, {}},
+                  {{2, 2}, {0, 0}, {0, 0}, {7}, {8}, {0x12, 0x34}, {0, 0}, {0, 0}});
 }
 
 const Row kRows[] = {
@@ -85,6 +104,17 @@ const Row kRows[] = {
     {"LateByteBeforeTheSecondRequest", FORM_MULTI_INPUT, {kReply1, {kLate}, kReply2}, {0}, {0x5678}, 3, 3},
     {"LateByteBeforeAnInputSetUp", FORM_SET_UP, {{kLate}, {0x00, 0x00}, kReply1}, {1}, {0x1234}},
     {"LateByteBeforeAMonitorRead", FORM_MONITOR, MonitorReplies({8, kLate}), {0}, {0x1234}},
+    // A reply that comes after it was given up (a silence), while the host
+    // waits for the next: in identification, in the sensor reads after a
+    // clock check, and in sampling.
+    {"LateStatusBeforeTheNextRequest", FORM_MONITOR, {{}, {36}, {}, {0x12, 0x34}, {0, 0}, {0, 0}}, {0, 0},
+     {kFailed, 0x1234}},
+    {"LateSensorTypeBeforeTheNextRequest", FORM_MONITOR,
+     {{36}, {0}, {2}, {}, {2}, {}, {0x12, 0x34}, {0, 0}, {0, 0}}, {0, 0}, {kFailed, 0x1234}},
+    {"LateClockYearBeforeTheSensorReads", FORM_IDENTIFY, IdentifyReplies(), {0}, {0x1234}, 0, 0, {2, 0, 0}},
+    {"LateInputReadingAfterItWasGivenUp", FORM_PER_INPUT, {{}, {0x12, 0x34}, {}, {0x56, 0x78}}, {0, 0},
+     {kFailed, 0x5678}},
+    {"LateReadingsAfterTheyWereGivenUp", FORM_MULTI_INPUT, {{}, kReply1, {}, kReply2}, {0, 0}, {kFailed, 0x5678}},
 };
 
 class ComExchange : public testing::TestWithParam<Row>
@@ -132,10 +162,12 @@ protected:
             return Box().Poll(values) ? values[0] : kFailed;
         case FORM_SET_UP:
             return (k == 0 ? Box().StartPolling(values) : Box().Poll(values)) ? values[0] : kFailed;
-        case FORM_MONITOR: {
+        case FORM_MONITOR:
+        case FORM_IDENTIFY: {
             wxString stamp;
             int power = 0;
-            return xhwComMonitor(Box(), false, stamp, power, values) ? values[0] : kFailed;
+            const bool first = GetParam().form == FORM_IDENTIFY;
+            return xhwComMonitor(Box(), first, stamp, power, values) ? values[0] : kFailed;
         }
         case FORM_TIMING:
         case FORM_STATES: {
@@ -192,10 +224,16 @@ TEST_P(ComExchange, EveryReadingIsItsOwnRequestsReply)
         for (int i = 0; i < row.arrivals[k]; ++i)
             ASSERT_TRUE(m_link.Arrive());
         got.push_back(Read(k));
-        if (got.back() == kFailed)
+        if (got.back() == kFailed && row.expected[k] != kFailed)
             break;
     }
     EXPECT_EQ(got, row.expected);
+    if (!row.idCodes.empty()) {
+        std::vector<int> codes;
+        for (size_t i = 0; i < row.idCodes.size(); ++i)
+            codes.push_back(Box().m_sensors[int(i)].m_idCode);
+        EXPECT_EQ(codes, row.idCodes);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ComExchange, testing::ValuesIn(kRows),

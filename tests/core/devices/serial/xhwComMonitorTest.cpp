@@ -6,6 +6,7 @@
 #include "common/gumResCore.h"
 #include "core/document/testLoggers.h"
 #include "devices/identity/xhwBoxTypes.h"
+#include "devices/links/xutCom.h"
 #include "devices/manager/xhwBoxes.h"
 #include "devices/sensors/xhwSenFile.h"
 #include "document/appOptions.h"
@@ -15,6 +16,7 @@
 #include "transport/zxUSBSimHost.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -91,12 +93,14 @@ protected:
         m_options.Set(options, false);
         ASSERT_TRUE(m_boxes.StartThreads());
         m_boxes.Connect();
-        ASSERT_TRUE(m_boxes.m_box.WaitAckState(BOX_STATE_MONITOR, kWaitSeconds));
+        if (m_waitForMonitor)
+            ASSERT_TRUE(m_boxes.m_box.WaitAckState(BOX_STATE_MONITOR, kWaitSeconds));
     }
 
     void TearDown() override
     {
         m_boxes.StopThreads();
+        xutSetLateReplyHook(nullptr);
         gumSetCommandPoster(nullptr);
         ::unsetenv("QUORVANTI_SERIAL_PREFIX");
     }
@@ -137,9 +141,62 @@ protected:
     CzxUSBHostScope m_usb{m_noUsb};
     CemuSerialPty m_emu;
     CxhwBoxes m_boxes;
+    bool m_waitForMonitor = true;
+};
+
+CemuSerialPty* g_lateEmu = nullptr;
+std::atomic<bool> g_waitedOut{false};
+
+// On the box thread, as the program waits out a reply it gave up: the
+// reply comes, and is on the port, before the wait looks.
+void LetTheLateReplyCome(CxutCom& com)
+{
+    g_lateEmu->Hold(false);
+    qvtest::WaitUntil([&] { return com.GetRXCount() > 0; });
+    g_waitedOut = true;
+}
+
+// The logger answers the clock check's year only after the program gave it
+// up, as the program goes on to ask the sensors.
+class LateSerialReply : public SerialMonitor
+{
+protected:
+    LateSerialReply()
+    {
+        m_waitForMonitor = false;
+        g_lateEmu = &m_emu;
+        g_waitedOut = false;
+        m_emu.HoldAt(kYearRead, 1);
+        xutSetLateReplyHook(LetTheLateReplyCome);
+    }
+
+    static inline const Command kYearRead = {0x18};
 };
 
 } // namespace
+
+// A reply that comes after its request was given up is no other request's:
+// the late year is not input 0's sensor, nor a byte of it input 1's. The
+// reply comes as the program waits it out; a program that did not wait
+// would find it ahead of the first sensor's reply.
+TEST_F(LateSerialReply, IsNotTakenForTheSensorsReply)
+{
+    ASSERT_TRUE(m_emu.WaitFor([](CemuSerialLogger& l) { return g_waitedOut || Count(l, kSensorId0) > 0; }));
+    m_emu.Hold(false);
+    ASSERT_TRUE(m_boxes.m_box.WaitAckState(BOX_STATE_MONITOR, kWaitSeconds));
+    EXPECT_TRUE(g_waitedOut);
+    CxutBoxPublicInfo info;
+    m_boxes.GetPublicInfo(info);
+    std::vector<int> codes, types;
+    for (int i = 0; i < 3; ++i) {
+        codes.push_back(info.m_sensors[i].m_idCode);
+        types.push_back(info.m_sensors[i].m_idType);
+    }
+    EXPECT_EQ(codes, (std::vector<int>{2, 0, 0}));
+    EXPECT_EQ(types, (std::vector<int>{2, 0, 0}));
+    // The readings are the logger's.
+    EXPECT_TRUE(WaitForPublished([](const CxutBoxPublicInfo& shown) { return shown.m_sensors[0].m_raw == 0x1000; }));
+}
 
 // While nothing changes, a pass asks the readings, and one in ten also
 // whether the logger answers, its sensors and battery: neither its
