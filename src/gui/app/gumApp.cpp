@@ -360,6 +360,8 @@ int CgumApp::PassRunPress(wxEvent& event)
 
 int CgumApp::FilterEvent(wxEvent& event)
 {
+    if (const int click = m_clickGuard.FilterMouse(event); click != -1)
+        return click;
     // What is pressed for the run while its start waits is held for it.
     if (m_waitPresenter && m_waitPresenter->IsWaiting())
         if (const int pass = PassRunPress(event); pass != 0)
