@@ -33,8 +33,12 @@ int CgumClickGuard::FilterMouse(wxEvent& event)
     if (type != wxEVT_LEFT_DOWN && type != wxEVT_LEFT_UP && type != wxEVT_LEFT_DCLICK)
         return -1;
     if (m_dropping) {
-        m_dropping = type != wxEVT_LEFT_UP;
-        return 1;
+        if (type != wxEVT_LEFT_DOWN) {
+            m_dropping = type != wxEVT_LEFT_UP;
+            return 1;
+        }
+        // The release went to a window gone meanwhile: a new press is judged afresh.
+        m_dropping = false;
     }
     if (type != wxEVT_LEFT_DOWN || m_time == 0)
         return -1;
