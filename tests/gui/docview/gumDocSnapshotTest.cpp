@@ -316,6 +316,7 @@ TEST_F(SnapshotStores, TheWaitsWindowOffersTheRunsPressesAndHoldsThem)
     EXPECT_EQ(store->GetLabel(), "Store");
     EXPECT_EQ(stop->GetLabel(), "Stop");
     EXPECT_EQ(wait.GetWindow()->FindWindow(ID_START), nullptr);
+    EXPECT_FALSE(qvtest::SaveScreenshot(wait.GetWindow(), "wait-window-presses").empty());
     wxUIActionSimulator mouse;
     std::vector<int> pressed;
     for (const auto& [button, press] : {std::pair{store, DOC_PRESS_STORE}, std::pair{stop, DOC_PRESS_STOP}}) {
