@@ -328,6 +328,41 @@ bool IsOnDisplay(wxWindow* window)
     return window && IsWidgetOnDisplay(window->GetHandle());
 }
 
+namespace {
+
+// The toolkit's double-click time, set to ms when that is not negative;
+// what it was, -1 when the toolkit could not be reached.
+int SwapDoubleClickTime(int ms)
+{
+    static void* gtk = dlopen("libgtk-3.so.0", RTLD_NOW | RTLD_NOLOAD);
+    static void* gobject = dlopen("libgobject-2.0.so.0", RTLD_NOW | RTLD_NOLOAD);
+    if (!gtk || !gobject)
+        return -1;
+    using Settings = void* (*)();
+    using Property = void (*)(void*, const char*, ...);
+    static auto settings = reinterpret_cast<Settings>(dlsym(gtk, "gtk_settings_get_default"));
+    static auto get = reinterpret_cast<Property>(dlsym(gobject, "g_object_get"));
+    static auto set = reinterpret_cast<Property>(dlsym(gobject, "g_object_set"));
+    void* object = settings ? settings() : nullptr;
+    if (!object || !get || !set)
+        return -1;
+    int was = -1;
+    get(object, "gtk-double-click-time", &was, nullptr);
+    if (ms >= 0)
+        set(object, "gtk-double-click-time", ms, nullptr);
+    return was;
+}
+
+} // namespace
+
+ScopedDoubleClickTime::ScopedDoubleClickTime(int ms) : m_was(SwapDoubleClickTime(ms)) {}
+
+ScopedDoubleClickTime::~ScopedDoubleClickTime()
+{
+    if (m_was >= 0)
+        SwapDoubleClickTime(m_was);
+}
+
 bool IsWidgetOnDisplay(void* widget)
 {
     static void* gtk = dlopen("libgtk-3.so.0", RTLD_NOW | RTLD_NOLOAD);

@@ -61,6 +61,20 @@ private:
     bool m_ok = false;
 };
 
+// The window system's double-click time, as a desktop's settings give it,
+// for the test's display; put back at the end.
+class ScopedDoubleClickTime
+{
+public:
+    explicit ScopedDoubleClickTime(int ms);
+    ~ScopedDoubleClickTime();
+    ScopedDoubleClickTime(const ScopedDoubleClickTime&) = delete;
+    ScopedDoubleClickTime& operator=(const ScopedDoubleClickTime&) = delete;
+
+private:
+    int m_was = 400;
+};
+
 // Whether the toolkit shows the window: it has mapped it and its top-level
 // window is not withdrawn. (IsShownOnScreen tells only that it and its parents
 // are to be shown.) The toolkit counts a top-level window shown as soon as it

@@ -393,8 +393,12 @@ void CdocScope::ConvertNew()
 
 int CdocScope::Store()
 {
-    if (!m_enableStore)
+    // Only a trace drawn since the last store, or since the start, can be
+    // stored: a press before it says so, not nothing.
+    if (!m_enableStore) {
+        zxMessageBox(_("There is no new trace to store yet: press Store again once the next trace has been drawn."));
         return DOC_RESULT_DONE;
+    }
     if (m_dataNext == std::clamp(m_traceSamples, 1, kMaxSamples))
         StoreTrace();
     else

@@ -1,17 +1,16 @@
 #include "app/barBase.h"
 
 #include "app/gumApp.h"
+#include "app/gumClickGuard.h"
 #include "app/gumFrame.h"
 #include "app/gumWindowHelpers.h"
 #include "common/gumIds.h"
 #include "document/docDoc.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <gtk/gtk.h>
 #include <wx/dcclient.h>
 #include <wx/image.h>
-#include <wx/settings.h>
 
 namespace {
 
@@ -56,6 +55,23 @@ const ToolKind kKinds[] = {
     {ID_MODE_SCOPE, "Oscilloscope", "Oscilloscope mode (requires analogue sensor)", "Oscilloscope", BMP_SCOPE},
     {ID_MODE_SETUP, "Set up", "Set up timing or periodic data logging", "Set up", BMP_SETUP},
 };
+
+// The toolkit's tool bar at or inside the widget; none without one.
+GtkToolbar* FindGtkToolbar(GtkWidget* widget)
+{
+    if (!widget)
+        return nullptr;
+    if (GTK_IS_TOOLBAR(widget))
+        return GTK_TOOLBAR(widget);
+    if (!GTK_IS_CONTAINER(widget))
+        return nullptr;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+    GtkToolbar* found = nullptr;
+    for (GList* child = children; child && !found; child = child->next)
+        found = FindGtkToolbar(GTK_WIDGET(child->data));
+    g_list_free(children);
+    return found;
+}
 
 int LevelPicture()
 {
@@ -111,21 +127,33 @@ void CbarBase::RebuildTools()
 
 void CbarBase::OnToolClick(wxCommandEvent& event)
 {
-    const unsigned long time = event.GetTimestamp() ? event.GetTimestamp() : gtk_get_current_event_time();
-    const long doubleClickMs = wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC, this);
-    // The window system's times are 32-bit milliseconds that wrap.
+    const unsigned long time = event.GetTimestamp() ? event.GetTimestamp() : CgumClickGuard::CurrentEventTime();
     // Store in Start's place is the next press for the run just begun, not
     // a slip that would end or leave it: it is taken. Only a click in the
     // same place is a double click's second: another button is meant.
     const int position = GetToolPos(event.GetId());
-    const bool second = time != 0 && m_clickTime != 0 && m_rebuiltSinceClick && event.GetId() != ID_STORE
-                        && position == m_clickPosition
-                        && uint32_t(time - m_clickTime) < uint32_t(std::max(doubleClickMs, 0L));
-    m_clickTime = time;
-    m_clickPosition = position;
+    CgumClickGuard& guard = wxGetApp().m_clickGuard;
+    const bool second =
+        m_rebuiltSinceClick && event.GetId() != ID_STORE && guard.IsSecondInPlace(this, position, time);
+    guard.NoteClick(this, position, time, ToolOnScreen(position));
     m_rebuiltSinceClick = false;
     if (!second)
         event.Skip();
+}
+
+wxRect CbarBase::ToolOnScreen(int position) const
+{
+    GtkToolbar* toolbar = FindGtkToolbar(static_cast<GtkWidget*>(GetHandle()));
+    GtkToolItem* item = toolbar && position >= 0 ? gtk_toolbar_get_nth_item(toolbar, position) : nullptr;
+    GdkWindow* window = item ? gtk_widget_get_window(GTK_WIDGET(item)) : nullptr;
+    if (!window)
+        return wxRect();
+    GtkAllocation area;
+    gtk_widget_get_allocation(GTK_WIDGET(item), &area);
+    int x = 0;
+    int y = 0;
+    gdk_window_get_origin(window, &x, &y);
+    return wxRect(x + area.x, y + area.y, area.width, area.height);
 }
 
 void CbarBase::SaveState() {}

@@ -46,13 +46,14 @@ private:
     // The second click of a double click whose first changed the tools lands
     // on the tool that took the first one's place (New where Stop was): it
     // is dropped within the system's double-click time, as the window system
-    // times the clicks, unless it lands on Store. A click it does not time
-    // (none is the user's) is never taken for one.
+    // times the clicks, unless it lands on Store. The click is noted with the
+    // application's click guard, which drops a second click that lands on
+    // another window in the tool's place (a channel's box where the
+    // activity bar was).
     void OnToolClick(wxCommandEvent& event);
+    // Where the tool at the position is on the screen; empty when not laid out.
+    wxRect ToolOnScreen(int position) const;
 
-    // The window system's time of the last click, 0 none.
-    unsigned long m_clickTime = 0;
-    int m_clickPosition = -1;
     bool m_rebuiltSinceClick = false;
 };
 

@@ -100,6 +100,28 @@ bool CgumApp::OnInit()
         if (m_frame && m_frame->m_content && m_frame->m_content->m_sideBar)
             m_frame->m_content->m_sideBar->UpdateIfChanged(false);
     };
+    // The side bar's presses for the run, which the wait's window covers.
+    m_waitPresenter->m_presses = [this] {
+        std::vector<std::pair<int, wxString>> presses;
+        const CdocDoc* doc = GetCurrentDocDoc();
+        if (!doc || !doc->m_startUnderWay || !m_frame || !m_frame->m_content || !m_frame->m_content->m_sideBar)
+            return presses;
+        const wxToolBar& bar = *m_frame->m_content->m_sideBar;
+        for (size_t i = 0; i < bar.GetToolsCount(); ++i) {
+            const wxToolBarToolBase* tool = bar.GetToolByPos(int(i));
+            const int id = tool->GetId();
+            if (id == ID_START || id == ID_STOP || id == ID_STORE)
+                presses.emplace_back(id, tool->GetLabel());
+        }
+        return presses;
+    };
+    m_waitPresenter->m_onPress = [this](int id) {
+        if (!m_frame)
+            return;
+        wxCommandEvent command(wxEVT_MENU, id);
+        command.SetEventObject(m_frame);
+        m_frame->GetEventHandler()->ProcessEvent(command);
+    };
     zxSetWaitPresenter(m_waitPresenter.get());
     CzxBTDevice::SetChooser(&gudChooseBTDevice);
 
@@ -360,6 +382,8 @@ int CgumApp::PassRunPress(wxEvent& event)
 
 int CgumApp::FilterEvent(wxEvent& event)
 {
+    if (const int click = m_clickGuard.FilterMouse(event); click != -1)
+        return click;
     // What is pressed for the run while its start waits is held for it.
     if (m_waitPresenter && m_waitPresenter->IsWaiting())
         if (const int pass = PassRunPress(event); pass != 0)

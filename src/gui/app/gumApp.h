@@ -1,5 +1,6 @@
 #pragma once
 #include "document/appOptions.h"
+#include "app/gumClickGuard.h"
 #include "app/gumRes.h"
 #include "devices/manager/xhwBoxes.h"
 #include "devices/sensors/xhwSenFile.h"
@@ -56,6 +57,8 @@ public:
     CappOptions m_options;
     // What the user sees while the program waits for the logger.
     std::unique_ptr<CgumWaitPresenter> m_waitPresenter;
+    // Keeps a double click's second from acting on what took the first's place.
+    CgumClickGuard m_clickGuard;
     // Set by --simulate: the connect loop opens the simulated logger.
     bool m_simulate = false;
 

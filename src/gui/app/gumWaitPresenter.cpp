@@ -82,8 +82,19 @@ void CgumWaitPresenter::ShowWindow()
                             wxDefaultPosition, wxDefaultSize, wxCAPTION);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(new wxStaticText(m_window, wxID_STATIC, _("Waiting for the logger...")), 0, wxALL, 12);
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    if (m_presses) {
+        for (const auto& [id, label] : m_presses()) {
+            buttons->Add(new wxButton(m_window, id, label), 0, wxRIGHT, 6);
+            m_window->Bind(wxEVT_BUTTON, [this, id = id](wxCommandEvent&) {
+                if (m_onPress)
+                    m_onPress(id);
+            }, id);
+        }
+    }
     auto* cancel = new wxButton(m_window, wxID_CANCEL, _("Cancel"));
-    sizer->Add(cancel, 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM, 12);
+    buttons->Add(cancel);
+    sizer->Add(buttons, 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM, 12);
     m_window->SetSizerAndFit(sizer);
     m_window->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { m_cancelled = true; }, wxID_CANCEL);
     m_window->Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { m_cancelled = true; });

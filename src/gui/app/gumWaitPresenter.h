@@ -2,6 +2,9 @@
 #include "transport/zxWaitBox.h"
 
 #include <functional>
+#include <utility>
+#include <vector>
+#include <wx/string.h>
 #include <wx/stopwatch.h>
 
 class wxDialog;
@@ -11,7 +14,10 @@ class wxEvent;
 // moment; the windows go on painting, but whatever the user types, clicks
 // or closes meanwhile is dropped, so that nothing acts once the wait is over;
 // a wait that lasts shows a small window saying so, whose Cancel (or Escape,
-// anywhere) gives it up.
+// anywhere) gives it up. The window is modal, so that it takes clicks above a
+// modal dialog: the presses a start holds for its run (Store, Stop, Start)
+// are offered on it as buttons beside Cancel, since the side bar under it
+// gets no click.
 class CgumWaitPresenter : public CzxWaitPresenter
 {
 public:
@@ -30,6 +36,11 @@ public:
     // Run as a wait begins, before any of its steps: what must show the
     // wait at once (no idle time comes until it is over).
     std::function<void()> m_onBegin;
+    // The presses to offer as the window shows: command id and label; none
+    // while no start waits.
+    std::function<std::vector<std::pair<int, wxString>>()> m_presses;
+    // Run when one of them is clicked, with its command id.
+    std::function<void(int)> m_onPress;
 
 private:
     void ShowWindow();

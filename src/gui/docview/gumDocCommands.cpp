@@ -438,7 +438,12 @@ const Command kCommands[] = {
     {ID_MARK, FEATURE_MARK, [](CgumDoc& d, wxCommandEvent&) { Doc(d).Mark(); },
      [](CgumDoc& d) { return Doc(d).CanMark(); }, nullptr},
     {ID_STORE, kNoGate, [](CgumDoc& d, wxCommandEvent&) { Doc(d).Press(DOC_PRESS_STORE); },
-     [](CgumDoc& d) { return Doc(d).CanStore() || Doc(d).HoldsPress(DOC_PRESS_STORE); }, nullptr},
+     // Through an oscilloscope run: a press before its trace is drawn says why it is not taken.
+     [](CgumDoc& d) {
+         return Doc(d).CanStore() || Doc(d).HoldsPress(DOC_PRESS_STORE)
+                || (Doc(d).m_state == DOC_STATE_RUNNING && Doc(d).m_activity == ACTIVITY_SCOPE);
+     },
+     nullptr},
     {ID_OVERLAY, FEATURE_OVERLAY, [](CgumDoc& d, wxCommandEvent&) { Doc(d).m_overlay = !Doc(d).m_overlay; },
      [](CgumDoc& d) { return Doc(d).IsOverlayAllowed(); }, [](CgumDoc& d) { return Doc(d).IsOverlayActive(); }},
     {ID_CONTROL, kNoGate, [](CgumDoc& d, wxCommandEvent&) { d.EditControlOutputs(6); }, HasControlOutput, nullptr},

@@ -9,6 +9,7 @@
 #include "support/testBoxes.h"
 #include "support/testRunDoc.h"
 #include "support/testBoxRun.h"
+#include "transport/zxMessageBox.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -850,4 +851,31 @@ TEST_F(DocumentRun, AHeldStoreWithoutAReadingIsGivenUp)
     EXPECT_EQ(m_doc.m_state, DOC_STATE_STOPPED);
     ASSERT_EQ(m_boxesShown.m_calls.size(), 1u);
     EXPECT_EQ(m_boxesShown.m_calls[0].text, "Pressed while waiting and not taken: Store.");
+}
+
+// A link that breaks before a snapshot run's first reading lets the presses
+// held for it go, named after the message: none is kept for a later run.
+TEST_F(DocumentRun, ABrokenLinkBeforeTheFirstReadingLetsTheHeldPressesGo)
+{
+    m_doc.SetActivity(ACTIVITY_SNAPSHOT);
+    ASSERT_EQ(m_doc.Start(), DOC_RESULT_DONE);
+    m_doc.Press(kStore);
+    m_doc.Press(kStop);
+    ASSERT_EQ(m_doc.m_heldPresses, (std::vector<int>{kStore, kStop}));
+    m_doc.OnLinkBroken(m_boxes.GetRequestedRun());
+    EXPECT_NE(m_doc.m_state, DOC_STATE_RUNNING);
+    EXPECT_TRUE(m_doc.m_heldPresses.empty());
+    ASSERT_EQ(m_boxesShown.m_calls.size(), 1u);
+    EXPECT_EQ(m_boxesShown.m_calls[0].text,
+              "Link to logger broken" + zxNewLine() + "Pressed while waiting and not taken: Store, Stop.");
+
+    // The next run starts with nothing held: its first reading is not stored
+    // and the run goes on.
+    m_boxesShown.m_calls.clear();
+    ASSERT_EQ(m_doc.Start(), DOC_RESULT_DONE);
+    Queue(1, 10);
+    m_doc.OnTimerTick();
+    EXPECT_EQ(m_doc.m_state, DOC_STATE_RUNNING);
+    EXPECT_EQ(m_doc.m_data.m_logNext, 0);
+    EXPECT_TRUE(m_boxesShown.m_calls.empty());
 }

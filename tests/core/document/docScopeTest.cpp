@@ -7,6 +7,7 @@
 #include "support/testBoxes.h"
 #include "support/testRunDoc.h"
 #include "support/testBoxRun.h"
+#include "common/gumStringIds.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -446,3 +447,68 @@ INSTANTIATE_TEST_SUITE_P(SavedAs, ScopeFile,
                              return std::string(std::get<1>(info.param) == DOC_FORMAT_OWN ? "DataFile" : "Template")
                                     + (std::get<0>(info.param) == 5 ? "At20ms" : "At10ms");
                          });
+
+// Store takes only a trace drawn since the start or the last store: a press
+// before one (in the start's first moment, or just after a store) says why it
+// is not taken, and the next trace is stored by the next press.
+TEST_F(Scope, AStoreBeforeTheNextTraceSaysWhy)
+{
+    const wxString why = "There is no new trace to store yet: press Store again once the next trace has been drawn.";
+    ASSERT_EQ(m_doc.Start(), DOC_RESULT_DONE);
+    EXPECT_EQ(m_doc.Store(), DOC_RESULT_DONE);
+    ASSERT_EQ(m_boxesShown.m_calls.size(), 1u);
+    EXPECT_EQ(m_boxesShown.m_calls[0].text, why);
+    EXPECT_EQ(m_doc.m_data.m_records, 0);
+
+    QueueTrace(100);
+    S().Tick();
+    ASSERT_EQ(m_doc.Store(), DOC_RESULT_DONE);
+    ASSERT_EQ(m_doc.m_data.m_records, 101);
+    const int channels = m_doc.m_data.m_fields.GetCount();
+    m_boxesShown.m_calls.clear();
+    EXPECT_EQ(m_doc.Store(), DOC_RESULT_DONE);
+    ASSERT_EQ(m_boxesShown.m_calls.size(), 1u);
+    EXPECT_EQ(m_boxesShown.m_calls[0].text, why);
+    EXPECT_EQ(m_doc.m_data.m_fields.GetCount(), channels);
+
+    // The next trace is stored, the first kept beside it.
+    m_boxesShown.m_calls.clear();
+    QueueTrace(500);
+    S().Tick();
+    ASSERT_EQ(m_doc.Store(), DOC_RESULT_DONE);
+    EXPECT_TRUE(m_boxesShown.m_calls.empty());
+    EXPECT_EQ(m_doc.m_data.m_fields.GetCount(), channels + 1);
+    CdocFieldKey key;
+    ASSERT_TRUE(m_doc.m_data.m_fields.GetSensor(key, 0));
+    EXPECT_FLOAT_EQ(key.m_field->m_samples[0], 500.0f);
+}
+
+// An overlaid oscilloscope start with no room left for copies of the stored
+// trace does not start, and leaves the store as it was: its start, its
+// place, its interval.
+TEST_F(Scope, AnOverlayWithoutRoomKeepsTheStoredTrace)
+{
+    ASSERT_EQ(m_doc.Start(), DOC_RESULT_DONE);
+    QueueTrace(100);
+    S().Tick();
+    ASSERT_EQ(m_doc.Store(), DOC_RESULT_DONE);
+    m_doc.StopRun();
+    CdocData& data = m_doc.m_data;
+    ASSERT_EQ(data.m_records, 101);
+    ASSERT_TRUE(data.AddFields(DOC_MAX_FIELDS - data.m_fields.GetCount()));
+    data.SetStartDateTime(20100101, 93000);
+    const int logNext = data.m_logNext;
+    const double interval = data.m_interval;
+    S().SetTimebase(5); // another sweep: its store would take another interval
+    m_doc.m_overlay = true;
+    m_boxesShown.m_calls.clear();
+    EXPECT_EQ(m_doc.StartOverlaid(), DOC_RESULT_CANNOT_KEEP);
+    ASSERT_EQ(m_boxesShown.m_calls.size(), 1u);
+    EXPECT_EQ(m_boxesShown.m_calls[0].text, gumGetString(STR_NO_ROOM_FOR_EARLIER_READINGS));
+    EXPECT_EQ(m_doc.m_state, DOC_STATE_STOPPED);
+    EXPECT_EQ(data.m_startDate, 20100101);
+    EXPECT_EQ(data.m_startTime, 93000);
+    EXPECT_EQ(data.m_logNext, logNext);
+    EXPECT_DOUBLE_EQ(data.m_interval, interval);
+    EXPECT_EQ(data.m_records, 101);
+}

@@ -300,23 +300,7 @@ TEST_F(Bars, SideBarOffersTheNextStep)
     EXPECT_TRUE(qvtest::PumpUntil([&] { return m_app->m_frame == nullptr; }));
 }
 
-// The window system's double-click time, as a desktop's settings give it,
-// for the test's display; put back at the end.
-class ScopedDoubleClickTime
-{
-public:
-    explicit ScopedDoubleClickTime(int ms)
-    {
-        g_object_get(gtk_settings_get_default(), "gtk-double-click-time", &m_was, nullptr);
-        g_object_set(gtk_settings_get_default(), "gtk-double-click-time", ms, nullptr);
-    }
-    ~ScopedDoubleClickTime() { g_object_set(gtk_settings_get_default(), "gtk-double-click-time", m_was, nullptr); }
-    ScopedDoubleClickTime(const ScopedDoubleClickTime&) = delete;
-    ScopedDoubleClickTime& operator=(const ScopedDoubleClickTime&) = delete;
-
-private:
-    gint m_was = 400;
-};
+using qvtest::ScopedDoubleClickTime;
 
 // The toolkit's tool bar at or inside the widget; none without one.
 GtkToolbar* FindGtkToolbar(GtkWidget* widget)
@@ -450,6 +434,53 @@ TEST_F(Bars, StopClickedJustAfterStartStopsTheRun)
     ASSERT_TRUE(qvtest::PumpUntil([&] { return Tools(m_side) == kSideAutoLogRun; }));
     ASSERT_TRUE(qvtest::ClickTool(*m_side, ID_STOP, kFirst + 100));
     EXPECT_TRUE(qvtest::PumpUntil([&] { return Doc()->m_state == DOC_STATE_STOPPED; }));
+}
+
+// A double click on Snapshot: the first click starts the run, and the second
+// lands on the channel's box that took the tool's place. It is dropped: no
+// details open over the run, and the next key is the run's Store. A click
+// there after the double-click time opens the channel's details. Real clicks.
+TEST_F(Bars, TheSecondClickOfADoubleClickOnTheActivityBarOpensNothing)
+{
+    ScopedDoubleClickTime longer(600000);
+    wxPoint snapshot;
+    ASSERT_TRUE(qvtest::PumpUntil([&] {
+        const wxRect tool = ToolOnScreen(m_activity, ID_MODE_SNAPSHOT);
+        snapshot = tool.GetPosition() + tool.GetSize() / 2;
+        return m_activity->IsShownOnScreen() && !tool.IsEmpty();
+    }));
+    qvtest::CtestDialogsShown dialogs;
+    qvtest::CtestLeftReleases releases;
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(snapshot);
+    mouse.MouseClick();
+    wxWindow* under = nullptr;
+    ASSERT_TRUE(qvtest::PumpUntil([&] {
+        under = wxFindWindowAtPoint(snapshot);
+        return Doc()->m_state == DOC_STATE_RUNNING && Doc()->m_activity == ACTIVITY_SNAPSHOT && !m_activity->IsShown()
+               && under && qvtest::IsOnDisplay(under);
+    }));
+    ASSERT_TRUE(qvtest::WaitForFrame(m_frame));
+    {
+        qvtest::CtestPressesReaching presses(*under);
+        const int before = releases.m_count;
+        mouse.MouseClick();
+        ASSERT_TRUE(qvtest::PumpUntil([&] { return releases.m_count > before; }));
+        qvtest::HandlePending();
+        EXPECT_EQ(presses.m_count, 0) << "the second click reaches nothing";
+        EXPECT_TRUE(dialogs.m_titles.empty()) << dialogs.m_titles.front();
+    }
+    ASSERT_TRUE(qvtest::Activate(*m_frame));
+    qvtest::TypeKey('s');
+    EXPECT_TRUE(qvtest::PumpUntil([&] { return Doc()->m_data.m_logNext == 1; })) << "S stores";
+    EXPECT_EQ(Doc()->m_state, DOC_STATE_RUNNING);
+
+    // Past the double-click time, a click on the box is meant.
+    ScopedDoubleClickTime instant(1);
+    mouse.MouseClick();
+    EXPECT_TRUE(qvtest::PumpUntil([&] { return !dialogs.m_titles.empty(); }));
+    EXPECT_TRUE(dialogs.m_titles.empty() || dialogs.m_titles.front().StartsWith("Channel Details"))
+        << dialogs.m_titles.front();
 }
 
 TEST_F(Bars, IconSizeFollowsTheFrameUntilOneIsChosen)

@@ -5,6 +5,7 @@
 #include "app/barActivity.h"
 #include "app/barSide.h"
 #include "app/gumDocManager.h"
+#include "app/gumWaitPresenter.h"
 #include "app/gumWin.h"
 #include "common/gumIds.h"
 #include "core/document/testLoggers.h"
@@ -1041,4 +1042,49 @@ TEST_F(FileRun, PressesWhileASnapshotWaitsAreTakenOrToldOf)
     }
     EXPECT_EQ(Said(), std::vector<std::string>{"No logger found\nPressed while waiting and not taken: Store."});
     EXPECT_EQ(Run().m_data.m_records, 3);
+}
+
+// Snapshot on the serial pH logger answering 250 ms late: once "Waiting
+// for the logger..." shows, over the side bar, a click on
+// its Store and then its Stop is held for the run as F9 and F12 are. The run
+// stores its first reading and ends; nothing is said. Real clicks.
+TEST_F(FileRun, ClicksOnTheWaitsWindowAreHeldForTheRun)
+{
+    NewDocument();
+    ASSERT_TRUE(qvtest::Activate(*m_frame));
+    CbarActivity& activityBar = *m_frame->m_content->m_boxesPanel->m_activityBar;
+    CgumWaitPresenter& wait = *m_app->m_waitPresenter;
+    qvtest::CtestCommandCount stores(ID_STORE);
+    qvtest::CtestCommandCount stops(ID_STOP);
+    m_boxes->m_calls.clear();
+    {
+        m_emu->SetLag(250);
+        bool clicked = false;
+        qvtest::CtestWaitTap tap([&] {
+            wxDialog* window = wait.GetWindow();
+            if (clicked || !window || !window->IsActive())
+                return;
+            clicked = true;
+            wxUIActionSimulator mouse;
+            for (const int id : {ID_STORE, ID_STOP}) {
+                wxWindow* button = window->FindWindow(id);
+                ASSERT_NE(button, nullptr) << id;
+                const wxRect rect = button->GetScreenRect();
+                mouse.MouseMove(rect.GetPosition() + rect.GetSize() / 2);
+                mouse.MouseClick();
+                EXPECT_TRUE(qvtest::PumpUntil([&] { return (id == ID_STORE ? stores : stops).m_count > 0; }));
+            }
+            m_emu->SetLag(0);
+        });
+        ASSERT_TRUE(qvtest::ClickTool(activityBar, ID_MODE_SNAPSHOT, 0));
+        EXPECT_GE(tap.Waits(), 1);
+        EXPECT_TRUE(clicked) << "the wait showed its window";
+    }
+    m_emu->SetLag(0);
+    ASSERT_TRUE(qvtest::PumpUntil([this] { return Run().m_state == DOC_STATE_STOPPED; }))
+        << Run().m_state << " " << Run().m_heldPresses.size() << " " << Run().m_data.m_records << " "
+        << testing::PrintToString(Said()) << stores.m_count << stops.m_count;
+    EXPECT_EQ(Run().m_data.m_records, 1);
+    ExpectInput1Reads(kRaw);
+    EXPECT_TRUE(Said().empty());
 }

@@ -297,3 +297,38 @@ TEST_F(SnapshotStores, AKeyTypedInTheWaitsWindowIsHeldForTheRun)
     Run().m_heldPresses.clear();
     Run().m_startUnderWay = false;
 }
+
+// The wait's window is modal, so the side bar under it gets no click: the
+// window offers the run's Store and Stop itself, beside Cancel, and a click on
+// them is held for the run as their keys are. Real clicks.
+TEST_F(SnapshotStores, TheWaitsWindowOffersTheRunsPressesAndHoldsThem)
+{
+    ASSERT_NO_FATAL_FAILURE(NewDocument());
+    Run().SetActivity(ACTIVITY_SNAPSHOT);
+    CgumWaitPresenter& wait = *m_app->m_waitPresenter;
+    Run().m_startUnderWay = true;
+    wait.Begin();
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return wait.Step() && wait.GetWindow() && wait.GetWindow()->IsActive(); }));
+    wxWindow* store = wait.GetWindow()->FindWindow(ID_STORE);
+    wxWindow* stop = wait.GetWindow()->FindWindow(ID_STOP);
+    ASSERT_NE(store, nullptr);
+    ASSERT_NE(stop, nullptr);
+    EXPECT_EQ(store->GetLabel(), "Store");
+    EXPECT_EQ(stop->GetLabel(), "Stop");
+    EXPECT_EQ(wait.GetWindow()->FindWindow(ID_START), nullptr);
+    EXPECT_FALSE(qvtest::SaveScreenshot(wait.GetWindow(), "wait-window-presses").empty());
+    wxUIActionSimulator mouse;
+    std::vector<int> pressed;
+    for (const auto& [button, press] : {std::pair{store, DOC_PRESS_STORE}, std::pair{stop, DOC_PRESS_STOP}}) {
+        const wxRect rect = button->GetScreenRect();
+        mouse.MouseMove(rect.GetPosition() + rect.GetSize() / 2);
+        mouse.MouseClick();
+        pressed.push_back(press);
+        EXPECT_TRUE(qvtest::PumpUntil([&] { return wait.Step() && Run().m_heldPresses.size() == pressed.size(); }));
+    }
+    EXPECT_EQ(Run().m_heldPresses, pressed);
+    EXPECT_TRUE(wait.Step()) << "the wait goes on";
+    wait.End();
+    Run().m_heldPresses.clear();
+    Run().m_startUnderWay = false;
+}

@@ -8,6 +8,7 @@
 #include "devices/identity/xhwBoxTypes.h"
 #include "support/appTest.h"
 #include "support/guiSupport.h"
+#include "support/testPresses.h"
 #include "views/guvScopePanel.h"
 #include "views/guvScopeTrigger.h"
 #include "views/guvScopeView.h"
@@ -104,4 +105,35 @@ TEST_F(ScopeInProgram, RunTriggersDrawsAndStoresATrace)
     Command(ID_STOP);
     EXPECT_EQ(doc.m_state, DOC_STATE_STOPPED);
     EXPECT_FALSE(qvtest::SaveScreenshot(m_frame, "scope-stored-trace").empty());
+}
+
+// S typed twice at once once a trace is drawn: the first stores the trace;
+// the second stores the next one or, found before it, says why it is not
+// taken. Never nothing without a word. Real keys.
+TEST_F(ScopeInProgram, TwoStoresByKeyStoreTwoTracesOrSayWhy)
+{
+    CdocDoc& doc = m_app->GetCurrentDocument()->m_doc;
+    ASSERT_TRUE(qvtest::PumpUntil([&doc] { return doc.m_boxInfo.m_info.m_hardware == BOX_TYPE_SIMULATED; }));
+    Command(ID_MODE_SCOPE);
+    Command(ID_START);
+    ASSERT_EQ(doc.m_state, DOC_STATE_RUNNING);
+    const int channels = doc.m_data.m_fields.GetCount();
+    ASSERT_TRUE(qvtest::PumpUntil([&doc] { return doc.m_scope.m_dataNext == doc.m_scope.m_traceSamples; }));
+    ASSERT_TRUE(qvtest::Activate(*m_frame));
+    m_boxes->m_calls.clear();
+    qvtest::TypeKey('s');
+    qvtest::TypeKey('s');
+    const auto traces = [&] { return int(doc.m_data.m_records > 0) + doc.m_data.m_fields.GetCount() - channels; };
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return traces() == 2 || !m_boxes->m_calls.empty(); }));
+    qvtest::HandlePending();
+    if (traces() == 2) {
+        EXPECT_TRUE(m_boxes->m_calls.empty());
+    } else {
+        EXPECT_EQ(traces(), 1);
+        ASSERT_EQ(m_boxes->m_calls.size(), 1u);
+        EXPECT_EQ(m_boxes->m_calls[0].text,
+                  "There is no new trace to store yet: press Store again once the next trace has been drawn.");
+    }
+    Command(ID_STOP);
+    m_app->GetCurrentDocument()->Modify(false);
 }

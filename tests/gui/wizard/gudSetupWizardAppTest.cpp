@@ -3,6 +3,7 @@
 // pages walked with the pointer on a small screen; and what the pages say
 // where Start is greyed.
 #include "app/gumDocManager.h"
+#include "app/gumFrame.h"
 #include "common/gumIds.h"
 #include "docview/gumFileDialogs.h"
 #include "document/docDoc.h"
@@ -11,6 +12,7 @@
 #include "support/dialogDriver.h"
 #include "support/testDisplay.h"
 #include "support/testEnvironment.h"
+#include "support/testPresses.h"
 #include "transport/zxUSBSimHost.h"
 #include "wizard/gudSetupDuration.h"
 #include "wizard/gudSetupPages.h"
@@ -625,3 +627,45 @@ INSTANTIATE_TEST_SUITE_P(
                     StartCase{"FileAtLevel3", true, true, 3, kSelectStart},
                     StartCase{"Logger", true, false, 4, kSelectStart}),
     [](const testing::TestParamInfo<StartCase>& info) { return std::string(info.param.what); });
+
+// A double click on Start: the first click closes the wizard and starts the
+// run; the second lands on the window the wizard covered and is dropped, so
+// nothing opens over the run and Stop, typed next, stops it. Real clicks.
+TEST_F(SetupWizardApp, TheSecondClickOfADoubleClickOnStartOpensNothing)
+{
+    qvtest::ScopedDoubleClickTime longer(600000);
+    wxPoint start;
+    wxUIActionSimulator mouse;
+    RunWizard([&](CgudSetupWizard& wizard) {
+        Click(wizard, ID_SETUP_TYPE_PERIODIC);
+        Forward(wizard);
+        Forward(wizard);
+        ASSERT_EQ(wizard.GetCurrentPage(), wizard.m_pageReady);
+        wxWindow* button = wizard.FindWindow(wxID_FORWARD);
+        ASSERT_TRUE(qvtest::WaitForFrame(&wizard));
+        const wxRect rect = button->GetScreenRect();
+        start = rect.GetPosition() + rect.GetSize() / 2;
+        mouse.MouseMove(start);
+        mouse.MouseClick();
+    });
+    ASSERT_EQ(m_doc->m_state, DOC_STATE_RUNNING);
+    wxWindow* under = nullptr;
+    ASSERT_TRUE(qvtest::PumpUntil([&] {
+        under = wxFindWindowAtPoint(start);
+        return under && qvtest::IsOnDisplay(under);
+    }));
+    ASSERT_TRUE(qvtest::WaitForFrame(m_app->m_frame));
+    qvtest::CtestDialogsShown dialogs;
+    qvtest::CtestLeftReleases releases;
+    {
+        qvtest::CtestPressesReaching presses(*under);
+        mouse.MouseClick();
+        ASSERT_TRUE(qvtest::PumpUntil([&] { return releases.m_count > 0; }));
+        qvtest::HandlePending();
+        EXPECT_EQ(presses.m_count, 0) << "the second click reaches nothing";
+        EXPECT_TRUE(dialogs.m_titles.empty()) << dialogs.m_titles.front();
+    }
+    ASSERT_TRUE(qvtest::Activate(*m_app->m_frame));
+    qvtest::TypeKey(WXK_F12);
+    EXPECT_TRUE(qvtest::PumpUntil([&] { return m_doc->m_state == DOC_STATE_STOPPED; }));
+}
