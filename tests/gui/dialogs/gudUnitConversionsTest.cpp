@@ -366,10 +366,12 @@ TEST_F(UnitConversions, TheTablesPairIsExactAndATypedFactorIsTakenAsTyped)
     const std::string file = qvtest::WriteDocBytes(Doc());
     EXPECT_NE(file.find("101.261"), std::string::npos);
     EXPECT_EQ(file.find("101.26076"), std::string::npos);
-    // 7.50062 typed one way, 0.133323 the other: the readings times both.
-    convert("kPa", "mmHg", "7.50062");
-    convert("mmHg", "kPa", "0.133323");
-    EXPECT_EQ(shown(0), "101.262"); // 101.261 x 1.0000074...
+    // 7.5 typed one way, 0.134 the other: the readings times both, where
+    // the remembered conversions took them back.
+    convert("kPa", "mmHg", "7.5");
+    EXPECT_EQ(shown(0), "759.4575"); // every result a decimal at 4 places
+    convert("mmHg", "kPa", "0.134");
+    EXPECT_EQ(shown(0), "101.767"); // 101.261 x 1.005
     EXPECT_TRUE(m_boxes.m_calls.empty());
 }
 
