@@ -1,8 +1,10 @@
-// The factors a conversion stands for and the places of its results.
+// The exact map of a channel's readings to its values, and the factors an
+// older file's floats stand for.
 #include "data/docConversion.h"
 
 #include "data/docSums.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -39,7 +41,104 @@ float AtSixFigures(double v)
     return float(back);
 }
 
+// The whole number nearest to units, halves away from zero; a half that the
+// arithmetic left a few bits short is a half.
+double RoundUnits(double units)
+{
+    const double whole = std::trunc(units);
+    const double size = std::fabs(units);
+    const double bit = std::nextafter(size, INFINITY) - size;
+    return std::fabs(std::fabs(units - whole) - 0.5) <= 32.0 * bit ? whole + std::copysign(1.0, units)
+                                                                   : std::round(units);
+}
+
+// x rounded to the places, which may lie beyond 0 to 7 for the readings
+// behind a value.
+double RoundAt(double x, int places)
+{
+    if (!std::isfinite(x) || places < -15 || places > 15)
+        return x;
+    const double scale = std::pow(10.0, places);
+    const double units = x * scale;
+    return std::fabs(units) < 0x1p52 ? RoundUnits(units) / scale : x;
+}
+
+// The most places shown for results that are decimals: a gain of many
+// figures (0.44704) leaves them to the step's places.
+constexpr int kExactMostPlaces = 5;
+
+// The value at twelve figures where it lies within a few dozen bits of them:
+// 1 for the 1.0000000000000002 that 1.8 x 5/9 leaves in double.
+double Snapped(double v)
+{
+    if (!std::isfinite(v) || v == 0.0)
+        return v;
+    const double ten = std::pow(10.0, 11 - docDecade(v));
+    const double near = std::round(v * ten) / ten;
+    return std::fabs(near - v) <= 1e-14 * std::fabs(v) ? near : v;
+}
+
 } // namespace
+
+int docDecade(double g)
+{
+    const double size = std::fabs(g);
+    if (!std::isfinite(size) || size == 0.0)
+        return 0;
+    return int(std::floor(std::log10(size) + 1e-9));
+}
+
+int docMapPlaces(const CdocReadingMap& map)
+{
+    // The least places whose unit is no more than a reading's step.
+    const int apart = map.places - docDecade(map.gain);
+    // Where a short decimal gain and offset make every result a decimal at
+    // a few places, those show each result whole (20.1 C is 68.18 F and
+    // 293.25 K).
+    int gain = docDecimalPlaces(map.gain, kDocMostPlaces);
+    const int offset = docDecimalPlaces(map.offset, kDocMostPlaces);
+    if (gain == 0)
+        while (gain > -15 && docIsDecimalAt(map.gain / std::pow(10.0, 1 - gain), 0))
+            --gain;
+    const int exact = gain < -15 || docDecimalPlaces(map.gain, kDocMostPlaces) < 0 || offset < 0
+                          ? -1
+                          : std::max(map.places + gain, offset);
+    const int places = exact >= 0 && exact <= kExactMostPlaces ? std::max(apart, exact) : apart;
+    return std::clamp(places, 0, kDocMostPlaces);
+}
+
+CdocReadingMap docMapThen(const CdocReadingMap& map, double g, double o)
+{
+    CdocReadingMap next = map;
+    next.gain = Snapped(map.gain * g);
+    const double offset = map.offset * g + o;
+    // What cancels is zero: 32 x 5/9 - 160/9 leaves a trace in double.
+    next.offset = std::fabs(offset) <= 1e-14 * (std::fabs(map.offset * g) + std::fabs(o)) ? 0.0 : Snapped(offset);
+    return next;
+}
+
+double docConvertValue(double value, const CdocReadingMap& from, int places, const CdocReadingMap& to, int toPlaces,
+                       double g, double o)
+{
+    if (from.gain != 0.0 && std::isfinite(value) && from.places >= -15 && from.places <= 15 &&
+        std::fabs((value - from.offset) / from.gain) * std::pow(10.0, from.places) < 0x1p52) {
+        const double scale = std::pow(10.0, from.places);
+        const double units = RoundUnits((value - from.offset) / from.gain * scale);
+        const double shown = RoundAt(value, places);
+        // The reading, or at a tie its neighbour, whose value this is.
+        for (const double k : {units, units - 1.0, units + 1.0}) {
+            const double reading = k / scale;
+            if (RoundAt(reading * from.gain + from.offset, places) == shown)
+                return RoundAt(reading * to.gain + to.offset, toPlaces);
+        }
+    }
+    return RoundAt(value * g + o, toPlaces);
+}
+
+double docRoundDecimal(double x, int places)
+{
+    return places < 0 || places > kDocMostPlaces ? x : RoundAt(x, places);
+}
 
 double docConversionFactor(float v, bool gain)
 {
@@ -73,12 +172,4 @@ int docDecimalPlaces(double x, int most)
         if (docIsDecimalAt(x, p))
             return p;
     return -1;
-}
-
-double docRoundDecimal(double x, int places)
-{
-    if (places < 0 || places > kDocMostPlaces || !std::isfinite(x))
-        return x;
-    const double units = x * kDocPlaceScales[places];
-    return std::fabs(units) < 0x1p52 ? std::round(units) / kDocPlaceScales[places] : x;
 }

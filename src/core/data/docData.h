@@ -143,8 +143,8 @@ public:
     bool DuplicateField(CdocFieldKey a, CdocFieldKey* out);
     bool CreateFunctionField(CdocFieldKey a, CdocFieldKey b, int mode, CdocFieldKey* out);
     bool InvertField(CdocFieldKey key);
-    bool TareField(CdocFieldKey key, float offset);
-    bool ConvertField(CdocFieldKey key, wxString name, wxString units, float gain, float offset);
+    bool TareField(CdocFieldKey key, double offset);
+    bool ConvertField(CdocFieldKey key, wxString name, wxString units, double gain, double offset);
     bool SmoothField(CdocFieldKey key);
     bool SetFieldSmoothing(CdocFieldKey key, int n);
     void SaveSmoothing();

@@ -217,24 +217,24 @@ bool CdocData::InvertField(CdocFieldKey key)
     CdocField* field = m_fields.Find(key);
     if (!field)
         return false;
-    if (!field->ApplyGainOffset(nullptr, nullptr, -1.0f, 0.0f))
+    if (!field->ApplyGainOffset(nullptr, nullptr, -1.0, 0.0))
         return false;
     RefreshAfterChange(*field, HINT_CHANNEL_VALUES);
     return true;
 }
 
-bool CdocData::TareField(CdocFieldKey key, float offset)
+bool CdocData::TareField(CdocFieldKey key, double offset)
 {
     CdocField* field = m_fields.Find(key);
     if (!field)
         return false;
-    if (!field->ApplyGainOffset(nullptr, nullptr, 1.0f, offset))
+    if (!field->ApplyGainOffset(nullptr, nullptr, 1.0, offset))
         return false;
     RefreshAfterChange(*field, HINT_CHANNEL_VALUES);
     return true;
 }
 
-bool CdocData::ConvertField(CdocFieldKey key, wxString name, wxString units, float gain, float offset)
+bool CdocData::ConvertField(CdocFieldKey key, wxString name, wxString units, double gain, double offset)
 {
     CdocField* field = m_fields.Find(key);
     if (!field)

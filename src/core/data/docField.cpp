@@ -60,7 +60,6 @@ void CdocField::ClearSampleData()
     std::fill(std::begin(m_unsmoothed), std::end(m_unsmoothed), DOC_NO_VALUE);
     m_dataRange.Unset();
     m_madeLine = false;
-    m_conversions.clear();
 }
 
 void CdocField::Clear()
@@ -226,6 +225,7 @@ void CdocField::CopyTo(CdocField& dest) const
     dest.m_now = m_now;
     dest.m_gain = m_gain;
     dest.m_offset = m_offset;
+    dest.m_readingMap = m_readingMap;
     dest.m_colour = m_colour;
     dest.m_manualS = m_manualS;
     dest.m_manual = m_manual;
@@ -255,6 +255,7 @@ void CdocField::CopyForDuplicate(CdocField& dest) const
     dest.m_now = m_now;
     dest.m_gain = m_gain;
     dest.m_offset = m_offset;
+    dest.m_readingMap = m_readingMap;
     dest.m_manualS = m_manualS;
     dest.m_manual = m_manual;
     dest.m_smoothTimes = m_smoothTimes;

@@ -1,4 +1,5 @@
 #pragma once
+#include "data/docConversion.h"
 #include "data/docFieldHdr.h"
 #include "data/docSums.h"
 
@@ -59,6 +60,10 @@ public:
     // More places where the stored values' size shows fewer than two figures
     // at the channel's (docPlacesForFigures): a computed result, a formula's.
     void RaisePlacesToFigures();
+    // More places, up to those a float of the values' size holds, where two
+    // different values would show alike: a formula's results keep its
+    // readings apart (2 - A of heights at 0.001 m shows 0.125, not 0.12).
+    void RaisePlacesToKeepApart();
     float GetCurrentText(wxString& text) const;
     int AssignNewKey();
 
@@ -95,8 +100,16 @@ public:
     // Whether every value the channel holds (samples, current value, ranges,
     // gain and offset) stays a finite single float under value x g + o; the
     // rescale is refused, false and nothing changed, when one would not.
-    bool CanApplyGainOffset(float g, float o) const;
-    bool ApplyGainOffset(const wxString* name, const wxString* units, float g, float o);
+    // g and o are exact: a conversion, tare or scale as typed or as the unit
+    // table stands for it (docConversion.h).
+    bool CanApplyGainOffset(double g, double o) const;
+    bool ApplyGainOffset(const wxString* name, const wxString* units, double g, double o);
+    // The map from the channel's readings to its values: the one the last
+    // conversion left while the channel's gain, offset and places are still
+    // as it left them, else the one they stand for.
+    CdocReadingMap GetReadingMap() const;
+    // Whether that map is the one the floats and places stand for alone.
+    bool IsReadingMapPlain() const;
     void HalveSamples(int n);
 
     // Appends the channel's lines of the document's information text.
@@ -133,11 +146,8 @@ private:
     // Whether every sample is its record's time on the run's own clock, the
     // record's number times step plus offset, as a float holds it.
     bool HoldsRunTime(double step, double offset) const;
-    // The places of the values x eg + eo under a channel gain that becomes
-    // newGain: those the gain's size gives the readings behind the values,
-    // and more where the results are decimals at more. readings: the places
-    // of those readings, as taken.
-    int GetConvertedPlaces(double eg, double eo, double newGain, int* readings) const;
+    // The map the floats and places stand for alone.
+    CdocReadingMap GetPlainReadingMap() const;
     void ClearSampleData();
     void CopySamplesTo(CdocField& dest) const;
     bool FitStraightLine(int n, const CdocField* x, const CdocOffsetsX& offsets, double* m, double* c);
@@ -145,60 +155,6 @@ private:
     bool HoldsMadeLine(int n, const CdocField& x) const;
     // Data range over the records; the given limits when no record holds a value.
     void RescanDataRange(float emptyMax, float emptyMin);
-
-    // The places of the readings behind a conversion's results, which their
-    // values cannot tell where the readings were whole (20.0 C is 293.15 K as
-    // 20 C is). They hold while the gain, offset and places stay as the
-    // conversion left them.
-    struct CscaledPlaces
-    {
-        int readings = -1;
-        int places = -1;
-        float gain = 1.0f;
-        float offset = 0.0f;
-    };
-    CscaledPlaces m_scaled;
-
-    // The channel as it stood before each conversion since it last changed
-    // otherwise, and as the latest left it; held for the session only. A
-    // conversion back to a unit it had, by factors that undo those since
-    // within their six figures, takes that state back: multiplying again by
-    // the rounded factors would move every reading.
-    // The map from the first state's values to a later one's, value x gain
-    // + offset, and how far the factors' rounding may have moved each.
-    struct CconversionMap
-    {
-        double gain = 1.0;
-        double offset = 0.0;
-        double slack[2] = {0.0, 0.0};
-        // This map followed by the factors eg and eo.
-        CconversionMap Then(double eg, double eo) const;
-        // Whether the two maps are one within their slack.
-        bool IsNear(const CconversionMap& other) const;
-    };
-    struct CconvertedState
-    {
-        wxString unit;
-        CconversionMap map;
-        // The channel's gain and offset, and its places as it showed them.
-        float calibration[2] = {1.0f, 0.0f};
-        int places = 0;
-        CscaledPlaces scaled;
-        // The samples and the unsmoothed samples, the current value, and
-        // the calibration's, the default, the shown and the data's ranges.
-        std::vector<float> values[2];
-        float current = 0.0f;
-        CxhwMinMax ranges[4];
-    };
-    std::vector<CconvertedState> m_conversions;
-    CconvertedState TakeConvertedState() const;
-    bool IsAsConverted(const CconvertedState& state) const;
-    // Takes back the state a conversion by eg and eo into units returns to;
-    // false, nothing changed, where it returns to none.
-    bool TakeBackConversion(const wxString& units, double eg, double eo, float g, float o);
-    // Before a conversion by eg and eo, and after it.
-    void BeginConversion();
-    void EndConversion(double eg, double eo);
 };
 
 // The program-wide counter of channel keys: starts at 1, never gives 0, never

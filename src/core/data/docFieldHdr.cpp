@@ -99,6 +99,7 @@ void CdocFieldHdr::Clear()
     m_show = true;
     m_gain = 1.0f;
     m_offset = 0.0f;
+    m_readingMap = CdocReadingMap{1.0, 0.0, -100};
     m_smoothTimes = 0;
     m_smoothEpsilon = 0;
     m_smoothEpsilonWas = 0;
@@ -279,6 +280,7 @@ void CdocFieldHdr::RefreshSensor(int input, const CxhwSensor& sensor, bool speci
     m_places = copy.m_places;
     m_gain = copy.m_gain;
     m_offset = copy.m_offset;
+    m_readingMap = copy.m_readingMap;
     m_cal = copy.m_cal;
     m_def = copy.m_def;
     m_now = copy.m_now;

@@ -1,5 +1,6 @@
 #pragma once
 #include "data/docColour.h"
+#include "data/docConversion.h"
 #include "data/docRoot.h"
 #include "data/xhwMinMax.h"
 #include "devices/sensors/xhwSensor.h"
@@ -111,6 +112,9 @@ public:
     bool m_show = true;
     float m_gain = 1.0f;
     float m_offset = 0.0f;
+    // The exact map the last conversion left (docConversion.h): it stands
+    // while m_gain and m_offset are its floats and m_places its places.
+    CdocReadingMap m_readingMap{1.0, 0.0, -100};
     int m_smoothTimes = 0;
     int m_smoothEpsilon = 0;
     int m_smoothEpsilonWas = 0;

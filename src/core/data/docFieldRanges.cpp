@@ -1,6 +1,7 @@
 // The upkeep of a channel's axis ranges, its stored samples and its decimal
 // places as its data changes.
 #include "common/gumHelpers.h"
+#include "data/docConversion.h"
 #include "data/docData.h"
 #include "data/docField.h"
 #include "data/docSums.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 bool CdocField::ZoomToData()
 {
@@ -176,6 +178,36 @@ void CdocField::RaisePlacesToFigures()
 {
     if (m_places >= 0)
         m_places = docPlacesForFigures(docMeanSize(m_samples, GetRecordCount()), m_places, kDocMostPlaces);
+}
+
+void CdocField::RaisePlacesToKeepApart()
+{
+    if (m_places < 0 || m_places >= kDocMostPlaces)
+        return;
+    std::vector<double> values;
+    const int n = GetRecordCount();
+    values.reserve(size_t(n));
+    for (int i = 0; i < n; ++i)
+        if (!docIsNoValue(m_samples[i]))
+            values.push_back(double(m_samples[i]));
+    if (values.size() < 2)
+        return;
+    std::sort(values.begin(), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+    // No more places than a float of the largest size holds.
+    const double largest = std::max(std::fabs(values.front()), std::fabs(values.back()));
+    int most = kDocMostPlaces;
+    while (most > m_places && largest >= kDocPlacesHeldBelow[most])
+        --most;
+    for (int p = m_places; p <= most; ++p) {
+        bool apart = true;
+        for (size_t k = 1; k < values.size() && apart; ++k)
+            apart = docRoundDecimal(values[k - 1], p) != docRoundDecimal(values[k], p);
+        if (apart || p == most) {
+            m_places = p;
+            return;
+        }
+    }
 }
 
 float CdocField::GetCurrentText(wxString& text) const

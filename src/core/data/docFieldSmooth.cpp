@@ -97,15 +97,13 @@ void CdocField::RestoreUnprocessed()
     std::copy(std::begin(m_unsmoothed), std::end(m_unsmoothed), std::begin(m_samples));
 }
 
-bool CdocField::CanApplyGainOffset(float g, float o) const
+bool CdocField::CanApplyGainOffset(double g, double o) const
 {
-    if (!std::isfinite(g) || !std::isfinite(o))
+    if (!std::isfinite(g) || !std::isfinite(o) || g == 0.0)
         return false;
-    const double eg = docConversionFactor(g, true);
-    const double eo = docConversionFactor(o, false);
     // A value that would leave single precision would become no value.
-    const auto fits = [this, eg, eo](float x) {
-        return docIsNoValue(x) || !docIsNoValue(ScaleValue(x, m_places, eg, eo));
+    const auto fits = [this, g, o](float x) {
+        return docIsNoValue(x) || !docIsNoValue(ScaleValue(x, m_places, g, o));
     };
     for (const float* samples : {m_samples, m_unsmoothed})
         if (!std::all_of(samples, samples + DOC_MAX_SAMPLES, fits))
@@ -113,73 +111,50 @@ bool CdocField::CanApplyGainOffset(float g, float o) const
     for (const CxhwMinMax* range : {&m_cal, &m_def, &m_now, &m_dataRange})
         if (!fits(range->m_max) || !fits(range->m_min))
             return false;
-    return fits(m_current) && std::isfinite(float(docExactGain(m_gain) * eg)) &&
-           std::isfinite(float(double(m_offset) * eg + eo));
+    const CdocReadingMap next = docMapThen(GetReadingMap(), g, o);
+    return fits(m_current) && std::isfinite(float(next.gain)) && float(next.gain) != 0.0f &&
+           std::isfinite(float(next.offset));
 }
 
-int CdocField::GetConvertedPlaces(double eg, double eo, double newGain, int* readingPlaces) const
+CdocReadingMap CdocField::GetReadingMap() const
 {
-    constexpr int kMost = 5;
-    // The places the readings had before the channel's own gain and offset:
-    // its places, less those its offset's or gain's digits brought. Where the
-    // values need every place they have, those are the places at which the
-    // readings they stand for are decimals.
-    const double gain = docConversionFactor(m_gain, true);
-    const double offset = docConversionFactor(m_offset, false);
-    const int beforeGain = std::clamp(m_places - docGetPlacesForStep(m_gain), 0, kMost);
-    int needed = -1, readings = -1;
-    for (int i = 0; i < DOC_MAX_SAMPLES; ++i) {
-        const float x = m_samples[i];
-        if (docIsNoValue(x))
-            continue;
-        const double d = docDecimal(x, m_places);
-        const int p = docDecimalPlaces(d, m_places);
-        needed = std::max(needed, p < 0 ? m_places : p);
-        const int r = gain != 0.0 ? docDecimalPlaces((d - offset) / gain, kMost) : -1;
-        readings = r < 0 || readings == -2 ? -2 : std::max(readings, r);
-    }
-    // Only an offset with decimals, or a gain other than a power of ten,
-    // brings digits the readings did not have.
-    const double tens = std::log10(std::fabs(gain));
-    const bool brought = !docIsDecimalAt(offset, 0) || !(std::fabs(tens - std::round(tens)) < 1e-9);
-    const bool remembered = m_scaled.readings >= 0 && m_scaled.places == m_places && m_scaled.gain == m_gain &&
-                            m_scaled.offset == m_offset;
-    const int before = remembered ? m_scaled.readings
-                       : brought && needed >= m_places && readings >= 0 ? std::min(readings, beforeGain)
-                                                                         : beforeGain;
-    *readingPlaces = before;
-    // The places the gain's size gives those readings, and more where the
-    // results are decimals at more: every digit the gain and offset give.
-    const int places = std::clamp(before + docGetPlacesForStep(float(newGain)), 0, kMost);
-    int results = -1;
-    for (int i = 0; i < DOC_MAX_SAMPLES && results != -2; ++i) {
-        const float x = m_samples[i];
-        if (docIsNoValue(x))
-            continue;
-        const int p = docDecimalPlaces(docDecimal(x, m_places) * eg + eo, kMost);
-        results = p < 0 ? -2 : std::max(results, p);
-    }
-    return results >= 0 ? std::max(places, results) : places;
+    const CdocReadingMap& kept = m_readingMap;
+    // The map the last conversion left, while the channel still shows it.
+    if (kept.places >= -15 && kept.places <= 15 && kept.gain != 0.0 && float(kept.gain) == m_gain &&
+        float(kept.offset) == m_offset && docMapPlaces(kept) == m_places)
+        return kept;
+    return GetPlainReadingMap();
 }
 
-bool CdocField::ApplyGainOffset(const wxString* name, const wxString* units, float g, float o)
+CdocReadingMap CdocField::GetPlainReadingMap() const
+{
+    // The readings are the channel's values under the factors its floats
+    // stand for, at the places those show.
+    CdocReadingMap map;
+    map.gain = docConversionFactor(m_gain, true);
+    map.offset = docConversionFactor(m_offset, false);
+    if (map.gain == 0.0 || !std::isfinite(map.gain))
+        map.gain = 1.0;
+    map.places = m_places + docDecade(map.gain);
+    return map;
+}
+
+bool CdocField::IsReadingMapPlain() const
+{
+    const CdocReadingMap map = GetReadingMap();
+    const CdocReadingMap plain = GetPlainReadingMap();
+    return map.gain == plain.gain && map.offset == plain.offset && map.places == plain.places;
+}
+
+bool CdocField::ApplyGainOffset(const wxString* name, const wxString* units, double g, double o)
 {
     // Refused whole: a value beyond single precision would empty its cell.
     if (!CanApplyGainOffset(g, o))
         return false;
-    const double eg = docConversionFactor(g, true);
-    const double eo = docConversionFactor(o, false);
-    const double newGain = docConversionFactor(m_gain, true) * eg;
-    const bool rescaled = g != 1.0f || o != 0.0f;
-    if (rescaled && TakeBackConversion(units ? *units : m_unit, eg, eo, g, o)) {
-        if (name)
-            m_name = *name;
-        return true;
-    }
-    if (rescaled)
-        BeginConversion();
-    int readings = -1;
-    const int places = rescaled ? GetConvertedPlaces(eg, eo, newGain, &readings) : m_places;
+    const bool rescaled = g != 1.0 || o != 0.0;
+    const CdocReadingMap from = GetReadingMap();
+    const CdocReadingMap to = docMapThen(from, g, o);
+    const int places = rescaled ? docMapPlaces(to) : m_places;
     // A run's own time stays the reading's number times the exact interval,
     // now in the new unit, rather than each float time rescaled: 25 us in ms
     // is 0.025, not the 0.024999999 that its float in seconds would give.
@@ -187,21 +162,17 @@ bool CdocField::ApplyGainOffset(const wxString* name, const wxString* units, flo
     const double offset = m_offset;
     const bool runTime = step > 0.0 && HoldsRunTime(step, offset);
     if (rescaled) {
-        // A conversion's factor is what it stands for (1/60, not 0.0166667;
-        // 5/9, not 0.555556), so that a conversion and its reverse cancel.
-        m_gain = docFiniteOrNoValue(newGain);
-        m_offset = docFiniteOrNoValue(docConversionFactor(m_offset, false) * eg + eo);
+        m_gain = docFiniteOrNoValue(to.gain);
+        m_offset = docFiniteOrNoValue(to.offset);
         // The step in the new unit as every later use of the clock takes it.
-        const double newStep = runTime ? m_doc->m_data.m_interval * docExactGain(m_gain) : 0.0;
-        const double timeOffset = offset * eg + eo;
-        // A result that is a decimal at the new places is that decimal's
-        // float, not what double arithmetic leaves of it (3 x 0.1 - 0.3 is
-        // 5.6e-17, not 0): the samples stay decimals at their places.
+        const double newStep = runTime ? m_doc->m_data.m_interval * to.gain : 0.0;
+        const double timeOffset = offset * g + o;
         const auto rescale = [&](float x, int record) {
             if (runTime && record >= 0)
                 return docFiniteOrNoValue(record * newStep + timeOffset);
-            const double y = docDecimal(x, m_places) * eg + eo;
-            return docFiniteOrNoValue(!runTime && docIsDecimalAt(y, places) ? docRoundDecimal(y, places) : y);
+            if (runTime)
+                return ScaleValue(x, m_places, g, o);
+            return docFiniteOrNoValue(docConvertValue(docDecimal(x, m_places), from, m_places, to, places, g, o));
         };
         for (float* samples : {m_samples, m_unsmoothed})
             for (int i = 0; i < DOC_MAX_SAMPLES; ++i)
@@ -231,11 +202,9 @@ bool CdocField::ApplyGainOffset(const wxString* name, const wxString* units, flo
         m_unit = *units;
     // A run's own time in a new unit shows each reading apart from the next,
     // as a run recorded in that unit does.
-    m_places = runTime && g != 1.0f ? GetTimePlaces(m_doc->m_data.m_interval, places) : places;
-    if (rescaled) {
-        m_scaled = CscaledPlaces{readings, m_places, m_gain, m_offset};
-        EndConversion(eg, eo);
-    }
+    m_places = runTime && g != 1.0 ? GetTimePlaces(m_doc->m_data.m_interval, places) : places;
+    if (rescaled)
+        m_readingMap = to;
     return true;
 }
 

@@ -121,9 +121,9 @@ void CdocFile::WriteDataSection(CdocDoc& doc)
             WriteFieldSection(*field, i);
 }
 
-CdocStateKeys docFieldKeys(CdocField& f)
+CdocStateKeys docFieldKeys(CdocField& f, bool exact)
 {
-    return {
+    CdocStateKeys keys{
         {"Key", STATE_INT, &f.m_key, false},
         {"Current", STATE_FLOAT, &f.m_current, true},
         // Whole, not "%g": a count of a million and more must read back.
@@ -156,11 +156,20 @@ CdocStateKeys docFieldKeys(CdocField& f)
         {"Measurement", STATE_INT, &f.m_measurement, true},
         {"ManualLogOverNull", STATE_FLAG, &f.m_manualLogOverNull, true},
     };
+    // The exact map behind Gain and Offset (docConversion.h), written only
+    // where the floats do not stand for it: older files do without.
+    if (exact) {
+        keys.push_back({"GainExact", STATE_EXACT, &f.m_readingMap.gain, true});
+        keys.push_back({"OffsetExact", STATE_EXACT, &f.m_readingMap.offset, true});
+        keys.push_back({"ReadingPlaces", STATE_INT, &f.m_readingMap.places, true});
+    }
+    return keys;
 }
 
 void CdocFile::WriteFieldSection(CdocField& field, int column)
 {
-    WriteKeys("Field", docFieldKeys(field), column + 1);
+    field.m_readingMap = field.GetReadingMap();
+    WriteKeys("Field", docFieldKeys(field, !field.IsReadingMapPlain()), column + 1);
     if (field.m_content == CONTENT_SENSOR)
         WriteSensorSection("FieldSensor", "FieldCalib", field.m_fieldSensor, column + 1);
 }

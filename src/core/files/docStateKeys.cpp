@@ -125,6 +125,13 @@ wxString docFormatStateValue(const CdocStateKey& key, int item)
     case STATE_PRECISE:
         gumFormatDoubleG(value, 12, *static_cast<double*>(key.m_value));
         break;
+    case STATE_EXACT: {
+        char digits[32];
+        const double exact = *static_cast<double*>(key.m_value);
+        const std::to_chars_result done = std::to_chars(digits, digits + sizeof digits, exact);
+        value = wxString::FromAscii(digits, size_t(done.ptr - digits));
+        break;
+    }
     case STATE_TEXT:
     case STATE_FONT:
         value = docOneLine(*static_cast<wxString*>(key.m_value));
@@ -291,6 +298,7 @@ bool docReadStateKey(const CdocStateKeys& keys, const wxString& key, const wxStr
         case STATE_DOUBLE:
         case STATE_PRECISE:
         case STATE_WHOLE_DOUBLE:
+        case STATE_EXACT:
             return docParseReal(value, *static_cast<double*>(k.m_value));
         case STATE_TEXT:
             *static_cast<wxString*>(k.m_value) = value;

@@ -28,6 +28,7 @@ enum CdocStateForm
     STATE_FONT,      // wxString holding the ";"-separated font description
     STATE_WHOLE_FLOAT,  // float written without its fraction, read as a whole number
     STATE_WHOLE_DOUBLE, // double written without its fraction, read as a real
+    STATE_EXACT,        // double, the fewest digits that read back as it
 };
 
 // One key of a section bound to the member that holds its value.

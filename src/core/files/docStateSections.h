@@ -9,7 +9,9 @@ class CdocToolState;
 class CxhwSetup;
 
 // The keys of the document parts' sections, shared by their writer and reader.
-CdocStateKeys docFieldKeys(CdocField& field);
+// With exact, the keys of the channel's exact map (for reading, and for
+// writing where its floats do not stand for it).
+CdocStateKeys docFieldKeys(CdocField& field, bool exact = true);
 CdocStateKeys docTableKeys(CdocTable& table);
 // The set-up's keys before the trigger calibration, or after it.
 CdocStateKeys docSetupKeys(CxhwSetup& setup, bool before);

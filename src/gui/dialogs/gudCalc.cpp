@@ -243,8 +243,10 @@ void CgudCalc::CommitFormulas(CdocField* saved)
     calcs.RecalculateAll();
     // A formula's values over the stored readings may be small: 1/V of
     // millilitres shows 0.1 in every row at the channel's first place.
-    if (saved)
+    if (saved) {
         saved->RaisePlacesToFigures();
+        saved->RaisePlacesToKeepApart();
+    }
     m_doc->ModifyAndUpdateViews(HINT_CHANNEL_CHANGED, nullptr);
 }
 

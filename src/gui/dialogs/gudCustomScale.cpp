@@ -3,7 +3,6 @@
 #include "common/gumHelpers.h"
 #include "app/gumApp.h"
 #include "app/gumWindowHelpers.h"
-#include "data/docConversion.h"
 #include "data/docField.h"
 #include "dialogs/gudFitPickers.h"
 #include "transport/zxMessageBox.h"
@@ -155,7 +154,7 @@ void CgudCustomScale::LoadChannel(CdocField* field)
     m_present2 = m_new2 = field->GetValueText(-1, range.m_min);
 }
 
-bool CgudCustomScale::GetGainOffset(float& gain, float& offset)
+bool CgudCustomScale::GetGainOffset(double& gain, double& offset)
 {
     double p1 = 0.0;
     double p2 = 0.0;
@@ -195,30 +194,27 @@ bool CgudCustomScale::GetGainOffset(float& gain, float& offset)
         zxMessageBox(outOfRange);
         return false;
     }
-    const float newGain = float(g);
-    // The channel takes the gain as the decimal its float stands for (0.4,
-    // not 0.40000001): the offset is worked out from that decimal, so that
-    // the float's own error, times point 1, is not left in it.
-    const double o = n1 - p1 * docConversionFactor(newGain, true);
+    // The points as typed: the offset from the same exact gain.
+    const double o = n1 - p1 * g;
     if (!gumFitsFloat(o)) {
         zxMessageBox(outOfRange);
         return false;
     }
     // Nor may it take a value of the channel beyond.
     const CdocField* field = m_channelCtrl->GetSelectedChannel();
-    if (field && !field->CanApplyGainOffset(newGain, float(o))) {
+    if (field && !field->CanApplyGainOffset(g, o)) {
         zxMessageBox(outOfRange);
         return false;
     }
-    gain = newGain;
-    offset = float(o);
+    gain = g;
+    offset = o;
     return true;
 }
 
 void CgudCustomScale::OnOk(wxCommandEvent& event)
 {
-    float gain = 1.0f;
-    float offset = 0.0f;
+    double gain = 1.0;
+    double offset = 0.0;
     if (Validate() && TransferDataFromWindow() && GetGainOffset(gain, offset))
         EndModal(wxID_OK);
 }

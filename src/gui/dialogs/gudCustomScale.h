@@ -37,7 +37,7 @@ public:
     // Each limit of the channel's range maps to itself until the user edits.
     void LoadChannel(CdocField* field);
     // Checks the four point texts, showing the first failure; false then.
-    bool GetGainOffset(float& gain, float& offset);
+    bool GetGainOffset(double& gain, double& offset);
 
     void OnChannel(wxCommandEvent& event);
     void OnUnits(wxCommandEvent& event);

@@ -4,11 +4,13 @@
 #include "app/gumFrame.h"
 #include "app/gumWindowHelpers.h"
 #include "common/gumHelpers.h"
+#include "data/docConversion.h"
 #include "dialogs/gudFitPickers.h"
 #include "document/docDoc.h"
 #include "views/gucChannel.h"
 #include "views/gucNumberValidator.h"
 
+#include <algorithm>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -163,7 +165,12 @@ bool gudTareChannel(CdocDoc* doc, CdocFieldKey& key, bool choose)
     double to = 0.0;
     if (!chosen || !IsNumber(dialog.m_from, &from) || !IsNumber(dialog.m_to, &to))
         return false;
-    return doc->m_data.TareField(key, float(to - from));
+    // The offset as typed: the difference of the two decimals, not what
+    // double arithmetic leaves of it (101.3 - 0.1 is 101.19999999999999).
+    const int a = docDecimalPlaces(from, kDocMostPlaces);
+    const int b = docDecimalPlaces(to, kDocMostPlaces);
+    const double offset = a >= 0 && b >= 0 ? docRoundDecimal(to - from, std::max(a, b)) : to - from;
+    return doc->m_data.TareField(key, offset);
 }
 
 void CgudTare::OnHelp(wxCommandEvent& event)

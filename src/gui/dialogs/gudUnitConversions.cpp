@@ -5,14 +5,18 @@
 #include "common/gumStringIds.h"
 #include "app/gumApp.h"
 #include "app/gumWindowHelpers.h"
+#include "data/docConversion.h"
 #include "data/docField.h"
 #include "dialogs/gucConversion.h"
 #include "dialogs/gudFitPickers.h"
 #include "devices/sensors/xhwSenCalib.h"
+#include "devices/sensors/xhwSenFile.h"
 #include "transport/zxMessageBox.h"
 #include "views/gucChannel.h"
 #include "views/gucNumberValidator.h"
 
+#include <algorithm>
+#include <cmath>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/gbsizer.h>
@@ -30,6 +34,58 @@ wxString FormatG(double value)
     wxString text;
     gumFormatDouble(text, value);
     return text;
+}
+
+// The significant figures of a value's shortest text.
+int FiguresOf(float v)
+{
+    const wxString text = FormatG(v);
+    int figures = 0;
+    bool leading = true;
+    for (const wxUniChar c : text) {
+        if (c == 'e' || c == 'E')
+            break;
+        if (c < '0' || c > '9' || (leading && c == '0'))
+            continue;
+        leading = false;
+        ++figures;
+    }
+    return figures;
+}
+
+// The exact map a line of the table stands for: the values it writes, where
+// its floats are them shown; else, one of a pair being the other's inverse,
+// the line written in fewer figures (1.8 and 32, not 0.555556 and -17.7778;
+// of equals, the gain of 1 or more) as written and the other as its inverse.
+void TableMap(const CxhwSenConvert& c, double* g, double* o)
+{
+    if (std::isfinite(c.m_exactFactor) && std::isfinite(c.m_exactOffset) && c.m_exactFactor != 0.0 &&
+        FormatG(c.m_exactFactor) == FormatG(c.m_factor) && FormatG(c.m_exactOffset) == FormatG(c.m_offset)) {
+        *g = c.m_exactFactor;
+        *o = c.m_exactOffset;
+        return;
+    }
+    *g = docConversionFactor(c.m_factor, true);
+    *o = docConversionFactor(c.m_offset, false);
+    const CxhwSenFile* file = xhwGetSenFile();
+    if (!file)
+        return;
+    const int count = std::clamp(file->m_conversionCount, 0, int(file->m_conversions.size()));
+    for (int i = 0; i < count; ++i) {
+        const CxhwSenConvert& r = file->m_conversions[size_t(i)];
+        if (&r == &c || r.m_fromUnits != c.m_toUnits || r.m_toUnits != c.m_fromUnits || r.m_factor == 0.0f)
+            continue;
+        const int mine = FiguresOf(c.m_factor) + FiguresOf(c.m_offset);
+        const int theirs = FiguresOf(r.m_factor) + FiguresOf(r.m_offset);
+        const bool known = std::isfinite(r.m_exactFactor) && std::isfinite(r.m_exactOffset) && r.m_exactFactor != 0.0;
+        if (!known && (mine < theirs || (mine == theirs && std::fabs(c.m_factor) >= 1.0f)))
+            return;
+        const double rg = known ? r.m_exactFactor : docConversionFactor(r.m_factor, true);
+        const double ro = known ? r.m_exactOffset : docConversionFactor(r.m_offset, false);
+        *g = 1.0 / rg;
+        *o = -ro / rg;
+        return;
+    }
 }
 
 } // namespace
@@ -148,7 +204,7 @@ void CgudUnitConversions::ShowConversion(const CdocField* field, const CxhwSenCo
     m_formula = toUnits + " = " + fromUnits + " x " + gumGetString(STR_GAIN) + " + " + gumGetString(STR_OFFSET);
 }
 
-bool CgudUnitConversions::GetGainOffset(float& gain, float& offset)
+bool CgudUnitConversions::GetGainOffset(double& gain, double& offset)
 {
     double g = 0.0;
     double o = 0.0;
@@ -161,16 +217,28 @@ bool CgudUnitConversions::GetGainOffset(float& gain, float& offset)
         zxMessageBox(_("Offset is not valid"));
         return false;
     }
-    gain = float(g);
-    offset = float(o);
-    if (gain == 0.0f) {
+    // The table's factor and offset as shown stand for the exact values its
+    // pair shares (760/101.325 one way, 101.325/760 back); a value typed
+    // otherwise is taken as typed.
+    if (const CxhwSenConvert* conversion = m_conversionCtrl->GetSelectedConversion()) {
+        double tableGain = g;
+        double tableOffset = o;
+        TableMap(*conversion, &tableGain, &tableOffset);
+        if (m_gain.Strip(wxString::both) == FormatG(conversion->m_factor))
+            g = tableGain;
+        if (m_offset.Strip(wxString::both) == FormatG(conversion->m_offset))
+            o = tableOffset;
+    }
+    gain = g;
+    offset = o;
+    if (float(gain) == 0.0f) {
         zxMessageBox(_("Gain cannot be zero"));
         return false;
     }
     // The channel's values must hold the result: the gain alone, then with
     // the offset, so that the message names the field to change.
     const CdocField* field = m_channelCtrl->GetSelectedChannel();
-    if (field && !field->CanApplyGainOffset(gain, 0.0f)) {
+    if (field && !field->CanApplyGainOffset(gain, 0.0)) {
         zxMessageBox(_("Gain in not valid"));
         return false;
     }
@@ -183,8 +251,8 @@ bool CgudUnitConversions::GetGainOffset(float& gain, float& offset)
 
 void CgudUnitConversions::OnOk(wxCommandEvent& event)
 {
-    float gain = 1.0f;
-    float offset = 0.0f;
+    double gain = 1.0;
+    double offset = 0.0;
     if (Validate() && TransferDataFromWindow() && GetGainOffset(gain, offset))
         EndModal(wxID_OK);
 }

@@ -37,8 +37,9 @@ public:
     // one's factor and offset (none: 1 and 0).
     void SelectConversion(const CxhwSenConvert* conversion);
     void ShowConversion(const CdocField* field, const CxhwSenConvert* conversion);
-    // Checks the gain and offset texts, showing the first failure; false then.
-    bool GetGainOffset(float& gain, float& offset);
+    // Checks the gain and offset texts, showing the first failure; false
+    // then. The table's values as shown give the exact ones they stand for.
+    bool GetGainOffset(double& gain, double& offset);
 
     // A channel or conversion picked, or "Show all" toggled: the list and
     // the fields follow, replacing what was typed.

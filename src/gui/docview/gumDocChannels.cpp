@@ -71,7 +71,7 @@ void FillChannelPicker(CgucChannel* channels, CdocDoc* doc, bool includeIndex, b
 // Shows a gain and offset dialog; its chosen channel, or none when cancelled
 // or the gain and offset do not hold.
 template <class Dialog>
-CdocField* RunGainOffsetDialog(Dialog& dialog, float& gain, float& offset)
+CdocField* RunGainOffsetDialog(Dialog& dialog, double& gain, double& offset)
 {
     // The texts the dialog shows are part of its width.
     dialog.TransferDataToWindow();
@@ -191,8 +191,8 @@ void CgumDoc::ConvertChannelUnits()
     FillChannelPicker(dialog.m_channelCtrl, &m_doc, true, fromPopup);
     dialog.SetChannel(m_doc.m_data.m_fields.Find(key));
     dialog.SelectConversion(nullptr);
-    float gain = 1.0f;
-    float offset = 0.0f;
+    double gain = 1.0;
+    double offset = 0.0;
     CdocField* chosen = RunGainOffsetDialog(dialog, gain, offset);
     if (!chosen)
         return;
@@ -211,8 +211,8 @@ void CgumDoc::CustomScaleChannel()
     CgudCustomScale dialog(wxGetApp().m_frame, ID_CUSTOM_SCALE_DIALOG, _("Custom Scale"));
     FillChannelPicker(dialog.m_channelCtrl, &m_doc, true, fromPopup);
     dialog.SetChannel(m_doc.m_data.m_fields.Find(key));
-    float gain = 1.0f;
-    float offset = 0.0f;
+    double gain = 1.0;
+    double offset = 0.0;
     CdocField* chosen = RunGainOffsetDialog(dialog, gain, offset);
     if (!chosen)
         return;

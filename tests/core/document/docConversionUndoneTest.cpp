@@ -3,7 +3,6 @@
 // the Information box with its best line and the saved file.
 #include "core/data/opsTestSupport.h"
 #include "core/files/docFileMemory.h"
-#include "data/docConversion.h"
 
 #include <cmath>
 #include <functional>
@@ -13,12 +12,13 @@ using qvtest::OpsTest;
 
 namespace {
 
-// One conversion as its dialog passes it: the new units, gain and offset.
+// One conversion as its dialog passes it: the new units, and the exact gain
+// and offset the unit table's pair stands for or the points give.
 struct Step
 {
     const char* units;
-    float gain;
-    float offset;
+    double gain;
+    double offset;
 };
 
 struct UndoneCase
@@ -95,12 +95,11 @@ TEST_P(Undone, GivesBackEveryReading)
 }
 
 // A scale by two points from p1 -> n1 and p2 -> n2, as the custom scale
-// dialog passes it: its gain, and the offset from the decimal the gain
-// stands for.
+// dialog passes it.
 Step Scale(const char* units, double p1, double p2, double n1, double n2)
 {
-    const float gain = float((n2 - n1) / (p2 - p1));
-    return {units, gain, float(n1 - p1 * docConversionFactor(gain, true))};
+    const double gain = (n2 - n1) / (p2 - p1);
+    return {units, gain, n1 - p1 * gain};
 }
 
 double Pressure(int i)
@@ -113,15 +112,25 @@ double Cooling(int i)
 }
 
 const UndoneCase kCases[] = {
-    {"KilopascalsToMillimetresOfMercuryAndBack", "kPa", 3, 601, Pressure, {{"mmHg", 7.50062f, 0}, {"kPa", 0.133322f, 0}}},
-    {"KilopascalsToPoundsPerSquareInchAndBack", "kPa", 3, 601, Pressure, {{"psi", 0.145038f, 0}, {"kPa", 6.89476f, 0}}},
-    {"KilopascalsToAtmospheresAndBack", "kPa", 3, 601, Pressure, {{"atm", 0.00986923f, 0}, {"kPa", 101.325f, 0}}},
+    {"KilopascalsToMillimetresOfMercuryAndBack",
+     "kPa",
+     3,
+     601,
+     Pressure,
+     {{"mmHg", 760 / 101.325, 0}, {"kPa", 101.325 / 760, 0}}},
+    {"KilopascalsToPoundsPerSquareInchAndBack",
+     "kPa",
+     3,
+     601,
+     Pressure,
+     {{"psi", 1 / 6.894757293168361, 0}, {"kPa", 6.894757293168361, 0}}},
+    {"KilopascalsToAtmospheresAndBack", "kPa", 3, 601, Pressure, {{"atm", 1 / 101.325, 0}, {"kPa", 101.325, 0}}},
     {"CelsiusToFahrenheitToKelvinAndBack",
      "°C",
      1,
      3601,
      Cooling,
-     {{"°F", 1.8f, 32.0f}, {"K", 0.555556f, 255.372f}, {"°F", 1.8f, -459.67f}, {"°C", 0.555556f, -17.7778f}}},
+     {{"°F", 1.8, 32}, {"K", 5.0 / 9, 2298.35 / 9}, {"°F", 1.8, -459.67}, {"°C", 5.0 / 9, -160.0 / 9}}},
     // A scale by two points, 20 -> 1.3 and 80 -> 4.7, and its reverse, as
     // the custom scale dialog works them out.
     {"AScaleByTwoPointsAndItsReverse",
@@ -145,9 +154,9 @@ TEST_F(OpsTest, AReadingChangedAfterAConversionIsConvertedBack)
 {
     CdocField& field = AddManual({101.261, 101.262, 101.263}, "Pressure", "kPa");
     field.m_places = 3;
-    ASSERT_TRUE(Data().ConvertField(KeyOf(field), "Pressure", "mmHg", 7.50062f, 0.0f));
+    ASSERT_TRUE(Data().ConvertField(KeyOf(field), "Pressure", "mmHg", 760 / 101.325, 0.0));
     field.SetSample(1, 760.0f);
-    ASSERT_TRUE(Data().ConvertField(KeyOf(field), "Pressure", "kPa", 0.133322f, 0.0f));
+    ASSERT_TRUE(Data().ConvertField(KeyOf(field), "Pressure", "kPa", 101.325 / 760, 0.0));
     EXPECT_EQ(field.GetDisplayText(-1, field.m_samples[1]), "101.325");
     EXPECT_EQ(field.GetDisplayText(-1, field.m_samples[2]), "101.263");
 }

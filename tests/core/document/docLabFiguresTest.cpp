@@ -274,15 +274,15 @@ std::vector<std::string> FirstCells(const std::string& bytes, int n)
 // them, the exact ones they stand for) and then its reverse: the table of
 // the converted channel shows each exact result at the places given; back,
 // the table and the saved file show every reading as it was.
-Figures ConvertAndBack(LabFigures& t, float gain, float offset, Real exactGain, Real exactOffset, int places,
-                       float backGain, float backOffset, const std::vector<double>& readings = Warming(601))
+Figures ConvertAndBack(LabFigures& t, double gain, double offset, Real exactGain, Real exactOffset, int places,
+                       double backGain, double backOffset, const std::vector<double>& readings = Warming(601))
 {
     const int n = int(readings.size());
     CdocField& c = t.Readings(readings, 1, "Temperature", "C");
     t.Stop(nullptr, &c);
-    auto convert = [&t, &c](float g, float o) {
+    auto convert = [&t, &c](double g, double o) {
         // A tare is a gain of 1 and the offset its dialog gives.
-        if (g == 1.0f)
+        if (g == 1.0)
             EXPECT_TRUE(t.Data().TareField(LabFigures::KeyOf(c), o));
         else
             EXPECT_TRUE(t.Data().ConvertField(LabFigures::KeyOf(c), "Temperature", "C", g, o));
@@ -344,18 +344,18 @@ const LabCase kCases[] = {
     // A conversion's places hold the digits its offset gives, and its
     // reverse gives back each reading, in the table and the file.
     {"CelsiusToKelvinAndBack",
-     [](LabFigures& t) { return ConvertAndBack(t, 1.0f, 273.15f, 1, Real(273.15L), 2, 1.0f, -273.15f); }},
+     [](LabFigures& t) { return ConvertAndBack(t, 1.0, 273.15, 1, Real(273.15L), 2, 1.0, -273.15); }},
     {"CelsiusToFahrenheitAndBack",
-     [](LabFigures& t) { return ConvertAndBack(t, 1.8f, 32.0f, Real(1.8L), 32, 2, 0.555556f, -17.7778f); }},
+     [](LabFigures& t) { return ConvertAndBack(t, 1.8, 32.0, Real(1.8L), 32, 2, 5.0 / 9, -160.0 / 9); }},
     // Readings at 1 place that are all whole come back at 1 place.
     {"WholeCelsiusToKelvinAndBack",
      [](LabFigures& t) {
-         return ConvertAndBack(t, 1.0f, 273.15f, 1, Real(273.15L), 2, 1.0f, -273.15f,
+         return ConvertAndBack(t, 1.0, 273.15, 1, Real(273.15L), 2, 1.0, -273.15,
                                Decimals(41, 0, [](int i) { return 20 + i % 7 - (i > 20 ? 30 : 0); }));
      }},
-    {"TareAndBack", [](LabFigures& t) { return ConvertAndBack(t, 1.0f, -0.35f, 1, Real(-0.35L), 2, 1.0f, 0.35f); }},
+    {"TareAndBack", [](LabFigures& t) { return ConvertAndBack(t, 1.0, -0.35, 1, Real(-0.35L), 2, 1.0, 0.35); }},
     {"CustomScaleAndBack",
-     [](LabFigures& t) { return ConvertAndBack(t, 2.5f, -1.25f, Real(2.5L), Real(-1.25L), 2, 0.4f, 0.5f); }},
+     [](LabFigures& t) { return ConvertAndBack(t, 2.5, -1.25, Real(2.5L), Real(-1.25L), 2, 0.4, 0.5); }},
     // Zero, and a mean that rounds to it, show without a sign.
     {"ZeroWithoutASign",
      [](LabFigures& t) {
@@ -712,7 +712,7 @@ const LabCase kCases[] = {
          CdocField& p = t.Readings(rising, 3, "Pressure", "kPa");
          t.Stop(&time, &p);
          // Unit Conversions' factor from seconds to minutes, as its dialog gives it.
-         EXPECT_TRUE(t.Data().ConvertField(LabFigures::KeyOf(time), "Time", "min", 0.0166667f, 0.0f));
+         EXPECT_TRUE(t.Data().ConvertField(LabFigures::KeyOf(time), "Time", "min", 1.0 / 60, 0.0));
          const CdocField& g = t.Made(p, FUNCTION_GRADIENT);
          Figures out = t.Rows(g, [&](int i) { return Gradient(p, 0.1L / 60, i, n); }, 3);
          out.push_back(Stored(t.Tool(TOOL_GRADIENT, time, p, 3000, 3000), Gradient(p, 0.1L / 60, 3000, n), 3));

@@ -218,11 +218,11 @@ protected:
 };
 
 // A conversion of the time column as the Unit Conversions dialog gives it:
-// the database's units and factor.
+// the database's units and the exact factor its line stands for.
 struct TimeConversion
 {
     const char* units;
-    float factor;
+    double factor;
     double unitSeconds; // seconds in one of the new units
     int places;         // the places the column then shows
 };
@@ -336,7 +336,7 @@ TEST_P(ConvertedTimes, EachConversionKeepsEveryReadingsExactTime)
     for (const TimeConversion& step : c.steps) {
         SCOPED_TRACE(step.units);
         ASSERT_TRUE(m_doc.m_data.ConvertField(CdocFieldKey(time->m_key, -1, time), time->m_name, step.units,
-                                              step.factor, 0.0f));
+                                              step.factor, 0.0));
         EXPECT_EQ(time->m_unit, step.units);
         Check(c, step.unitSeconds, step.places);
     }
@@ -352,24 +352,24 @@ INSTANTIATE_TEST_SUITE_P(
                       0.000025,
                       201,
                       0.001,
-                      {{"s", 0.001f, 1.0, 5}, {"ms", 1000.0f, 0.001, 3}, {"us", 1000.0f, 0.000001, 0},
-                       {"ms", 0.001f, 0.001, 3}}},
+                      {{"s", 0.001, 1.0, 5}, {"ms", 1000.0, 0.001, 3}, {"us", 1000.0, 0.000001, 0},
+                       {"ms", 0.001, 0.001, 3}}},
         ConvertedCase{"1 ms in s, to ms and back",
                       0.001,
                       20001,
                       1.0,
-                      {{"ms", 1000.0f, 0.001, 0}, {"s", 0.001f, 1.0, 3}}},
+                      {{"ms", 1000.0, 0.001, 0}, {"s", 0.001, 1.0, 3}}},
         ConvertedCase{"0.1 s in s, to min, h, min and back",
                       0.1,
                       1001,
                       1.0,
-                      {{"min", 0.0166667f, 60.0, 3}, {"h", 0.0166667f, 3600.0, 5}, {"min", 60.0f, 60.0, 3},
-                       {"s", 60.0f, 1.0, 2}}},
+                      {{"min", 1.0 / 60, 60.0, 3}, {"h", 1.0 / 60, 3600.0, 5}, {"min", 60.0, 60.0, 3},
+                       {"s", 60.0, 1.0, 2}}},
         ConvertedCase{"1 s in min, to s and back",
                       1.0,
                       1201,
                       60.0,
-                      {{"s", 60.0f, 1.0, 2}, {"min", 0.0166667f, 60.0, 2}}}),
+                      {{"s", 60.0, 1.0, 2}, {"min", 1.0 / 60, 60.0, 2}}}),
     [](const testing::TestParamInfo<ConvertedCase>& info) { return std::to_string(info.index); });
 
 // A time column read from a file that is not the run's own clock, though the

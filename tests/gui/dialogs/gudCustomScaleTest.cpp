@@ -23,7 +23,7 @@ protected:
     // The dialog's check of two points as typed, with the messages it shows
     // counted afresh.
     bool Check(CgudCustomScale& dialog, const wxString& p1, const wxString& n1, const wxString& p2,
-               const wxString& n2, float& gain, float& offset)
+               const wxString& n2, double& gain, double& offset)
     {
         m_boxes.m_calls.clear();
         dialog.m_present1 = p1;
@@ -64,8 +64,8 @@ TEST_F(CustomScale, TwoPointsGiveGainAndOffset)
     CgudCustomScale dialog(nullptr, ID_CUSTOM_SCALE_DIALOG, "Custom Scale");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.n2);
-        float gain = 0.0f;
-        float offset = 0.0f;
+        double gain = 0.0;
+        double offset = 0.0;
         ASSERT_TRUE(Check(dialog, c.p1, c.n1, c.p2, c.n2, gain, offset));
         EXPECT_FLOAT_EQ(gain, c.gain);
         EXPECT_FLOAT_EQ(offset, c.offset);
@@ -94,8 +94,8 @@ TEST_F(CustomScale, OnlyTheFirstFailingCheckIsReported)
     CgudCustomScale dialog(nullptr, ID_CUSTOM_SCALE_DIALOG, "Custom Scale");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
-        float gain = 7.0f;
-        float offset = 7.0f;
+        double gain = 7.0;
+        double offset = 7.0;
         EXPECT_FALSE(Check(dialog, c.p1, c.n1, c.p2, c.n2, gain, offset));
         ASSERT_EQ(m_boxes.m_calls.size(), 1u);
         EXPECT_EQ(m_boxes.m_calls[0].text, c.message);
@@ -146,8 +146,8 @@ TEST_F(CustomScale, AScaleMustFitASingleFloat)
     dialog.SetChannel(channel);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        float gain = 7.0f;
-        float offset = 7.0f;
+        double gain = 7.0;
+        double offset = 7.0;
         EXPECT_EQ(Check(dialog, c.p1, c.n1, c.p2, c.n2, gain, offset), c.holds);
         if (c.holds) {
             EXPECT_TRUE(m_boxes.m_calls.empty());

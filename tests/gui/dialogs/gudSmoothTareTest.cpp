@@ -188,4 +188,28 @@ TEST_F(SmoothTare, TareOfAMissingChannelShowsNothing)
     EXPECT_FALSE(driver.m_done);
 }
 
+// A tare of a thousandth is taken: 101.325 to 0, then 0 to 101.326, moves
+// every reading up by 0.001.
+TEST_F(SmoothTare, ATareOfAThousandthIsTaken)
+{
+    Make("TM");
+    CdocField* pressure = At(1);
+    pressure->m_places = 3;
+    for (int i = 0; i < 4; ++i)
+        pressure->SetSample(i, float((101261 + i) / 1000.0));
+    for (const auto& [from, to] : {std::pair{"101.325", "0"}, std::pair{"0", "101.326"}}) {
+        DialogDriver<CgudTare> driver([&](CgudTare& dialog) {
+            dialog.m_fromCtrl->SetValue(from);
+            dialog.m_toCtrl->SetValue(to);
+            Press(dialog, wxID_OK);
+        });
+        CdocFieldKey key = KeyOf(pressure);
+        EXPECT_TRUE(gudTareChannel(&Doc(), key, true));
+        ASSERT_TRUE(driver.m_done);
+    }
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(pressure->GetDisplayText(-1, pressure->m_samples[i]),
+                  wxString::Format("%.3f", (101262 + i) / 1000.0));
+}
+
 } // namespace

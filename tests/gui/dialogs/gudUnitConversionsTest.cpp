@@ -97,7 +97,8 @@ TEST_F(UnitConversions, OffersTheConversionsFromTheChannelsUnitsOrAll)
     EXPECT_EQ(m_dialog->m_formula, "m = cm x gain + offset");
     EXPECT_EQ(Gain(), "0.01");
 
-    // Show all lists the database in its order; the choice survives while offered.
+    // Show all lists the database in its order; the choice survives while
+    // offered.
     ShowAll(true);
     EXPECT_EQ(Offered(), (Items{"None", "'C to 'F", "cm to mm", "cm to m"}));
     EXPECT_EQ(m_dialog->m_conversionCtrl->GetSelection(), 3);
@@ -157,8 +158,8 @@ TEST_F(UnitConversions, OkChecksGainAndOffset)
         m_boxes.m_calls.clear();
         m_dialog->m_gain = c.gain;
         m_dialog->m_offset = c.offset;
-        float gain = 0.0f;
-        float offset = 0.0f;
+        double gain = 0.0;
+        double offset = 0.0;
         EXPECT_EQ(m_dialog->GetGainOffset(gain, offset), c.message == nullptr);
         if (c.message) {
             ASSERT_EQ(m_boxes.m_calls.size(), 1u);
@@ -293,6 +294,84 @@ TEST_F(UnitConversions, ToMillimetresOfMercuryAndBackSavesTheReadingsAsTheyWere)
         EXPECT_EQ(pressure->m_unit, row.to);
     }
     EXPECT_TRUE(qvtest::WriteDocBytes(Doc()) == before);
+    EXPECT_TRUE(m_boxes.m_calls.empty());
+}
+
+// Air pressure through the dialog with the table's kPa and mmHg pair, which
+// stands for 760/101.325 and its inverse: a reading Deleted Last between
+// takes nothing from the others, which come back as they were; a factor
+// typed by hand is taken as typed.
+TEST_F(UnitConversions, TheTablesPairIsExactAndATypedFactorIsTakenAsTyped)
+{
+    CxhwSenFile& database = *xhwGetSenFile();
+    const struct
+    {
+        const char* from;
+        const char* to;
+        float factor;
+        double exact;
+    } rows[] = {{"kPa", "mmHg", 7.50062f, 760 / 101.325}, {"mmHg", "kPa", 0.133322f, 101.325 / 760}};
+    for (const auto& row : rows) {
+        CxhwSenConvert& conversion = database.m_conversions[size_t(database.m_conversionCount++)];
+        conversion.m_fromUnits = row.from;
+        conversion.m_toUnits = row.to;
+        conversion.m_factor = row.factor;
+        conversion.m_offset = 0.0f;
+        conversion.m_exactFactor = row.exact;
+        conversion.m_exactOffset = 0.0;
+        conversion.m_description = wxString(row.from) + " to " + row.to;
+    }
+    constexpr int kRows = 20;
+    Doc().m_data.SetRecords(kRows);
+    Doc().m_data.m_logNext = kRows;
+    Doc().m_state = DOC_STATE_STOPPED;
+    CdocField* pressure = At(1);
+    pressure->m_unit = "kPa";
+    pressure->m_places = 3;
+    for (int i = 0; i < kRows; ++i) {
+        At(0)->SetSample(i, float(i));
+        pressure->SetSample(i, float((101261 + i) / 1000.0));
+    }
+    const auto convert = [&](const char* from, const char* to, const char* typed) {
+        DialogDriver<CgudUnitConversions> driver([&](CgudUnitConversions& dialog) {
+            const int item = dialog.m_conversionCtrl->FindString(wxString(from) + " to " + to);
+            ASSERT_NE(item, wxNOT_FOUND);
+            dialog.m_conversionCtrl->SetSelection(item);
+            wxCommandEvent picked(wxEVT_COMBOBOX, ID_UNIT_CONVERSIONS_CONVERSION);
+            picked.SetEventObject(dialog.m_conversionCtrl);
+            dialog.GetEventHandler()->ProcessEvent(picked);
+            if (typed)
+                dialog.m_gainCtrl->SetValue(typed);
+            Press(dialog, wxID_OK);
+        });
+        m_gumDoc->ConvertChannelUnits();
+        ASSERT_TRUE(driver.m_done);
+        ASSERT_EQ(pressure->m_unit, to);
+    };
+    const auto shown = [&](int row) { return pressure->GetDisplayText(-1, pressure->m_samples[row]); };
+    convert("kPa", "mmHg", nullptr);
+    // 101.261 x 760 / 101.325 is 759.5199..., at the places that keep
+    // every reading apart.
+    EXPECT_EQ(shown(0), "759.520");
+    EXPECT_EQ(shown(1), "759.527");
+    Doc().DeleteLast();
+    ASSERT_EQ(Doc().m_data.m_records, kRows - 1);
+    convert("mmHg", "kPa", nullptr);
+    int moved = 0;
+    for (int i = 0; i < kRows - 1; ++i)
+        if (shown(i) != wxString::Format("%.3f", (101261 + i) / 1000.0) && ++moved <= 3)
+            ADD_FAILURE() << "row " << i << ": " << shown(i);
+    EXPECT_EQ(moved, 0);
+    EXPECT_EQ(pressure->m_gain, 1.0f);
+    const std::string file = qvtest::WriteDocBytes(Doc());
+    EXPECT_NE(file.find("101.261"), std::string::npos);
+    EXPECT_EQ(file.find("101.26076"), std::string::npos);
+    // 7.5 typed one way, 0.134 the other: the readings times both, where
+    // the remembered conversions took them back.
+    convert("kPa", "mmHg", "7.5");
+    EXPECT_EQ(shown(0), "759.4575"); // every result a decimal at 4 places
+    convert("mmHg", "kPa", "0.134");
+    EXPECT_EQ(shown(0), "101.767"); // 101.261 x 1.005
     EXPECT_TRUE(m_boxes.m_calls.empty());
 }
 

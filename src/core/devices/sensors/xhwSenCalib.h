@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 #include <wx/string.h>
 
 class CxutSmartSenDefs;
@@ -82,5 +83,9 @@ public:
     wxString m_toUnits;
     float m_factor = 1.0f;
     float m_offset = 0.0f;
+    // The exact values the table writes, ratios among them (760/101.325 for
+    // the 7.50062 shown); NaN where none is known.
+    double m_exactFactor = NAN;
+    double m_exactOffset = NAN;
     wxString m_description;
 };

@@ -8,6 +8,7 @@
 #include "devices/sensors/xutSmartIdent.h"
 #include "transport/zxMessageBox.h"
 
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <wx/filename.h>
@@ -239,8 +240,8 @@ bool CxhwSenFile::ReadConversion()
     conversion = CxhwSenConvert();
     GetUnitText(conversion.m_fromUnits, from);
     GetUnitText(conversion.m_toUnits, to);
-    conversion.m_factor = NextFloat();
-    conversion.m_offset = NextFloat();
+    conversion.m_factor = NextExact(conversion.m_exactFactor);
+    conversion.m_offset = NextExact(conversion.m_exactOffset);
     DescribeConversion(conversion.m_description, from, to);
     ++m_conversionCount;
     m_conversions[size_t(m_conversionCount)].m_fromUnits.clear();
@@ -297,6 +298,31 @@ float CxhwSenFile::NextFloat()
     if (!gumStringToDouble(m_token, &value) || !gumFitsFloat(value))
         return 0.0f;
     return float(value);
+}
+
+float CxhwSenFile::NextExact(double& exact)
+{
+    NextField();
+    exact = NAN;
+    const int slash = m_token.Find('/');
+    double top = 0.0;
+    double bottom = 1.0;
+    if (slash == wxNOT_FOUND ? !gumStringToDouble(m_token, &top)
+                             : !gumStringToDouble(m_token.Left(size_t(slash)), &top) ||
+                                   !gumStringToDouble(m_token.Mid(size_t(slash) + 1), &bottom) || bottom == 0.0)
+        return 0.0f;
+    const double value = top / bottom;
+    if (!gumFitsFloat(value))
+        return 0.0f;
+    exact = value;
+    if (slash == wxNOT_FOUND)
+        return float(value);
+    // Shown to six figures, as the table has always written it.
+    char text[40];
+    const std::to_chars_result done = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6);
+    double six = value;
+    std::from_chars(text, done.ptr, six);
+    return float(six);
 }
 
 void CxhwSenFile::GetUnitText(wxString& text, int n) const

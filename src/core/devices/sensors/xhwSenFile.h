@@ -75,6 +75,8 @@ private:
     bool NextField();
     int NextInt();
     float NextFloat();
+    // A value or a ratio a/b: its float at six figures, and exact the double.
+    float NextExact(double& exact);
     bool IsSensorIndex(int index) const { return index >= 0 && index < m_sensorCount && index < 256; }
 
     wxString m_version;
