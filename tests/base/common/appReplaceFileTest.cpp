@@ -90,8 +90,6 @@ protected:
     std::string m_root;
 };
 
-} // namespace
-
 // The new data reach the disk before the rename, which reaches the disk after:
 // at the file's flush the old file is still in place, at the folder's flush
 // the new one is.
@@ -600,3 +598,5 @@ TEST_F(ReplaceFile, AFileReplacedWhileItsCopyIsMadeIsLeftToThatSave)
     EXPECT_EQ(qvtest::ReadFile(file), "theirs");
     EXPECT_EQ(FilesIn(folder), 1u);
 }
+
+} // namespace

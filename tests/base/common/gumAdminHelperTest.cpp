@@ -25,8 +25,6 @@ protected:
     CgumResCore m_res;
 };
 
-} // namespace
-
 TEST_F(AdminHelper, CopiesThroughTheHelper)
 {
     InstallHelper("cp \"$1\" \"$2\"\n");
@@ -94,3 +92,5 @@ TEST(AdminHelperScript, ShippedScriptCopiesAsRoot)
     EXPECT_TRUE(gumRunAdminHelper(dir + "/in.txt", dir + "/deep/out.txt"));
     EXPECT_EQ(qvtest::ReadFile(dir + "/deep/out.txt"), "x=1\n");
 }
+
+} // namespace

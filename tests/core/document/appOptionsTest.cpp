@@ -77,8 +77,6 @@ CappOptionsFile ReadText(const std::string& dir, const std::string& text)
     return record;
 }
 
-} // namespace
-
 TEST_F(OptionsFiles, WritesExactlyFourteenLinesAndReadsThemBack)
 {
     CappOptionsFile record;
@@ -736,3 +734,5 @@ TEST_F(OptionsFiles, SavesKeepTheModeAndTheGroup)
     EXPECT_FALSE(fs::exists(root + "/all/Quorvanti/Settings.txt"));
     fs::remove_all(root);
 }
+
+} // namespace

@@ -69,8 +69,6 @@ protected:
     CdocField* m_temp = nullptr;
 };
 
-} // namespace
-
 TEST_F(DocInfo, NewDocument)
 {
     wxString text = "before\n";
@@ -222,3 +220,5 @@ TEST_F(DocInfo, SampleTimeAndDate)
     EXPECT_FALSE(m_doc.GetSampleTimeAndDate(text, 0));
     EXPECT_EQ(text, "");
 }
+
+} // namespace

@@ -36,8 +36,6 @@ protected:
     int Count(int hint) const { return m_owner.Count(hint); }
 };
 
-} // namespace
-
 // The pacing's injectable clock: each call comes `step` ms after the last; of
 // ten calls, as many work as the ratio of real to nominal time allows.
 TEST_F(DocumentRun, TickPacingFollowsTheRealTime)
@@ -617,8 +615,6 @@ TEST_F(DocumentRun, AStoppedSnapshotShowsItsLastStoredRow)
     expectRow(*back, "opened again");
 }
 
-namespace {
-
 struct HeldPresses
 {
     const char* name;
@@ -639,8 +635,6 @@ class DocumentPresses : public DocumentRun, public testing::WithParamInterface<H
 constexpr int kStart = DOC_PRESS_START;
 constexpr int kStop = DOC_PRESS_STOP;
 constexpr int kStore = DOC_PRESS_STORE;
-
-} // namespace
 
 // Pressed while a snapshot run waits for its first reading, Store, Stop and
 // Start are taken in order once it comes: each Store stores that reading, not
@@ -696,8 +690,6 @@ TEST_F(DocumentRun, AStartHeldBehindAStopBeginsTheNextRun)
     EXPECT_TRUE(m_boxesShown.m_calls.empty());
 }
 
-namespace {
-
 // Presses Store and Stop while a replacing start asks whether the readings
 // may go, then answers.
 class PressingOwner : public qvtest::CtestDocOwner
@@ -717,8 +709,6 @@ public:
     bool m_goOn = true;
     bool m_longWait = false;
 };
-
-} // namespace
 
 // What is pressed while a start is under way is held for it: taken once its
 // run has its first reading, or, where the start does not go ahead, named as
@@ -776,3 +766,5 @@ TEST_F(DocumentRun, AHeldStoreWithoutAReadingIsGivenUp)
     ASSERT_EQ(m_boxesShown.m_calls.size(), 1u);
     EXPECT_EQ(m_boxesShown.m_calls[0].text, "Pressed while waiting and not taken: Store.");
 }
+
+} // namespace

@@ -55,8 +55,6 @@ protected:
     CdocScope& S() { return m_doc.m_scope; }
 };
 
-} // namespace
-
 TEST_F(Scope, DefaultGainHoldsTheRangeInEightDivisions)
 {
     const struct
@@ -363,3 +361,5 @@ TEST_F(Scope, ARestartedRunTakesNoSampleOfTheOldTrace)
     for (int i : {0, 19, 20, 100})
         EXPECT_FLOAT_EQ(S().m_inputValues[i], float(1000 + i)) << i;
 }
+
+} // namespace

@@ -65,8 +65,6 @@ bool Sent(const std::vector<uint8_t>& received, const std::vector<uint8_t>& byte
     return std::search(received.begin(), received.end(), bytes.begin(), bytes.end()) != received.end();
 }
 
-} // namespace
-
 // A period shorter than the logger's resolution streams 5-byte frames.
 TEST_F(SerialLive, ShortPeriodRunStreamsIntoTheDocument)
 {
@@ -103,3 +101,5 @@ TEST_F(SerialLive, StoredFileIsListedAndFetched)
     ASSERT_TRUE(m_doc.m_data.m_fields.GetSensor(key, 0));
     EXPECT_LT(key.m_field->m_samples[0], key.m_field->m_samples[2]);
 }
+
+} // namespace

@@ -128,8 +128,6 @@ protected:
     std::vector<wxString> m_saveNames;
 };
 
-} // namespace
-
 TEST_F(DocManager, ImportBecomesANeverSavedOwnDataFile)
 {
     const std::string path = File("pendulum.obd");
@@ -448,3 +446,5 @@ TEST_F(DocManager, AFileThatCannotBeReadLeavesTheOpenOneAndSaysWhy)
         }
     }
 }
+
+} // namespace

@@ -134,8 +134,6 @@ bool SameBytes(const std::vector<std::vector<float>>& a, const std::vector<std::
     return true;
 }
 
-} // namespace
-
 // Stores given at once after Start, while the logger's first reading is still
 // held back (at 0, 12 and 50 ms), each store that reading once it comes, and
 // the Stop given after them waits for them; Stores given after it (at
@@ -297,3 +295,5 @@ TEST_F(SnapshotStores, AKeyTypedInTheWaitsWindowIsHeldForTheRun)
     Run().m_heldPresses.clear();
     Run().m_startUnderWay = false;
 }
+
+} // namespace

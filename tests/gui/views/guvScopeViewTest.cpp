@@ -34,8 +34,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(ScopeInProgram, RunTriggersDrawsAndStoresATrace)
 {
     CgumDoc* gumDoc = m_app->GetCurrentDocument();
@@ -105,3 +103,5 @@ TEST_F(ScopeInProgram, RunTriggersDrawsAndStoresATrace)
     EXPECT_EQ(doc.m_state, DOC_STATE_STOPPED);
     EXPECT_FALSE(qvtest::SaveScreenshot(m_frame, "scope-stored-trace").empty());
 }
+
+} // namespace
