@@ -7,6 +7,9 @@
 #include <string>
 #include <system_error>
 #include <wx/filename.h>
+#include <wx/intl.h>
+#include <wx/process.h>
+#include <wx/txtstrm.h>
 #include <wx/utils.h>
 
 namespace {
@@ -22,35 +25,78 @@ bool ModificationTime(const wxString& path, std::filesystem::file_time_type& out
     return !error;
 }
 
+// What the program wrote to its error output, its lines joined by blanks.
+wxString ErrorText(wxProcess& process)
+{
+    wxString text;
+    wxInputStream* errors = process.GetErrorStream();
+    if (!errors)
+        return text;
+    wxTextInputStream lines(*errors);
+    while (!errors->Eof()) {
+        wxString line = lines.ReadLine();
+        line.Trim(true).Trim(false);
+        if (line.empty())
+            continue;
+        if (!text.empty())
+            text += ' ';
+        text += line;
+    }
+    return text;
+}
+
+void SetWhy(wxString* why, const wxString& text)
+{
+    if (why)
+        *why = text;
+}
+
 } // namespace
 
-bool gumRunAdminHelper(const wxString& source, const wxString& destination)
+bool gumRunAdminHelper(const wxString& source, const wxString& destination, wxString* why)
 {
     std::filesystem::file_time_type before;
     const bool existed = ModificationTime(destination, before);
 
-    CgumResCore* res = gumGetResCore();
-    if (!res)
-        return false;
     wxFileName program;
-    res->GetResourceFile(program, "OSX", "QuorvantiAdmin", wxString());
-    if (!program.FileExists())
+    if (CgumResCore* res = gumGetResCore())
+        res->GetResourceFile(program, "OSX", "QuorvantiAdmin", wxString());
+    if (!program.IsOk() || !program.FileExists()) {
+        SetWhy(why, program.IsOk()
+                        ? wxString::Format(_("The program that installs the file, %s, is missing."),
+                                           program.GetFullPath())
+                        : _("The program that installs the file is missing."));
         return false;
+    }
 
     // An argument vector, not a command line: folder names may hold quotes.
     const std::string programPath = program.GetFullPath().utf8_string();
     const std::string sourcePath = source.utf8_string();
     const std::string destinationPath = destination.utf8_string();
     const char* const argv[] = {programPath.c_str(), sourcePath.c_str(), destinationPath.c_str(), nullptr};
-    wxExecute(argv, wxEXEC_SYNC);
+    // Its error output (a refused password, say) is kept for the message
+    // rather than lost on a terminal the user never sees.
+    wxProcess process;
+    process.Redirect();
+    const long code = wxExecute(argv, wxEXEC_SYNC, &process);
+    const wxString errors = ErrorText(process);
 
     CzxStopWatch watch;
     for (;;) {
         std::filesystem::file_time_type now;
         if (ModificationTime(destination, now) && (!existed || now != before))
             return true;
-        if (watch.TimeInMicro() > 2999999)
+        if (watch.TimeInMicro() > 2999999) {
+            if (!errors.empty())
+                SetWhy(why, errors);
+            else if (code != 0)
+                SetWhy(why, wxString::Format(_("The program that installs the file, %s, ended with code %ld."),
+                                             program.GetFullPath(), code));
+            else
+                SetWhy(why, wxString::Format(_("The program that installs the file, %s, changed nothing."),
+                                             program.GetFullPath()));
             return false;
+        }
         wxMilliSleep(200);
     }
 }

@@ -57,6 +57,18 @@ wxString UserSettingsPath()
     return wxFileName(CgumResCore::GetUserAppSupportDir(), "Settings", "txt").GetFullPath();
 }
 
+// Beside the user's own copy, the whole record for an administrator to copy to
+// the all-users folder: the user's own copy cannot carry the two choices only
+// that folder may make.
+wxString ForAllUsersPath()
+{
+    wxFileName file(UserSettingsPath());
+    file.AppendDir("AllUsers");
+    return file.GetFullPath();
+}
+
+wxString CheckedText(bool ticked) { return ticked ? _("ticked") : _("unticked"); }
+
 wxString UserOptionsPath()
 {
     if (CgumResCore* res = gumGetResCore()) {
@@ -163,15 +175,18 @@ bool CappOptions::SaveUserOptions(const CappOptionsFile& record, bool report)
     return ok;
 }
 
-bool CappOptions::InstallAdminSettings(const CappOptionsFile& record, bool report)
+bool CappOptions::InstallAdminSettings(const CappOptionsFile& record, bool report, wxString* why)
 {
     const wxString allUsers = SettingsPath();
     bool ok = record.Write(allUsers);
     if (!ok) {
         const wxString userCopy = UserSettingsPath();
-        if (!record.Write(userCopy))
+        if (!record.Write(userCopy)) {
+            if (why)
+                *why = wxString::Format(_("%s could not be written."), userCopy);
             return false;
-        ok = gumRunAdminHelper(userCopy, allUsers);
+        }
+        ok = gumRunAdminHelper(userCopy, allUsers, why);
         wxLogNull quiet;
         wxRemoveFile(userCopy);
     }
@@ -183,17 +198,33 @@ bool CappOptions::InstallAdminSettings(const CappOptionsFile& record, bool repor
 }
 
 bool CappOptions::SaveAdminSettingsCopy(const CappOptionsFile& record, bool report,
-                                        const CappFileAccess& userCopyWas)
+                                        const CappFileAccess& userCopyWas, const wxString& whyNotInstalled)
 {
-    const wxString userCopy = UserSettingsPath();
-    const bool ok = record.Write(userCopy, userCopyWas);
+    // The user's own copy keeps the two choices of the settings in force; the
+    // file to install carries them as chosen.
+    CappOptionsFile own = record;
+    own.ManagerMode = m_settings.ManagerMode;
+    own.UserSave = m_settings.UserSave;
+    const wxString forAllUsers = ForAllUsersPath();
+    const bool ok = record.Write(forAllUsers) && own.Write(UserSettingsPath(), userCopyWas);
     if (ok && report) {
         const wxString nl = zxNewLine();
-        zxInfoBox(_("To set the default options for all users of this computer, run Quorvanti as an "
-                    "Administrator.") +
-                  nl + _("An Administrator's Settings file has been saved to:") + nl + userCopy + nl +
-                  _("To set the default options for all users of a computer, copy this file to:") + nl +
-                  SettingsPath());
+        wxString text = _("To set the default options for all users of this computer, run Quorvanti as an "
+                          "Administrator.");
+        if (!whyNotInstalled.empty())
+            text += nl + _("They could not be installed for all users:") + " " + whyNotInstalled;
+        text += nl + _("An Administrator's Settings file has been saved to:") + nl + forAllUsers + nl +
+                _("To set the default options for all users of a computer, copy this file to:") + nl +
+                SettingsPath();
+        if (record.ManagerMode != own.ManagerMode || record.UserSave != own.UserSave) {
+            text += nl + _("Until it is copied there, only the settings for all users can change these "
+                           "choices, and they stay as they were:");
+            if (record.ManagerMode != own.ManagerMode)
+                text += nl + _("Manager mode") + ": " + CheckedText(own.ManagerMode);
+            if (record.UserSave != own.UserSave)
+                text += nl + _("Allow users to save options") + ": " + CheckedText(own.UserSave);
+        }
+        zxInfoBox(text);
     }
     return ok;
 }
@@ -206,14 +237,15 @@ void CappOptions::SaveAdminSettings(CappOptionsFile record, bool report)
     // The installation removes the user's copy; one written again keeps its
     // access, a private one staying private.
     const CappFileAccess userCopyWas = CappFileAccess::Of(UserSettingsPath());
-    if (InstallAdminSettings(record, report)) {
+    wxString whyNotInstalled;
+    if (InstallAdminSettings(record, report, &whyNotInstalled)) {
         m_settings = record;
     } else {
+        if (!SaveAdminSettingsCopy(record, report, userCopyWas, whyNotInstalled))
+            zxMessageBox(_("Could not save the Administrator's Settings file."));
         // A file that reached no other user cannot change these two.
         record.ManagerMode = m_settings.ManagerMode;
         record.UserSave = m_settings.UserSave;
-        if (!SaveAdminSettingsCopy(record, report, userCopyWas))
-            zxMessageBox(_("Could not save the Administrator's Settings file."));
         m_settings = record;
     }
     SetCurrent(m_settings);

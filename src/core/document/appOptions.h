@@ -118,10 +118,15 @@ public:
 
     bool Load(bool report);
     bool SaveUserOptions(const CappOptionsFile& record, bool report);
-    bool InstallAdminSettings(const CappOptionsFile& record, bool report);
-    // The user's copy, when new, takes userCopyWas's access.
+    // On failure why, when given, receives the reason for the user.
+    bool InstallAdminSettings(const CappOptionsFile& record, bool report, wxString* why = nullptr);
+    // Saves the whole record for an administrator to install, and the user's
+    // own copy without the two choices only the all-users file may make; the
+    // user's copy, when new, takes userCopyWas's access. The message tells
+    // whyNotInstalled, when known.
     bool SaveAdminSettingsCopy(const CappOptionsFile& record, bool report,
-                               const CappFileAccess& userCopyWas = CappFileAccess());
+                               const CappFileAccess& userCopyWas = CappFileAccess(),
+                               const wxString& whyNotInstalled = wxString());
     void SaveAdminSettings(CappOptionsFile record, bool report);
     void Set(const CappOptionsFile& record, bool save);
     // letLoggerGo: the logger search no longer tries the link the connected

@@ -18,20 +18,80 @@
 #include "files/gumFile.h"
 #include "document/docDoc.h"
 
+#include <filesystem>
+#include <gtk/gtk.h>
 #include <mutex>
 #include <new>
+#include <system_error>
 #include <vector>
 #include <memory>
 #include <string>
 #include <wx/file.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
+#include <wx/gtk/print.h>
 #include <wx/log.h>
 #include <wx/printdlg.h>
 #include <wx/stdpaths.h>
 #include <wx/utils.h>
 
 namespace {
+
+// Keeps the errors the toolkit logs while it prints, so that a failed print
+// says why in one message of its own rather than a log window beside it.
+class CprintErrors : public wxLog
+{
+public:
+    CprintErrors() : m_previous(wxLog::SetActiveTarget(this)) {}
+    ~CprintErrors() override { wxLog::SetActiveTarget(m_previous); }
+    CprintErrors(const CprintErrors&) = delete;
+    CprintErrors& operator=(const CprintErrors&) = delete;
+
+    wxString m_text;
+
+protected:
+    void DoLogRecord(wxLogLevel level, const wxString& message, const wxLogRecordInfo& info) override
+    {
+        if (level <= wxLOG_Error) {
+            if (!m_text.empty())
+                m_text += "\n";
+            m_text += message;
+        } else if (m_previous) {
+            m_previous->LogRecord(level, message, info);
+        }
+    }
+
+private:
+    wxLog* m_previous;
+};
+
+// The local file a print to a file writes, from the print's settings; empty
+// for a printer.
+std::filesystem::path PrintFile(wxPrintData& data)
+{
+    auto* native = dynamic_cast<wxGtkPrintNativeData*>(data.GetNativeData());
+    GtkPrintSettings* settings = native ? native->GetPrintConfig() : nullptr;
+    const gchar* uri = settings ? gtk_print_settings_get(settings, GTK_PRINT_SETTINGS_OUTPUT_URI) : nullptr;
+    gchar* name = uri ? g_filename_from_uri(uri, nullptr, nullptr) : nullptr;
+    if (!name)
+        return std::filesystem::path();
+    std::filesystem::path path(name);
+    g_free(name);
+    return path;
+}
+
+// A failed print to a file leaves what it wrote there, an empty or cut-off
+// page: a file the print changed goes. One it never reached stays.
+void RemoveFailedPrintFile(wxPrintData& data, std::filesystem::file_time_type started)
+{
+    const std::filesystem::path path = PrintFile(data);
+    std::error_code error;
+    if (path.empty() || !std::filesystem::is_regular_file(path, error))
+        return;
+    const auto changed = std::filesystem::last_write_time(path, error);
+    if (!error && changed >= started)
+        std::filesystem::remove(path, error);
+}
 
 std::mutex g_hookMutex;
 gumBrowserLauncher g_launcher;
@@ -533,10 +593,22 @@ void CgumDocManager::OnPrint(wxCommandEvent& event)
     wxPrintDialogData data(*m_printData);
     wxPrinter printer(&data);
     SetOnePage(printer.GetPrintDialogData());
-    if (printer.Print(wxGetApp().m_frame, printout.get(), true))
+    const auto started = std::filesystem::file_time_type::clock::now();
+    wxString why;
+    bool printed = false;
+    {
+        CprintErrors errors;
+        printed = printer.Print(wxGetApp().m_frame, printout.get(), true);
+        why = errors.m_text;
+    }
+    if (printed) {
         *m_printData = printer.GetPrintDialogData().GetPrintData();
-    else if (wxPrinter::GetLastError() == wxPRINTER_ERROR)
-        zxMessageBox(_("There was a problem printing.\nPerhaps your current printer is not set correctly?"));
+    } else if (wxPrinter::GetLastError() == wxPRINTER_ERROR) {
+        RemoveFailedPrintFile(printer.GetPrintDialogData().GetPrintData(), started);
+        // The toolkit's reason, where it gave one, is the whole message.
+        zxMessageBox(!why.empty() ? why
+                                  : _("There was a problem printing.\nPerhaps your current printer is not set correctly?"));
+    }
 }
 
 void CgumDocManager::OnPreview(wxCommandEvent& event)

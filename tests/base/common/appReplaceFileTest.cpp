@@ -225,8 +225,6 @@ protected:
     std::string m_root;
 };
 
-} // namespace
-
 // The new data reach the disk before the rename, which reaches the disk after:
 // at the file's flush the old file is still in place, at the folder's flush
 // the new one is.
@@ -883,3 +881,5 @@ TEST_F(ReplaceFile, ASaveInPlaceLooksJustBeforeItWritesAndLeavesNoTail)
         EXPECT_EQ(FilesIn(m_root), 1u) << c.name;
     }
 }
+
+} // namespace

@@ -25,8 +25,6 @@ protected:
     CgumResCore m_res;
 };
 
-} // namespace
-
 TEST_F(AdminHelper, CopiesThroughTheHelper)
 {
     InstallHelper("cp \"$1\" \"$2\"\n");
@@ -55,9 +53,34 @@ TEST_F(AdminHelper, PathsWithQuotesAndSpacesReachTheHelperWhole)
 
 TEST_F(AdminHelper, FailsWhenHelperMissingOrNothingChanges)
 {
-    EXPECT_FALSE(gumRunAdminHelper(m_root + "/a", m_root + "/b"));
+    wxString why;
+    EXPECT_FALSE(gumRunAdminHelper(m_root + "/a", m_root + "/b", &why));
+    EXPECT_NE(why.find("is missing"), wxNOT_FOUND) << why;
+    EXPECT_NE(why.find("QuorvantiAdmin"), wxNOT_FOUND) << why;
     InstallHelper("exit 0\n");
-    EXPECT_FALSE(gumRunAdminHelper(m_root + "/a", m_root + "/b"));
+    EXPECT_FALSE(gumRunAdminHelper(m_root + "/a", m_root + "/b", &why));
+    EXPECT_NE(why.find("changed nothing"), wxNOT_FOUND) << why;
+}
+
+// Why the helper refused reaches the caller, not only the terminal.
+TEST_F(AdminHelper, TellsWhyTheHelperRefused)
+{
+    const struct
+    {
+        const char* script;
+        const char* why;
+    } cases[] = {
+        {"echo 'Error executing command as another user: Not authorized' >&2\n"
+         "echo 'This incident has been reported.' >&2\nexit 127\n",
+         "Error executing command as another user: Not authorized This incident has been reported."},
+        {"exit 126\n", "ended with code 126"},
+    };
+    for (const auto& c : cases) {
+        InstallHelper(c.script);
+        wxString why;
+        EXPECT_FALSE(gumRunAdminHelper(m_root + "/a", m_root + "/b", &why)) << c.script;
+        EXPECT_NE(why.find(c.why), wxNOT_FOUND) << why;
+    }
 }
 
 TEST(AdminHelperScript, ShippedScriptCopiesAsRoot)
@@ -69,3 +92,5 @@ TEST(AdminHelperScript, ShippedScriptCopiesAsRoot)
     EXPECT_TRUE(gumRunAdminHelper(dir + "/in.txt", dir + "/deep/out.txt"));
     EXPECT_EQ(qvtest::ReadFile(dir + "/deep/out.txt"), "x=1\n");
 }
+
+} // namespace

@@ -26,8 +26,6 @@ protected:
     qvtest::CtestBoxes m_boxes;
 };
 
-} // namespace
-
 TEST_F(StringTable, ReadsEachKindOfLine)
 {
     ASSERT_TRUE(Load("' a comment\n"
@@ -159,3 +157,5 @@ TEST_F(StringTable, WorksheetsAndTemplatesFallBackToTheAllUsersApplicationFolder
     m_res.GetTemplatesFolder(folder);
     EXPECT_EQ(folder.GetPath(), wxString(qvtest::TempHome() + "/etc-xdg/Quorvanti/Quorvanti Templates"));
 }
+
+} // namespace

@@ -107,8 +107,6 @@ protected:
     int m_mockOut = -1;
 };
 
-} // namespace
-
 TEST_F(Bluez, ScanFindsTheLoggerAndRemembersIt)
 {
     EXPECT_EQ(m_central.GetStateText(), "Bluetooth is powered on");
@@ -178,3 +176,5 @@ TEST(BluezIdentifiers, AddressesAndIdentifiersConvertBothWays)
     }
     EXPECT_EQ(CzxBluezBtle::AddressOfIdentifier("5A1E0001-7C3E-4A1D-9E85-3D6B20C4F9A1"), "");
 }
+
+} // namespace

@@ -73,8 +73,6 @@ protected:
     std::deque<std::function<void()>> m_queue;
 };
 
-} // namespace
-
 TEST_F(Central, RememberedLoggersStayPairedAndOnlyUuidsAreTaken)
 {
     const std::string path = qvtest::MakeTempDir("btle") + "/Bluetooth.txt";
@@ -270,3 +268,5 @@ TEST_F(Central, RememberedAndSelectedLoggersAcrossRuns)
     m_manager.LoadUserDefaults();
     EXPECT_EQ(m_manager.GetLoggerCount(), 0);
 }
+
+} // namespace

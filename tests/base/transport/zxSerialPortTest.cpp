@@ -537,8 +537,9 @@ TEST(SerialPortLocks, AHolderIsNamedByItsProgramAndUser)
     ASSERT_EQ(::pipe(ready), 0);
     uid_t user = ::geteuid();
     gid_t group = ::getegid();
-    if (user == 0)
+    if (user == 0) {
         ASSERT_TRUE(qvtest::Nobody(user, group));
+    }
     const pid_t holder = ::fork();
     ASSERT_GE(holder, 0);
     if (holder == 0) {

@@ -33,8 +33,6 @@ protected:
     CdocCalc m_calc;
 };
 
-} // namespace
-
 TEST_F(CalcKeys, KeyRulesAfterEachKindOfToken)
 {
     // Every key after a given formula: whether its Can operation answers
@@ -199,3 +197,5 @@ TEST_F(CalcKeys, ResetAndClear)
     EXPECT_TRUE(m_calc.m_field.IsEmpty());
     EXPECT_EQ(m_calc.m_value, DOC_NO_VALUE);
 }
+
+} // namespace

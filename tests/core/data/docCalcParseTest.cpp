@@ -35,8 +35,6 @@ protected:
     std::vector<CdocField*> m_channels; // A = 3, B = -2, C no value, D = 0
 };
 
-} // namespace
-
 TEST_F(CalcParse, Values)
 {
     const float nv = DOC_NO_VALUE;
@@ -196,3 +194,5 @@ TEST_F(CalcParse, ChannelsGoneOrWithoutDocument)
     calc.m_doc = nullptr;
     EXPECT_EQ(calc.Evaluate(), DOC_NO_VALUE);
 }
+
+} // namespace

@@ -236,8 +236,6 @@ protected:
     std::vector<CdocField*> m_channels;
 };
 
-} // namespace
-
 TEST_F(CalcProperty, EngineAgreesWithDoublePrecision)
 {
     std::mt19937 random(20240611);
@@ -284,3 +282,5 @@ TEST_F(CalcProperty, EngineAgreesWithDoublePrecision)
     EXPECT_GT(noValue, 400);
     EXPECT_LT(unsure, 200);
 }
+
+} // namespace

@@ -72,8 +72,6 @@ protected:
     std::vector<CdocField*> m_channels;
 };
 
-} // namespace
-
 TEST_F(Calcs, RecurrencesAreTheSameRecalculatedAndLogged)
 {
     CdocField& a = AddManual({1.0f, 2.5f, -3.0f, 4.0f, 0.25f});
@@ -388,3 +386,5 @@ TEST_F(Calcs, TwentyFormulaChannelsComeAndGo)
     Data().Clear();
     EXPECT_EQ(Set().m_count, 0);
 }
+
+} // namespace

@@ -47,8 +47,6 @@ protected:
     }
 };
 
-} // namespace
-
 // Sensors take their input's colour (standard) or the next free colour of
 // the high-contrast list; a channel of no input keeps clear of the loggers'
 // input colours only while the document is ready.
@@ -197,3 +195,5 @@ TEST_F(Colours, LoggerInputColours)
             EXPECT_NE(docPaletteColour(list[i]), kBlack);
     }
 }
+
+} // namespace

@@ -54,8 +54,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(DataFields, ReadingAndTimeChannelsComeFirst)
 {
     AddSensor(0);
@@ -351,3 +349,5 @@ TEST_F(DataFields, Removals)
     Data().RemoveAllFields();
     EXPECT_EQ(m_owner.TableMessages(), (Messages{{2007, 0, 3}}));
 }
+
+} // namespace

@@ -35,8 +35,6 @@ protected:
     static CdocFieldKey KeyOf(const CdocField& field) { return CdocFieldKey(field.m_key, -1, nullptr); }
 };
 
-} // namespace
-
 // The gauges, digits and meters show a channel's current value: after a
 // rescale of a stopped run it is the newest sample, as the table shows it.
 TEST_F(Rescale, TheCurrentValueFollowsTheSamples)
@@ -74,3 +72,5 @@ TEST_F(Rescale, TheCurrentValueFollowsTheSamples)
         EXPECT_EQ(c.field->m_current, c.field->m_samples[last]) << c.operation;
     }
 }
+
+} // namespace

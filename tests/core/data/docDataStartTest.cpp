@@ -19,8 +19,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(StartTexts, TimeAndDateTexts)
 {
     EXPECT_EQ(docFormatTime(93005), "09:30:05");
@@ -160,3 +158,5 @@ TEST_F(StartTexts, StartNowOnlyBeforeTheFirstReading)
     EXPECT_EQ(Data().m_startDate, start.GetYear() * 10000 + (int(start.GetMonth()) + 1) * 100 + start.GetDay());
     EXPECT_EQ(Data().m_startTime, start.GetHour() * 10000 + start.GetMinute() * 100 + start.GetSecond());
 }
+
+} // namespace

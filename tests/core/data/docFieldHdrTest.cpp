@@ -21,8 +21,6 @@ protected:
     CdocFieldHdr m_field;
 };
 
-} // namespace
-
 TEST_F(FieldHdr, NewDefinitionIsEmpty)
 {
     const CdocFieldHdr& f = m_field;
@@ -351,3 +349,5 @@ TEST(UnitNotation, PlainFormsBecomeDisplayForms)
     for (const Case& c : cases)
         EXPECT_EQ(docNormaliseUnit(c.plain), wxString(c.display)) << c.plain;
 }
+
+} // namespace

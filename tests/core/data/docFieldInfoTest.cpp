@@ -128,8 +128,6 @@ TEST_F(FieldInfo, MeanAndDeviationAsFromTwoPasses)
     }
 }
 
-} // namespace
-
 // A deviation is a spread, not a reading: a sensor's range does not bound
 // it. Temperatures in kelvin showed "Standard deviation: < 253.15".
 TEST_F(FieldInfo, ADeviationIsNotMarkedByTheSensorsRange)
@@ -154,3 +152,5 @@ TEST_F(FieldInfo, ADeviationIsNotMarkedByTheSensorsRange)
         EXPECT_NE(info.Find(c.deviation), wxNOT_FOUND) << c.name << "\n" << info;
     }
 }
+
+} // namespace

@@ -27,8 +27,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(Field, NewChannel)
 {
     CdocField f;
@@ -305,3 +303,5 @@ TEST_F(Field, CurrentText)
     f.GetCurrentText(text);
     EXPECT_TRUE(text.empty());
 }
+
+} // namespace

@@ -19,8 +19,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(FieldV, KeysComeFromOneCounterAndAreNeverReused)
 {
     const int first = docPeekFieldKey();
@@ -176,3 +174,5 @@ TEST_F(FieldV, Searches)
     CdocFieldV emptyV;
     EXPECT_EQ(emptyV.GetLetterNumber(&At(0)), 0);
 }
+
+} // namespace

@@ -1,8 +1,10 @@
 // Test label: threads
+#include "common/gumResCore.h"
 #include "document/appOptions.h"
 #include "support/testBoxes.h"
 #include "support/testEnvironment.h"
 #include "support/testOrdinaryUser.h"
+#include "transport/zxMessageBox.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -35,6 +37,7 @@ protected:
         m_allUsers = m_dir + "/all/Quorvanti/Settings.txt";
         m_userSettings = m_dir + "/user/Quorvanti/Settings.txt";
         m_userOptions = m_dir + "/user/Quorvanti/Options.txt";
+        m_forAllUsers = m_dir + "/user/Quorvanti/AllUsers/Settings.txt";
     }
 
     void TearDown() override
@@ -49,6 +52,7 @@ protected:
     std::string m_allUsers;
     std::string m_userSettings;
     std::string m_userOptions;
+    std::string m_forAllUsers;
     qvtest::CtestBoxes m_boxes;
 };
 
@@ -72,8 +76,6 @@ CappOptionsFile ReadText(const std::string& dir, const std::string& text)
     EXPECT_TRUE(record.Read(path));
     return record;
 }
-
-} // namespace
 
 TEST_F(OptionsFiles, WritesExactlyFourteenLinesAndReadsThemBack)
 {
@@ -608,7 +610,58 @@ TEST_F(OptionsFiles, AdministratorSettingsCopyWhenAllUsersFolderRefuses)
     EXPECT_NE(ReadFile(m_userSettings).find("UserLevel=1\nUserSave=0\n"), std::string::npos);
     ASSERT_EQ(m_boxes.m_calls.size(), 1u);
     EXPECT_NE(m_boxes.m_calls[0].text.find("run Quorvanti as an Administrator"), wxNOT_FOUND);
-    EXPECT_NE(m_boxes.m_calls[0].text.find(wxString(m_userSettings)), wxNOT_FOUND);
+    EXPECT_NE(m_boxes.m_calls[0].text.find(wxString(m_forAllUsers)), wxNOT_FOUND);
+}
+
+// The file the message says to copy holds every choice; the message says why
+// it was not installed and which choices stay as they were until it is.
+TEST_F(OptionsFiles, AdministratorSettingsCopyHoldsEveryChoiceAndTellsWhy)
+{
+    const char* const savedResources = std::getenv("QUORVANTI_RESOURCES_DIR");
+    const std::string resources = savedResources ? savedResources : "";
+    const std::string root = qvtest::MakeResourceTree("refusing");
+    const std::string helper = root + "/QuorvantiRes/OSX/QuorvantiAdmin";
+    WriteFile(helper, "#!/bin/sh\necho 'Error executing command as another user: Request dismissed' >&2\nexit 126\n");
+    fs::permissions(helper, fs::perms::owner_all);
+    CgumResCore res;
+    WriteFile(m_dir + "/all", "not a folder");
+
+    CappOptions options;
+    options.Load(false);
+    CappOptionsFile record = options.m_settings;
+    record.UserLevel = 2;
+    record.ManagerMode = false;
+    record.UserSave = true;
+    options.SaveAdminSettings(record, true);
+    ::setenv("QUORVANTI_RESOURCES_DIR", resources.c_str(), 1);
+
+    // This account keeps the two choices until the file is installed.
+    EXPECT_TRUE(options.m_settings.ManagerMode);
+    EXPECT_FALSE(options.m_settings.UserSave);
+    EXPECT_EQ(options.GetUserLevel(), 2);
+    EXPECT_NE(ReadFile(m_userSettings).find("UserLevel=2\nUserSave=0\n"), std::string::npos);
+    EXPECT_NE(ReadFile(m_userSettings).find("ManagerMode=1\n"), std::string::npos);
+    const std::string full = ReadFile(m_forAllUsers);
+    EXPECT_NE(full.find("UserLevel=2\nUserSave=1\n"), std::string::npos) << full;
+    EXPECT_NE(full.find("ManagerMode=0\n"), std::string::npos) << full;
+
+    ASSERT_EQ(m_boxes.m_calls.size(), 1u);
+    const wxString text = m_boxes.m_calls[0].text;
+    EXPECT_NE(text.find("Request dismissed"), wxNOT_FOUND) << text;
+    EXPECT_NE(text.find(wxString(m_forAllUsers) + zxNewLine()), wxNOT_FOUND) << text;
+    EXPECT_NE(text.find(wxString(m_allUsers)), wxNOT_FOUND) << text;
+    EXPECT_NE(text.find("Manager mode: ticked"), wxNOT_FOUND) << text;
+    EXPECT_NE(text.find("Allow users to save options: unticked"), wxNOT_FOUND) << text;
+
+    // The administrator copies it as told: every user now starts with both choices.
+    fs::remove(m_dir + "/all");
+    fs::create_directories(m_dir + "/all/Quorvanti");
+    fs::copy_file(m_forAllUsers, m_allUsers);
+    CappOptions next;
+    next.Load(false);
+    EXPECT_FALSE(next.m_settings.ManagerMode);
+    EXPECT_TRUE(next.m_settings.UserSave);
+    EXPECT_EQ(next.GetUserLevel(), 2);
 }
 
 // The settings and options saves keep the user's file as it was: private,
@@ -681,3 +734,5 @@ TEST_F(OptionsFiles, SavesKeepTheModeAndTheGroup)
     EXPECT_FALSE(fs::exists(root + "/all/Quorvanti/Settings.txt"));
     fs::remove_all(root);
 }
+
+} // namespace

@@ -32,8 +32,6 @@ protected:
     CdocField* m_y = nullptr;
 };
 
-} // namespace
-
 // The click's fractions become values of the two channels' displayed
 // scales; the x channel is the graph's at the moment of the click.
 TEST_F(Annotations, PlacingTurnsFractionsIntoChannelValues)
@@ -130,3 +128,5 @@ TEST_F(Annotations, DeleteLastAndAll)
     EXPECT_EQ(m_owner.Count(HINT_GRAPH_STYLE), 2);
     EXPECT_EQ(m_owner.m_modified, 2);
 }
+
+} // namespace

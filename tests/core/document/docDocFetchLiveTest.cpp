@@ -17,8 +17,6 @@ class LiveFetch : public qvtest::CtestLiveDoc<CnamedDocOwner>
 {
 };
 
-} // namespace
-
 TEST_F(LiveFetch, ListsAndFetchesTheSimulatedFile)
 {
     CxutBoxRequest request;
@@ -59,3 +57,5 @@ TEST_F(LiveFetch, ListsAndFetchesTheSimulatedFile)
     EXPECT_TRUE(m_doc.m_title.StartsWith("Readings fetched from the simulated logger."));
     EXPECT_TRUE(m_doc.m_unsavedData);
 }
+
+} // namespace

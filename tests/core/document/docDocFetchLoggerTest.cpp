@@ -61,9 +61,9 @@ protected:
     qvtest::CtestDocOwner m_owner;
 };
 
-} // namespace
-
 TEST_F(LoggerFetch, StoredFileBecomesTheDocument)
 {
     qvtest::FetchAndCheckStoredFile(m_doc, m_boxes.m_box);
 }
+
+} // namespace

@@ -103,8 +103,6 @@ protected:
     std::vector<int> m_posted;
 };
 
-} // namespace
-
 TEST_F(FetchRun, StartPreparesTheStoreAndAsksForTheFile)
 {
     EXPECT_EQ(m_doc.m_state, DOC_STATE_FETCHING);
@@ -335,3 +333,5 @@ TEST_F(FetchRun, StoreTakesAtMostItsRecords)
     EXPECT_EQ(m_doc.m_data.m_logNext, DOC_MAX_SAMPLES);
     EXPECT_EQ(Sensor(0)->m_samples[DOC_MAX_SAMPLES - 1], float(DOC_MAX_SAMPLES - 1));
 }
+
+} // namespace

@@ -69,8 +69,6 @@ protected:
     CdocField* m_temp = nullptr;
 };
 
-} // namespace
-
 TEST_F(DocInfo, NewDocument)
 {
     wxString text = "before\n";
@@ -270,3 +268,5 @@ TEST_F(DocInfo, SmallSpreadsAndDurationsShowTheirFigures)
         EXPECT_TRUE(InOrder(text, c.lines)) << c.what;
     }
 }
+
+} // namespace

@@ -39,8 +39,6 @@ protected:
     int Count(int hint) const { return m_owner.Count(hint); }
 };
 
-} // namespace
-
 // The pacing's injectable clock: each call comes `step` ms after the last; of
 // ten calls, as many work as the ratio of real to nominal time allows.
 TEST_F(DocumentRun, TickPacingFollowsTheRealTime)
@@ -693,8 +691,6 @@ TEST_F(DocumentRun, AStoppedSnapshotShowsItsLastStoredRow)
     expectRow(*back, "opened again");
 }
 
-namespace {
-
 struct HeldPresses
 {
     const char* name;
@@ -715,8 +711,6 @@ class DocumentPresses : public DocumentRun, public testing::WithParamInterface<H
 constexpr int kStart = DOC_PRESS_START;
 constexpr int kStop = DOC_PRESS_STOP;
 constexpr int kStore = DOC_PRESS_STORE;
-
-} // namespace
 
 // Pressed while a snapshot run waits for its first reading, Store, Stop and
 // Start are taken in order once it comes: each Store stores that reading, not
@@ -772,8 +766,6 @@ TEST_F(DocumentRun, AStartHeldBehindAStopBeginsTheNextRun)
     EXPECT_TRUE(m_boxesShown.m_calls.empty());
 }
 
-namespace {
-
 // Presses Store and Stop while a replacing start asks whether the readings
 // may go, then answers.
 class PressingOwner : public qvtest::CtestDocOwner
@@ -793,8 +785,6 @@ public:
     bool m_goOn = true;
     bool m_longWait = false;
 };
-
-} // namespace
 
 // What is pressed while a start is under way is held for it: taken once its
 // run has its first reading, or, where the start does not go ahead, named as
@@ -879,3 +869,5 @@ TEST_F(DocumentRun, ABrokenLinkBeforeTheFirstReadingLetsTheHeldPressesGo)
     EXPECT_EQ(m_doc.m_data.m_logNext, 0);
     EXPECT_TRUE(m_boxesShown.m_calls.empty());
 }
+
+} // namespace

@@ -76,8 +76,6 @@ protected:
     DiscardOwner m_owner;
 };
 
-} // namespace
-
 TEST_F(Document, NewDocument)
 {
     m_options.m_colourTheme = 1;
@@ -396,3 +394,5 @@ TEST_F(Document, OnNewMakesTheDocumentReadyAndConnects)
     EXPECT_EQ(boxes.GetState(), BOXES_STATE_CONNECT);
     EXPECT_EQ(boxes.m_box.GetActivity(), ACTIVITY_SNAPSHOT);
 }
+
+} // namespace

@@ -63,8 +63,6 @@ protected:
     std::map<char, CdocField*> m_byLetter;
 };
 
-} // namespace
-
 TEST_F(GraphSettings, AxisRules)
 {
     enum Rule
@@ -320,3 +318,5 @@ TEST_F(GraphSettings, ScalesForNewSamples)
     m_doc.m_activity = ACTIVITY_AUTOLOG;
     EXPECT_FALSE(Graph().AdjustScalesForSample(-1));
 }
+
+} // namespace

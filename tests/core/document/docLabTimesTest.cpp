@@ -133,8 +133,6 @@ std::string Rows(const std::string& file)
     return header == std::string::npos ? file : file.substr(file.find('\n', header + 1));
 }
 
-} // namespace
-
 TEST_P(LabTimes, EveryReadingsTimeAsItWasTaken)
 {
     const TimesCase& c = GetParam();
@@ -208,8 +206,6 @@ INSTANTIATE_TEST_SUITE_P(
                     TimesCase{"AutoLog halved to 1.6 s, in minutes", AUTOLOG_RUN, 1.6, 625, 1357, 2},
                     TimesCase{"AutoLog after 15 h, in hours", AUTOLOG_RUN, 102.4, 538, 1354, 2}),
     [](const testing::TestParamInfo<TimesCase>& info) { return std::to_string(info.index); });
-
-namespace {
 
 class LabTimeColumn : public qvtest::CtestRunDoc
 {
@@ -319,8 +315,6 @@ protected:
     }
 };
 
-} // namespace
-
 // A run's own time converted to other units through the command the Unit
 // Conversions dialog gives its choice to, and back.
 TEST_P(ConvertedTimes, EachConversionKeepsEveryReadingsExactTime)
@@ -391,3 +385,5 @@ TEST_F(LabTimeColumn, AnIrregularTimeColumnHasEachValueConverted)
     for (int r = 0; r < 5; ++r)
         EXPECT_EQ(time->m_samples[r], float(std::lround(times[r] * 1000.0))) << "row " << r;
 }
+
+} // namespace

@@ -145,8 +145,6 @@ protected:
     std::unique_ptr<qvtest::CtestLogger> m_logger;
 };
 
-} // namespace
-
 TEST_P(Links, TheLoggerIsFoundAndItsReadingsReachTheDocument)
 {
     CdocFieldKey key;
@@ -175,8 +173,6 @@ TEST_P(Links, TheLoggerIsFoundAndItsReadingsReachTheDocument)
 
 INSTANTIATE_TEST_SUITE_P(Table, Links, testing::ValuesIn(kLinks),
                          [](const testing::TestParamInfo<LinkRow>& info) { return info.param.name; });
-
-namespace {
 
 // The newer logger with the older firmware, whose readings the host polls.
 std::unique_ptr<qvtest::CtestLogger> PolledCommand()
@@ -228,8 +224,6 @@ protected:
     std::atomic<int64_t> m_answered{-1};
     std::atomic<int64_t> m_unanswered{-1};
 };
-
-} // namespace
 
 // The run keeps the readings the logger gave and ends there: no row for a
 // time on the grid after the logger's last answer, however long the driver
@@ -287,8 +281,6 @@ TEST_P(LinkLost, StoredRowsEndAtTheLastAnswer)
 INSTANTIATE_TEST_SUITE_P(Polled, LinkLost, testing::ValuesIn(kPolled),
                          [](const testing::TestParamInfo<LinkRow>& info) { return info.param.name; });
 
-namespace {
-
 // The newer logger's streams, on each link, at periods where the logger's
 // readings come one to a row and five to a row.
 const LinkRow kStreamed[] = {
@@ -300,8 +292,6 @@ const LinkRow kStreamed[] = {
 class StreamStart : public Links
 {
 };
-
-} // namespace
 
 // The logger's first readings reach the host some milliseconds after the run
 // began; the run begins with the first of them, and no row stands for a time
@@ -342,3 +332,5 @@ TEST_P(StreamStart, FirstRowIsTheLoggersFirstReading)
 
 INSTANTIATE_TEST_SUITE_P(Streamed, StreamStart, testing::ValuesIn(kStreamed),
                          [](const testing::TestParamInfo<LinkRow>& info) { return info.param.name; });
+
+} // namespace

@@ -82,8 +82,6 @@ protected:
     std::shared_ptr<CemuXLoggerUSB> m_emu = std::make_shared<CemuXLoggerUSB>(0x0010);
 };
 
-} // namespace
-
 // The simulated logger's sensors take their inputs' colours, or the
 // high-contrast list's first colours; the time channels are black.
 TEST_F(LiveRun, ChannelsTakeTheLoggersColours)
@@ -463,3 +461,5 @@ TEST_F(LiveRun, AReplacingRunEndsAtItsLastRowWithAReadingOrATypedValue)
         }
     }
 }
+
+} // namespace

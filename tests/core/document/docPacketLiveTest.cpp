@@ -28,8 +28,6 @@ protected:
     std::shared_ptr<CemuPktUSBDevice> m_second = CemuPktUSBDevice::Packet(qvtest::OneSlotBlock());
 };
 
-} // namespace
-
 // Each device is given a colour family, which it shows; the channel of its
 // sensor is drawn in the same family: 5 (palette 52 to 55) for the first
 // device, 6 (56 to 59) for the second.
@@ -42,3 +40,5 @@ TEST_F(PacketLive, ChannelsTakeTheColoursOfTheirDevices)
     EXPECT_EQ(first.m_field->m_colour, docPaletteColour(52));
     EXPECT_EQ(second.m_field->m_colour, docPaletteColour(56));
 }
+
+} // namespace

@@ -625,8 +625,6 @@ private:
     std::vector<std::thread> m_threads;
 };
 
-} // namespace
-
 TEST_P(Schedule, InvariantsHoldAfterEveryStep)
 {
     const double seconds = ScheduleSeconds();
@@ -656,3 +654,5 @@ TEST_P(Schedule, InvariantsHoldAfterEveryStep)
 
 INSTANTIATE_TEST_SUITE_P(Loggers, Schedule, testing::ValuesIn(kLoggers),
                          [](const testing::TestParamInfo<CscheduleCase>& info) { return info.param.name; });
+
+} // namespace

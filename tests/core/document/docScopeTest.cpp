@@ -78,8 +78,6 @@ class ScopeFile : public Scope, public testing::WithParamInterface<std::tuple<in
 {
 };
 
-} // namespace
-
 TEST_F(Scope, DefaultGainHoldsTheRangeInEightDivisions)
 {
     const struct
@@ -512,3 +510,5 @@ TEST_F(Scope, AnOverlayWithoutRoomKeepsTheStoredTrace)
     EXPECT_DOUBLE_EQ(data.m_interval, interval);
     EXPECT_EQ(data.m_records, 101);
 }
+
+} // namespace

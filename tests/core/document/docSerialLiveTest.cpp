@@ -75,8 +75,6 @@ bool Sent(const std::vector<uint8_t>& received, const std::vector<uint8_t>& byte
     return std::search(received.begin(), received.end(), bytes.begin(), bytes.end()) != received.end();
 }
 
-} // namespace
-
 // A period shorter than the logger's resolution streams 5-byte frames.
 TEST_F(SerialLive, ShortPeriodRunStreamsIntoTheDocument)
 {
@@ -113,8 +111,6 @@ TEST_F(SerialLive, StoredFileIsListedAndFetched)
     ASSERT_TRUE(m_doc.m_data.m_fields.GetSensor(key, 0));
     EXPECT_LT(key.m_field->m_samples[0], key.m_field->m_samples[2]);
 }
-
-namespace {
 
 // As a pupil: the program started by an ordinary user, on its own threads,
 // the start page shown, then Start. What the start page says of the devices
@@ -160,8 +156,6 @@ std::string StartAsThisUser()
     boxes.StopThreads();
     return text;
 }
-
-} // namespace
 
 // A pupil's account may not open the logger's serial port, as Debian gives
 // its ports to root and the group dialout: the start page and a Start say
@@ -219,3 +213,5 @@ TEST(SerialRefused, TheStartPageAndAStartSayWhichPortWhyAndWhatToAsk)
     ::unlink(port.c_str());
     ::rmdir(folder.c_str());
 }
+
+} // namespace

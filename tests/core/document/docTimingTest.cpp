@@ -63,8 +63,6 @@ protected:
     float Stored(CdocField* field, int row) { return field ? field->m_samples[row] : -1.0f; }
 };
 
-} // namespace
-
 TEST_F(TimingRun, SpeedOnATwoBarCard)
 {
     Start(MEASUREMENT_SPEED, 2);
@@ -445,8 +443,6 @@ TEST_F(TimingRun, ReplacingAfterTheDiscardQuestion)
     EXPECT_EQ(m_doc.m_state, DOC_STATE_RUNNING);
 }
 
-namespace {
-
 // A lab timing case: the gate events a logger with that tick rate reports,
 // then the ticks since the last of them at the next tick; the text shown is
 // the stored row's when the events complete a measurement, else the running
@@ -470,8 +466,6 @@ void PrintTo(const LabTiming& c, std::ostream* os)
 class LabTimingRun : public TimingRun, public testing::WithParamInterface<LabTiming>
 {
 };
-
-} // namespace
 
 TEST_P(LabTimingRun, ShowsTheExactTimeAtItsPlaces)
 {
@@ -512,3 +506,5 @@ INSTANTIATE_TEST_SUITE_P(
         LabTiming{"1/3 us logger, 1500 s into a measurement", MEASUREMENT_TIME_DIFFERENCE, 3000000.0,
                   {{100, 1}}, 4500000000ull, 2 * 4500000000ull}),
     [](const testing::TestParamInfo<LabTiming>& info) { return std::to_string(info.index); });
+
+} // namespace

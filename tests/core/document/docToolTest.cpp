@@ -57,8 +57,6 @@ protected:
     CdocField* m_speed = nullptr;
 };
 
-} // namespace
-
 // The first cursor at 6.2 s and half height, the second at 3.1 s and a
 // quarter: each type's read-out of a y channel and of the x channel.
 TEST_F(Tool, ReadoutsOfEachType)
@@ -528,3 +526,5 @@ TEST_F(Tool, CursorDateAndTime)
     EXPECT_TRUE(T().GetCursorDateTime(date, time));
     EXPECT_EQ(time, "kept");
 }
+
+} // namespace

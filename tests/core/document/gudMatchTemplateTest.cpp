@@ -157,8 +157,6 @@ protected:
 constexpr int U = -1; // unpaired
 constexpr bool K = true, k = false;
 
-} // namespace
-
 // The three passes: the same sensor on the same input or moved, the same
 // kind of sensor in another range, and a sensor of another kind or none.
 TEST_F(Match, PassesPairStoredSocketsWithConnectedInputs)
@@ -461,3 +459,5 @@ TEST_F(MatchWithLogger, EverythingMatchedStartsWithoutAsking)
     EXPECT_EQ(ChannelNamed("Water")->m_socket, 1);
     m_doc.StopRun();
 }
+
+} // namespace

@@ -68,8 +68,6 @@ protected:
 const double kFixed[20] = {3600, 1800, 600, 300, 120, 60,   30,    10,    5,     2,
                            1,    0.5,  0.2, 0.1, 0.05, 0.02, 0.01, 0.005, 0.002, 0.001};
 
-} // namespace
-
 TEST_F(Setup, NewSetUpIsAPeriodicThousandReadingsAtATenthOfASecond)
 {
     const CxhwSetup s;
@@ -649,8 +647,6 @@ TEST_F(Setup, PeriodAndDurationInEveryStyle)
     }
 }
 
-namespace {
-
 const char* kTempSensor = "%%SENSOR 1,Temp,'C,110,-20,1\n"
                           "%%SENSOR 255,Unknown,%,100,0,1\n";
 
@@ -677,8 +673,6 @@ protected:
     CxhwSetup m_setup;
     CxhwSenCalib m_temp;
 };
-
-} // namespace
 
 TEST_F(SetupTrigger, WithoutATriggerSensorThereIsNoChoice)
 {
@@ -770,3 +764,5 @@ TEST_F(SetupTrigger, ScalesOfTimingAndTriggerlessRunsNeedNoChange)
     m_doc.m_boxInfo.m_sensors[0] = CxhwSensor();
     EXPECT_FALSE(m_setup.CheckSensorScales(m_doc, false, true));
 }
+
+} // namespace

@@ -75,8 +75,6 @@ std::string ReadingBack(float x, int decimals)
     }
 }
 
-} // namespace
-
 // Each value in a channel of each places setting, all in one document: every
 // row cell is what the plain value formatter ("%0.*f" at the places the
 // channel shows) gives where that reads back as the value, else the fewest
@@ -297,3 +295,5 @@ TEST_F(SavedBytes, FilesWrittenAtOneDecimalMoreOpenAsBefore)
     EXPECT_EQ(LastLines(WriteToMemory(before, DOC_FORMAT_OWN), "\r\n", 6),
               LastLines(qvtest::ReadFile(kept + "own.qvd"), "\r\n", 6));
 }
+
+} // namespace

@@ -49,8 +49,6 @@ protected:
     CappOptions m_options;
 };
 
-} // namespace
-
 TEST_F(FileExport, TextFormatsHaveTheirTitlesSeparatorsAndLineEnds)
 {
     CdocDoc doc;
@@ -429,3 +427,5 @@ TEST_F(FileExport, UnitNotations)
     EXPECT_EQ(docNormaliseUnit("us"), wxString::FromUTF8("µs"));
     EXPECT_EQ(docNormaliseUnit("W/m2"), wxString::FromUTF8("W/m²"));
 }
+
+} // namespace

@@ -100,8 +100,6 @@ protected:
 
 };
 
-} // namespace
-
 // Opened again, the running sum recalculates to the values it had: at the
 // formula dialog's OK, also after another channel was deleted, and when its
 // initial value is set again. Its formula names the channel's own letter.
@@ -228,3 +226,5 @@ TEST_F(FormulaFile, WhileRunningAFormulaFollowsTheReadings)
     EXPECT_EQ(twice->m_current, 2.0f * input->m_current);
     EXPECT_NE(twice->m_current, twice->m_samples[0]);
 }
+
+} // namespace

@@ -144,8 +144,6 @@ protected:
     CappOptions m_options;
 };
 
-} // namespace
-
 // Written, read and written again, the file is the same byte for byte, and
 // the document read holds what was saved.
 TEST_F(FileState, OwnFileAndTemplateRoundTripToTheSameBytes)
@@ -443,3 +441,5 @@ TEST_F(FileState, SensorIdentsMustBeInTheDatabase)
     EXPECT_EQ(doc.m_boxInfo.m_sensors[1].m_idCode, known);
     EXPECT_EQ(doc.m_boxInfo.m_sensors[2].m_idCode, 0);
 }
+
+} // namespace

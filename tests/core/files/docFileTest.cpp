@@ -101,8 +101,6 @@ protected:
     CappOptions m_options;
 };
 
-} // namespace
-
 TEST_F(DataFile, OwnFileRoundTrip)
 {
     CdocDoc doc;
@@ -535,3 +533,5 @@ TEST_F(DataFile, RowCellsReadAsTheNumberReaderGivesThem)
         std::setlocale(LC_ALL, old.c_str());
     }
 }
+
+} // namespace

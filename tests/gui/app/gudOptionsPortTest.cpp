@@ -107,8 +107,6 @@ protected:
     }
 };
 
-} // namespace
-
 // OK applies the link for this run of the program, Save keeps it too: either
 // way the logger on the port left is let go and the chosen one is found, and
 // the run that follows records its readings.
@@ -184,8 +182,6 @@ TEST_F(OptionsPort, PortZeroIsShownAsNone)
     EXPECT_EQ(m_app->m_options.GetCurrentCopy().PortSerial, 2);
 }
 
-namespace {
-
 struct MidRunCase
 {
     const char* what;
@@ -208,8 +204,6 @@ void UntickBluetoothSmart(CgudOptions& dialog)
 class OptionsMidRun : public OptionsPort, public testing::WithParamInterface<MidRunCase>
 {
 };
-
-} // namespace
 
 // Options applied during a run on the logger of port 1: a change that still
 // searches port 1 keeps the run and its logger; one that does not asks first,
@@ -296,3 +290,5 @@ INSTANTIATE_TEST_SUITE_P(
                     MidRunCase{"OtherSerialPortSavedNo", [](CgudOptions& d) { ChooseItem(d, 1); },
                                ID_OPTIONS_SAVE, wxID_NO, true, false}),
     [](const testing::TestParamInfo<MidRunCase>& info) { return std::string(info.param.what); });
+
+} // namespace

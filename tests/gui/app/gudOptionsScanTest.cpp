@@ -100,8 +100,6 @@ protected:
 
 };
 
-} // namespace
-
 TEST_F(OptionsScan, ScanListsTheLastFoundFirstAndTheOptionsTakeThePick)
 {
     CxhwBoxes& boxes = *m_app->m_boxes;
@@ -359,8 +357,6 @@ TEST_F(OptionsScan, CancelledFolderChooserKeepsTheDataFolder)
     EXPECT_EQ(m_app->m_options.GetCurrentCopy().FileFolder, chosen);
 }
 
-namespace {
-
 const wxString kSim1Id = "5A1E0001-7C3E-4A1D-9E85-3D6B20C4F9A1";
 
 // The user's list of remembered loggers, written before the program starts:
@@ -382,8 +378,6 @@ protected:
 
     std::string m_file;
 };
-
-} // namespace
 
 // The remembered logger in range is listed, and the scan that rewrites the list
 // keeps them all, in UTF-8; Cancel leaves it so.
@@ -419,3 +413,5 @@ TEST_F(RememberedScan, AListWithAnIso88591NameIsReadWholeAndWrittenBackWhole)
     ASSERT_TRUE(again.Load());
     EXPECT_EQ(again.GetNames(), (std::vector<wxString>{"Lab logger", cafe, pupils, kSim1, kSim2}));
 }
+
+} // namespace

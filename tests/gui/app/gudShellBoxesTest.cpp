@@ -48,8 +48,6 @@ protected:
 
 };
 
-} // namespace
-
 TEST_F(ShellBoxes, InformationIsRefusedBelowItsLevel)
 {
     m_app->m_options.SetUserLevel(2);
@@ -154,3 +152,5 @@ TEST_F(ShellBoxes, TechnicalSupportOpensTheMakersSite)
     ASSERT_EQ(launched.size(), 1u);
     EXPECT_EQ(launched[0], gumGetMakerAddress());
 }
+
+} // namespace

@@ -37,8 +37,6 @@ protected:
     CgumApp* m_app = nullptr;
 };
 
-} // namespace
-
 TEST_F(RunningApp, StartsMaximisedWithEmptyDocumentAndExitsCleanly)
 {
     CgumFrame* frame = m_app->m_frame;
@@ -184,3 +182,5 @@ TEST(AppStart, UnknownLanguageIsReportedWithoutABox)
     qvtest::HandlePending();
     EXPECT_TRUE(boxes.m_calls.empty());
 }
+
+} // namespace

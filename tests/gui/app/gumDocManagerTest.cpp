@@ -129,8 +129,6 @@ protected:
     std::vector<wxString> m_saveNames;
 };
 
-} // namespace
-
 TEST_F(DocManager, ImportBecomesANeverSavedOwnDataFile)
 {
     const std::string path = File("pendulum.obd");
@@ -533,3 +531,5 @@ TEST_F(DocManager, AnImportReadsItsRowsAsTheirNumbersOrNamesTheLine)
         }
     }
 }
+
+} // namespace

@@ -75,8 +75,6 @@ protected:
     bool m_quit = false;
 };
 
-} // namespace
-
 TEST_F(RfcommApp, TheLoggerConnectsRunsAndTheProgramQuits)
 {
     CdocFieldKey key;
@@ -130,3 +128,5 @@ TEST_F(RfcommApp, TheBluetoothLEScanPausesTheLinkedLogger)
     EXPECT_EQ(boxes.GetState(), BOXES_STATE_CONNECT);
     EXPECT_TRUE(qvtest::PumpUntil([&] { return m_logger.Opens() > opens; }));
 }
+
+} // namespace

@@ -109,8 +109,6 @@ std::vector<std::string> DescribeBar(wxMenuBar* bar)
     return menus;
 }
 
-} // namespace
-
 // After a screen capture the display stops showing later repaints of this
 // process, so each test below takes one screenshot, at its end.
 TEST_F(Frame, StartPageWithNoDocument)
@@ -566,3 +564,5 @@ TEST_F(Frame, PushButtonAndToolBarSwitchWithoutDocument)
     Command(ID_EVT_BUTTON_LONG); // held with no document: quit
     EXPECT_TRUE(qvtest::PumpUntil([&] { return m_app->m_frame == nullptr; }));
 }
+
+} // namespace

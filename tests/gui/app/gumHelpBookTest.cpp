@@ -105,8 +105,6 @@ std::string PageOf(wxHtmlWindow* window)
     return wxFileName(opened.AfterLast(':').AfterLast('/')).GetFullName().ToStdString();
 }
 
-} // namespace
-
 TEST(HelpBook, HoldsEveryPageTheProgramAsksForAndItsLinksHold)
 {
     const std::map<std::string, std::string> book = ReadBook();
@@ -153,8 +151,6 @@ TEST(HelpBook, HoldsEveryPageTheProgramAsksForAndItsLinksHold)
         EXPECT_TRUE(contents.count(page) == 1 || linkedFromContents(page)) << page;
 }
 
-namespace {
-
 class Help : public qvtest::CappTest
 {
 protected:
@@ -181,8 +177,6 @@ protected:
     }
 
 };
-
-} // namespace
 
 TEST_F(Help, ContentsOpensTheBookAndBelowItsLevelTheIntroduction)
 {
@@ -444,3 +438,5 @@ TEST_F(Help, F1InADialogOpensItsOwnPage)
     key.SetEventObject(m_frame->m_content);
     EXPECT_EQ(m_app->FilterEvent(key), -1);
 }
+
+} // namespace

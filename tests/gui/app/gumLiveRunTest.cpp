@@ -375,8 +375,6 @@ protected:
     int m_zooms = 0;
 };
 
-} // namespace
-
 TEST_F(LiveApp, RunsOfEachActivityFromTheLoggingMenu)
 {
     // AutoLog, the activity of a new document, through the real tick.
@@ -1180,3 +1178,5 @@ TEST_F(LiveApp, AFileBringsBackOnlyTheViewsTheLevelOffers)
         EXPECT_TRUE(docIsNoValue(SavedManualSample(path, 2)));
     }
 }
+
+} // namespace

@@ -41,8 +41,6 @@ wxSize SizeOf(const wxBitmap& bitmap)
     return bitmap.IsOk() ? bitmap.GetSize() : wxSize(0, 0);
 }
 
-} // namespace
-
 TEST_F(Pictures, EveryPictureAtItsSize)
 {
     CgumRes res;
@@ -170,3 +168,5 @@ TEST_F(Pictures, LanguageCopyOfABitmapWins)
     EXPECT_EQ(SizeOf(res.m_sideBitmaps[BMP_START].m_small), wxSize(40, 32));
     EXPECT_EQ(SizeOf(res.m_sideBitmaps[BMP_STOP].m_small), wxSize(32, 32));
 }
+
+} // namespace

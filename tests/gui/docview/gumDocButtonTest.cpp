@@ -53,8 +53,6 @@ protected:
     }
 };
 
-} // namespace
-
 // The press remembers the newest sample, the click marks that one (not the
 // newest at release), the hold stops the run and forgets a remembered mark.
 TEST_F(DocButton, MarksTheSampleOfThePressAndStopsOnHold)
@@ -241,3 +239,5 @@ TEST_F(DocButton, ChannelMenuSwitchesTheInput)
     ASSERT_TRUE(qvtest::PumpUntil([&] { return channel() && channel()->m_fieldEnable; }));
     EXPECT_TRUE(Run().m_boxInfo.m_sensors[input].m_enable);
 }
+
+} // namespace

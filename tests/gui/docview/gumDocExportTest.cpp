@@ -49,8 +49,6 @@ protected:
     std::vector<wxString> m_asked;
 };
 
-} // namespace
-
 TEST_F(DocExport, EachExportWritesItsFormat)
 {
     const struct
@@ -205,3 +203,5 @@ TEST_F(DocExport, CopiesFollowTheUserLevel)
     ASSERT_TRUE(wxTheClipboard->GetData(data));
     EXPECT_EQ(data.GetText(), "kept");
 }
+
+} // namespace

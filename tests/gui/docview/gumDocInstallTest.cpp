@@ -112,8 +112,6 @@ protected:
     CemuSerialPty m_other;
 };
 
-} // namespace
-
 // The side bar's Stop (File > Close), Quit (Alt+X) and Start, while the image
 // is sent: each is refused with a word to wait, and the transfer goes on to
 // its end; so it does after Options > OK with another port, which the search
@@ -175,8 +173,9 @@ TEST_F(DocInstall, EndedEarlyIsToldAndTheLoaderIsOfferedItAgain)
         zxBoxPresenter recorded;
     } reader{zxSetBoxPresenter(nullptr)};
     zxSetBoxPresenter([this, recorded = reader.recorded](const CzxBoxCall& call) {
-        if (call.text == gumGetString(STR_SYSTEM_INSTALL_FAILED))
+        if (call.text == gumGetString(STR_SYSTEM_INSTALL_FAILED)) {
             EXPECT_TRUE(qvtest::PumpUntil([this] { return Run().m_boxInfo.m_info.m_bootstrapFlag; }));
+        }
         return recorded(call);
     });
     ASSERT_NO_FATAL_FAILURE(Install());
@@ -189,3 +188,5 @@ TEST_F(DocInstall, EndedEarlyIsToldAndTheLoaderIsOfferedItAgain)
     EXPECT_TRUE(Run().m_boxInfo.m_info.m_bootstrapFlag);
     EXPECT_LT(Steps(), kWords);
 }
+
+} // namespace

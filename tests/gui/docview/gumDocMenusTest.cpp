@@ -51,8 +51,6 @@ protected:
 const char kDataItemsReady[] = "Edit Details...|Unit Conversions...|Custom Scale...|Invert Values|Calibrate...|-|"
                                "Add Channel...|Calculate...|-|Delete Channel...";
 
-} // namespace
-
 // A working sensor: the input switch, then the channel items governed by
 // its calibration's dialogs (no Tare, but Calibrate for a pH-capable one).
 TEST_F(DocMenus, ChannelMenuOfAWorkingSensor)
@@ -158,3 +156,5 @@ TEST_F(DocMenus, GraphMenu)
     m_doc->ShowGraphMenu(nullptr);
     EXPECT_EQ(m_shown, 1);
 }
+
+} // namespace

@@ -134,8 +134,6 @@ bool SameBytes(const std::vector<std::vector<float>>& a, const std::vector<std::
     return true;
 }
 
-} // namespace
-
 // Stores given at once after Start, while the logger's first reading is still
 // held back (at 0, 12 and 50 ms), each store that reading once it comes, and
 // the Stop given after them waits for them; Stores given after it (at
@@ -236,8 +234,6 @@ TEST_F(SnapshotStores, BeforeTheFirstReadingEachStoresItAndAfterItEachStoresItsO
             }
 }
 
-
-
 // A stopped snapshot run opened again: Start on the side bar, then the same
 // button, Store by then, 100 ms later, as a double click would come, then F9
 // and F12 typed, all while the run waits for its first reading: the two
@@ -332,3 +328,5 @@ TEST_F(SnapshotStores, TheWaitsWindowOffersTheRunsPressesAndHoldsThem)
     Run().m_heldPresses.clear();
     Run().m_startUnderWay = false;
 }
+
+} // namespace

@@ -74,8 +74,6 @@ protected:
     std::vector<wxString> m_asked;
 };
 
-} // namespace
-
 TEST_F(FileCommands, ExportsWriteTheirFormatWithTheExtension)
 {
     struct Case
@@ -143,3 +141,5 @@ TEST_F(FileCommands, CopyTablePutsTheTableOnTheClipboard)
     }
     EXPECT_TRUE(text.StartsWith("Height\tSpeed\nunits\tunits\n0\t0\n1\t2\n")) << text;
 }
+
+} // namespace

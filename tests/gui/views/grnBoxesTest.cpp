@@ -532,8 +532,6 @@ TEST_F(BoxesRenderer, ASetUpWithoutBarsOrWithTooManyInputsStillDraws)
     EXPECT_GT(Count(image, GATE_RED, wxRect(inner.x, gy + side, inner.width, 2)), 0);
 }
 
-} // namespace
-
 // A timing channel shows its measurement's running time until the row is
 // stored; a channel without a measurement shows its current value.
 TEST_F(BoxesRenderer, TimingChannelsShowTheirRunningTime)
@@ -564,3 +562,5 @@ TEST_F(BoxesRenderer, TimingChannelsShowTheirRunningTime)
     EXPECT_EQ(lower, other.m_unit);
     timing.m_timers.DeleteAll();
 }
+
+} // namespace

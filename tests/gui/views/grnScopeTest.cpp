@@ -58,8 +58,6 @@ protected:
     CgrnScope m_scope;
 };
 
-} // namespace
-
 TEST_F(ScopeRenderer, PictureIsScaledToFitAndCentred)
 {
     const wxImage square = Picture(100, 100);
@@ -172,3 +170,5 @@ TEST_F(ScopeRenderer, IncrementalPassNeedsTheSameRectangle)
     EXPECT_FALSE(IsGreen(image, int(38 * 3.5f) + 75, y));
     EXPECT_FALSE(IsGreen(image, int(60 * 3.5f) + 75 + 2, y));
 }
+
+} // namespace

@@ -98,8 +98,6 @@ protected:
     wxFrame* m_frame = nullptr;
 };
 
-} // namespace
-
 TEST_F(ChannelPickers, BothListTheChannelsTheFlagsAdmit)
 {
     Make("RTSOEM");
@@ -413,3 +411,5 @@ TEST_F(ChannelPickers, PopUpShownOnTheScreen)
     EXPECT_FALSE(shot.empty());
     EXPECT_FALSE(menu.m_chosen);
 }
+
+} // namespace

@@ -129,8 +129,6 @@ protected:
     wxString m_choice;
 };
 
-} // namespace
-
 // An AutoLog run, a shorter one overlaid on it, then a formula channel C*9/5+32
 // of the first sensor, a manual channel with values typed into its first rows
 // only and a new empty one: every channel's current value is its value in
@@ -245,3 +243,5 @@ TEST_F(CurrentValues, AfterAShorterOverlaidRunAllComeFromItsLastRow)
     // Opened, the meters show the wait for the logger rather than boxes.
     EXPECT_EQ(shown("opened from the file", false), stopped);
 }
+
+} // namespace

@@ -151,8 +151,6 @@ protected:
     std::function<void(int code, bool relaid)> m_onHint;
 };
 
-} // namespace
-
 TEST_F(DigitsView, DuringARunOnlyTheChangedValuesAreDrawn)
 {
     StartRun(2);
@@ -362,3 +360,5 @@ TEST_F(DigitsView, AnImportShowsTheReadingsTheOwnFileShows)
         }
     }
 }
+
+} // namespace

@@ -13,6 +13,7 @@
 #include "support/dialogDriver.h"
 #include "support/simAppTest.h"
 #include "support/testEnvironment.h"
+#include "support/testOrdinaryUser.h"
 #include "support/testWait.h"
 #include "views/guvGraphPanel.h"
 #include "views/guvGraphView.h"
@@ -29,9 +30,13 @@
 #include <gtk/gtkunixprint.h>
 #include <map>
 #include <memory>
+#include <sys/mount.h>
+#include <cerrno>
+#include <cstring>
 #include <wx/dcmemory.h>
 #include <wx/gtk/print.h>
 #include <wx/image.h>
+#include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/print.h>
 #include <wx/settings.h>
@@ -945,6 +950,85 @@ TEST_F(GraphView, PrintKeepsEveryMarginUprightAndTurned)
         EXPECT_LE(ink.GetBottom() + 1, bottom + 1);
         EXPECT_GE(ink.GetBottom() + 1, bottom - 6);
     }
+}
+
+// Keeps what the toolkit logs, where a log window would wait for a click.
+class LoggedErrors : public wxLog
+{
+public:
+    LoggedErrors() : m_previous(wxLog::SetActiveTarget(this)) {}
+    ~LoggedErrors() override { wxLog::SetActiveTarget(m_previous); }
+    std::vector<wxString> m_texts;
+
+protected:
+    void DoLogTextAtLevel(wxLogLevel level, const wxString& text) override
+    {
+        if (level <= wxLOG_Warning)
+            m_texts.push_back(text);
+    }
+
+private:
+    wxLog* m_previous;
+};
+
+// File > Print to a file that cannot be written, in a folder that can only
+// be read or on a full disk: one message, with the system's reason, and no
+// file left behind; then a print to a folder that takes it still works.
+TEST_F(GraphView, PrintToAFileThatCannotBeWrittenSaysWhyOnceAndLeavesNoFile)
+{
+    QV_SKIP_UNLESS_SUPERUSER("to mount a disk that can only be read, and a full one");
+    RecordAndStop(30);
+    Settle();
+    CgumDocManager& manager = *m_app->m_docManager;
+    auto print = [&](const std::string& pdf) {
+        PrintToFile dialog(*manager.GetPrintData(), pdf);
+        wxCommandEvent event(wxEVT_MENU, wxID_PRINT);
+        event.SetEventObject(m_app->m_frame);
+        m_app->m_frame->GetEventHandler()->ProcessEvent(event);
+        return dialog.m_printed;
+    };
+    const struct
+    {
+        const char* name;
+        unsigned long flags;
+        const char* options;
+        const char* reason;
+    } cases[] = {
+        {"read-only", MS_RDONLY, "size=1m", "Read-only file system"},
+        {"full", 0, "size=4k", "No space left on device"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string disk = qvtest::MakeTempDir(std::string("printdisk-") + c.name);
+        ASSERT_EQ(::mount("tmpfs", disk.c_str(), "tmpfs", c.flags, c.options), 0) << std::strerror(errno);
+        struct Unmount
+        {
+            ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+            std::string at;
+        } unmount{disk};
+        const std::string pdf = disk + "/graph.pdf";
+        m_boxes->m_calls.clear();
+        LoggedErrors logged;
+        ASSERT_TRUE(print(pdf));
+        // The message comes once the file printer has tried to write.
+        ASSERT_TRUE(qvtest::PumpUntil([&] { return !m_boxes->m_calls.empty() || !logged.m_texts.empty(); }));
+        wxString all;
+        for (const auto& call : m_boxes->m_calls)
+            all += "box: " + call.text + "\n";
+        for (const wxString& text : logged.m_texts)
+            all += "log: " + text + "\n";
+        EXPECT_TRUE(logged.m_texts.empty()) << all;
+        ASSERT_EQ(m_boxes->m_calls.size(), 1u) << all;
+        EXPECT_NE(m_boxes->m_calls[0].text.find(c.reason), wxNOT_FOUND) << all;
+        EXPECT_EQ(m_boxes->m_calls[0].text.find("Perhaps"), wxNOT_FOUND) << all;
+        EXPECT_FALSE(std::filesystem::exists(pdf)) << std::filesystem::file_size(pdf);
+    }
+    // Printed where it can be written, the page is there and nothing is said.
+    m_boxes->m_calls.clear();
+    const std::string pdf = qvtest::MakeTempDir("printafter") + "/graph.pdf";
+    ASSERT_TRUE(print(pdf));
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return qvtest::ReadFile(pdf).find("%%EOF") != std::string::npos; }));
+    EXPECT_TRUE(m_boxes->m_calls.empty());
 }
 
 TEST_F(GraphView, PrintPreviewShowsTheGraphOnItsPage)

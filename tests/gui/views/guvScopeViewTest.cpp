@@ -35,8 +35,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(ScopeInProgram, RunTriggersDrawsAndStoresATrace)
 {
     CgumDoc* gumDoc = m_app->GetCurrentDocument();
@@ -137,3 +135,5 @@ TEST_F(ScopeInProgram, TwoStoresByKeyStoreTwoTracesOrSayWhy)
     Command(ID_STOP);
     m_app->GetCurrentDocument()->Modify(false);
 }
+
+} // namespace

@@ -116,8 +116,6 @@ protected:
     CgumApp* m_app = nullptr;
 };
 
-} // namespace
-
 // Stored: sound and light where they are now, a humidity sensor on input 4
 // (the voltage sensor's), a current sensor with no input left, the
 // temperature sensor moved to input 6.
@@ -226,8 +224,6 @@ TEST_F(MatchDialog, EnterAtOnceIsOkAndPairsWithTheLoggersAnswer)
     EXPECT_TRUE(gudMatchAllMatched(doc));
 }
 
-namespace {
-
 // OK is disabled while the document waits for the logger, as the document
 // of a file just opened does at first. A key pressed while OK waits, or once
 // it is offered again, goes where it goes with OK offered throughout: Escape
@@ -245,8 +241,6 @@ void PrintTo(const KeyWhileWaiting& c, std::ostream* out) { *out << c.name; }
 class MatchDialogWhileWaiting : public MatchDialog, public testing::WithParamInterface<KeyWhileWaiting>
 {
 };
-
-} // namespace
 
 TEST_P(MatchDialogWhileWaiting, CancelDeclinesAndOkWaitsForTheLogger)
 {
@@ -347,3 +341,5 @@ TEST_F(MatchDialog, StartingAnOpenedTemplateRunsTheMatch)
     EXPECT_EQ(sound->m_socket, 1);
     EXPECT_TRUE(m_boxes->m_calls.empty());
 }
+
+} // namespace

@@ -109,8 +109,6 @@ protected:
     CgudSetupWizard* m_wizard = nullptr;
 };
 
-} // namespace
-
 TEST_F(SetupWizardPages, EachUserLevelOffersItsChoices)
 {
     enum Page
@@ -605,3 +603,5 @@ TEST_F(SetupWizardPages, KeepsOneSizeOnEveryPage)
         EXPECT_GE(page->GetSize().y, page->GetMinSize().y);
     }
 }
+
+} // namespace

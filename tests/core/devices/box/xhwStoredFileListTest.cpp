@@ -56,8 +56,6 @@ protected:
     CxhwBox m_box{xhwGetFamilies()};
 };
 
-} // namespace
-
 // The simulated logger keeps files in slots 0, 1 and 3 and lists them by letter.
 TEST_F(StoredFileList, SimulatedLoggerListsItsSlotsByLetter)
 {
@@ -108,3 +106,5 @@ TEST_F(StoredFileList, StopsWhenTheBoxLeavesOrTheRequestChanges)
     m_box.SetRequest(request);
     EXPECT_TRUE(zxBoxIsFetchStopped(m_box));
 }
+
+} // namespace

@@ -37,8 +37,6 @@ protected:
     CxutFetch m_fetch;
 };
 
-} // namespace
-
 // Loggers give years of two or four digits; a clock never set gives a date
 // before 2004, which clears the time as well.
 TEST(FetchFileDate, TwoAndFourDigitYears)
@@ -159,3 +157,5 @@ TEST_F(Mailbox, HeaderIsTakenOnce)
     EXPECT_EQ(m_fetch.GetHeaderState(), 0);
     EXPECT_EQ(m_fetch.GetProgress(), 57);
 }
+
+} // namespace

@@ -65,8 +65,6 @@ protected:
     CxhwBoxes m_boxes;
 };
 
-} // namespace
-
 TEST_F(KestilonBoot, RestartsTheLoggerInItsBootLoaderAndLetsTheDeviceGo)
 {
     Connect(true);
@@ -164,3 +162,5 @@ TEST_F(KestilonBoot, ALoggerWhoseBootLoaderNeverComesIsReportedLost)
     EXPECT_FALSE(xhwKestilonInstallSystem(Box()));
     EXPECT_EQ(Box().m_install.m_result, SYSTEM_RESULT_NO_ANSWER);
 }
+
+} // namespace

@@ -77,8 +77,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(CalibChoiceTest, ListsFollowTheSensorAndTheLogger)
 {
     const struct
@@ -318,8 +316,6 @@ TEST_F(CalibChoiceTest, RateChecksOfClassicSensors)
     EXPECT_FALSE(Sensor(99, 13).SuitsRate(logger, false));
 }
 
-namespace {
-
 // One sub-channel: range 1 in the first bank only (can time), range 2 in
 // both banks (can trigger and scope), range 3 in the second bank (scope).
 SmartBlock ThreeRanges()
@@ -334,8 +330,6 @@ SmartBlock ThreeRanges()
     b.strings = {u"Slow", u"C", u"Fast", u"Scope"};
     return b;
 }
-
-} // namespace
 
 TEST_F(CalibChoiceTest, SmartSensorsOfferTheirRanges)
 {
@@ -449,3 +443,5 @@ TEST_F(CalibChoiceTest, TriggerInputAndCalibrationCheckTakeChoices)
     EXPECT_TRUE(info.CheckCalibrations(onlyFirst, true, 0));
     EXPECT_TRUE(onlyFirst);
 }
+
+} // namespace

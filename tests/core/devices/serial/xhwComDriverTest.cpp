@@ -211,8 +211,6 @@ protected:
     CtimedLink m_link{GetParam()};
 };
 
-} // namespace
-
 // What the logger answers late never becomes part of a later reply: it goes
 // before the next request, and a reply found with a byte behind it is no
 // reply.
@@ -238,3 +236,5 @@ TEST_P(ComExchange, EveryReadingIsItsOwnRequestsReply)
 
 INSTANTIATE_TEST_SUITE_P(Table, ComExchange, testing::ValuesIn(kRows),
                          [](const testing::TestParamInfo<Row>& info) { return info.param.name; });
+
+} // namespace

@@ -55,8 +55,6 @@ protected:
     CxhwBoxes m_boxes;
 };
 
-} // namespace
-
 TEST_F(ComDriverUsb, LoggerIsFoundOpenedAndIdentified)
 {
     m_host.Add(m_logger);
@@ -172,3 +170,5 @@ TEST_F(ComDriverUsb, AnUnansweredSearchNeverPublishesTheLoggerWithoutItsSensors)
     EXPECT_EQ(info.m_info.m_hardware, BOX_TYPE_NONE) << "the logger is gone";
     m_boxes.StopThreads();
 }
+
+} // namespace

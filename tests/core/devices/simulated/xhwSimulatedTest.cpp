@@ -51,8 +51,6 @@ struct Range
 const Range kRanges[6] = {{6768, 58768}, {7000, 57000}, {20000, 60000},
                           {2300, 24200}, {0, 0},       {0, 0}};
 
-} // namespace
-
 TEST_F(SimulatedLogger, OpensWithoutADeviceAndPublishesItsIdentity)
 {
     Connect(1);
@@ -261,3 +259,5 @@ TEST_F(SimulatedLogger, ScopeWithoutAnInputDoesNotStart)
         m_box.SetSensorEnable(i, false);
     EXPECT_FALSE(m_box.StartScope());
 }
+
+} // namespace
