@@ -150,8 +150,14 @@ bool gudFinishTransferToWindow(wxWizardPage* page)
         const wxString refusal = wizard.StartRefusal();
         wxSizer* row = start->GetContainingSizer();
         wxSizerItem* text = row ? row->GetItem(size_t(0)) : nullptr;
-        if (text && text->GetWindow())
-            text->GetWindow()->SetLabel(refusal.empty() ? _("Select Start to begin logging.") : refusal);
+        if (auto* label = text ? wxDynamicCast(text->GetWindow(), wxStaticText) : nullptr) {
+            label->SetLabel(refusal.empty() ? _("Select Start to begin logging.") : refusal);
+            // A refused device's lines are long: they wrap to the first
+            // line's width, and the page grows down, not out of the screen.
+            const wxString first = label->GetLabel().BeforeFirst('\n');
+            if (first != label->GetLabel())
+                label->Wrap(label->GetTextExtent(first).x + label->GetCharWidth());
+        }
     }
     const bool result = page->wxWindow::TransferDataToWindow();
     gudWizardOf(page).FitPage(page);

@@ -159,6 +159,11 @@ void CgudSetupWizard::RefreshFromLogger()
         if (sensor.m_changedId || sensor.m_changedCal || sensor.m_changedEnable)
             changed = true;
     }
+    // A port or device refused, or no longer, changes why Start is greyed.
+    if (m_doc->m_refusedText != m_refusedText) {
+        m_refusedText = m_doc->m_refusedText;
+        changed = true;
+    }
     if (changed)
         if (wxWizardPage* page = GetCurrentPage())
             page->TransferDataToWindow();
@@ -179,8 +184,13 @@ wxString CgudSetupWizard::StartRefusal() const
     if (!m_doc)
         return wxString();
     if (!m_setup.IsLogTypeSupported(*m_doc)) {
-        if (m_doc->m_boxInfo.m_info.m_hardware == BOX_TYPE_NONE)
-            return _("No logger found. Connect a logger to begin logging.");
+        if (m_doc->m_boxInfo.m_info.m_hardware == BOX_TYPE_NONE) {
+            // The logger may be there on a port this user may not open: the
+            // same words as a Start's, which to ask the administrator for.
+            const wxString refused = m_doc->m_refusedText;
+            return _("No logger found. Connect a logger to begin logging.")
+                   + (refused.empty() ? wxString() : zxNewLine() + refused);
+        }
         return _("The selected options will not work with the current sensor configuration");
     }
     if (!m_doc->CanStartFromSetup())

@@ -74,6 +74,8 @@ public:
     CdocDoc* m_doc = nullptr;
     // The document's logger description as last seen: only to notice change.
     CxutBoxPublicInfo m_boxInfo;
+    // The document's devices this user may not open, as last seen.
+    wxString m_refusedText;
     bool m_start = false;
     wxTimer m_timer;
 

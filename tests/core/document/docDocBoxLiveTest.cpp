@@ -137,8 +137,6 @@ protected:
     }
 };
 
-} // namespace
-
 // With no firmware file nothing is offered; Reload says where the file is
 // missing, asks nothing and sends the logger nothing: it goes on running.
 TEST_F(NewerUsbLogger, NoFirmwareFileNoOfferAndReloadLeavesTheLoggerRunning)
@@ -204,11 +202,7 @@ TEST_F(NewerUsbLoggerWithFile, OfferedAndInstalledThroughTheBootLoader)
     EXPECT_EQ(Questions(), 1);
 }
 
-namespace {
-
 using SimulatedLoggerReload = qvtest::CtestLiveDoc<>;
-
-} // namespace
 
 // Yes to Reload with a logger whose system cannot be installed: the user is
 // told it was not, rather than nothing happening.
@@ -222,3 +216,5 @@ TEST_F(SimulatedLoggerReload, AYesThatNoInstallationFollowsIsTold)
     EXPECT_FALSE(m_doc.m_systemPrompt);
     EXPECT_EQ(m_doc.m_boxInfo.m_info.m_hardware, BOX_TYPE_SIMULATED);
 }
+
+} // namespace

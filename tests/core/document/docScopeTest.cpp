@@ -408,8 +408,9 @@ TEST_P(ScopeFile, OpenedAndStartedKeepsItsTimebase)
     ASSERT_TRUE(qvtest::ReadDocBytes(opened, bytes));
     // As the open takes the connected logger; a template is then paired.
     opened.m_boxInfo = m_doc.m_boxInfo;
-    if (format == DOC_FORMAT_TEMPLATE)
+    if (format == DOC_FORMAT_TEMPLATE) {
         ASSERT_TRUE(gudMatchTemplate(opened));
+    }
     m_boxesShown.m_calls.clear();
     ASSERT_EQ(opened.Start(), DOC_RESULT_DONE);
     EXPECT_TRUE(owner.m_asked.empty()) << owner.m_asked.front();

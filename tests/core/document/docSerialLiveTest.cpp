@@ -165,6 +165,9 @@ std::string StartAsThisUser()
 TEST(SerialRefused, TheStartPageAndAStartSayWhichPortWhyAndWhatToAsk)
 {
     QV_SKIP_UNLESS_SUPERUSER("to open the logger's port as an ordinary user");
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the thread sanitizer cannot follow the logger threads of the ordinary user's forked child";
+#endif
     uid_t uid = 0;
     gid_t gid = 0;
     ASSERT_TRUE(qvtest::Nobody(uid, gid));

@@ -1,10 +1,11 @@
 // The set-up wizard in the whole program on the simulated logger: each kind
 // of run walked from the first page to Start, and every page pictured; the
 // pages walked with the pointer on a small screen; and what the pages say
-// where Start is greyed.
+// where Start is greyed, also where a logger's device may not be opened.
 #include "app/gumDocManager.h"
 #include "app/gumFrame.h"
 #include "common/gumIds.h"
+#include "common/gumResCore.h"
 #include "docview/gumFileDialogs.h"
 #include "document/docDoc.h"
 #include "devices/identity/xhwBoxTypes.h"
@@ -13,6 +14,8 @@
 #include "support/testDisplay.h"
 #include "support/testEnvironment.h"
 #include "support/testPresses.h"
+#include "transport/zxRefusals.h"
+#include "transport/zxUSBSimDevice.h"
 #include "transport/zxUSBSimHost.h"
 #include "wizard/gudSetupDuration.h"
 #include "wizard/gudSetupPages.h"
@@ -27,6 +30,7 @@
 #include "wizard/gudSetupWizard.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -305,8 +309,6 @@ protected:
     bool m_scrolled = false;
 };
 
-} // namespace
-
 TEST_F(SetupWizardApp, PeriodicLoggingWalksToStartAndRunsAtTheChosenPeriod)
 {
     double chosen = 0.0;
@@ -495,8 +497,6 @@ INSTANTIATE_TEST_SUITE_P(Screens, SetupWizardSmallScreen,
                                          SmallScreen{800, 480, true, wxDefaultSize},
                                          SmallScreen{800, 480, true, wxSize(500, 320)}));
 
-namespace {
-
 struct StartCase
 {
     const char* what;
@@ -558,8 +558,6 @@ bool Has(const std::vector<wxString>& texts, const wxString& text)
 {
     return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
-
-} // namespace
 
 // Where Start is greyed every page says why in place of the invitation to
 // select it, and the last page does not say all is ready.
@@ -669,3 +667,91 @@ TEST_F(SetupWizardApp, TheSecondClickOfADoubleClickOnStartOpensNothing)
     qvtest::TypeKey(WXK_F12);
     EXPECT_TRUE(qvtest::PumpUntil([&] { return m_doc->m_state == DOC_STATE_STOPPED; }));
 }
+
+// No serial port, and a USB logger plugged in that the system does not let
+// this user open (no device rule).
+class SetupWizardRefusedUsb : public SetupWizardApp
+{
+protected:
+    void SetUp() override
+    {
+        m_logger->RefuseOpen(EACCES);
+        m_path = m_bus.Add(m_logger);
+        m_dir = qvtest::MakeTempDir("wizard-refused-usb");
+        ::setenv("QUORVANTI_SERIAL_PREFIX", (m_dir + "/tty").c_str(), 1);
+        qvtest::CappTest::SetUp();
+        if (!HasFatalFailure())
+            m_doc = m_app->GetCurrentDocDoc();
+    }
+
+    void TearDown() override
+    {
+        SetupWizardApp::TearDown();
+        ::unsetenv("QUORVANTI_SERIAL_PREFIX");
+    }
+
+    // The text beside the page's Start, its lines as wrapped joined by
+    // spaces.
+    static wxString BesideStart(CgudSetupWizard& wizard)
+    {
+        wxWindow* start = wizard.GetCurrentPage()->FindWindow(ID_SETUP_START);
+        wxSizer* row = start ? start->GetContainingSizer() : nullptr;
+        wxWindow* text = row ? row->GetItem(size_t(0))->GetWindow() : nullptr;
+        return text ? Joined(text->GetLabel()) : wxString();
+    }
+
+    static wxString Joined(wxString text)
+    {
+        text.Replace("\n", " ");
+        return text;
+    }
+
+    std::shared_ptr<CzxUSBSimDevice> m_logger = std::make_shared<CzxUSBSimDevice>(0x3A7C, 0x0010);
+    CzxUSBSimHost m_bus;
+    CzxUSBHostScope m_scope{m_bus};
+    wxString m_path;
+    std::string m_dir;
+};
+
+// Beside the greyed Start and on Next the wizard names the USB logger this
+// user may not open, why, and what to ask the administrator for, in the
+// words a Start uses, wrapped within the page; once the device may be opened
+// it says only that there is no logger.
+TEST_F(SetupWizardRefusedUsb, PagesNameTheRefusedDeviceAndWhatToAsk)
+{
+    ASSERT_NE(m_doc, nullptr);
+    const wxString plain = "No logger found. Connect a logger to begin logging.";
+    const wxString refused = plain + "\nThe USB logger " + m_path + " may not be opened by " + zxUserName()
+                             + ": Permission denied.\n"
+                               "Ask the administrator to install the program's device rule for USB loggers, as root:\n"
+                             + CgumResCore::GetResourcesDir() + "/install-device-rule.sh";
+    RunWizard([&](CgudSetupWizard& wizard) {
+        EXPECT_TRUE(qvtest::PumpUntil([&] { return BesideStart(wizard) == Joined(refused); }))
+            << BesideStart(wizard);
+        // Wrapped: the page is no wider than the screen and shows the text
+        // whole.
+        wxWindow* start = wizard.GetCurrentPage()->FindWindow(ID_SETUP_START);
+        wxWindow* text = start->GetContainingSizer()->GetItem(size_t(0))->GetWindow();
+        EXPECT_GT(text->GetLabel().Freq('\n'), refused.Freq('\n'));
+        EXPECT_LE(wizard.GetSize().x, wxDisplay(0u).GetClientArea().width);
+        EXPECT_LE(text->GetScreenRect().GetRight(), start->GetScreenRect().GetLeft());
+        EXPECT_FALSE(qvtest::SaveScreenshot(&wizard, "setup-wizard-refused-usb").empty());
+
+        m_boxes->m_calls.clear();
+        const wxWizardPage* page = wizard.GetCurrentPage();
+        Forward(wizard);
+        EXPECT_EQ(wizard.GetCurrentPage(), page);
+        ASSERT_EQ(m_boxes->m_calls.size(), 1u);
+        EXPECT_EQ(m_boxes->m_calls[0].text, refused);
+
+        // The device rule installed: the device opens, holding no logger.
+        m_logger->RefuseOpen(0);
+        const int opened = m_logger->GetOpenCount();
+        EXPECT_TRUE(qvtest::PumpUntil(
+            [&] { return m_logger->GetOpenCount() > opened && BesideStart(wizard) == plain; }))
+            << BesideStart(wizard);
+        wizard.EndModal(wxID_CANCEL);
+    });
+}
+
+} // namespace

@@ -93,8 +93,9 @@ protected:
         m_options.Set(options, false);
         ASSERT_TRUE(m_boxes.StartThreads());
         m_boxes.Connect();
-        if (m_waitForMonitor)
+        if (m_waitForMonitor) {
             ASSERT_TRUE(m_boxes.m_box.WaitAckState(BOX_STATE_MONITOR, kWaitSeconds));
+        }
     }
 
     void TearDown() override
