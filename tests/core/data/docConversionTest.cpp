@@ -201,11 +201,15 @@ struct BetweenCase
     // The rows kept and the reading each should read back as.
     int rows;
     std::function<double(int)> expected;
+    // The channel converted: a sensor's where a run follows.
+    int content = CONTENT_MANUAL;
 };
 
 class Between : public OpsTest, public testing::WithParamInterface<BetweenCase>
 {
 public:
+    using OpsTest::AddChannel;
+    using OpsTest::AddTime;
     using OpsTest::Data;
     using OpsTest::Fields;
     using OpsTest::KeyOf;
@@ -217,26 +221,25 @@ double Pressure(int i)
     return (101261 + i) / 1000.0;
 }
 
-// kPa to mmHg, something, mmHg to kPa, as the unit table's pair stands
-// for it.
-TEST_P(Between, AConversionBackGivesBackTheReadings)
+// kPa to mmHg, something, mmHg to kPa by the gains given.
+void ConvertThereAndBack(Between& t, const BetweenCase& c, double there, double backGain)
 {
-    const BetweenCase& c = GetParam();
+    CdocData& data = t.Data();
     std::vector<double> times, readings;
     for (int i = 0; i < 20; ++i) {
         times.push_back(i);
         readings.push_back(Pressure(i));
     }
-    Data().m_interval = 1.0;
-    AddTime(times);
-    CdocField& field = AddManual(readings, "Pressure", "kPa");
+    data.m_interval = 1.0;
+    t.AddTime(times);
+    CdocField& field = t.AddChannel(c.content, readings, "Pressure", "kPa");
     field.m_places = 3;
     field.SaveUnprocessed();
-    m_doc.m_state = DOC_STATE_STOPPED;
-    ASSERT_TRUE(Data().ConvertField(KeyOf(field), "Pressure", "mmHg", 760 / 101.325, 0.0));
-    CdocField* back = c.between(*this, field);
+    t.m_doc.m_state = DOC_STATE_STOPPED;
+    ASSERT_TRUE(data.ConvertField(Between::KeyOf(field), "Pressure", "mmHg", there, 0.0));
+    CdocField* back = c.between(t, field);
     ASSERT_NE(back, nullptr);
-    ASSERT_TRUE(Data().ConvertField(KeyOf(*back), "Pressure", "kPa", 101.325 / 760, 0.0));
+    ASSERT_TRUE(data.ConvertField(Between::KeyOf(*back), "Pressure", "kPa", backGain, 0.0));
     EXPECT_EQ(back->m_places, 3);
     EXPECT_EQ(back->m_gain, 1.0f);
     EXPECT_EQ(back->m_offset, 0.0f);
@@ -244,14 +247,52 @@ TEST_P(Between, AConversionBackGivesBackTheReadings)
     for (int i = 0; i < c.rows; ++i) {
         const wxString text = back->GetDisplayText(-1, back->m_unsmoothed[i]);
         const wxString expected = wxString::Format("%.3f", c.expected(i));
-        if (text != expected && ++moved <= 3)
-            ADD_FAILURE() << "row " << i << ": " << text << " for " << expected;
+        const bool same = back->m_unsmoothed[i] == float(c.expected(i));
+        if ((text != expected || !same) && ++moved <= 3)
+            ADD_FAILURE() << "row " << i << ": " << text << " (" << back->m_unsmoothed[i] << ") for " << expected;
     }
     EXPECT_EQ(moved, 0);
     // The saved file holds the readings as they were.
-    const std::string file = qvtest::WriteDocBytes(m_doc);
+    const std::string file = qvtest::WriteDocBytes(t.m_doc);
     EXPECT_NE(file.find("101.261"), std::string::npos);
     EXPECT_EQ(file.find("101.26076"), std::string::npos);
+}
+
+// As the exact ratios.
+TEST_P(Between, AConversionBackGivesBackTheReadings)
+{
+    ConvertThereAndBack(*this, GetParam(), 760 / 101.325, 101.325 / 760);
+}
+
+// The gain the Unit Conversions dialog passes for a line of the unit table
+// left as it shows it.
+double DialogGain(const CxhwSenConvert& line)
+{
+    return line.m_exactFactor;
+}
+
+// As a user reaches it: the shipped table's kPa and mmHg pair, shown as
+// 7.50062 and 0.133322, through the gains the dialog passes.
+TEST_P(Between, TheTablesPairGivesBackTheReadings)
+{
+    CgumResCore res;
+    ASSERT_TRUE(res.LoadStrings());
+    qvtest::CtestBoxes boxes;
+    CxhwSenFile db;
+    ASSERT_TRUE(db.Load());
+    const CxhwSenConvert* there = nullptr;
+    const CxhwSenConvert* back = nullptr;
+    for (int i = 0; i < db.m_conversionCount; ++i) {
+        const CxhwSenConvert& line = db.m_conversions[size_t(i)];
+        if (line.m_fromUnits == "kPa" && line.m_toUnits == "mmHg")
+            there = &line;
+        if (line.m_fromUnits == "mmHg" && line.m_toUnits == "kPa")
+            back = &line;
+    }
+    ASSERT_TRUE(there && back);
+    ASSERT_EQ(there->m_factor, 7.50062f);
+    ASSERT_EQ(back->m_factor, 0.133322f);
+    ConvertThereAndBack(*this, GetParam(), DialogGain(*there), DialogGain(*back));
 }
 
 const BetweenCase kBetween[] = {
@@ -305,6 +346,24 @@ const BetweenCase kBetween[] = {
          return nullptr;
      },
      20, Pressure},
+    // A second run overlaid: the first run's readings kept in a copy, the
+    // sensor's channel taking the new run's, then the copy converted back.
+    {"AnOverlayRun",
+     [](OpsTest& t, CdocField& f) -> CdocField* {
+         CdocData& data = static_cast<Between&>(t).Data();
+         const int key = f.m_key;
+         if (!data.KeepSensorData())
+             return nullptr;
+         CdocFieldKey sensor(key, -1, nullptr);
+         CdocField* second = data.m_fields.Find(sensor);
+         if (!second)
+             return nullptr;
+         for (int i = 0; i < 20; ++i)
+             second->SetSample(i, float(0.5 * i));
+         CdocFieldKey first;
+         return data.m_fields.FindContent(first, 0, CONTENT_STORED_SENSOR) ? first.m_field : nullptr;
+     },
+     20, Pressure, CONTENT_SENSOR},
 };
 
 INSTANTIATE_TEST_SUITE_P(Conversions, Between, testing::ValuesIn(kBetween),

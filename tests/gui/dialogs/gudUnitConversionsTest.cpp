@@ -359,8 +359,10 @@ TEST_F(UnitConversions, TheTablesPairIsExactAndATypedFactorIsTakenAsTyped)
     convert("mmHg", "kPa", nullptr);
     int moved = 0;
     for (int i = 0; i < kRows - 1; ++i)
-        if (shown(i) != wxString::Format("%.3f", (101261 + i) / 1000.0) && ++moved <= 3)
-            ADD_FAILURE() << "row " << i << ": " << shown(i);
+        if ((shown(i) != wxString::Format("%.3f", (101261 + i) / 1000.0) ||
+             pressure->m_samples[i] != float((101261 + i) / 1000.0)) &&
+            ++moved <= 3)
+            ADD_FAILURE() << "row " << i << ": " << shown(i) << " (" << pressure->m_samples[i] << ")";
     EXPECT_EQ(moved, 0);
     EXPECT_EQ(pressure->m_gain, 1.0f);
     const std::string file = qvtest::WriteDocBytes(Doc());
@@ -372,6 +374,11 @@ TEST_F(UnitConversions, TheTablesPairIsExactAndATypedFactorIsTakenAsTyped)
     EXPECT_EQ(shown(0), "759.4575"); // every result a decimal at 4 places
     convert("mmHg", "kPa", "0.134");
     EXPECT_EQ(shown(0), "101.767"); // 101.261 x 1.005
+    // The table's 7.50062 one way and 0.133323 typed back: the typed factor
+    // is taken, where the remembered conversion undid both.
+    convert("kPa", "mmHg", nullptr);
+    convert("mmHg", "kPa", "0.133323");
+    EXPECT_EQ(shown(0), "101.768"); // 101.261 x 1.005 x 760/101.325 x 0.133323
     EXPECT_TRUE(m_boxes.m_calls.empty());
 }
 
