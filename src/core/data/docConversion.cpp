@@ -124,15 +124,17 @@ double docConvertValue(double value, const CdocReadingMap& from, int places, con
         std::fabs((value - from.offset) / from.gain) * std::pow(10.0, from.places) < 0x1p52) {
         const double scale = std::pow(10.0, from.places);
         const double units = RoundUnits((value - from.offset) / from.gain * scale);
-        const double shown = RoundAt(value, places);
-        // The reading, or at a tie its neighbour, whose value this is.
+        // The reading, or at a tie its neighbour, whose value this is: the
+        // very float it was kept as, not one that only shows alike (a
+        // sensor's reading between the places shown is no such value).
         for (const double k : {units, units - 1.0, units + 1.0}) {
             const double reading = k / scale;
-            if (RoundAt(reading * from.gain + from.offset, places) == shown)
+            if (float(RoundAt(reading * from.gain + from.offset, places)) == float(value))
                 return RoundAt(reading * to.gain + to.offset, toPlaces);
         }
     }
-    return RoundAt(value * g + o, toPlaces);
+    // A value finer than its places (a sensor's) keeps all it holds.
+    return docIsDecimalAt(value, places) ? RoundAt(value * g + o, toPlaces) : value * g + o;
 }
 
 double docRoundDecimal(double x, int places)

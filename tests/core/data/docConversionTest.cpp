@@ -391,6 +391,20 @@ TEST_F(OpsTest, ATareOrAFactorTypedIsTakenAsTyped)
     EXPECT_EQ(typed.GetDisplayText(-1, typed.m_samples[0]), "101.262");
 }
 
+// A sensor's readings finer than the places shown keep all they hold through
+// a tare and a conversion: they were rounded to the places shown first.
+TEST_F(OpsTest, ReadingsFinerThanTheirPlacesKeepThemThroughATare)
+{
+    CdocField& field = AddManual({77.04433, 49.1783, -21.055923}, "Sound", "%");
+    field.m_places = 1;
+    ASSERT_TRUE(Data().TareField(KeyOf(field), 0.001));
+    EXPECT_FLOAT_EQ(field.m_samples[0], 77.04533f);
+    EXPECT_FLOAT_EQ(field.m_samples[1], 49.1793f);
+    EXPECT_FLOAT_EQ(field.m_samples[2], -21.054923f);
+    ASSERT_TRUE(Data().ConvertField(KeyOf(field), "Sound", "x", 10.0, 0.0));
+    EXPECT_FLOAT_EQ(field.m_samples[0], 770.4533f);
+}
+
 // A formula's results keep its readings apart: 2 - A of heights at 0.001 m,
 // A / 1000 of whole microsiemens.
 TEST_F(OpsTest, AFormulasPlacesKeepItsResultsApart)
