@@ -430,7 +430,8 @@ TEST_F(XutComTest, LoggerThatNeverStopsSendingIsDrainedWithinItsBound)
     EXPECT_GE(watch.Time(), 3000);
 
     // Identification goes on after the drain gives up, and fails on the
-    // bytes that still come in front of the status.
+    // bytes that still come: a chattered byte may pass for the status, and
+    // then the ID's reply fails.
     m_emu.ClearReceived();
     CxutBoxInfo info;
     watch.Start(0);
@@ -439,7 +440,10 @@ TEST_F(XutComTest, LoggerThatNeverStopsSendingIsDrainedWithinItsBound)
     // The emulator may still be busy with the flood in front of the request:
     // quieten the logger, then look at what reached it.
     m_emu.SetChattering(false);
-    EXPECT_EQ(Sent(1), (std::vector<uint8_t>{LOGGER_CMD_STATUS}));
+    const std::vector<uint8_t> sent = Sent(1);
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent[0], LOGGER_CMD_STATUS);
+    EXPECT_LE(sent.size(), 2u);
 }
 
 TEST_F(XutComTest, DrainThenIdentifyALoggerThatStopped)
