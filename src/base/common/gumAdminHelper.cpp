@@ -45,6 +45,25 @@ wxString ErrorText(wxProcess& process)
     return text;
 }
 
+// The helper's own codes, and the password program's, in words; its error
+// output, when it wrote any, says the rest.
+wxString FailureText(long code, const wxString& errors, const wxString& program)
+{
+    wxString text;
+    if (code == gumADMIN_NO_PASSWORD_PROGRAM)
+        return _("No program that asks for an administrator's password (pkexec) is installed on this "
+                 "computer.");
+    if (code == 126)
+        text = _("The request for an administrator's password was dismissed.");
+    else if (code == 127)
+        text = _("An administrator's password was refused or could not be asked for.");
+    if (errors.empty())
+        return text.empty() ? wxString::Format(_("The program that installs the file, %s, ended with code %ld."),
+                                               program, code)
+                            : text;
+    return text.empty() ? errors : text + " (" + errors + ")";
+}
+
 void SetWhy(wxString* why, const wxString& text)
 {
     if (why)
@@ -81,6 +100,11 @@ bool gumRunAdminHelper(const wxString& source, const wxString& destination, wxSt
     const long code = wxExecute(argv, wxEXEC_SYNC, &process);
     const wxString errors = ErrorText(process);
 
+    // A helper that failed installed nothing: no need to watch for the file.
+    if (code != 0) {
+        SetWhy(why, FailureText(code, errors, program.GetFullPath()));
+        return false;
+    }
     CzxStopWatch watch;
     for (;;) {
         std::filesystem::file_time_type now;
@@ -89,9 +113,6 @@ bool gumRunAdminHelper(const wxString& source, const wxString& destination, wxSt
         if (watch.TimeInMicro() > 2999999) {
             if (!errors.empty())
                 SetWhy(why, errors);
-            else if (code != 0)
-                SetWhy(why, wxString::Format(_("The program that installs the file, %s, ended with code %ld."),
-                                             program.GetFullPath(), code));
             else
                 SetWhy(why, wxString::Format(_("The program that installs the file, %s, changed nothing."),
                                              program.GetFullPath()));

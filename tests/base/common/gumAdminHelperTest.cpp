@@ -3,6 +3,7 @@
 #include "support/testEnvironment.h"
 #include "support/testOrdinaryUser.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -62,7 +63,7 @@ TEST_F(AdminHelper, FailsWhenHelperMissingOrNothingChanges)
     EXPECT_NE(why.find("changed nothing"), wxNOT_FOUND) << why;
 }
 
-// Why the helper refused reaches the caller, not only the terminal.
+// Why the helper refused reaches the caller in words, not only the terminal.
 TEST_F(AdminHelper, TellsWhyTheHelperRefused)
 {
     const struct
@@ -72,8 +73,12 @@ TEST_F(AdminHelper, TellsWhyTheHelperRefused)
     } cases[] = {
         {"echo 'Error executing command as another user: Not authorized' >&2\n"
          "echo 'This incident has been reported.' >&2\nexit 127\n",
-         "Error executing command as another user: Not authorized This incident has been reported."},
-        {"exit 126\n", "ended with code 126"},
+         "An administrator's password was refused or could not be asked for. (Error executing command as "
+         "another user: Not authorized This incident has been reported.)"},
+        {"exit 126\n", "The request for an administrator's password was dismissed."},
+        {"exit 3\n", "No program that asks for an administrator's password (pkexec) is installed on this computer."},
+        {"echo 'install: cannot create regular file' >&2\nexit 1\n", "install: cannot create regular file"},
+        {"exit 5\n", "ended with code 5"},
     };
     for (const auto& c : cases) {
         InstallHelper(c.script);
@@ -81,6 +86,29 @@ TEST_F(AdminHelper, TellsWhyTheHelperRefused)
         EXPECT_FALSE(gumRunAdminHelper(m_root + "/a", m_root + "/b", &why)) << c.script;
         EXPECT_NE(why.find(c.why), wxNOT_FOUND) << why;
     }
+}
+
+// Without pkexec the shipped helper lets the program say so plainly, rather
+// than pass on the shell's "exec: pkexec: not found".
+TEST(AdminHelperScript, ShippedScriptWithoutPkexecIsToldInWords)
+{
+    CgumResCore res;
+    // Where the ordinary user may look: the tests' own folder is private.
+    char pattern[] = "/tmp/quorvanti-no-pkexec-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string bin = pattern;
+    std::filesystem::create_symlink("/usr/bin/id", bin + "/id");
+    std::filesystem::permissions(bin, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                                          std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                                          std::filesystem::perms::others_exec);
+    const std::string why = qvtest::AsOrdinaryUser([&] {
+        ::setenv("PATH", bin.c_str(), 1);
+        wxString text;
+        const bool copied = gumRunAdminHelper("/nonexistent/in.txt", "/nonexistent/out.txt", &text);
+        return std::string(copied ? "copied" : "") + text.utf8_string();
+    });
+    std::filesystem::remove_all(bin);
+    EXPECT_EQ(why, "No program that asks for an administrator's password (pkexec) is installed on this computer.");
 }
 
 TEST(AdminHelperScript, ShippedScriptCopiesAsRoot)
