@@ -135,21 +135,24 @@ void CbarBase::OnToolClick(wxCommandEvent& event)
     CgumClickGuard& guard = wxGetApp().m_clickGuard;
     const bool second =
         m_rebuiltSinceClick && event.GetId() != ID_STORE && guard.IsSecondInPlace(this, position, time);
-    guard.NoteClick(this, position, time, ToolOnScreen(position));
+    guard.NoteClick(this, position, time, barToolOnScreen(*this, position));
     m_rebuiltSinceClick = false;
     if (!second)
         event.Skip();
 }
 
-wxRect CbarBase::ToolOnScreen(int position) const
+wxRect barToolOnScreen(const wxToolBar& bar, int position)
 {
-    GtkToolbar* toolbar = FindGtkToolbar(static_cast<GtkWidget*>(GetHandle()));
+    GtkToolbar* toolbar = FindGtkToolbar(static_cast<GtkWidget*>(bar.GetHandle()));
     GtkToolItem* item = toolbar && position >= 0 ? gtk_toolbar_get_nth_item(toolbar, position) : nullptr;
     GdkWindow* window = item ? gtk_widget_get_window(GTK_WIDGET(item)) : nullptr;
     if (!window)
         return wxRect();
     GtkAllocation area;
     gtk_widget_get_allocation(GTK_WIDGET(item), &area);
+    // The toolkit's size before its first layout.
+    if (area.width <= 1 || area.height <= 1)
+        return wxRect();
     int x = 0;
     int y = 0;
     gdk_window_get_origin(window, &x, &y);

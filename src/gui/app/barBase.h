@@ -51,8 +51,6 @@ private:
     // another window in the tool's place (a channel's box where the
     // activity bar was).
     void OnToolClick(wxCommandEvent& event);
-    // Where the tool at the position is on the screen; empty when not laid out.
-    wxRect ToolOnScreen(int position) const;
 
     bool m_rebuiltSinceClick = false;
 };
@@ -60,6 +58,10 @@ private:
 // The picture of a tool, or an empty square of the bar's size when it could
 // not be loaded: the toolkit refuses a tool without a picture.
 wxBitmap barToolPicture(const wxBitmap& picture, const wxSize& size);
+
+// Where the tool at the position of a bar is on the screen; empty when not
+// laid out.
+wxRect barToolOnScreen(const wxToolBar& bar, int position);
 
 // The current document's State, 1 (ready) without a document: what the bars
 // are built for.

@@ -2,6 +2,7 @@
 // each holds by user level, document state and icon size, how they rebuild,
 // and screenshots of them.
 #include "app/barActivity.h"
+#include "app/barBase.h"
 #include "app/barHelp.h"
 #include "app/barSide.h"
 #include "app/barTool.h"
@@ -20,7 +21,6 @@
 #include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
-#include <gtk/gtk.h>
 #include <memory>
 #include <vector>
 #include <wx/settings.h>
@@ -302,42 +302,10 @@ TEST_F(Bars, SideBarOffersTheNextStep)
 
 using qvtest::ScopedDoubleClickTime;
 
-// The toolkit's tool bar at or inside the widget; none without one.
-GtkToolbar* FindGtkToolbar(GtkWidget* widget)
-{
-    if (!widget)
-        return nullptr;
-    if (GTK_IS_TOOLBAR(widget))
-        return GTK_TOOLBAR(widget);
-    if (!GTK_IS_CONTAINER(widget))
-        return nullptr;
-    GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
-    GtkToolbar* found = nullptr;
-    for (GList* child = children; child && !found; child = child->next)
-        found = FindGtkToolbar(GTK_WIDGET(child->data));
-    g_list_free(children);
-    return found;
-}
-
 // Where a tool of the bar is on the screen; empty when not laid out.
 wxRect ToolOnScreen(wxToolBar* bar, int id)
 {
-    GtkToolbar* toolbar = FindGtkToolbar(static_cast<GtkWidget*>(bar->GetHandle()));
-    const int pos = bar->GetToolPos(id);
-    if (!toolbar || pos < 0)
-        return wxRect();
-    GtkToolItem* item = gtk_toolbar_get_nth_item(toolbar, pos);
-    GdkWindow* window = item ? gtk_widget_get_window(GTK_WIDGET(item)) : nullptr;
-    if (!window)
-        return wxRect();
-    GtkAllocation area;
-    gtk_widget_get_allocation(GTK_WIDGET(item), &area);
-    if (area.width <= 1 || area.height <= 1)
-        return wxRect();
-    int x = 0;
-    int y = 0;
-    gdk_window_get_origin(window, &x, &y);
-    return wxRect(x + area.x, y + area.y, area.width, area.height);
+    return barToolOnScreen(*bar, bar->GetToolPos(id));
 }
 
 // A double click on Stop: the first click stops the run; the second lands on

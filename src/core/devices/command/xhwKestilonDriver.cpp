@@ -264,9 +264,6 @@ bool xhwKestilonMonitor(CxhwBox& box, bool first, wxString& name, int& power, in
     return ok;
 }
 
-
-
-
 bool xhwKestilonRestartInBootLoader(CxhwBox& box)
 {
     if (NeedsUsb(box))
