@@ -1,10 +1,13 @@
 #include "common/appOptionsFile.h"
 
+#include "common/appReplaceFailure.h"
 #include "common/appReplaceFile.h"
 
 #include "transport/zxTextFile.h"
 #include "transport/zxSerialPort.h"
 
+#include <filesystem>
+#include <system_error>
 #include <wx/file.h>
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -150,24 +153,32 @@ bool CappOptionsFile::Read(const wxString& path)
     return true;
 }
 
-bool CappOptionsFile::Write(const wxString& path, const CappFileAccess& whenNew) const
+bool CappOptionsFile::Write(const wxString& path, const CappFileAccess& whenNew, CappReplaceFailure* failure) const
 {
     wxString text;
     wxString key;
     wxString value;
     for (int i = 0; WriteValue(i, key, value); ++i)
         text << key << "=" << value << "\n";
-    return appWriteFileReplacing(path, text, whenNew);
+    return appWriteFileReplacing(path, text, whenNew, failure);
 }
 
-bool appWriteFileReplacing(const wxString& path, const wxString& text, const CappFileAccess& whenNew)
+bool appWriteFileReplacing(const wxString& path, const wxString& text, const CappFileAccess& whenNew,
+                           CappReplaceFailure* failure)
 {
     wxLogNull quiet;
     const wxFileName name(path);
-    if (!name.DirExists() && !wxFileName::Mkdir(name.GetPath(), 0777, wxPATH_MKDIR_FULL))
-        return false;
+    if (!name.DirExists()) {
+        std::error_code error;
+        std::filesystem::create_directories(std::filesystem::path(name.GetPath().utf8_string()), error);
+        if (error) {
+            if (failure)
+                failure->Set(APP_REPLACE_FOLDER, error.value(), name.GetPath());
+            return false;
+        }
+    }
     const wxScopedCharBuffer bytes = text.utf8_str();
-    return appReplaceFile(path, bytes.data(), bytes.length(), whenNew);
+    return appReplaceFile(path, bytes.data(), bytes.length(), whenNew, failure);
 }
 
 void CappOptionsFile::GetNextPort(int& port, wxString& name, bool bluetoothLEAllowed) const

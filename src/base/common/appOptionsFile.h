@@ -1,6 +1,8 @@
 #pragma once
 #include "common/appFileAccess.h"
 
+class CappReplaceFailure;
+
 #include <wx/string.h>
 
 // One complete set of option values, as kept in Settings.txt or Options.txt.
@@ -14,8 +16,10 @@ public:
     bool ReadValue(const wxString& key, const wxString& value);
     bool WriteValue(int i, wxString& key, wxString& value) const;
     bool Read(const wxString& path);
-    // A new file takes whenNew's access (appReplaceFile).
-    bool Write(const wxString& path, const CappFileAccess& whenNew = CappFileAccess()) const;
+    // A new file takes whenNew's access (appReplaceFile); on a failure,
+    // failure (where given) tells why.
+    bool Write(const wxString& path, const CappFileAccess& whenNew = CappFileAccess(),
+               CappReplaceFailure* failure = nullptr) const;
     void GetNextPort(int& port, wxString& name, bool bluetoothLEAllowed) const;
     // Whether a logger search by the other record tries the same links, by
     // the same names and for the same Bluetooth LE logger, in the same order.
@@ -43,6 +47,7 @@ public:
 
 // Writes text as a whole new file: a temporary file beside it is renamed over
 // the old one only when everything was written, so a failure never loses the
-// previous file. Creates the missing folders first.
+// previous file. Creates the missing folders first. On a failure, failure
+// (where given) tells why.
 bool appWriteFileReplacing(const wxString& path, const wxString& text,
-                           const CappFileAccess& whenNew = CappFileAccess());
+                           const CappFileAccess& whenNew = CappFileAccess(), CappReplaceFailure* failure = nullptr);

@@ -1,5 +1,6 @@
 #include "document/appOptions.h"
 
+#include "common/appReplaceFailure.h"
 #include "common/gumAdminHelper.h"
 #include "common/gumResCore.h"
 #include "devices/manager/xhwBoxes.h"
@@ -180,15 +181,23 @@ bool CappOptions::InstallAdminSettings(const CappOptionsFile& record, bool repor
     const wxString allUsers = SettingsPath();
     bool ok = record.Write(allUsers);
     if (!ok) {
-        const wxString userCopy = UserSettingsPath();
-        if (!record.Write(userCopy)) {
+        // The helper copies the file meant for an administrator, not the
+        // user's own copy, which a failure must leave as it was.
+        const wxString staged = ForAllUsersPath();
+        CappReplaceFailure failure;
+        if (!record.Write(staged, CappFileAccess(), &failure)) {
             if (why)
-                *why = wxString::Format(_("%s could not be written."), userCopy);
+                *why = failure.Reason().empty() ? wxString::Format(_("%s could not be written."), staged)
+                                                : failure.Reason();
             return false;
         }
-        ok = gumRunAdminHelper(userCopy, allUsers, why);
-        wxLogNull quiet;
-        wxRemoveFile(userCopy);
+        ok = gumRunAdminHelper(staged, allUsers, why);
+        if (ok) {
+            // Installed: the user's own copy would only hide it.
+            wxLogNull quiet;
+            wxRemoveFile(staged);
+            wxRemoveFile(UserSettingsPath());
+        }
     }
     if (ok && report)
         zxInfoBox(_("To set the default options for all users of this computer, the Administrator's "
@@ -201,14 +210,30 @@ bool CappOptions::SaveAdminSettingsCopy(const CappOptionsFile& record, bool repo
                                         const CappFileAccess& userCopyWas, const wxString& whyNotInstalled)
 {
     // The user's own copy keeps the two choices of the settings in force; the
-    // file to install carries them as chosen.
+    // file to install carries them as chosen. Each is written whatever
+    // became of the other.
     CappOptionsFile own = record;
     own.ManagerMode = m_settings.ManagerMode;
     own.UserSave = m_settings.UserSave;
     const wxString forAllUsers = ForAllUsersPath();
-    const bool ok = record.Write(forAllUsers) && own.Write(UserSettingsPath(), userCopyWas);
-    if (ok && report) {
-        const wxString nl = zxNewLine();
+    CappReplaceFailure failure;
+    wxString failed;
+    if (!record.Write(forAllUsers, CappFileAccess(), &failure))
+        failed = forAllUsers;
+    CappReplaceFailure ownFailure;
+    if (!own.Write(UserSettingsPath(), userCopyWas, &ownFailure) && failed.empty()) {
+        failed = UserSettingsPath();
+        failure = ownFailure;
+    }
+    const wxString nl = zxNewLine();
+    if (!failed.empty()) {
+        wxString text = _("Could not save the Administrator's Settings file.") + nl + failed;
+        if (!failure.Reason().empty())
+            text += nl + failure.Reason();
+        zxMessageBox(text);
+        return false;
+    }
+    if (report) {
         wxString text = _("To set the default options for all users of this computer, run Quorvanti as an "
                           "Administrator.");
         if (!whyNotInstalled.empty())
@@ -226,7 +251,7 @@ bool CappOptions::SaveAdminSettingsCopy(const CappOptionsFile& record, bool repo
         }
         zxInfoBox(text);
     }
-    return ok;
+    return true;
 }
 
 void CappOptions::SaveAdminSettings(CappOptionsFile record, bool report)
@@ -241,8 +266,7 @@ void CappOptions::SaveAdminSettings(CappOptionsFile record, bool report)
     if (InstallAdminSettings(record, report, &whyNotInstalled)) {
         m_settings = record;
     } else {
-        if (!SaveAdminSettingsCopy(record, report, userCopyWas, whyNotInstalled))
-            zxMessageBox(_("Could not save the Administrator's Settings file."));
+        SaveAdminSettingsCopy(record, report, userCopyWas, whyNotInstalled);
         // A file that reached no other user cannot change these two.
         record.ManagerMode = m_settings.ManagerMode;
         record.UserSave = m_settings.UserSave;

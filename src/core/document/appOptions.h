@@ -123,7 +123,8 @@ public:
     // Saves the whole record for an administrator to install, and the user's
     // own copy without the two choices only the all-users file may make; the
     // user's copy, when new, takes userCopyWas's access. The message tells
-    // whyNotInstalled, when known.
+    // whyNotInstalled, when known; a file that could not be written is told
+    // with its reason, whatever report says.
     bool SaveAdminSettingsCopy(const CappOptionsFile& record, bool report,
                                const CappFileAccess& userCopyWas = CappFileAccess(),
                                const wxString& whyNotInstalled = wxString());

@@ -664,6 +664,43 @@ TEST_F(OptionsFiles, AdministratorSettingsCopyHoldsEveryChoiceAndTellsWhy)
     EXPECT_EQ(next.GetUserLevel(), 2);
 }
 
+// Neither the all-users folder nor the folder of the copy for an
+// administrator may be written: the user's own copy, which the installation
+// would have replaced, still holds every other choice, now with the level
+// chosen, and the message names the file that failed and why.
+TEST_F(OptionsFiles, AdministratorSettingsThatCannotBeSavedAnywhereKeepTheUsersOwnCopy)
+{
+    CappOptions options;
+    options.Load(false);
+    CappOptionsFile record = options.m_settings;
+    record.PortType = 2;
+    record.UserLevel = 3;
+    ASSERT_TRUE(record.Write(m_userSettings));
+    WriteFile(m_dir + "/all", "not a folder");
+    WriteFile(m_dir + "/user/Quorvanti/AllUsers", "not a folder");
+
+    options.Load(false);
+    record = options.m_settings;
+    record.UserLevel = 1;
+    options.SaveAdminSettings(record, true);
+
+    const std::string own = ReadFile(m_userSettings);
+    EXPECT_NE(own.find("PortType=2\n"), std::string::npos) << own;
+    EXPECT_NE(own.find("UserLevel=1\n"), std::string::npos) << own;
+    ASSERT_EQ(m_boxes.m_calls.size(), 1u);
+    const wxString text = m_boxes.m_calls[0].text;
+    EXPECT_EQ(text.find("Could not save the Administrator's Settings file." + zxNewLine() +
+                        wxString(m_forAllUsers) + zxNewLine()),
+              0u)
+        << text;
+    EXPECT_GT(text.size(), text.find_last_of('\n') + 1) << text;
+
+    CappOptions next;
+    next.Load(false);
+    EXPECT_EQ(next.m_settings.PortType, 2);
+    EXPECT_EQ(next.GetUserLevel(), 1);
+}
+
 // The settings and options saves keep the user's file as it was: private,
 // and the class's group, also where the installation for all users removed
 // the user's copy before it was written again.
