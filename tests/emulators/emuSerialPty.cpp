@@ -76,6 +76,7 @@ void CemuSerialPty::Run()
     // What the logger has sent, each with the time it may go.
     std::deque<std::pair<Clock::time_point, std::vector<uint8_t>>> late;
     while (!m_stop) {
+        m_parking.Checkpoint();
         std::vector<uint8_t> out;
         pollfd p{m_pty.Master(), POLLIN, 0};
         if (::poll(&p, 1, kPollMs) > 0 && (p.revents & POLLIN)) {
@@ -111,4 +112,5 @@ void CemuSerialPty::Run()
             late.pop_front();
         }
     }
+    m_parking.Leave();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "emulators/emuForkParking.h"
 #include "emulators/emuPty.h"
 #include "emulators/emuSerialLogger.h"
 
@@ -51,5 +52,6 @@ private:
     std::atomic<bool> m_held{false};
     std::vector<uint8_t> m_holdAt; // under m_lock
     int m_holdCount = 0;
+    CemuForkParking m_parking;
     std::thread m_thread;
 };
