@@ -18,14 +18,18 @@
 #include "files/gumFile.h"
 #include "document/docDoc.h"
 
+#include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtk/gtk.h>
 #include <mutex>
 #include <new>
 #include <system_error>
+#include <unistd.h>
 #include <vector>
 #include <memory>
 #include <string>
+#include <wx/arrstr.h>
 #include <wx/file.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
@@ -91,6 +95,55 @@ void RemoveFailedPrintFile(wxPrintData& data, std::filesystem::file_time_type st
     const auto changed = std::filesystem::last_write_time(path, error);
     if (!error && changed >= started)
         std::filesystem::remove(path, error);
+}
+
+// Whether the toolkit's message says why the print failed. It puts its
+// reason after a colon, and loses it where it cannot turn it into text (the
+// system's text in typographic quotation marks, in the C locale).
+bool SaysWhy(const wxString& text)
+{
+    for (wxString line : wxSplit(text, '\n', '\0')) {
+        line.Trim();
+        if (!line.empty() && !line.EndsWith(":") && !line.EndsWith(": ???"))
+            return true;
+    }
+    return false;
+}
+
+// The system's reason why the file cannot be written, found by opening it
+// for writing as the print does: empty where it can be. A file there stays
+// as it is; one the look makes goes again.
+wxString WhyNotWritable(const std::filesystem::path& path)
+{
+    int file = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    bool made = false;
+    if (file < 0 && errno == ENOENT) {
+        file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC, 0644);
+        made = file >= 0;
+    }
+    if (file < 0)
+        return wxSysErrorMsgStr(unsigned(errno));
+    ::close(file);
+    if (made)
+        ::unlink(path.c_str());
+    return wxString();
+}
+
+// What a failed print says: the toolkit's reason where it gave one; else,
+// for a file, the file and the system's reason it cannot be written.
+wxString PrintFailure(const wxString& toolkit, const std::filesystem::path& file)
+{
+    if (SaysWhy(toolkit))
+        return toolkit;
+    if (file.empty())
+        return _("There was a problem printing.\nPerhaps your current printer is not set correctly?");
+    gchar* shown = g_filename_display_name(file.c_str());
+    const wxString name = wxString::FromUTF8(shown);
+    g_free(shown);
+    const wxString why = WhyNotWritable(file);
+    if (why.empty())
+        return wxString::Format(_("The file \"%s\" could not be written."), name);
+    return wxString::Format(_("The file \"%s\" could not be written: %s."), name, why);
 }
 
 std::mutex g_hookMutex;
@@ -604,10 +657,9 @@ void CgumDocManager::OnPrint(wxCommandEvent& event)
     if (printed) {
         *m_printData = printer.GetPrintDialogData().GetPrintData();
     } else if (wxPrinter::GetLastError() == wxPRINTER_ERROR) {
-        RemoveFailedPrintFile(printer.GetPrintDialogData().GetPrintData(), started);
-        // The toolkit's reason, where it gave one, is the whole message.
-        zxMessageBox(!why.empty() ? why
-                                  : _("There was a problem printing.\nPerhaps your current printer is not set correctly?"));
+        wxPrintData& chosen = printer.GetPrintDialogData().GetPrintData();
+        RemoveFailedPrintFile(chosen, started);
+        zxMessageBox(PrintFailure(why, PrintFile(chosen)));
     }
 }
 

@@ -30,7 +30,11 @@
 #include <gtk/gtkunixprint.h>
 #include <map>
 #include <memory>
+#include <linux/capability.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstring>
 #include <wx/dcmemory.h>
@@ -1029,6 +1033,115 @@ TEST_F(GraphView, PrintToAFileThatCannotBeWrittenSaysWhyOnceAndLeavesNoFile)
     ASSERT_TRUE(print(pdf));
     ASSERT_TRUE(qvtest::PumpUntil([&] { return qvtest::ReadFile(pdf).find("%%EOF") != std::string::npos; }));
     EXPECT_TRUE(m_boxes->m_calls.empty());
+}
+
+// Takes from the superuser, in this thread and for one scope, the right to
+// write where permissions forbid it: a folder it may not write is then one.
+class WithoutOverride
+{
+public:
+    WithoutOverride()
+    {
+        if (::geteuid() != 0 || ::syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct fewer[2] = {m_saved[0], m_saved[1]};
+        fewer[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
+        m_taken = ::syscall(SYS_capset, &m_header, fewer) == 0;
+    }
+    ~WithoutOverride()
+    {
+        if (m_taken)
+            ::syscall(SYS_capset, &m_header, m_saved);
+    }
+    WithoutOverride(const WithoutOverride&) = delete;
+    WithoutOverride& operator=(const WithoutOverride&) = delete;
+    bool Ok() const { return m_taken || ::geteuid() != 0; }
+
+private:
+    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2] = {};
+    bool m_taken = false;
+};
+
+// The same where the toolkit's reason is lost: in the C locale it cannot
+// turn the system's text, quoted in typographic marks, into its own, and
+// says "Error while printing:" and no more. The message names the file and
+// the system's reason all the same.
+TEST_F(GraphView, PrintToAFileThatCannotBeWrittenNamesItAndWhyWhereTheToolkitSaysNoReason)
+{
+    RecordAndStop(30);
+    Settle();
+    CgumDocManager& manager = *m_app->m_docManager;
+    enum Place
+    {
+        ReadOnlyFolder,
+        NoFolder,
+        ReadOnlyDisk,
+    };
+    const struct
+    {
+        const char* name;
+        Place place;
+        const char* reason;
+    } cases[] = {
+        // A folder a pupil may only read.
+        {"folder that can only be read", ReadOnlyFolder, "Permission denied"},
+        // A file stands where the folder should be.
+        {"not a folder", NoFolder, "Not a directory"},
+        {"disk that can only be read", ReadOnlyDisk, "Read-only file system"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = qvtest::MakeTempDir("printnowhere");
+        std::string pdf = folder + "/graph.pdf";
+        struct Unmount
+        {
+            ~Unmount()
+            {
+                if (!at.empty())
+                    ::umount2(at.c_str(), MNT_DETACH);
+            }
+            std::string at;
+        } unmount;
+        if (c.place == ReadOnlyFolder) {
+            ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+        } else if (c.place == NoFolder) {
+            qvtest::WriteFile(folder + "/graphs", "not a folder");
+            pdf = folder + "/graphs/graph.pdf";
+        } else {
+            if (::geteuid() != 0)
+                continue; // only the superuser mounts a disk
+            ASSERT_EQ(::mount("tmpfs", folder.c_str(), "tmpfs", MS_RDONLY, "size=1m"), 0) << std::strerror(errno);
+            unmount.at = folder;
+        }
+        m_boxes->m_calls.clear();
+        LoggedErrors logged;
+        {
+            qvtest::ScopedLocale locale("C");
+            ASSERT_TRUE(locale.Ok());
+            WithoutOverride asAPupil;
+            ASSERT_TRUE(asAPupil.Ok());
+            PrintToFile dialog(*manager.GetPrintData(), pdf);
+            wxCommandEvent event(wxEVT_MENU, wxID_PRINT);
+            event.SetEventObject(m_app->m_frame);
+            m_app->m_frame->GetEventHandler()->ProcessEvent(event);
+            ASSERT_TRUE(dialog.m_printed);
+            ASSERT_TRUE(qvtest::PumpUntil([&] { return !m_boxes->m_calls.empty() || !logged.m_texts.empty(); }));
+        }
+        wxString all;
+        for (const auto& call : m_boxes->m_calls)
+            all += "box: " + call.text + "\n";
+        for (const wxString& text : logged.m_texts)
+            all += "log: " + text + "\n";
+        EXPECT_TRUE(logged.m_texts.empty()) << all;
+        ASSERT_EQ(m_boxes->m_calls.size(), 1u) << all;
+        const wxString& text = m_boxes->m_calls[0].text;
+        EXPECT_NE(text.find(wxString::FromUTF8(pdf)), wxNOT_FOUND) << all;
+        EXPECT_NE(text.find(c.reason), wxNOT_FOUND) << all;
+        EXPECT_EQ(text.find("Perhaps"), wxNOT_FOUND) << all;
+        std::error_code error;
+        EXPECT_FALSE(std::filesystem::exists(pdf, error));
+    }
 }
 
 TEST_F(GraphView, PrintPreviewShowsTheGraphOnItsPage)
