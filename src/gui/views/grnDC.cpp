@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <wx/arrstr.h>
 #include <wx/brush.h>
 #include <wx/font.h>
 #include <wx/overlay.h>
@@ -239,6 +240,47 @@ void grnUseDefaultFont(wxFont& font)
 wxSize CgrnDC::GetTextExtent(const wxString& text) const
 {
     return m_dc ? m_dc->GetTextExtent(text) : wxSize(0, 0);
+}
+
+std::vector<wxString> CgrnDC::WrapText(const wxString& text, int width) const
+{
+    std::vector<wxString> lines;
+    if (!m_dc)
+        return lines;
+    auto fits = [&](const wxString& s) { return m_dc->GetTextExtent(s).x <= width; };
+    for (const wxString& paragraph : wxSplit(text, '\n', '\0')) {
+        wxString line;
+        for (wxString word : wxSplit(paragraph, ' ', '\0')) {
+            if (word.empty())
+                continue;
+            if (!line.empty()) {
+                if (fits(line + ' ' + word)) {
+                    line += ' ' + word;
+                    continue;
+                }
+                lines.push_back(line);
+                line.clear();
+            }
+            // A word wider than the line (a path, say): as much as fits on
+            // each line, found by halving.
+            while (word.length() > 1 && !fits(word)) {
+                size_t lo = 1;
+                size_t hi = word.length() - 1;
+                while (lo < hi) {
+                    const size_t mid = (lo + hi + 1) / 2;
+                    if (fits(word.Left(mid)))
+                        lo = mid;
+                    else
+                        hi = mid - 1;
+                }
+                lines.push_back(word.Left(lo));
+                word.erase(0, lo);
+            }
+            line = word;
+        }
+        lines.push_back(line);
+    }
+    return lines;
 }
 
 int grnToPixel(float value)

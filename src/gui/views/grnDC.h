@@ -1,6 +1,8 @@
 #pragma once
 #include <memory>
+#include <vector>
 #include <wx/dc.h>
+#include <wx/string.h>
 
 class wxDCOverlay;
 class wxFont;
@@ -34,6 +36,12 @@ public:
     wxDC* GetDC() const { return m_dc; }
     // The text's size in the current font; none without a context.
     wxSize GetTextExtent(const wxString& text) const;
+    // The text in lines no wider than the width in the current font: broken
+    // at its line ends (an empty line kept), then at spaces, and a word wider
+    // than the width between characters. A line holds at least one
+    // character, so a width below one character still ends. None without a
+    // context.
+    std::vector<wxString> WrapText(const wxString& text, int width) const;
 
     // Selects the font only when it is not the one selected last. None makes
     // the wrapper forget the selected font, so that the next call selects.

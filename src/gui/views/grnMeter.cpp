@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <type_traits>
-#include <wx/arrstr.h>
 #include <wx/dc.h>
 #include <wx/intl.h>
 #include <wx/region.h>
@@ -458,9 +457,12 @@ void CgrnMeter::DrawContents()
         // A logger may be there on a port this user may not open: which, why,
         // and what to ask for, a blank line below.
         int y = m_headerLine1 + 3 * line;
-        for (const wxString& text : wxSplit(m_doc->m_refusedText, '\n', '\0')) {
-            DrawStatusText(m_statusFont, text, m_ix + m_gap, y);
-            y += line;
+        wxFont font;
+        const std::vector<wxString> lines = WrapRefusal(font, m_iy + m_ih - y);
+        const int height = m_dc.GetDC()->GetCharHeight();
+        for (const wxString& text : lines) {
+            DrawStatusText(font, text, m_ix + m_gap, y);
+            y += height;
         }
         return;
     }
@@ -492,6 +494,34 @@ void CgrnMeter::DrawContents()
         if (m_sensorCount == 0 && Needs(header))
             DrawNoSensors();
     }
+}
+
+std::vector<wxString> CgrnMeter::WrapRefusal(wxFont& font, int height)
+{
+    font = m_statusFont;
+    std::vector<wxString> lines;
+    // Wraps in the font at the size, leaving it selected; whether the lines fit.
+    auto wrap = [&](int points) {
+        font.SetPointSize(points);
+        SelectFont(font);
+        lines = m_dc.WrapText(m_doc->m_refusedText, m_iw - 2 * m_gap);
+        return int(lines.size()) * m_dc.GetDC()->GetCharHeight() <= height;
+    };
+    const int full = m_statusFont.GetPointSize();
+    if (wrap(full) || full <= 1)
+        return lines;
+    // The largest smaller size that fits, or the smallest.
+    int lo = 1;
+    int hi = full - 1;
+    while (lo < hi) {
+        const int mid = (lo + hi + 1) / 2;
+        if (wrap(mid))
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    wrap(lo);
+    return lines;
 }
 
 void CgrnMeter::DrawProgress()

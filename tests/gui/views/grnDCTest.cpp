@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
+#include <vector>
 #include <wx/dcmemory.h>
 #include <wx/overlay.h>
 
@@ -242,6 +243,34 @@ TEST_F(DrawingContext, FitFontFindsTheLargestSizeThatFits)
     wxFont empty(wxFontInfo(9));
     dc.FitFont(empty, 100, 100, wxString(), false);
     EXPECT_EQ(empty.GetPointSize(), 9);
+}
+
+TEST_F(DrawingContext, WrapTextBreaksAtSpacesAndWhereAWordMust)
+{
+    wxBitmap bitmap(10, 10, 24);
+    wxMemoryDC memory(bitmap);
+    memory.SetFont(wxFont(wxFontInfo(12).Family(wxFONTFAMILY_SWISS)));
+    CgrnDC dc;
+    EXPECT_TRUE(dc.WrapText("one two", 100).empty()) << "no context";
+    dc.SetDC(&memory);
+    const int pair = memory.GetTextExtent("aaaa bbbb").x;
+    const int four = memory.GetTextExtent("mmmm").x;
+    struct Case
+    {
+        const char* text;
+        int width;
+        std::vector<wxString> lines;
+    };
+    const Case cases[] = {
+        {"aaaa bbbb cc", pair, {"aaaa bbbb", "cc"}},
+        {"aaaa bbbb cc", pair - 1, {"aaaa", "bbbb cc"}},
+        {"one\n\ntwo three", 1000, {"one", "", "two three"}},
+        {"x mmmmmmmmmm", four, {"x", "mmmm", "mmmm", "mm"}},
+        {"ab", 0, {"a", "b"}},
+        {"", 100, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(dc.WrapText(c.text, c.width), c.lines) << c.text << " in " << c.width;
 }
 
 TEST_F(DrawingContext, CursorsOnTheOverlayReplaceEachOtherAndGoOnReset)

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <vector>
 #include <wx/image.h>
 
 namespace {
@@ -298,6 +299,77 @@ TEST_F(MeterRenderer, WaitAndNoLoggerTextsStandAtTheTop)
         EXPECT_GT(Count(image, *wxBLACK, text), 0);
         EXPECT_EQ(CountNot(image, *wxWHITE, wxRect(0, 0, 600, 400)) - CountNot(image, *wxWHITE, text), 0)
             << "nothing but the text";
+    }
+}
+
+// A logger this user may not open is told of in full below the two lines of
+// the start page: its text wraps at spaces within the page, a path wider
+// than the page is broken where it must be, and no line stands on another.
+// Where the page is too low for all its lines, they get a smaller font.
+TEST_F(MeterRenderer, ARefusalWrapsWithinThePage)
+{
+    m_doc->m_boxInfo.m_info.m_hardware = BOX_TYPE_NONE;
+    const wxString path = "/usr/local/share/quorvanti/resources/for/the/classroom/install-device-rule.sh";
+    const wxString refused = "Serial port 1 (/tmp/emu/tty1) may not be opened by pupil1: Permission denied.\n"
+                             "Ask the administrator for pupil1 to be added to the group dialout, then log in again.\n"
+                             "Ask the administrator to install the program's device rule for USB loggers, as root:\n"
+                             + path;
+    m_doc->m_refusedText = refused;
+    wxString spaced = refused;
+    spaced.Replace("\n", " ");
+    const wxArrayString known = wxSplit(spaced, ' ', '\0');
+    const struct
+    {
+        wxSize size;
+        bool smaller;
+    } cases[] = {{wxSize(420, 560), false}, {wxSize(880, 480), false}, {wxSize(1260, 560), false},
+                 {wxSize(560, 300), true}};
+    for (const auto& c : cases) {
+        const wxSize size = c.size;
+        SCOPED_TRACE(testing::Message() << size.x << " by " << size.y);
+        CgrnMeter meter;
+        meter.SetDoc(m_doc.get());
+        wxImage image = qvtest::MakeWhiteImage(size.x, size.y);
+        std::vector<qvtest::CtestTextDC::Text> texts;
+        {
+            qvtest::CtestTextDC dc(image, texts);
+            ASSERT_TRUE(meter.Draw(dc, wxRect(wxPoint(0, 0), size)));
+        }
+        ASSERT_GT(texts.size(), 2u);
+        EXPECT_EQ(texts[0].text, "No logger or sensors found");
+        EXPECT_EQ(texts[1].text, "Please plug in a logger and/or a sensor");
+        const int right = meter.m_ix + meter.m_iw;
+        const int bottom = meter.m_iy + meter.m_ih;
+        wxString words;
+        for (size_t n = 0; n < texts.size(); ++n) {
+            const qvtest::CtestTextDC::Text& t = texts[n];
+            SCOPED_TRACE(t.text.utf8_string());
+            EXPECT_LE(t.x + t.extent.x, right) << "within the page";
+            EXPECT_LE(t.y + t.extent.y, bottom) << "within the page";
+            if (n > 0) {
+                EXPECT_GE(t.y, texts[n - 1].y + texts[n - 1].extent.y) << "below the line before";
+            }
+            if (n < 2)
+                continue;
+            if (c.smaller)
+                EXPECT_LT(t.extent.y, texts[0].extent.y);
+            else
+                EXPECT_EQ(t.extent.y, texts[0].extent.y) << "the status font";
+            words += t.text;
+            // Broken at spaces but in the path.
+            if (!path.Contains(t.text)) {
+                for (const wxString& word : wxSplit(t.text, ' ', '\0'))
+                    EXPECT_NE(known.Index(word), wxNOT_FOUND) << word;
+            }
+        }
+        // Every character of the text, in order.
+        wxString all = refused;
+        all.Replace(" ", "");
+        all.Replace("\n", "");
+        words.Replace(" ", "");
+        EXPECT_EQ(words, all);
+        EXPECT_EQ(CountNot(image, *wxWHITE, wxRect(right, 0, size.x - right, size.y)), 0) << "right margin";
+        EXPECT_EQ(CountNot(image, *wxWHITE, wxRect(0, bottom, size.x, size.y - bottom)), 0) << "bottom margin";
     }
 }
 

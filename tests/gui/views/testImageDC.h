@@ -35,8 +35,8 @@ private:
     };
 };
 
-// The same at 96 pixels per inch, keeping each text drawn, where and in
-// which colour.
+// The same at 96 pixels per inch, keeping each text drawn, where, in which
+// colour and how large in the font it was drawn in.
 class CtestTextDC : public wxDC
 {
 public:
@@ -46,6 +46,7 @@ public:
         int x;
         int y;
         wxColour colour;
+        wxSize extent;
     };
 
     CtestTextDC(wxImage& image, std::vector<Text>& texts) : wxDC(new Impl(this, texts))
@@ -64,7 +65,7 @@ private:
         wxSize GetPPI() const override { return wxSize(96, 96); }
         void DoDrawText(const wxString& text, wxCoord x, wxCoord y) override
         {
-            m_texts.push_back({text, x, y, m_textForegroundColour});
+            m_texts.push_back({text, x, y, m_textForegroundColour, GetOwner()->GetTextExtent(text)});
             wxGCDCImpl::DoDrawText(text, x, y);
         }
 
