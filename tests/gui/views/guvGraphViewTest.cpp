@@ -975,6 +975,17 @@ private:
     wxLog* m_previous;
 };
 
+// What the user was told, the boxes and the log, a line each.
+template <typename Calls> wxString Told(const Calls& calls, const LoggedErrors& logged)
+{
+    wxString all;
+    for (const auto& call : calls)
+        all += "box: " + call.text + "\n";
+    for (const wxString& text : logged.m_texts)
+        all += "log: " + text + "\n";
+    return all;
+}
+
 // File > Print to a file that cannot be written, in a folder that can only
 // be read or on a full disk: one message, with the system's reason, and no
 // file left behind; then a print to a folder that takes it still works.
@@ -1016,11 +1027,7 @@ TEST_F(GraphView, PrintToAFileThatCannotBeWrittenSaysWhyOnceAndLeavesNoFile)
         ASSERT_TRUE(print(pdf));
         // The message comes once the file printer has tried to write.
         ASSERT_TRUE(qvtest::PumpUntil([&] { return !m_boxes->m_calls.empty() || !logged.m_texts.empty(); }));
-        wxString all;
-        for (const auto& call : m_boxes->m_calls)
-            all += "box: " + call.text + "\n";
-        for (const wxString& text : logged.m_texts)
-            all += "log: " + text + "\n";
+        const wxString all = Told(m_boxes->m_calls, logged);
         EXPECT_TRUE(logged.m_texts.empty()) << all;
         ASSERT_EQ(m_boxes->m_calls.size(), 1u) << all;
         EXPECT_NE(m_boxes->m_calls[0].text.find(c.reason), wxNOT_FOUND) << all;
@@ -1128,11 +1135,7 @@ TEST_F(GraphView, PrintToAFileThatCannotBeWrittenNamesItAndWhyWhereTheToolkitSay
             ASSERT_TRUE(dialog.m_printed);
             ASSERT_TRUE(qvtest::PumpUntil([&] { return !m_boxes->m_calls.empty() || !logged.m_texts.empty(); }));
         }
-        wxString all;
-        for (const auto& call : m_boxes->m_calls)
-            all += "box: " + call.text + "\n";
-        for (const wxString& text : logged.m_texts)
-            all += "log: " + text + "\n";
+        const wxString all = Told(m_boxes->m_calls, logged);
         EXPECT_TRUE(logged.m_texts.empty()) << all;
         ASSERT_EQ(m_boxes->m_calls.size(), 1u) << all;
         const wxString& text = m_boxes->m_calls[0].text;
