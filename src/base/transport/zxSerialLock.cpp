@@ -76,9 +76,32 @@ long LockOwner(const std::string& file)
     return 0;
 }
 
+// A process that has ended but that its parent has not yet collected (a
+// zombie) still answers kill, and holds nothing: where the system's first
+// process collects no orphans, as in some containers, it stays so for good.
+bool HasEnded(long pid)
+{
+    const std::string file = "/proc/" + std::to_string(pid) + "/stat";
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char text[512];
+    const ssize_t got = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (got <= 0)
+        return false;
+    // "pid (name) state ...": the name may hold any character, ")" too.
+    const std::string stat(text, size_t(got));
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos || close + 2 >= stat.size())
+        return false;
+    const char state = stat[close + 2];
+    return state == 'Z' || state == 'X';
+}
+
 bool Lives(long pid)
 {
-    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+    return (::kill(pid_t(pid), 0) == 0 || errno == EPERM) && !HasEnded(pid);
 }
 
 } // namespace

@@ -13,7 +13,8 @@ void zxSetSerialLockFolders(std::vector<std::string> folders);
 // path's own name or the name of the device it leads to), or 0. Only a
 // regular file naming a living process other than init and this one holds
 // the port: the folder may be written by every user, and an empty file, a
-// word, a link, a FIFO, a folder or a process that has ended is stale.
+// word, a link, a FIFO, a folder or a process that has ended (collected by
+// its parent or not) is stale.
 long zxSerialLockFileHolder(const std::string& device, const std::vector<std::string>& folders);
 
 // The program a process runs and the user it runs as, to name in a message;

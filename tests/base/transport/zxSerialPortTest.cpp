@@ -435,8 +435,8 @@ private:
 };
 
 // The lock folder may be written by every user: as terminal programs judge a
-// stale lock, only a regular file naming a living process other than init
-// holds the port, by the path opened or the device it leads to. The port's
+// stale lock, only a regular file naming a living process (not one ended
+// but not yet collected) other than init holds the port, by the path opened or the device it leads to. The port's
 // open leaves such a port untouched and names its holder; any other lock
 // file it opens past, a FIFO without waiting for a writer.
 TEST(SerialPortLocks, OnlyALockNamingALivingProcessKeepsThePortFromOpening)
@@ -454,6 +454,16 @@ TEST(SerialPortLocks, OnlyALockNamingALivingProcessKeepsThePortFromOpening)
         ::_exit(0);
     ASSERT_GT(gone, 0);
     ::waitpid(gone, nullptr, 0);
+    // A process that has ended and that its parent has not collected, as an
+    // orphan stays where the system's first process collects none.
+    const pid_t zombie = ::fork();
+    if (zombie == 0)
+        ::_exit(0);
+    ASSERT_GT(zombie, 0);
+    ASSERT_TRUE(qvtest::WaitUntil([&] {
+        siginfo_t info{};
+        return ::waitid(P_PID, id_t(zombie), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == zombie;
+    }));
     // A living process whose number's first byte, as the older lockers
     // wrote it, is a digit's character: such a lock is still its number.
     std::unique_ptr<CtestLivingProcess> process;
@@ -493,6 +503,7 @@ TEST(SerialPortLocks, OnlyALockNamingALivingProcessKeepsThePortFromOpening)
         {"living, as four bytes", TEXT, "ttyS1", std::string(reinterpret_cast<const char*>(&living), 4), true},
         {"living, by the device's own name", TEXT, real, text, true},
         {"ended", TEXT, "ttyS1", std::to_string(gone) + "\n", false},
+        {"ended, not collected", TEXT, "ttyS1", std::to_string(zombie) + "\n", false},
         {"init", TEXT, "ttyS1", "1\n", false},
         {"init, as four bytes", TEXT, "ttyS1", std::string("\x01\0\0\0", 4), false},
         {"empty", TEXT, "ttyS1", "", false},
@@ -526,6 +537,7 @@ TEST(SerialPortLocks, OnlyALockNamingALivingProcessKeepsThePortFromOpening)
         if (c.kind != NONE)
             std::filesystem::remove(lock);
     }
+    ::waitpid(zombie, nullptr, 0);
     std::filesystem::remove_all(dir);
 }
 
