@@ -85,8 +85,13 @@ bool CzxSerialPort::Open()
     }
     const int fd = ::open(native.data(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
+        const int error = errno;
+        // Another program holds the port in exclusive mode (as this one
+        // holds its own), having left no lock file to name it by.
+        if (error == EBUSY)
+            m_holder = kHolderUnknown;
         // A port this user may not open is told of, with the reason.
-        CzxRefusals::Note(path, errno);
+        CzxRefusals::Note(path, error);
         return false;
     }
     m_line = std::make_shared<CzxSerialLine>(fd);

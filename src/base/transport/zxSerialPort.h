@@ -19,7 +19,8 @@ public:
     // Closes the port first; an empty name means the number's default device.
     void SetPort(int port, const wxString& name);
     // False, with the device untouched, when another program holds it (its
-    // lock file or its lock); while open the port holds it alone. A device
+    // lock file, its lock or its exclusive mode); while open the port holds
+    // it alone. A device
     // this user may not open is noted (CzxRefusals).
     bool Open();
     // The buffers go with the terminal. The device gets back the settings it
@@ -30,7 +31,7 @@ public:
     bool IsOpen() const { return m_line != nullptr; }
     // Why the last Open failed, where another program held the port: the
     // process its lock file names, or kHolderUnknown for one holding its
-    // lock; else 0.
+    // lock or its exclusive mode; else 0.
     static constexpr long kHolderUnknown = -1;
     long GetHolder() const { return m_holder; }
 
