@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -139,6 +140,49 @@ long zxSerialLockFileHolder(const std::string& device, const std::vector<std::st
         }
     }
     return 0;
+}
+
+std::string zxSerialLockFileTake(const std::string& device, const std::vector<std::string>& folders)
+{
+    const std::string name = "LCK.." + BaseName(device);
+    const long self = long(::getpid());
+    char text[32];
+    const int length = std::snprintf(text, sizeof text, "%10ld\n", self);
+    for (const std::string& folder : folders) {
+        const std::string file = folder + "/" + name;
+        for (int tries = 0; tries < 2; ++tries) {
+            const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+            if (fd >= 0) {
+                // Readable by every user, whatever this one's mask.
+                const bool whole = ::fchmod(fd, 0644) == 0 && ::write(fd, text, size_t(length)) == length;
+                ::close(fd);
+                if (whole)
+                    return file;
+                ::unlink(file.c_str());
+                break;
+            }
+            // A folder this user may not write: the next one.
+            if (errno != EEXIST)
+                break;
+            // One left behind is stale and goes, as terminal programs take
+            // it; one of a living process (another program that took the
+            // port just now, or this one's for a port of the same name)
+            // stays.
+            const long pid = LockOwner(file);
+            if (pid == self || (pid > 1 && Lives(pid)))
+                return std::string();
+            // Another user's, in a folder that only lets its owner remove it.
+            if (::unlink(file.c_str()) != 0)
+                break;
+        }
+    }
+    return std::string();
+}
+
+void zxSerialLockFileLetGo(const std::string& file)
+{
+    if (!file.empty() && LockOwner(file) == long(::getpid()))
+        ::unlink(file.c_str());
 }
 
 void zxProcessNames(long pid, std::string& program, std::string& user)

@@ -17,6 +17,16 @@ void zxSetSerialLockFolders(std::vector<std::string> folders);
 // its parent or not) is stale.
 long zxSerialLockFileHolder(const std::string& device, const std::vector<std::string>& folders);
 
+// Marks the device as this process's, as terminal programs mark theirs, so
+// that they and other users' copies of this program name it as its holder: a
+// lock file of the path's own name, in the first of the folders this user
+// may write, replacing a stale one. Its path, or empty where none was made
+// (no folder writable, or a living process's lock already there).
+std::string zxSerialLockFileTake(const std::string& device, const std::vector<std::string>& folders);
+// Removes a lock file made by zxSerialLockFileTake, while it still names
+// this process.
+void zxSerialLockFileLetGo(const std::string& file);
+
 // The program a process runs and the user it runs as, to name in a message;
 // empty where the system does not tell (the process has ended, or the system
 // hides other users' processes).

@@ -110,6 +110,9 @@ bool CzxSerialPort::Open()
         return false;
     }
     m_threadMgr.SetState(zxTHREAD_RUN);
+    // Where the system lets it, the port is marked as this program's for
+    // the others, which may not see its lock or exclusive mode for whom.
+    m_lockFile = zxSerialLockFileTake(native.data(), zxSerialLockFolders());
     return true;
 }
 
@@ -121,6 +124,8 @@ void CzxSerialPort::Close()
     // of the terminal, which then closes as that thread ends.
     m_threadMgr.Stop();
     m_line.reset();
+    zxSerialLockFileLetGo(m_lockFile);
+    m_lockFile.clear();
 }
 
 void CzxSerialPort::KeepSettings()

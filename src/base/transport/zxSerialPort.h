@@ -3,6 +3,7 @@
 #include "transport/zxThread.h"
 
 #include <memory>
+#include <string>
 #include <wx/string.h>
 
 // A byte port on a terminal device, raw at 9600 baud, 8 data bits, no parity,
@@ -20,7 +21,8 @@ public:
     void SetPort(int port, const wxString& name);
     // False, with the device untouched, when another program holds it (its
     // lock file, its lock or its exclusive mode); while open the port holds
-    // it alone. A device
+    // it alone, and marks it with a lock file of its own where the system
+    // lets it (zxSerialLockFileTake). A device
     // this user may not open is noted (CzxRefusals).
     bool Open();
     // The buffers go with the terminal. The device gets back the settings it
@@ -63,6 +65,8 @@ private:
     long m_holder = 0;
     int m_port = 0;
     wxString m_name;
+    // The lock file marking the open port, empty where none was made.
+    std::string m_lockFile;
     // The open terminal, shared with the port's thread; none when closed.
     std::shared_ptr<CzxSerialLine> m_line;
     CzxThreadMgr m_threadMgr;

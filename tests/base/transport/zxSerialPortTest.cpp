@@ -541,6 +541,53 @@ TEST(SerialPortLocks, OnlyALockNamingALivingProcessKeepsThePortFromOpening)
     std::filesystem::remove_all(dir);
 }
 
+// An open port is marked as this process's by a lock file of the path's own
+// name, in the first lock folder that can be written, which a stale lock
+// gives way to; closed, the mark goes.
+TEST(SerialPortLocks, AnOpenPortIsMarkedByALockFileWhileOpen)
+{
+    CemuPty pty;
+    ASSERT_TRUE(pty.IsOpen());
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("qvMarks" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string device = (dir / "ttyS1").string();
+    ASSERT_EQ(::symlink(pty.SlavePath().c_str(), device.c_str()), 0);
+    const std::string lock = (dir / "LCK..ttyS1").string();
+    const auto content = [&] {
+        std::ifstream in(lock, std::ios::binary);
+        return in ? std::string(std::istreambuf_iterator<char>(in), {}) : std::string("none");
+    };
+    char own[32];
+    std::snprintf(own, sizeof own, "%10ld\n", long(::getpid()));
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ASSERT_GT(gone, 0);
+    ::waitpid(gone, nullptr, 0);
+    struct Folders
+    {
+        explicit Folders(const std::string& dir) { zxSetSerialLockFolders({"/nonexistent", dir}); }
+        ~Folders() { zxSetSerialLockFolders(isolated); }
+        std::vector<std::string> isolated = zxSerialLockFolders();
+    } folders(dir.string());
+    for (const std::string& before : {std::string(), std::to_string(gone) + "\n", std::string("garbage\n")}) {
+        if (!before.empty())
+            std::ofstream(lock) << before;
+        CzxSerialPort port;
+        port.SetPort(0, device);
+        ASSERT_TRUE(port.Open()) << before;
+        EXPECT_EQ(content(), own) << before;
+        struct stat st{};
+        ASSERT_EQ(::stat(lock.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0644u) << "every user reads whose it is";
+        // Its own mark does not hold the port from this process.
+        EXPECT_EQ(zxSerialLockFileHolder(device, zxSerialLockFolders()), 0) << before;
+        port.Close();
+        EXPECT_EQ(content(), "none") << before;
+    }
+    std::filesystem::remove_all(dir);
+}
+
 // The process a lock names is told by its program and its user, so that a
 // teacher knows whom to ask; a process that has ended tells nothing.
 TEST(SerialPortLocks, AHolderIsNamedByItsProgramAndUser)

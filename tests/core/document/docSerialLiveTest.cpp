@@ -7,6 +7,7 @@
 #include "support/testOrdinaryUser.h"
 #include "support/testWait.h"
 #include "transport/zxSerialLock.h"
+#include "transport/zxSerialPort.h"
 #include "transport/zxUSBSimHost.h"
 
 #include <algorithm>
@@ -288,9 +289,10 @@ private:
 };
 
 // A pupil's copy of the program finds the logger's port held by another
-// program: by another user's copy, which opens its ports in exclusive mode
-// and leaves no lock file, or by a terminal program's lock file. The start
-// page and a Start name the port, and its holder where the lock file tells.
+// program: in exclusive mode alone, by another copy of the program, which
+// also marks it with a lock file, or by a terminal program's lock file. The
+// start page and a Start name the port, and its holder where a lock file
+// tells.
 // A lock file whose process has ended holds nothing, collected or not: the
 // pupil's Start records.
 TEST(SerialHeld, TheStartPageAndAStartNameAPortHeldAndALockLeftBehindHoldsNothing)
@@ -316,6 +318,7 @@ TEST(SerialHeld, TheStartPageAndAStartNameAPortHeldAndALockLeftBehindHoldsNothin
     enum Held
     {
         EXCLUSIVE, // opened in exclusive mode, as the program opens its own
+        COPY,      // opened by another copy of the program, which marks it
         LOCKED,    // named by a lock file
     };
     const struct
@@ -327,6 +330,8 @@ TEST(SerialHeld, TheStartPageAndAStartNameAPortHeldAndALockLeftBehindHoldsNothin
     } cases[] = {
         {"opened in exclusive mode", EXCLUSIVE, CtestNamedProcess::GONE,
          "Serial port 1 (" + port + ") is in use by another program."},
+        {"opened by another copy of the program", COPY, CtestNamedProcess::GONE,
+         "Serial port 1 (" + port + ") is in use by <program> of root, process <self>."},
         {"locked by a living process", LOCKED, CtestNamedProcess::LIVING,
          "Serial port 1 (" + port + ") is in use by minicom of root, process %ld."},
         {"locked by a process ended, not collected", LOCKED, CtestNamedProcess::ENDED, ""},
@@ -337,17 +342,29 @@ TEST(SerialHeld, TheStartPageAndAStartNameAPortHeldAndALockLeftBehindHoldsNothin
         CtestNamedProcess locker(c.locker);
         ASSERT_GT(locker.Pid(), 0);
         int holder = -1;
+        CzxSerialPort copy;
         if (c.held == EXCLUSIVE) {
             holder = ::open(emu.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
             ASSERT_GE(holder, 0);
             ASSERT_EQ(::ioctl(holder, TIOCEXCL), 0);
+        } else if (c.held == COPY) {
+            copy.SetPort(1, wxString());
+            ASSERT_TRUE(copy.Open());
         } else {
             std::ofstream(lock) << std::setw(10) << locker.Pid() << "\n";
             ASSERT_EQ(::chmod(lock.c_str(), 0644), 0);
         }
         std::string page = c.page;
-        if (const size_t at = page.find("%ld"); at != std::string::npos)
-            page.replace(at, 3, std::to_string(locker.Pid()));
+        const auto put = [&page](const std::string& mark, const std::string& text) {
+            if (const size_t at = page.find(mark); at != std::string::npos)
+                page.replace(at, mark.size(), text);
+        };
+        put("%ld", std::to_string(locker.Pid()));
+        put("<self>", std::to_string(::getpid()));
+        std::string program;
+        std::string user;
+        zxProcessNames(::getpid(), program, user);
+        put("<program>", program);
         const std::string expected = page.empty() ? "page: \nrecorded: yes\n"
                                                   : "page: " + page + "\nrecorded: no\ntold: No logger found. " +
                                                         page + "\n";
@@ -356,6 +373,7 @@ TEST(SerialHeld, TheStartPageAndAStartNameAPortHeldAndALockLeftBehindHoldsNothin
             ::ioctl(holder, TIOCNXCL);
             ::close(holder);
         }
+        copy.Close();
         ::unlink(lock.c_str());
     }
     zxSetSerialLockFolders(isolated);
