@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -76,9 +77,32 @@ long LockOwner(const std::string& file)
     return 0;
 }
 
+// A process that has ended but that its parent has not yet collected (a
+// zombie) still answers kill, and holds nothing: where the system's first
+// process collects no orphans, as in some containers, it stays so for good.
+bool HasEnded(long pid)
+{
+    const std::string file = "/proc/" + std::to_string(pid) + "/stat";
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char text[512];
+    const ssize_t got = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (got <= 0)
+        return false;
+    // "pid (name) state ...": the name may hold any character, ")" too.
+    const std::string stat(text, size_t(got));
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos || close + 2 >= stat.size())
+        return false;
+    const char state = stat[close + 2];
+    return state == 'Z' || state == 'X';
+}
+
 bool Lives(long pid)
 {
-    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+    return (::kill(pid_t(pid), 0) == 0 || errno == EPERM) && !HasEnded(pid);
 }
 
 } // namespace
@@ -116,6 +140,49 @@ long zxSerialLockFileHolder(const std::string& device, const std::vector<std::st
         }
     }
     return 0;
+}
+
+std::string zxSerialLockFileTake(const std::string& device, const std::vector<std::string>& folders)
+{
+    const std::string name = "LCK.." + BaseName(device);
+    const long self = long(::getpid());
+    char text[32];
+    const int length = std::snprintf(text, sizeof text, "%10ld\n", self);
+    for (const std::string& folder : folders) {
+        const std::string file = folder + "/" + name;
+        for (int tries = 0; tries < 2; ++tries) {
+            const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+            if (fd >= 0) {
+                // Readable by every user, whatever this one's mask.
+                const bool whole = ::fchmod(fd, 0644) == 0 && ::write(fd, text, size_t(length)) == length;
+                ::close(fd);
+                if (whole)
+                    return file;
+                ::unlink(file.c_str());
+                break;
+            }
+            // A folder this user may not write: the next one.
+            if (errno != EEXIST)
+                break;
+            // One left behind is stale and goes, as terminal programs take
+            // it; one of a living process (another program that took the
+            // port just now, or this one's for a port of the same name)
+            // stays.
+            const long pid = LockOwner(file);
+            if (pid == self || (pid > 1 && Lives(pid)))
+                return std::string();
+            // Another user's, in a folder that only lets its owner remove it.
+            if (::unlink(file.c_str()) != 0)
+                break;
+        }
+    }
+    return std::string();
+}
+
+void zxSerialLockFileLetGo(const std::string& file)
+{
+    if (!file.empty() && LockOwner(file) == long(::getpid()))
+        ::unlink(file.c_str());
 }
 
 void zxProcessNames(long pid, std::string& program, std::string& user)

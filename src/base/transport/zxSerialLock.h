@@ -13,8 +13,19 @@ void zxSetSerialLockFolders(std::vector<std::string> folders);
 // path's own name or the name of the device it leads to), or 0. Only a
 // regular file naming a living process other than init and this one holds
 // the port: the folder may be written by every user, and an empty file, a
-// word, a link, a FIFO, a folder or a process that has ended is stale.
+// word, a link, a FIFO, a folder or a process that has ended (collected by
+// its parent or not) is stale.
 long zxSerialLockFileHolder(const std::string& device, const std::vector<std::string>& folders);
+
+// Marks the device as this process's, as terminal programs mark theirs, so
+// that they and other users' copies of this program name it as its holder: a
+// lock file of the path's own name, in the first of the folders this user
+// may write, replacing a stale one. Its path, or empty where none was made
+// (no folder writable, or a living process's lock already there).
+std::string zxSerialLockFileTake(const std::string& device, const std::vector<std::string>& folders);
+// Removes a lock file made by zxSerialLockFileTake, while it still names
+// this process.
+void zxSerialLockFileLetGo(const std::string& file);
 
 // The program a process runs and the user it runs as, to name in a message;
 // empty where the system does not tell (the process has ended, or the system

@@ -85,8 +85,13 @@ bool CzxSerialPort::Open()
     }
     const int fd = ::open(native.data(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
+        const int error = errno;
+        // Another program holds the port in exclusive mode (as this one
+        // holds its own), having left no lock file to name it by.
+        if (error == EBUSY)
+            m_holder = kHolderUnknown;
         // A port this user may not open is told of, with the reason.
-        CzxRefusals::Note(path, errno);
+        CzxRefusals::Note(path, error);
         return false;
     }
     m_line = std::make_shared<CzxSerialLine>(fd);
@@ -105,6 +110,9 @@ bool CzxSerialPort::Open()
         return false;
     }
     m_threadMgr.SetState(zxTHREAD_RUN);
+    // Where the system lets it, the port is marked as this program's for
+    // the others, which may not see its lock or exclusive mode for whom.
+    m_lockFile = zxSerialLockFileTake(native.data(), zxSerialLockFolders());
     return true;
 }
 
@@ -116,6 +124,8 @@ void CzxSerialPort::Close()
     // of the terminal, which then closes as that thread ends.
     m_threadMgr.Stop();
     m_line.reset();
+    zxSerialLockFileLetGo(m_lockFile);
+    m_lockFile.clear();
 }
 
 void CzxSerialPort::KeepSettings()

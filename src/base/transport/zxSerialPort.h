@@ -3,6 +3,7 @@
 #include "transport/zxThread.h"
 
 #include <memory>
+#include <string>
 #include <wx/string.h>
 
 // A byte port on a terminal device, raw at 9600 baud, 8 data bits, no parity,
@@ -19,7 +20,9 @@ public:
     // Closes the port first; an empty name means the number's default device.
     void SetPort(int port, const wxString& name);
     // False, with the device untouched, when another program holds it (its
-    // lock file or its lock); while open the port holds it alone. A device
+    // lock file, its lock or its exclusive mode); while open the port holds
+    // it alone, and marks it with a lock file of its own where the system
+    // lets it (zxSerialLockFileTake). A device
     // this user may not open is noted (CzxRefusals).
     bool Open();
     // The buffers go with the terminal. The device gets back the settings it
@@ -30,7 +33,7 @@ public:
     bool IsOpen() const { return m_line != nullptr; }
     // Why the last Open failed, where another program held the port: the
     // process its lock file names, or kHolderUnknown for one holding its
-    // lock; else 0.
+    // lock or its exclusive mode; else 0.
     static constexpr long kHolderUnknown = -1;
     long GetHolder() const { return m_holder; }
 
@@ -62,6 +65,8 @@ private:
     long m_holder = 0;
     int m_port = 0;
     wxString m_name;
+    // The lock file marking the open port, empty where none was made.
+    std::string m_lockFile;
     // The open terminal, shared with the port's thread; none when closed.
     std::shared_ptr<CzxSerialLine> m_line;
     CzxThreadMgr m_threadMgr;

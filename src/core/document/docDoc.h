@@ -229,10 +229,10 @@ public:
     // where the wait for one being identified ran out (late), that it did not
     // answer in time.
     void ShowNoLogger(bool late);
-    // The devices of the links the search tried that this user may not open,
-    // a line each, and what to ask the administrator for; empty where none
-    // was refused. The start page shows them, a start that finds no logger
-    // tells them.
+    // The serial port of the links the search tried that another program
+    // holds, then the devices this user may not open, a line each, and what
+    // to ask the administrator for; empty where none was held or refused.
+    // The start page shows them, a start that finds no logger tells them.
     wxString GetRefusedText() const;
 
     // Start, Stop and Store pressed by key, menu or button. While a start

@@ -403,14 +403,32 @@ wxString DeviceRuleCommand()
     return CgumResCore::GetResourcesDir() + "/install-device-rule.sh";
 }
 
-} // namespace
-
-wxString CdocDoc::GetRefusedText() const
+// The serial port the search found another program holding, with whom to
+// ask where the system tells; empty where none was.
+wxString HeldPortText(CxhwBoxes& boxes)
 {
-    CxhwBoxes* boxes = xhwGetBoxes();
-    if (!boxes)
+    int port = 0;
+    wxString path;
+    long holder = 0;
+    wxString program;
+    wxString user;
+    if (!boxes.GetHeldPort(port, path, holder))
         return wxString();
-    const std::vector<CxhwBoxes::CxhwRefusedPort> refused = boxes->GetRefusals();
+    // A teacher then knows whom to ask.
+    if (holder > 0 && HolderKnown(holder, program, user))
+        return wxString::Format(_("Serial port %d (%s) is in use by %s of %s, process %ld."), port, path, program,
+                                user, holder);
+    if (holder > 0)
+        return wxString::Format(_("Serial port %d (%s) is in use by another program, process %ld."), port, path,
+                                holder);
+    return wxString::Format(_("Serial port %d (%s) is in use by another program."), port, path);
+}
+
+// The devices this user may not open, a line each, then what to ask the
+// administrator for; empty where none was refused.
+wxString RefusalsText(CxhwBoxes& boxes)
+{
+    const std::vector<CxhwBoxes::CxhwRefusedPort> refused = boxes.GetRefusals();
     if (refused.empty())
         return wxString();
     const wxString user = zxUserName();
@@ -451,6 +469,23 @@ wxString CdocDoc::GetRefusedText() const
     return text;
 }
 
+wxString Lines(const wxString& first, const wxString& second)
+{
+    if (first.empty() || second.empty())
+        return first + second;
+    return first + zxNewLine() + second;
+}
+
+} // namespace
+
+wxString CdocDoc::GetRefusedText() const
+{
+    CxhwBoxes* boxes = xhwGetBoxes();
+    if (!boxes)
+        return wxString();
+    return Lines(HeldPortText(*boxes), RefusalsText(*boxes));
+}
+
 void CdocDoc::ShowNoLogger(bool late)
 {
     // The presses held for the start are told of with it.
@@ -465,28 +500,11 @@ void CdocDoc::ShowNoLogger(bool late)
     // The logger may be on a port another program holds: the user can end
     // that program, or take away a lock it left behind. Or on one this user
     // may not open: the administrator is to be asked.
-    const wxString refused = GetRefusedText();
-    const wxString told = (refused.empty() ? wxString() : zxNewLine() + refused) + after;
-    int port = 0;
-    wxString path;
-    long holder = 0;
-    wxString program;
-    wxString user;
     CxhwBoxes* boxes = xhwGetBoxes();
-    if (!boxes || !boxes->GetHeldPort(port, path, holder))
-        zxMessageBox(_("No logger found") + told);
-    else if (holder > 0 && HolderKnown(holder, program, user))
-        // A teacher then knows whom to ask.
-        zxMessageBox(wxString::Format(_("No logger found. Serial port %d (%s) is in use by %s of %s, process %ld."),
-                                      port, path, program, user, holder)
-                     + told);
-    else if (holder > 0)
-        zxMessageBox(wxString::Format(_("No logger found. Serial port %d (%s) is in use by another program, process %ld."),
-                                      port, path, holder)
-                     + told);
-    else
-        zxMessageBox(wxString::Format(_("No logger found. Serial port %d (%s) is in use by another program."), port, path)
-                     + told);
+    const wxString port = boxes ? HeldPortText(*boxes) : wxString();
+    const wxString refused = boxes ? RefusalsText(*boxes) : wxString();
+    const wxString found = port.empty() ? _("No logger found") : wxString::Format(_("No logger found. %s"), port);
+    zxMessageBox(Lines(found, refused) + after);
 }
 
 // ---- Start routines ------------------------------------------------------

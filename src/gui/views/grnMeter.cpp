@@ -454,8 +454,9 @@ void CgrnMeter::DrawContents()
         DrawStatusText(m_statusFont, _("No logger or sensors found"), m_ix + m_gap, m_headerLine1);
         const int line = m_dc.GetDC()->GetCharHeight();
         DrawStatusText(m_statusFont, _("Please plug in a logger and/or a sensor"), m_ix + m_gap, m_headerLine1 + line);
-        // A logger may be there on a port this user may not open: which, why,
-        // and what to ask for, a blank line below.
+        // A logger may be there on a port another program holds, or one this
+        // user may not open: which, why, and what to ask for, a blank line
+        // below.
         int y = m_headerLine1 + 3 * line;
         wxFont font;
         const std::vector<wxString> lines = WrapRefusal(font, m_iy + m_ih - y);

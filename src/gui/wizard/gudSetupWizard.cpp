@@ -185,8 +185,8 @@ wxString CgudSetupWizard::StartRefusal() const
         return wxString();
     if (!m_setup.IsLogTypeSupported(*m_doc)) {
         if (m_doc->m_boxInfo.m_info.m_hardware == BOX_TYPE_NONE) {
-            // The logger may be there on a port this user may not open: the
-            // same words as a Start's, which to ask the administrator for.
+            // The logger may be there on a port another program holds, or one
+            // this user may not open: the same words as a Start's.
             const wxString refused = m_doc->m_refusedText;
             return _("No logger found. Connect a logger to begin logging.")
                    + (refused.empty() ? wxString() : zxNewLine() + refused);

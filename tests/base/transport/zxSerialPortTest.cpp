@@ -435,8 +435,8 @@ private:
 };
 
 // The lock folder may be written by every user: as terminal programs judge a
-// stale lock, only a regular file naming a living process other than init
-// holds the port, by the path opened or the device it leads to. The port's
+// stale lock, only a regular file naming a living process (not one ended
+// but not yet collected) other than init holds the port, by the path opened or the device it leads to. The port's
 // open leaves such a port untouched and names its holder; any other lock
 // file it opens past, a FIFO without waiting for a writer.
 TEST(SerialPortLocks, OnlyALockNamingALivingProcessKeepsThePortFromOpening)
@@ -454,6 +454,16 @@ TEST(SerialPortLocks, OnlyALockNamingALivingProcessKeepsThePortFromOpening)
         ::_exit(0);
     ASSERT_GT(gone, 0);
     ::waitpid(gone, nullptr, 0);
+    // A process that has ended and that its parent has not collected, as an
+    // orphan stays where the system's first process collects none.
+    const pid_t zombie = ::fork();
+    if (zombie == 0)
+        ::_exit(0);
+    ASSERT_GT(zombie, 0);
+    ASSERT_TRUE(qvtest::WaitUntil([&] {
+        siginfo_t info{};
+        return ::waitid(P_PID, id_t(zombie), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == zombie;
+    }));
     // A living process whose number's first byte, as the older lockers
     // wrote it, is a digit's character: such a lock is still its number.
     std::unique_ptr<CtestLivingProcess> process;
@@ -493,6 +503,7 @@ TEST(SerialPortLocks, OnlyALockNamingALivingProcessKeepsThePortFromOpening)
         {"living, as four bytes", TEXT, "ttyS1", std::string(reinterpret_cast<const char*>(&living), 4), true},
         {"living, by the device's own name", TEXT, real, text, true},
         {"ended", TEXT, "ttyS1", std::to_string(gone) + "\n", false},
+        {"ended, not collected", TEXT, "ttyS1", std::to_string(zombie) + "\n", false},
         {"init", TEXT, "ttyS1", "1\n", false},
         {"init, as four bytes", TEXT, "ttyS1", std::string("\x01\0\0\0", 4), false},
         {"empty", TEXT, "ttyS1", "", false},
@@ -525,6 +536,54 @@ TEST(SerialPortLocks, OnlyALockNamingALivingProcessKeepsThePortFromOpening)
         port.Close();
         if (c.kind != NONE)
             std::filesystem::remove(lock);
+    }
+    ::waitpid(zombie, nullptr, 0);
+    std::filesystem::remove_all(dir);
+}
+
+// An open port is marked as this process's by a lock file of the path's own
+// name, in the first lock folder that can be written, which a stale lock
+// gives way to; closed, the mark goes.
+TEST(SerialPortLocks, AnOpenPortIsMarkedByALockFileWhileOpen)
+{
+    CemuPty pty;
+    ASSERT_TRUE(pty.IsOpen());
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("qvMarks" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string device = (dir / "ttyS1").string();
+    ASSERT_EQ(::symlink(pty.SlavePath().c_str(), device.c_str()), 0);
+    const std::string lock = (dir / "LCK..ttyS1").string();
+    const auto content = [&] {
+        std::ifstream in(lock, std::ios::binary);
+        return in ? std::string(std::istreambuf_iterator<char>(in), {}) : std::string("none");
+    };
+    char own[32];
+    std::snprintf(own, sizeof own, "%10ld\n", long(::getpid()));
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ASSERT_GT(gone, 0);
+    ::waitpid(gone, nullptr, 0);
+    struct Folders
+    {
+        explicit Folders(const std::string& dir) { zxSetSerialLockFolders({"/nonexistent", dir}); }
+        ~Folders() { zxSetSerialLockFolders(isolated); }
+        std::vector<std::string> isolated = zxSerialLockFolders();
+    } folders(dir.string());
+    for (const std::string& before : {std::string(), std::to_string(gone) + "\n", std::string("garbage\n")}) {
+        if (!before.empty())
+            std::ofstream(lock) << before;
+        CzxSerialPort port;
+        port.SetPort(0, device);
+        ASSERT_TRUE(port.Open()) << before;
+        EXPECT_EQ(content(), own) << before;
+        struct stat st{};
+        ASSERT_EQ(::stat(lock.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0644u) << "every user reads whose it is";
+        // Its own mark does not hold the port from this process.
+        EXPECT_EQ(zxSerialLockFileHolder(device, zxSerialLockFolders()), 0) << before;
+        port.Close();
+        EXPECT_EQ(content(), "none") << before;
     }
     std::filesystem::remove_all(dir);
 }

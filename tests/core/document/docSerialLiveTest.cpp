@@ -5,13 +5,23 @@
 #include "core/document/testLiveDoc.h"
 #include "emulators/emuSerialPty.h"
 #include "support/testOrdinaryUser.h"
+#include "support/testWait.h"
+#include "transport/zxSerialLock.h"
+#include "transport/zxSerialPort.h"
 #include "transport/zxUSBSimHost.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
 #include <grp.h>
+#include <iomanip>
 #include <string>
+#include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -212,6 +222,161 @@ TEST(SerialRefused, TheStartPageAndAStartSayWhichPortWhyAndWhatToAsk)
                                          : "page: " + c.page + "\nrecorded: no\ntold: No logger found\n" + c.page + "\n";
         EXPECT_EQ(report, expected);
     }
+    ::unsetenv("QUORVANTI_SERIAL_PREFIX");
+    ::unlink(port.c_str());
+    ::rmdir(folder.c_str());
+}
+
+// A process for a lock file to name: one that lives (as "minicom") until
+// ended, one that has ended but is not collected (as an orphan stays where
+// the system's first process collects none), or one that is gone.
+class CtestNamedProcess
+{
+public:
+    enum State
+    {
+        LIVING,
+        ENDED,
+        GONE
+    };
+    explicit CtestNamedProcess(State state)
+    {
+        int ready[2];
+        if (::pipe(ready) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            ::prctl(PR_SET_NAME, "minicom");
+            (void)!::write(ready[1], "r", 1);
+            if (state == LIVING)
+                ::pause();
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        char byte = 0;
+        if (m_pid > 0)
+            (void)!::read(ready[0], &byte, 1);
+        ::close(ready[0]);
+        if (m_pid <= 0 || state == LIVING)
+            return;
+        // Ended: kept uncollected while the test lasts.
+        (void)qvtest::WaitUntil([this] {
+            siginfo_t info{};
+            return ::waitid(P_PID, id_t(m_pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == m_pid;
+        });
+        if (state == GONE)
+            Collect();
+    }
+    ~CtestNamedProcess()
+    {
+        if (m_pid > 0)
+            ::kill(m_pid, SIGKILL);
+        Collect();
+    }
+    pid_t Pid() const { return m_pid; }
+
+private:
+    void Collect()
+    {
+        if (m_pid > 0 && !m_collected)
+            ::waitpid(m_pid, nullptr, 0);
+        m_collected = true;
+    }
+
+    pid_t m_pid = -1;
+    bool m_collected = false;
+};
+
+// A pupil's copy of the program finds the logger's port held by another
+// program: in exclusive mode alone, by another copy of the program, which
+// also marks it with a lock file, or by a terminal program's lock file. The
+// start page and a Start name the port, and its holder where a lock file
+// tells.
+// A lock file whose process has ended holds nothing, collected or not: the
+// pupil's Start records.
+TEST(SerialHeld, TheStartPageAndAStartNameAPortHeldAndALockLeftBehindHoldsNothing)
+{
+    QV_SKIP_UNLESS_SUPERUSER("to open the logger's port as an ordinary user");
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the thread sanitizer cannot follow the logger threads of the ordinary user's forked child";
+#endif
+    CemuSerialPty emu;
+    ASSERT_TRUE(emu.IsOpen());
+    emu.With(SetUpZembrow);
+    ASSERT_EQ(::chmod(emu.SlavePath().c_str(), 0666), 0);
+    char made[] = "/tmp/qvheldXXXXXX";
+    ASSERT_NE(::mkdtemp(made), nullptr);
+    const std::string folder = made;
+    ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+    const std::string port = folder + "/tty1";
+    const std::string lock = folder + "/LCK..tty1";
+    ASSERT_EQ(::symlink(emu.SlavePath().c_str(), port.c_str()), 0);
+    ::setenv("QUORVANTI_SERIAL_PREFIX", (folder + "/tty").c_str(), 1);
+    const std::vector<std::string> isolated = zxSerialLockFolders();
+    zxSetSerialLockFolders({folder});
+    enum Held
+    {
+        EXCLUSIVE, // opened in exclusive mode, as the program opens its own
+        COPY,      // opened by another copy of the program, which marks it
+        LOCKED,    // named by a lock file
+    };
+    const struct
+    {
+        const char* name;
+        Held held;
+        CtestNamedProcess::State locker;
+        std::string page; // "%ld" the locker
+    } cases[] = {
+        {"opened in exclusive mode", EXCLUSIVE, CtestNamedProcess::GONE,
+         "Serial port 1 (" + port + ") is in use by another program."},
+        {"opened by another copy of the program", COPY, CtestNamedProcess::GONE,
+         "Serial port 1 (" + port + ") is in use by <program> of root, process <self>."},
+        {"locked by a living process", LOCKED, CtestNamedProcess::LIVING,
+         "Serial port 1 (" + port + ") is in use by minicom of root, process %ld."},
+        {"locked by a process ended, not collected", LOCKED, CtestNamedProcess::ENDED, ""},
+        {"locked by a process gone", LOCKED, CtestNamedProcess::GONE, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CtestNamedProcess locker(c.locker);
+        ASSERT_GT(locker.Pid(), 0);
+        int holder = -1;
+        CzxSerialPort copy;
+        if (c.held == EXCLUSIVE) {
+            holder = ::open(emu.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+            ASSERT_GE(holder, 0);
+            ASSERT_EQ(::ioctl(holder, TIOCEXCL), 0);
+        } else if (c.held == COPY) {
+            copy.SetPort(1, wxString());
+            ASSERT_TRUE(copy.Open());
+        } else {
+            std::ofstream(lock) << std::setw(10) << locker.Pid() << "\n";
+            ASSERT_EQ(::chmod(lock.c_str(), 0644), 0);
+        }
+        std::string page = c.page;
+        const auto put = [&page](const std::string& mark, const std::string& text) {
+            if (const size_t at = page.find(mark); at != std::string::npos)
+                page.replace(at, mark.size(), text);
+        };
+        put("%ld", std::to_string(locker.Pid()));
+        put("<self>", std::to_string(::getpid()));
+        std::string program;
+        std::string user;
+        zxProcessNames(::getpid(), program, user);
+        put("<program>", program);
+        const std::string expected = page.empty() ? "page: \nrecorded: yes\n"
+                                                  : "page: " + page + "\nrecorded: no\ntold: No logger found. " +
+                                                        page + "\n";
+        EXPECT_EQ(qvtest::AsOrdinaryUser(StartAsThisUser), expected);
+        if (holder >= 0) {
+            ::ioctl(holder, TIOCNXCL);
+            ::close(holder);
+        }
+        copy.Close();
+        ::unlink(lock.c_str());
+    }
+    zxSetSerialLockFolders(isolated);
     ::unsetenv("QUORVANTI_SERIAL_PREFIX");
     ::unlink(port.c_str());
     ::rmdir(folder.c_str());
