@@ -78,6 +78,52 @@ protected:
         m_dialog->GetEventHandler()->ProcessEvent(picked);
     }
 
+    // The unit table's kPa and mmHg pair; with exact, the ratios it stands
+    // for, 760/101.325 and its inverse.
+    void AddPressurePair(bool exact)
+    {
+        CxhwSenFile& database = *xhwGetSenFile();
+        const struct
+        {
+            const char* from;
+            const char* to;
+            float factor;
+            double exact;
+        } rows[] = {{"kPa", "mmHg", 7.50062f, 760 / 101.325}, {"mmHg", "kPa", 0.133322f, 101.325 / 760}};
+        for (const auto& row : rows) {
+            CxhwSenConvert& conversion = database.m_conversions[size_t(database.m_conversionCount++)];
+            conversion.m_fromUnits = row.from;
+            conversion.m_toUnits = row.to;
+            conversion.m_factor = row.factor;
+            conversion.m_offset = 0.0f;
+            if (exact) {
+                conversion.m_exactFactor = row.exact;
+                conversion.m_exactOffset = 0.0;
+            }
+            conversion.m_description = wxString(row.from) + " to " + row.to;
+        }
+    }
+
+    // Converts channel 1 through Convert Units with the table's conversion
+    // from one unit to the other, or the gain typed where given.
+    void ConvertThrough(const char* from, const char* to, const char* typed = nullptr)
+    {
+        DialogDriver<CgudUnitConversions> driver([&](CgudUnitConversions& dialog) {
+            const int item = dialog.m_conversionCtrl->FindString(wxString(from) + " to " + to);
+            ASSERT_NE(item, wxNOT_FOUND);
+            dialog.m_conversionCtrl->SetSelection(item);
+            wxCommandEvent picked(wxEVT_COMBOBOX, ID_UNIT_CONVERSIONS_CONVERSION);
+            picked.SetEventObject(dialog.m_conversionCtrl);
+            dialog.GetEventHandler()->ProcessEvent(picked);
+            if (typed)
+                dialog.m_gainCtrl->SetValue(typed);
+            Press(dialog, wxID_OK);
+        });
+        m_gumDoc->ConvertChannelUnits();
+        ASSERT_TRUE(driver.m_done);
+        ASSERT_EQ(At(1)->m_unit, to);
+    }
+
     wxString Gain() const { return m_dialog->m_gainCtrl->GetValue(); }
     wxString Offset() const { return m_dialog->m_offsetCtrl->GetValue(); }
 
@@ -253,21 +299,7 @@ TEST_F(UnitConversions, ARunsTimeInSecondsBecomesMillisecondsToTheMicrosecond)
 // with the database's factors: the saved file is as it was, byte for byte.
 TEST_F(UnitConversions, ToMillimetresOfMercuryAndBackSavesTheReadingsAsTheyWere)
 {
-    CxhwSenFile& database = *xhwGetSenFile();
-    const struct
-    {
-        const char* from;
-        const char* to;
-        float factor;
-    } rows[] = {{"kPa", "mmHg", 7.50062f}, {"mmHg", "kPa", 0.133322f}};
-    for (const auto& row : rows) {
-        CxhwSenConvert& conversion = database.m_conversions[size_t(database.m_conversionCount++)];
-        conversion.m_fromUnits = row.from;
-        conversion.m_toUnits = row.to;
-        conversion.m_factor = row.factor;
-        conversion.m_offset = 0.0f;
-        conversion.m_description = wxString(row.from) + " to " + row.to;
-    }
+    AddPressurePair(false);
     constexpr int kRows = 601;
     Doc().m_data.SetRecords(kRows);
     Doc().m_data.m_logNext = kRows;
@@ -279,20 +311,8 @@ TEST_F(UnitConversions, ToMillimetresOfMercuryAndBackSavesTheReadingsAsTheyWere)
         pressure->SetSample(i, float(std::round(101261.0 + 100.0 * i / (kRows - 1)) / 1000.0));
     }
     const std::string before = qvtest::WriteDocBytes(Doc());
-    for (const auto& row : rows) {
-        DialogDriver<CgudUnitConversions> driver([&](CgudUnitConversions& dialog) {
-            const int item = dialog.m_conversionCtrl->FindString(wxString(row.from) + " to " + row.to);
-            ASSERT_NE(item, wxNOT_FOUND);
-            dialog.m_conversionCtrl->SetSelection(item);
-            wxCommandEvent picked(wxEVT_COMBOBOX, ID_UNIT_CONVERSIONS_CONVERSION);
-            picked.SetEventObject(dialog.m_conversionCtrl);
-            dialog.GetEventHandler()->ProcessEvent(picked);
-            Press(dialog, wxID_OK);
-        });
-        m_gumDoc->ConvertChannelUnits();
-        ASSERT_TRUE(driver.m_done);
-        EXPECT_EQ(pressure->m_unit, row.to);
-    }
+    ConvertThrough("kPa", "mmHg");
+    ConvertThrough("mmHg", "kPa");
     EXPECT_TRUE(qvtest::WriteDocBytes(Doc()) == before);
     EXPECT_TRUE(m_boxes.m_calls.empty());
 }
@@ -303,24 +323,7 @@ TEST_F(UnitConversions, ToMillimetresOfMercuryAndBackSavesTheReadingsAsTheyWere)
 // typed by hand is taken as typed.
 TEST_F(UnitConversions, TheTablesPairIsExactAndATypedFactorIsTakenAsTyped)
 {
-    CxhwSenFile& database = *xhwGetSenFile();
-    const struct
-    {
-        const char* from;
-        const char* to;
-        float factor;
-        double exact;
-    } rows[] = {{"kPa", "mmHg", 7.50062f, 760 / 101.325}, {"mmHg", "kPa", 0.133322f, 101.325 / 760}};
-    for (const auto& row : rows) {
-        CxhwSenConvert& conversion = database.m_conversions[size_t(database.m_conversionCount++)];
-        conversion.m_fromUnits = row.from;
-        conversion.m_toUnits = row.to;
-        conversion.m_factor = row.factor;
-        conversion.m_offset = 0.0f;
-        conversion.m_exactFactor = row.exact;
-        conversion.m_exactOffset = 0.0;
-        conversion.m_description = wxString(row.from) + " to " + row.to;
-    }
+    AddPressurePair(true);
     constexpr int kRows = 20;
     Doc().m_data.SetRecords(kRows);
     Doc().m_data.m_logNext = kRows;
@@ -332,31 +335,15 @@ TEST_F(UnitConversions, TheTablesPairIsExactAndATypedFactorIsTakenAsTyped)
         At(0)->SetSample(i, float(i));
         pressure->SetSample(i, float((101261 + i) / 1000.0));
     }
-    const auto convert = [&](const char* from, const char* to, const char* typed) {
-        DialogDriver<CgudUnitConversions> driver([&](CgudUnitConversions& dialog) {
-            const int item = dialog.m_conversionCtrl->FindString(wxString(from) + " to " + to);
-            ASSERT_NE(item, wxNOT_FOUND);
-            dialog.m_conversionCtrl->SetSelection(item);
-            wxCommandEvent picked(wxEVT_COMBOBOX, ID_UNIT_CONVERSIONS_CONVERSION);
-            picked.SetEventObject(dialog.m_conversionCtrl);
-            dialog.GetEventHandler()->ProcessEvent(picked);
-            if (typed)
-                dialog.m_gainCtrl->SetValue(typed);
-            Press(dialog, wxID_OK);
-        });
-        m_gumDoc->ConvertChannelUnits();
-        ASSERT_TRUE(driver.m_done);
-        ASSERT_EQ(pressure->m_unit, to);
-    };
     const auto shown = [&](int row) { return pressure->GetDisplayText(-1, pressure->m_samples[row]); };
-    convert("kPa", "mmHg", nullptr);
+    ConvertThrough("kPa", "mmHg");
     // 101.261 x 760 / 101.325 is 759.5199..., at the places that keep
     // every reading apart.
     EXPECT_EQ(shown(0), "759.520");
     EXPECT_EQ(shown(1), "759.527");
     Doc().DeleteLast();
     ASSERT_EQ(Doc().m_data.m_records, kRows - 1);
-    convert("mmHg", "kPa", nullptr);
+    ConvertThrough("mmHg", "kPa");
     int moved = 0;
     for (int i = 0; i < kRows - 1; ++i)
         if ((shown(i) != wxString::Format("%.3f", (101261 + i) / 1000.0) ||
@@ -370,14 +357,14 @@ TEST_F(UnitConversions, TheTablesPairIsExactAndATypedFactorIsTakenAsTyped)
     EXPECT_EQ(file.find("101.26076"), std::string::npos);
     // 7.5 typed one way, 0.134 the other: the readings times both, where
     // the remembered conversions took them back.
-    convert("kPa", "mmHg", "7.5");
+    ConvertThrough("kPa", "mmHg", "7.5");
     EXPECT_EQ(shown(0), "759.4575"); // every result a decimal at 4 places
-    convert("mmHg", "kPa", "0.134");
+    ConvertThrough("mmHg", "kPa", "0.134");
     EXPECT_EQ(shown(0), "101.767"); // 101.261 x 1.005
     // The table's 7.50062 one way and 0.133323 typed back: the typed factor
     // is taken, where the remembered conversion undid both.
-    convert("kPa", "mmHg", nullptr);
-    convert("mmHg", "kPa", "0.133323");
+    ConvertThrough("kPa", "mmHg");
+    ConvertThrough("mmHg", "kPa", "0.133323");
     EXPECT_EQ(shown(0), "101.768"); // 101.261 x 1.005 x 760/101.325 x 0.133323
     EXPECT_TRUE(m_boxes.m_calls.empty());
 }
