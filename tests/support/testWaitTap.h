@@ -22,11 +22,11 @@ public:
     CtestWaitTap(const CtestWaitTap&) = delete;
     CtestWaitTap& operator=(const CtestWaitTap&) = delete;
 
-    void Begin() override
+    void Begin(const wxString& what) override
     {
         ++m_waits;
         if (m_shown)
-            m_shown->Begin();
+            m_shown->Begin(what);
     }
     bool Step() override
     {

@@ -29,6 +29,10 @@ wxString CappReplaceFailure::StepReason() const
                                 m_name);
     if (m_step == APP_REPLACE_BUSY)
         return wxString::Format(_("Another save of \"%s\" is still under way: save again in a moment."), m_name);
+    if (m_step == APP_REPLACE_CANCELLED)
+        return wxString::Format(_("You cancelled the save while another save of \"%s\" was under way: the file "
+                                  "was left as it was."),
+                                m_name);
     if (m_step == APP_REPLACE_STICKY)
         return wxString::Format(_("The folder \"%s\" lets only a file's owner replace it, and \"%s\" is another "
                                   "user's."),

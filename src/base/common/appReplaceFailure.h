@@ -23,6 +23,8 @@ enum appReplaceStep
     APP_REPLACE_COPY,
     // Another save of the same file went on longer than a save waits for it.
     APP_REPLACE_BUSY,
+    // The user gave up the wait for another save of the same file.
+    APP_REPLACE_CANCELLED,
 };
 
 // Why a file could not be replaced: the failed step, the system's error there

@@ -1,4 +1,5 @@
 #include "common/appReplaceFile.h"
+#include "transport/zxWaitBox.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -7,12 +8,14 @@
 #include <cstdint>
 #include <deque>
 #include <fcntl.h>
+#include <memory>
 #include <string>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
+#include <wx/intl.h>
 
 namespace {
 
@@ -72,25 +75,33 @@ constexpr std::chrono::seconds kLongestWait{15};
 // apart, within one program too; it goes with the descriptor. The save that
 // writes the file holds it to write, one that renames over it to read, so
 // that renames do not wait on each other. A file system that keeps no locks
-// is saved as before. False when another save held it too long.
-bool HoldAgainstSaves(int descriptor, bool write)
+// is saved as before. The wait is shown, naming the file, and the user may
+// give it up. APP_REPLACE_NONE once held, else APP_REPLACE_BUSY when another
+// save held it too long or APP_REPLACE_CANCELLED when the user gave up.
+appReplaceStep HoldAgainstSaves(int descriptor, bool write, const wxString& name)
 {
     struct flock lock{};
     lock.l_type = short(write ? F_WRLCK : F_RDLCK);
     lock.l_whence = SEEK_SET;
     const auto start = std::chrono::steady_clock::now();
+    std::unique_ptr<CzxWaitBox> box;
     for (;;) {
         if (::fcntl(descriptor, F_OFD_SETLK, &lock) == 0)
-            return true;
+            return APP_REPLACE_NONE;
         if (errno == EINTR)
             continue;
         if (errno != EAGAIN && errno != EACCES)
-            return true;
+            return APP_REPLACE_NONE;
+        if (!box)
+            box = std::make_unique<CzxWaitBox>(
+                wxString::Format(_("Waiting for another save of \"%s\" to end..."), name));
         const auto waited =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
         if (SaveWaitHook() ? !SaveWaitHook()(waited) : waited >= kLongestWait)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            return APP_REPLACE_BUSY;
+        if (!box->Step())
+            return APP_REPLACE_CANCELLED;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }
 
@@ -420,8 +431,8 @@ bool WriteInPlace(const CappTarget& target, const char* data, size_t size, CappR
         why.Set(errno == EACCES ? APP_REPLACE_COPY : APP_REPLACE_FILE, errno, PathText(target));
         return false;
     }
-    if (!HoldAgainstSaves(file.m_fd, true)) {
-        why.Set(APP_REPLACE_BUSY, EAGAIN, PathText(target));
+    if (const appReplaceStep held = HoldAgainstSaves(file.m_fd, true, PathText(target))) {
+        why.Set(held, EAGAIN, PathText(target));
         return false;
     }
     struct stat opened{};
@@ -567,10 +578,12 @@ bool appReplaceFile(const wxString& given, const char* data, size_t size, const 
     CappOpenFd held;
     if (ok && target.m_exists)
         held.Reset(::openat(folder, target.m_name.c_str(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
-    if (held.m_fd >= 0 && !HoldAgainstSaves(held.m_fd, false)) {
-        ok = false;
-        error = EAGAIN;
-        step = APP_REPLACE_BUSY;
+    if (held.m_fd >= 0) {
+        if (const appReplaceStep wait = HoldAgainstSaves(held.m_fd, false, PathText(target))) {
+            ok = false;
+            error = EAGAIN;
+            step = wait;
+        }
     }
     // Another's save while this one was written and flushed: the window
     // left is the rename's own.

@@ -35,8 +35,9 @@
 // (APP_REPLACE_COPY). Two saves of one file take turns: the one writing in
 // place holds the file from its copy to its flush, and the one renaming
 // holds it from its last look to its rename; the other waits a while for
-// it (else APP_REPLACE_BUSY) and then finds the file changed, as after any
-// save by another. False when the new data may not be in the
+// it (else APP_REPLACE_BUSY), shown to the user as a wait naming the file
+// (CzxWaitBox) that the user may give up (APP_REPLACE_CANCELLED, nothing
+// written), and then finds the file changed, as after any save by another. False when the new data may not be in the
 // file: the user may not write the old file, or the new file's write, flush
 // or rename failed (the old file is left untouched), or the folder's flush
 // failed after the rename. A folder that cannot be opened for reading, or

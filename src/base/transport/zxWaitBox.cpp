@@ -1,6 +1,7 @@
 #include "transport/zxWaitBox.h"
 
 #include <atomic>
+#include <wx/thread.h>
 
 namespace {
 
@@ -13,10 +14,11 @@ CzxWaitPresenter* zxSetWaitPresenter(CzxWaitPresenter* presenter)
     return g_presenter.exchange(presenter);
 }
 
-CzxWaitBox::CzxWaitBox() : m_presenter(g_presenter)
+// The presenter serves the windows, which only the main thread may touch.
+CzxWaitBox::CzxWaitBox(const wxString& what) : m_presenter(wxIsMainThread() ? g_presenter.load() : nullptr)
 {
     if (m_presenter)
-        m_presenter->Begin();
+        m_presenter->Begin(what);
 }
 
 CzxWaitBox::~CzxWaitBox()

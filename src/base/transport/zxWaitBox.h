@@ -1,15 +1,18 @@
 #pragma once
+#include <wx/string.h>
 
-// What the user sees while the main thread waits for a logger: the windows
-// keep painting and show that the program waits, what is typed or clicked
-// meanwhile is dropped rather than acted on once the wait is over, and the
-// user may give the wait up. The application installs the presenter at
-// start-up; without one a wait shows nothing and cannot be given up.
+// What the user sees while the main thread waits for a logger or for another
+// save of a file: the windows keep painting and show that the program waits
+// and for what, what is typed or clicked meanwhile is dropped rather than
+// acted on once the wait is over, and the user may give the wait up. The application installs the presenter at
+// start-up; without one, or off the main thread, a wait shows nothing and
+// cannot be given up.
 class CzxWaitPresenter
 {
 public:
     virtual ~CzxWaitPresenter() = default;
-    virtual void Begin() = 0;
+    // What it waits for, in a sentence the user reads.
+    virtual void Begin(const wxString& what) = 0;
     // Serves the windows; false once the user has given the wait up.
     virtual bool Step() = 0;
     virtual void End() = 0;
@@ -22,7 +25,7 @@ CzxWaitPresenter* zxSetWaitPresenter(CzxWaitPresenter* presenter);
 class CzxWaitBox
 {
 public:
-    CzxWaitBox();
+    explicit CzxWaitBox(const wxString& what);
     ~CzxWaitBox();
     CzxWaitBox(const CzxWaitBox&) = delete;
     CzxWaitBox& operator=(const CzxWaitBox&) = delete;

@@ -26,11 +26,12 @@ CgumWaitPresenter::~CgumWaitPresenter()
     CloseWindow();
 }
 
-void CgumWaitPresenter::Begin()
+void CgumWaitPresenter::Begin(const wxString& what)
 {
     if (m_depth++ > 0)
         return;
     m_cancelled = false;
+    m_what = what;
     m_watch.Start();
     wxBeginBusyCursor();
     if (m_onBegin)
@@ -81,7 +82,7 @@ void CgumWaitPresenter::ShowWindow()
     m_window = new wxDialog(parent, wxID_ANY, wxTheApp ? wxTheApp->GetAppDisplayName() : wxString(),
                             wxDefaultPosition, wxDefaultSize, wxCAPTION);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(new wxStaticText(m_window, wxID_STATIC, _("Waiting for the logger...")), 0, wxALL, 12);
+    sizer->Add(new wxStaticText(m_window, wxID_STATIC, m_what), 0, wxALL, 12);
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     if (m_presses) {
         for (const auto& [id, label] : m_presses()) {

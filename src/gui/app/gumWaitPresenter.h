@@ -10,11 +10,11 @@
 class wxDialog;
 class wxEvent;
 
-// The windows' side of a wait for the logger: the busy cursor from its first
-// moment; the windows go on painting, but whatever the user types, clicks
-// or closes meanwhile is dropped, so that nothing acts once the wait is over;
-// a wait that lasts shows a small window saying so, whose Cancel (or Escape,
-// anywhere) gives it up. The window is modal, so that it takes clicks above a
+// The windows' side of a wait (for the logger, for another save of a file):
+// the busy cursor from its first moment; the windows go on painting, but
+// whatever the user types, clicks or closes meanwhile is dropped, so that
+// nothing acts once the wait is over; a wait that lasts shows a small window
+// saying what it waits for, whose Cancel (or Escape, anywhere) gives it up. The window is modal, so that it takes clicks above a
 // modal dialog: the presses a start holds for its run (Store, Stop, Start)
 // are offered on it as buttons beside Cancel, since the side bar under it
 // gets no click.
@@ -22,7 +22,7 @@ class CgumWaitPresenter : public CzxWaitPresenter
 {
 public:
     ~CgumWaitPresenter() override;
-    void Begin() override;
+    void Begin(const wxString& what) override;
     bool Step() override;
     void End() override;
 
@@ -48,6 +48,7 @@ private:
 
     int m_depth = 0;
     bool m_cancelled = false;
+    wxString m_what;
     wxStopWatch m_watch;
     wxDialog* m_window = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "support/testEnvironment.h"
 #include "support/testOrdinaryUser.h"
 #include "support/testWait.h"
+#include "transport/zxWaitBox.h"
 
 #include <cerrno>
 #include <csignal>
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -796,6 +798,73 @@ TEST_F(ReplaceFile, TwoSavesOfOneFileAtOnceTakeTurns)
         EXPECT_EQ(one.Rest(), "saved");
         EXPECT_TRUE(qvtest::ReadFile(file) == c.left) << qvtest::ReadFile(file).size() << " bytes";
         EXPECT_EQ(FilesIn(m_root), 1u);
+    }
+}
+
+// A save that finds the file held by another save shows that it waits, for
+// which file, through the wait the windows present, each turn of which
+// serves them: given up, it writes nothing, leaves nothing beside the file
+// and says why; once the other save ends, it saves whole.
+TEST_F(ReplaceFile, ASaveThatWaitsForAnotherIsShownAndMayBeGivenUp)
+{
+    struct Shown : CzxWaitPresenter
+    {
+        void Begin(const wxString& what) override { m_what.push_back(what); }
+        bool Step() override { return m_step(++m_steps); }
+        void End() override { ++m_ends; }
+        std::function<bool(int)> m_step;
+        std::vector<wxString> m_what;
+        int m_steps = 0;
+        int m_ends = 0;
+    };
+    const struct
+    {
+        const char* name;
+        bool giveUp; // else the other save ends
+        const char* left;
+        appReplaceStep step;
+    } cases[] = {
+        {"given up", true, "old", APP_REPLACE_CANCELLED},
+        {"its turn", false, "new", APP_REPLACE_NONE},
+    };
+    appSetSaveWaitHook(
+        [](std::chrono::milliseconds waited) { return waited < std::chrono::milliseconds(qvtest::kWaitBoundMs); });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Replace(m_path, "old"));
+        int other = ::open(m_path.c_str(), O_RDWR | O_CLOEXEC);
+        struct flock lock{};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        ASSERT_EQ(::fcntl(other, F_OFD_SETLK, &lock), 0);
+        Shown shown;
+        shown.m_step = [&](int steps) {
+            if (steps < 2)
+                return true;
+            if (c.giveUp)
+                return false;
+            if (other >= 0)
+                ::close(other);
+            other = -1;
+            return true;
+        };
+        CzxWaitPresenter* before = zxSetWaitPresenter(&shown);
+        CappReplaceFailure failure;
+        const bool saved = appReplaceFile(m_path, "new", 3, CappFileAccess(), &failure);
+        zxSetWaitPresenter(before);
+        if (other >= 0)
+            ::close(other);
+        EXPECT_EQ(saved, !c.giveUp);
+        EXPECT_EQ(failure.GetStep(), c.step);
+        EXPECT_EQ(shown.m_what, std::vector<wxString>{"Waiting for another save of \"" + m_path + "\" to end..."});
+        EXPECT_GE(shown.m_steps, 2);
+        EXPECT_EQ(shown.m_ends, 1);
+        EXPECT_EQ(qvtest::ReadFile(m_path), c.left);
+        EXPECT_EQ(FilesIn(m_dir), 1u);
+        if (c.giveUp) {
+            EXPECT_EQ(failure.Reason(), "You cancelled the save while another save of \"" + m_path +
+                                            "\" was under way: the file was left as it was.");
+        }
     }
 }
 

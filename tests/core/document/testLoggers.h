@@ -143,10 +143,10 @@ private:
         explicit Releaser(std::shared_ptr<State> state) : m_state(std::move(state)), m_shown(zxSetWaitPresenter(this))
         {
         }
-        void Begin() override
+        void Begin(const wxString& what) override
         {
             if (m_shown)
-                m_shown->Begin();
+                m_shown->Begin(what);
         }
         bool Step() override
         {

@@ -284,7 +284,7 @@ TEST_F(SnapshotStores, AKeyTypedInTheWaitsWindowIsHeldForTheRun)
     ASSERT_TRUE(qvtest::Activate(frame));
     CgumWaitPresenter& wait = *m_app->m_waitPresenter;
     Run().m_startUnderWay = true;
-    wait.Begin();
+    wait.Begin("Waiting for the logger...");
     ASSERT_TRUE(qvtest::PumpUntil([&] { return wait.Step() && wait.GetWindow() && wait.GetWindow()->IsActive(); }));
     qvtest::TypeKey(WXK_F12);
     EXPECT_TRUE(qvtest::PumpUntil([&] { return wait.Step() && !Run().m_heldPresses.empty(); }));
@@ -303,7 +303,7 @@ TEST_F(SnapshotStores, TheWaitsWindowOffersTheRunsPressesAndHoldsThem)
     Run().SetActivity(ACTIVITY_SNAPSHOT);
     CgumWaitPresenter& wait = *m_app->m_waitPresenter;
     Run().m_startUnderWay = true;
-    wait.Begin();
+    wait.Begin("Waiting for the logger...");
     ASSERT_TRUE(qvtest::PumpUntil([&] { return wait.Step() && wait.GetWindow() && wait.GetWindow()->IsActive(); }));
     wxWindow* store = wait.GetWindow()->FindWindow(ID_STORE);
     wxWindow* stop = wait.GetWindow()->FindWindow(ID_STOP);

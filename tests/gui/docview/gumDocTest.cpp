@@ -2,6 +2,8 @@
 #include "app/gumApp.h"
 #include "app/gumDocManager.h"
 #include "app/gumFrame.h"
+#include "app/gumWaitPresenter.h"
+#include "app/gumWin.h"
 #include "common/gumResCore.h"
 #include "docview/gumDoc.h"
 #include "docview/gumFileDialogs.h"
@@ -13,7 +15,9 @@
 #include "support/testBoxes.h"
 #include "support/testEnvironment.h"
 #include "support/testOrdinaryUser.h"
+#include "support/testPresses.h"
 #include "support/testWait.h"
+#include "support/testWaitTap.h"
 
 #include <X11/Xlib.h>
 #include <cerrno>
@@ -38,8 +42,12 @@
 #include <unistd.h>
 #include <wx/dir.h>
 #include <wx/docview.h>
+#include <wx/dialog.h>
 #include <wx/filename.h>
 #include <wx/log.h>
+#include <wx/mstream.h>
+#include <wx/stattext.h>
+#include <wx/uiaction.h>
 #include <wx/utils.h>
 
 namespace {
@@ -335,6 +343,136 @@ TEST_F(AppDocument, FailedSaveKeepsTheOldFileAndTheChanges)
     wxArrayString files;
     wxDir::GetAllFiles(m_dir, &files);
     EXPECT_EQ(files.size(), 1u); // no temporary file left behind
+}
+
+// Save from the window while another save holds the file: the window goes
+// on painting and, once the wait lasts, says that it waits and for which
+// file, with Cancel. Cancel clicked or Escape pressed, as the user does,
+// ends the save with the file as it was and the document still modified,
+// and says so; the next save then saves. When the other save ends first,
+// the waiting one saves the file whole.
+TEST_F(AppDocument, ASaveThatWaitsForAnotherSaysSoAndMayBeCancelled)
+{
+    enum Ending
+    {
+        CANCEL_CLICKED,
+        ESCAPE_PRESSED,
+        OTHER_SAVE_ENDS,
+    };
+    const struct
+    {
+        const char* name;
+        Ending ending;
+    } cases[] = {
+        {"Cancel", CANCEL_CLICKED},
+        {"Escape", ESCAPE_PRESSED},
+        {"its turn", OTHER_SAVE_ENDS},
+    };
+    CgumDoc* doc = Doc();
+    FinishRun(doc, 3);
+    m_choice = m_dir + "/shared.qvd";
+    ASSERT_TRUE(doc->SaveAs());
+    const std::string path = m_choice.ToStdString();
+    ASSERT_TRUE(qvtest::Activate(*m_app->m_frame));
+    CgumWaitPresenter& wait = *m_app->m_waitPresenter;
+    wxWindow& content = *m_app->m_frame->m_content;
+    int paints = 0;
+    const auto painted = [&paints](wxPaintEvent& event) {
+        ++paints;
+        event.Skip();
+    };
+    content.Bind(wxEVT_PAINT, painted);
+    // However slow the machine, the wait lasts until the test ends it.
+    appSetSaveWaitHook(
+        [](std::chrono::milliseconds waited) { return waited < std::chrono::milliseconds(qvtest::kWaitBoundMs); });
+    const std::string sorry = "Sorry, could not save the file \"" + path + "\".\nYou cancelled the save while "
+                              "another save of \"" + path + "\" was under way: the file was left as it was.";
+    int records = 3;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FinishRun(doc, ++records);
+        const std::string before = qvtest::ReadFile(path);
+        // What the save writes, whole.
+        wxMemoryOutputStream written;
+        ASSERT_TRUE(doc->WriteData(written));
+        const std::string whole(static_cast<const char*>(written.GetOutputStreamBuffer()->GetBufferStart()),
+                                size_t(written.GetLength()));
+        int other = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+        struct flock lock{};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        ASSERT_EQ(::fcntl(other, F_OFD_SETLK, &lock), 0);
+        wxString shown;
+        int paintsBefore = -1;
+        bool ended = false;
+        {
+            qvtest::CtestWaitTap tap([&] {
+                wxDialog* window = wait.GetWindow();
+                if (ended || !window || !window->IsActive())
+                    return;
+                // The frame is painted by the wait's own turns.
+                if (paintsBefore < 0) {
+                    paintsBefore = paints;
+                    content.Refresh();
+                    return;
+                }
+                if (paints == paintsBefore)
+                    return;
+                ended = true;
+                if (auto* text = dynamic_cast<wxStaticText*>(window->FindWindow(wxID_STATIC)))
+                    shown = text->GetLabel();
+                if (c.ending == CANCEL_CLICKED) {
+                    EXPECT_FALSE(qvtest::SaveScreenshot(window, "save-waiting").empty());
+                }
+                wxWindow* cancel = window->FindWindow(wxID_CANCEL);
+                ASSERT_NE(cancel, nullptr);
+                switch (c.ending) {
+                case CANCEL_CLICKED: {
+                    wxUIActionSimulator mouse;
+                    const wxRect rect = cancel->GetScreenRect();
+                    mouse.MouseMove(rect.GetPosition() + rect.GetSize() / 2);
+                    mouse.MouseClick();
+                    break;
+                }
+                case ESCAPE_PRESSED: wxUIActionSimulator().Char(WXK_ESCAPE); break;
+                case OTHER_SAVE_ENDS:
+                    ::close(other);
+                    other = -1;
+                    break;
+                }
+            });
+            Command(wxID_SAVE);
+            EXPECT_EQ(tap.Waits(), 1);
+        }
+        if (other >= 0)
+            ::close(other);
+        EXPECT_TRUE(ended) << "the wait showed its window";
+        EXPECT_EQ(shown, "Waiting for another save of \"" + path + "\" to end...");
+        EXPECT_EQ(wait.GetWindow(), nullptr);
+        wxArrayString files;
+        wxDir::GetAllFiles(m_dir, &files);
+        EXPECT_EQ(files.size(), 1u);
+        if (c.ending == OTHER_SAVE_ENDS) {
+            EXPECT_FALSE(doc->IsModified());
+            EXPECT_TRUE(m_boxes->m_calls.empty());
+            EXPECT_TRUE(qvtest::ReadFile(path) == whole);
+            continue;
+        }
+        EXPECT_TRUE(doc->IsModified());
+        EXPECT_TRUE(doc->m_doc.m_unsavedData);
+        EXPECT_TRUE(qvtest::ReadFile(path) == before);
+        ASSERT_EQ(m_boxes->m_calls.size(), 1u);
+        EXPECT_EQ(m_boxes->m_calls[0].kind, zxBOX_ERROR);
+        EXPECT_EQ(m_boxes->m_calls[0].text, sorry);
+        m_boxes->m_calls.clear();
+        // Nothing else holds it now: the next save saves.
+        Command(wxID_SAVE);
+        EXPECT_FALSE(doc->IsModified());
+        EXPECT_TRUE(m_boxes->m_calls.empty());
+        EXPECT_TRUE(qvtest::ReadFile(path) != before);
+    }
+    appSetSaveWaitHook({});
+    content.Unbind(wxEVT_PAINT, painted);
 }
 
 // A title with a character that has no UTF-8 form cannot be saved: the save

@@ -6,6 +6,7 @@
 #include "transport/zxWaitBox.h"
 
 #include <algorithm>
+#include <wx/intl.h>
 #include <wx/utils.h>
 
 namespace {
@@ -110,7 +111,7 @@ bool CxhwBoxes::ServeBluetoothUntil(const std::function<bool()>& done, long micr
 CxhwBoxes::WaitEnd CxhwBoxes::ServeBluetoothShown(const std::function<bool()>& done, long micro)
 {
     constexpr long kStepMicro = 10000;
-    CzxWaitBox box;
+    CzxWaitBox box(_("Waiting for the logger..."));
     CzxStopWatch watch;
     long stepped = 0;
     for (;;) {
