@@ -450,12 +450,16 @@ TEST_F(DocManager, AFileThatCannotBeReadLeavesTheOpenOneAndSaysWhy)
 
 // Rows as spreadsheets write them where the comma is the decimal mark, with
 // tabs or with quotes, import as the numbers they are, and an empty cell as
-// no reading; a row that cannot be read for sure leaves the open document,
-// and the box names its line. The program's own exports import exactly.
+// no reading; a cell of text or of a number and more is read as the number it
+// begins with, if any, and one box tells of it once the readings show, as of
+// rows past what a channel holds. A row that cannot be read for sure leaves
+// the open document, and the box names its line. The program's own exports
+// import exactly.
 TEST_F(DocManager, AnImportReadsItsRowsAsTheirNumbersOrNamesTheLine)
 {
-    const std::string header = "%%Identifier,SID\r\n%%DataSize,4,2\r\n%%FieldName,1,Time\r\n%%FieldUnits,1,s\r\n"
-                               "%%FieldName,2,Voltage\r\n%%FieldUnits,2,V\r\n";
+    const std::string fields = "%%FieldName,1,Time\r\n%%FieldUnits,1,s\r\n%%FieldName,2,Voltage\r\n"
+                               "%%FieldUnits,2,V\r\n";
+    const std::string header = "%%Identifier,SID\r\n%%DataSize,4,2\r\n" + fields;
     const float none = DOC_NO_VALUE;
     struct Case
     {
@@ -463,18 +467,44 @@ TEST_F(DocManager, AnImportReadsItsRowsAsTheirNumbersOrNamesTheLine)
         std::string rows;
         std::vector<float> volts;
         const char* told; // empty: the file imports
+        const char* notice = "";
+        std::string header = std::string(); // when not the one of four rows
     };
     const std::vector<float> read = {1.25f, 2.5f, 3.75f, 4.99f};
+    std::string many;
+    std::string late; // rows up to 50001, then one of three cells
+    for (int r = 4; r < 100000; ++r) {
+        many += std::to_string(r) + "," + std::to_string(r % 7) + ".5\r\n";
+        if (r == 50001)
+            late = many + "50002,1,5\r\n";
+    }
     const Case cases[] = {
         {"semicolons.sid", "0;1,25\r\n1;2,5\r\n2;3,75\r\n3;4,99\r\n", read, ""},
         {"points.sid", "0;1.25\r\n1;2.5\r\n2;3.75\r\n3;4.99\r\n", read, ""},
         {"tabs.sid", "0\t1.25\r\n1\t2.5\r\n2\t3.75\r\n3\t4.99\r\n", read, ""},
         {"quoted.sid", "0,\"1,25\"\r\n1,\"2,5\"\r\n2,\"3,75\"\r\n3,\"4,99\"\r\n", read, ""},
         {"gap.sid", "0,1.25\r\n1,\r\n2,3.75\r\n3,4.99\r\n", {1.25f, none, 3.75f, 4.99f}, ""},
-        {"units.sid", "0,1.25\r\n1,2.5 V\r\n2,3.75\r\n3,4.99\r\n", {},
-         "Line 8 cannot be read as readings: 1,2.5 V\n\"2.5 V\" is not a number."},
+        {"units.sid", "0,1.25\r\n1,2.5 V\r\n2,3.75\r\n3,4.99\r\n", read, "",
+         "Line 8 holds cells that are not wholly numbers.\nEach was read as the number it begins with (\"1.25 C\" "
+         "as 1.25); one without a number, such as \"n/a\" or \"nan\", or with one too large to hold, was left "
+         "empty."},
+        {"text.sid", "0,1.25\r\n1,n/a\r\n2,nan\r\n3,4.99\r\n", {1.25f, none, none, 4.99f}, "",
+         "Lines 8 and 9 hold cells that are not wholly numbers."},
+        {"long.sid", "0,1.25\r\n1,2.5\r\n2,3.75\r\n3,4.99\r\n" + many, read, "",
+         "Only the first 20001 of its 100000 rows of readings were kept: a channel holds 20001.",
+         "%%Identifier,SID\r\n%%DataSize,100000,2\r\n" + fields},
+        {"semicolon-header.sid", "0;1,25\r\n1;2,5\r\n2;3,75\r\n3;4,99\r\n", read, "", "",
+         "%%Identifier;SID;\r\n%%DataSize;4;2;\r\n%%FieldName;1;Time;\r\n%%FieldUnits;1;s;\r\n"
+         "%%FieldName;2;Voltage;\r\n%%FieldUnits;2;V;\r\n%%Interval;0,5;\r\n"},
+        {"thousands.sid", "0,\"1,250\"\r\n1,2.5\r\n2,3.75\r\n3,4.99\r\n", {},
+         "Line 7 cannot be read as readings: 0,\"1,250\"\nIn \"1,250\" the mark may be a decimal mark or a "
+         "thousands mark."},
         {"commas.sid", "0,1,25\r\n1,2,5\r\n2,3,75\r\n3,4,99\r\n", {},
          "Line 7 cannot be read as readings: 0,1,25\nIt holds more readings than the 2 columns its header gives."},
+        {"late.sid", "0,1.25\r\n1,2.5\r\n2,3.75\r\n3,4.99\r\n" + late, {},
+         "Line 50009 cannot be read as readings: 50002,1,5\nIt holds more readings than the 2 columns its header "
+         "gives.",
+         "", "%%Identifier,SID\r\n%%DataSize,100000,2\r\n" + fields},
     };
     const std::string first = DataFile("first.sid", "SID");
     for (const Case& c : cases) {
@@ -485,7 +515,7 @@ TEST_F(DocManager, AnImportReadsItsRowsAsTheirNumbersOrNamesTheLine)
         CgumDoc* open = m_app->GetCurrentDocument();
         ASSERT_EQ(open->GetFilename(), m_dir + "/first.qvd");
         const std::string path = m_dir + "/" + c.name;
-        qvtest::WriteFile(path, header + c.rows);
+        qvtest::WriteFile(path, (c.header.empty() ? header : c.header) + c.rows);
         m_boxes->m_calls.clear();
         m_choice = path;
         Command(ID_IMPORT);
@@ -498,17 +528,28 @@ TEST_F(DocManager, AnImportReadsItsRowsAsTheirNumbersOrNamesTheLine)
             EXPECT_EQ(m_boxes->m_calls[0].text, "Sorry, could not open this file.\n" + wxString(c.told));
             continue;
         }
-        EXPECT_TRUE(m_boxes->m_calls.empty());
+        ASSERT_EQ(doc->GetFilename(), m_dir + "/" + wxFileName(c.name).GetName() + ".qvd");
+        if (*c.notice) {
+            ASSERT_EQ(m_boxes->m_calls.size(), 1u);
+            EXPECT_EQ(m_boxes->m_calls[0].kind, zxBOX_INFO);
+            EXPECT_TRUE(m_boxes->m_calls[0].text.StartsWith(c.notice)) << m_boxes->m_calls[0].text;
+        } else {
+            EXPECT_TRUE(m_boxes->m_calls.empty());
+        }
         const CdocData& data = doc->m_doc.m_data;
-        ASSERT_EQ(data.m_records, 4);
         ASSERT_EQ(data.m_fields.GetCount(), 2);
         const CdocField* volts = data.m_fields.GetAt(1);
         ASSERT_EQ(volts->m_name, "Voltage");
         for (int r = 0; r < 4; ++r)
             EXPECT_EQ(volts->m_samples[r], c.volts[size_t(r)]) << r;
+        const int kept = data.m_records;
+        EXPECT_EQ(kept, std::string(c.name) == "long.sid" ? 20001 : 4);
 
         // Exported and imported again, every reading is the same; the
-        // exports without a header are no data files, as before.
+        // exports without a header are no data files, as before. Those of
+        // files read loosely or cut are exports of plain readings too.
+        if (*c.notice || !c.header.empty())
+            continue;
         for (const int format : {DOC_FORMAT_SID, DOC_FORMAT_OBD, DOC_FORMAT_CSV, DOC_FORMAT_TSV}) {
             SCOPED_TRACE(format);
             const std::string exported = m_dir + "/exported." + std::to_string(format) + ".sid";
@@ -524,7 +565,7 @@ TEST_F(DocManager, AnImportReadsItsRowsAsTheirNumbersOrNamesTheLine)
                 continue;
             }
             EXPECT_TRUE(m_boxes->m_calls.empty());
-            ASSERT_EQ(back.m_records, 4);
+            ASSERT_EQ(back.m_records, kept);
             ASSERT_EQ(back.m_fields.GetCount(), 2);
             for (int r = 0; r < 4; ++r)
                 EXPECT_EQ(back.m_fields.GetAt(1)->m_samples[r], c.volts[size_t(r)]) << r;
