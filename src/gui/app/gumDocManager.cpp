@@ -345,11 +345,11 @@ wxDocument* CgumDocManager::OpenPath(const wxString& path, long flags)
     wxDocument* doc = wxDocManager::CreateDocument(path, flags);
     m_addToHistory = true;
     m_readablePath.clear();
-    // Told once the readings show.
+    // Told once the readings show, under the name the document keeps.
     wxString notice;
     notice.swap(m_readNotice);
     if (doc && !notice.empty())
-        zxInfoBox(notice, wxTheApp ? wxTheApp->GetAppName() : wxString());
+        CallAfter([notice] { zxInfoBox(notice, wxTheApp ? wxTheApp->GetAppName() : wxString()); });
     return doc;
 }
 

@@ -387,7 +387,10 @@ TEST_F(FileRows, RowsReadAsTheirNumbersOrTheLineIsNamed)
                 EXPECT_EQ(doc.m_data.m_fields.GetCount(), 0);
                 continue;
             }
-            ASSERT_TRUE(read) << reader.GetFailureText();
+            if (!read) {
+                ADD_FAILURE() << reader.GetFailureText();
+                continue;
+            }
             const wxString notice = reader.GetNoticeText();
             if (*c.notice) {
                 EXPECT_NE(notice.Find(c.notice), wxNOT_FOUND) << notice;

@@ -2,6 +2,7 @@
 #include "app/gumDocManager.h"
 #include "app/gumFrame.h"
 #include "app/gumWin.h"
+#include "app/zxMessageDialog.h"
 #include "common/gumIds.h"
 #include "docview/gumDoc.h"
 #include "docview/gumFileDialogs.h"
@@ -15,6 +16,7 @@
 
 #include <deque>
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <memory>
 #include <wx/filehistory.h>
 #include <wx/filename.h>
@@ -521,20 +523,24 @@ TEST_F(DocManager, AnImportReadsItsRowsAsTheirNumbersOrNamesTheLine)
         Command(ID_IMPORT);
         CgumDoc* doc = m_app->GetCurrentDocument();
         ASSERT_NE(doc, nullptr);
+        // One box, or none.
+        const wxString told = m_boxes->m_calls.empty() ? wxString() : m_boxes->m_calls[0].text;
+        EXPECT_LE(m_boxes->m_calls.size(), 1u);
         if (*c.told) {
             EXPECT_EQ(doc, open);
             EXPECT_EQ(doc->m_doc.m_data.m_records, 3);
-            ASSERT_EQ(m_boxes->m_calls.size(), 1u);
-            EXPECT_EQ(m_boxes->m_calls[0].text, "Sorry, could not open this file.\n" + wxString(c.told));
+            EXPECT_EQ(told.utf8_string(), "Sorry, could not open this file.\n" + std::string(c.told));
             continue;
         }
-        ASSERT_EQ(doc->GetFilename(), m_dir + "/" + wxFileName(c.name).GetName() + ".qvd");
+        if (doc->GetFilename() != m_dir + "/" + wxFileName(c.name).GetName() + ".qvd") {
+            ADD_FAILURE() << "not imported: " << told;
+            continue;
+        }
         if (*c.notice) {
-            ASSERT_EQ(m_boxes->m_calls.size(), 1u);
-            EXPECT_EQ(m_boxes->m_calls[0].kind, zxBOX_INFO);
-            EXPECT_TRUE(m_boxes->m_calls[0].text.StartsWith(c.notice)) << m_boxes->m_calls[0].text;
+            EXPECT_TRUE(!m_boxes->m_calls.empty() && m_boxes->m_calls[0].kind == zxBOX_INFO);
+            EXPECT_TRUE(told.StartsWith(c.notice)) << told;
         } else {
-            EXPECT_TRUE(m_boxes->m_calls.empty());
+            EXPECT_TRUE(told.empty()) << told;
         }
         const CdocData& data = doc->m_doc.m_data;
         ASSERT_EQ(data.m_fields.GetCount(), 2);
@@ -571,6 +577,65 @@ TEST_F(DocManager, AnImportReadsItsRowsAsTheirNumbersOrNamesTheLine)
                 EXPECT_EQ(back.m_fields.GetAt(1)->m_samples[r], c.volts[size_t(r)]) << r;
         }
     }
+}
+
+// The box that tells what an import read loosely is the program's own
+// message box, shown over the imported readings and answered with OK.
+TEST_F(DocManager, AnImportReadLooselySaysSoInItsBoxOverTheReadings)
+{
+    const std::string path = m_dir + "/notes.sid";
+    qvtest::WriteFile(path, "%%Identifier,SID\r\n%%DataSize,3,2\r\n%%FieldName,1,Time\r\n"
+                            "%%FieldName,2,Temperature\r\n0,21.5 C\r\n1,n/a\r\n2,22.0\r\n");
+    struct Answer
+    {
+        CgumApp* app;
+        std::string text;
+        wxString open; // the document's file and readings while the box shows
+        int records = 0;
+        int boxes = 0;
+        guint source = 0;
+        static gboolean Press(gpointer self)
+        {
+            auto* answer = static_cast<Answer*>(self);
+            GList* windows = gtk_window_list_toplevels();
+            for (GList* at = windows; at; at = at->next) {
+                if (!GTK_IS_MESSAGE_DIALOG(at->data) || !gtk_widget_get_visible(GTK_WIDGET(at->data)))
+                    continue;
+                gchar* primary = nullptr;
+                gchar* secondary = nullptr;
+                g_object_get(at->data, "text", &primary, "secondary-text", &secondary, nullptr);
+                answer->text = std::string(primary ? primary : "") + (secondary ? secondary : "");
+                g_free(primary);
+                g_free(secondary);
+                if (CgumDoc* doc = answer->app->GetCurrentDocument()) {
+                    answer->open = doc->GetFilename();
+                    answer->records = doc->m_doc.m_data.m_records;
+                }
+                ++answer->boxes;
+                gtk_dialog_response(GTK_DIALOG(at->data), GTK_RESPONSE_OK);
+            }
+            g_list_free(windows);
+            return G_SOURCE_CONTINUE;
+        }
+    } answer{m_app};
+    const zxBoxPresenter previous = zxSetBoxPresenter(zxShowMessageDialog);
+    answer.source = g_timeout_add(20, &Answer::Press, &answer);
+    m_choice = path;
+    Command(ID_IMPORT);
+    g_source_remove(answer.source);
+    zxSetBoxPresenter(previous);
+    EXPECT_EQ(answer.boxes, 1);
+    EXPECT_EQ(answer.open, m_dir + "/notes.qvd");
+    EXPECT_EQ(answer.records, 3);
+    EXPECT_EQ(answer.text, "Lines 5 and 6 hold cells that are not wholly numbers.\nEach was read as the number it "
+                           "begins with (\"1.25 C\" as 1.25); one without a number, such as \"n/a\" or \"nan\", or "
+                           "with one too large to hold, was left empty.");
+    const CdocData& data = m_app->GetCurrentDocument()->m_doc.m_data;
+    ASSERT_EQ(data.m_records, 3);
+    ASSERT_EQ(data.m_fields.GetCount(), 2);
+    const float temperatures[] = {21.5f, DOC_NO_VALUE, 22.0f};
+    for (int r = 0; r < 3; ++r)
+        EXPECT_EQ(data.m_fields.GetAt(1)->m_samples[r], temperatures[r]) << r;
 }
 
 } // namespace
