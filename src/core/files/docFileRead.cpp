@@ -563,8 +563,10 @@ enum class CellRead
     Empty,
     Number,
     // Read loosely: the number the cell begins with, with more after it, or
-    // no value where it begins with none or its number cannot be held.
+    // no value where its number cannot be held.
     Loose,
+    // No number at all: no value.
+    Text,
     Fault,
 };
 
@@ -640,7 +642,7 @@ CellRead ReadRowCell(const Char* p, const Char* end, Char separator, double& x, 
         x = double(DOC_NO_VALUE);
         decimals = 0;
         fault = RowFault::None;
-        return CellRead::Loose;
+        return CellRead::Text;
     }
     // "12 500" may be one number or two.
     if (std::find_if(p, end, [](Char c) { return IsBlank(c); }) != end)
@@ -778,7 +780,9 @@ bool ReadGeneralRow(const Char* p, const Char* end, int count, bool checkBeyond,
         int decimals = 0;
         RowFault fault = RowFault::None;
         const CellRead read = ReadRowCell(p, cellEnd, separator, x, decimals, fault);
-        if (read == CellRead::Fault || (i >= count && read != CellRead::Empty)) {
+        // Text past the header's columns is a note beside the readings.
+        const bool note = i >= count && read == CellRead::Text;
+        if (read == CellRead::Fault || (i >= count && read != CellRead::Empty && !note)) {
             cells.fault = i >= count ? RowFault::TooManyCells : fault;
             // The message puts the cell between quotes of its own.
             cells.badCell = wxString(p, size_t(cellEnd - p));
@@ -789,8 +793,8 @@ bool ReadGeneralRow(const Char* p, const Char* end, int count, bool checkBeyond,
         if (i < count) {
             cells.value[i] = read == CellRead::Empty ? DOC_NO_VALUE : docFiniteOrNoValue(x);
             cells.decimals[i] = decimals;
-            cells.loose = cells.loose || read == CellRead::Loose;
         }
+        cells.loose = cells.loose || read == CellRead::Loose || read == CellRead::Text;
         p = cellEnd < end ? cellEnd + 1 : end;
     }
     return true;

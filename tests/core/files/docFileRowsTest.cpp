@@ -331,6 +331,7 @@ TEST_F(FileRows, RowsReadAsTheirNumbersOrTheLineIsNamed)
         {"1,1e999", 1.0f, none, Fault::None, "", loose},
         {"1,1e39", 1.0f, none, Fault::None, "", loose},
         {"1,1.25,pupil moved the sensor", 1.0f, 1.25f, Fault::None, "", loose, 3, 1, notes.c_str()},
+        {"1,1.25,pupil moved the sensor", 1.0f, 1.25f, Fault::None, "", loose}, // a note past the columns
         // Rows past what a channel holds are read, and told.
         {"1,2", 1.0f, 2.0f, Fault::None, "", "Only the first 20001 of its 100000 rows of readings were kept",
          100000},
@@ -341,6 +342,7 @@ TEST_F(FileRows, RowsReadAsTheirNumbersOrTheLineIsNamed)
         // Not sure.
         {"1,1,25", 0, 0, Fault::TooManyCells, "more readings than the 2 columns"},
         {"1;1;2", 0, 0, Fault::TooManyCells, "more readings than the 2 columns"},
+        {"1,1,25 V", 0, 0, Fault::TooManyCells, "more readings than the 2 columns"},
         {"1\t1,250", 0, 0, Fault::EitherMark, "In \"1,250\" the mark"},
         {"1,\"1,250\"", 0, 0, Fault::EitherMark, "In \"1,250\" the mark"},
         {"1;1.250", 0, 0, Fault::EitherMark, "\"1.250\""},
