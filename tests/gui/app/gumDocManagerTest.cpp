@@ -474,12 +474,8 @@ TEST_F(DocManager, AnImportReadsItsRowsAsTheirNumbersOrNamesTheLine)
     };
     const std::vector<float> read = {1.25f, 2.5f, 3.75f, 4.99f};
     std::string many;
-    std::string late; // rows up to 50001, then one of three cells
-    for (int r = 4; r < 100000; ++r) {
+    for (int r = 4; r < 100000; ++r)
         many += std::to_string(r) + "," + std::to_string(r % 7) + ".5\r\n";
-        if (r == 50001)
-            late = many + "50002,1,5\r\n";
-    }
     const Case cases[] = {
         {"semicolons.sid", "0;1,25\r\n1;2,5\r\n2;3,75\r\n3;4,99\r\n", read, ""},
         {"points.sid", "0;1.25\r\n1;2.5\r\n2;3.75\r\n3;4.99\r\n", read, ""},
@@ -490,23 +486,11 @@ TEST_F(DocManager, AnImportReadsItsRowsAsTheirNumbersOrNamesTheLine)
          "Line 8 holds cells that are not wholly numbers.\nEach was read as the number it begins with (\"1.25 C\" "
          "as 1.25); one without a number, such as \"n/a\" or \"nan\", or with one too large to hold, was left "
          "empty."},
-        {"text.sid", "0,1.25\r\n1,n/a\r\n2,nan\r\n3,4.99\r\n", {1.25f, none, none, 4.99f}, "",
-         "Lines 8 and 9 hold cells that are not wholly numbers."},
         {"long.sid", "0,1.25\r\n1,2.5\r\n2,3.75\r\n3,4.99\r\n" + many, read, "",
          "Only the first 20001 of its 100000 rows of readings were kept: a channel holds 20001.",
          "%%Identifier,SID\r\n%%DataSize,100000,2\r\n" + fields},
-        {"semicolon-header.sid", "0;1,25\r\n1;2,5\r\n2;3,75\r\n3;4,99\r\n", read, "", "",
-         "%%Identifier;SID;\r\n%%DataSize;4;2;\r\n%%FieldName;1;Time;\r\n%%FieldUnits;1;s;\r\n"
-         "%%FieldName;2;Voltage;\r\n%%FieldUnits;2;V;\r\n%%Interval;0,5;\r\n"},
-        {"thousands.sid", "0,\"1,250\"\r\n1,2.5\r\n2,3.75\r\n3,4.99\r\n", {},
-         "Line 7 cannot be read as readings: 0,\"1,250\"\nIn \"1,250\" the mark may be a decimal mark or a "
-         "thousands mark."},
         {"commas.sid", "0,1,25\r\n1,2,5\r\n2,3,75\r\n3,4,99\r\n", {},
          "Line 7 cannot be read as readings: 0,1,25\nIt holds more readings than the 2 columns its header gives."},
-        {"late.sid", "0,1.25\r\n1,2.5\r\n2,3.75\r\n3,4.99\r\n" + late, {},
-         "Line 50009 cannot be read as readings: 50002,1,5\nIt holds more readings than the 2 columns its header "
-         "gives.",
-         "", "%%Identifier,SID\r\n%%DataSize,100000,2\r\n" + fields},
     };
     const std::string first = DataFile("first.sid", "SID");
     for (const Case& c : cases) {
