@@ -283,6 +283,8 @@ TEST_F(DataFile, BadFilesFailAndLeaveTheDocumentEmpty)
         {"%%DataSize,1,1\r\n1\r\n", Failure::NoIdentifier, "%%Identifier"},
         {"%%Identifier,QVD\r\n%%Title,x\r\n", Failure::NoSize, "%%DataSize"},
         {"%%Identifier,QVD\r\n%%DataSize,3,1\r\n1\r\n2\r\n", Failure::TooFewRows, "3 rows"}, // a row missing
+        // The count the header gives, past what a channel holds.
+        {"%%Identifier,SID\r\n%%DataSize,30000,1\r\n1\r\n2\r\n", Failure::TooFewRows, "gives 30000 rows"},
         {"%%Identifier,QVD\r\n%%DataSize,x,1\r\n", Failure::BadNumber, "%%DataSize,x,1"},
         {"%%Identifier,QVD\r\n%%DataSize,1,1\r\n%%MaxMin,1,a,0\r\n1\r\n", Failure::BadNumber, "%%MaxMin,1,a,0"},
         // Parted by semicolons: a number that may be read two ways.
