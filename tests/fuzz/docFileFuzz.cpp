@@ -35,6 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     doc->m_data.m_fields.TakeChannels(channels);
     CgumFile file;
     if (file.ReadBytes(reinterpret_cast<const char*>(data), size, *doc)) {
+        // What the read tells the user of what it left out.
+        file.GetNoticeText();
         wxMemoryOutputStream memory;
         CgumFile writer;
         writer.WriteStream(memory, *doc, DOC_FORMAT_OWN);

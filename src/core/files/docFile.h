@@ -4,6 +4,7 @@
 #include "files/docStateKeys.h"
 
 #include <array>
+#include <vector>
 #include <wx/string.h>
 
 class CdocAnnotation;
@@ -87,6 +88,17 @@ public:
         TooManyCells, // more cells than the header's columns
     };
 
+    // How a header line is parted.
+    enum class HeaderParting
+    {
+        Commas,
+        Semicolons,
+        Unsure, // a number of a line parted by semicolons may be read two ways
+    };
+    // The line in the form the header's keys are read in, where it is parted
+    // by semicolons.
+    static HeaderParting HeaderInCommas(const wxString& line, wxString& out);
+
     bool Read(CdocDoc& doc);
     // Leaves the first row in the line (m_haveRow tells whether there is one).
     bool ReadHeader(CdocDoc& doc, wxString& line);
@@ -94,6 +106,9 @@ public:
     // The reason of the last failed read, in the user's words; empty when
     // the read did not fail.
     wxString GetFailureText() const;
+    // What the last read left out or read loosely, in the user's words;
+    // empty when it took the file as it is.
+    wxString GetNoticeText() const;
 
     Failure m_failure = Failure::None;
     wxString m_failedLine;
@@ -101,7 +116,16 @@ public:
     RowFault m_rowFault = RowFault::None;
     wxString m_failedCell;
     int m_rowsRead = 0;
-    int m_rowsPromised = 0;
+    long m_rowsPromised = 0;
+
+    // Rows kept of the rows the file holds (up to its header's count).
+    int m_rowsKept = 0;
+    long m_rowsInFile = 0;
+    // The first lines whose cells were read loosely (a cell of text as no
+    // value, "1.25 C" as its number, "nan" as no value), and how many.
+    static constexpr size_t kLooseLinesShown = 10;
+    std::vector<int> m_looseLines;
+    int m_looseLineCount = 0;
 
     int m_format = 0;
     wxString m_separator = ",";
@@ -166,8 +190,10 @@ private:
     bool m_haveRow = false;
     // The lines read so far, counted from 1 as an editor does.
     int m_lineNumber = 0;
-    // The columns the "%%DataSize" line gave, before they were held to the store.
+    // The columns and rows the "%%DataSize" line gave, before they were held
+    // to the store.
     long m_fileColumns = 0;
+    long m_fileRecords = 0;
     // Blank lines between the last header line and the first row.
     int m_blanksBeforeRow = 0;
     // The highest channel number of the "Field" lines read.

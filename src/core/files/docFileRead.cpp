@@ -110,6 +110,7 @@ bool CdocFile::ReadHeader(CdocDoc& doc, wxString& line)
     m_blanksBeforeRow = 0;
     m_lineNumber = 0;
     m_fileColumns = 0;
+    m_fileRecords = 0;
     CdocData& data = doc.m_data;
     while (!malformed && ReadLine(line)) {
         ++m_lineNumber;
@@ -123,7 +124,17 @@ bool CdocFile::ReadHeader(CdocDoc& doc, wxString& line)
         }
         m_blanksBeforeRow = 0;
         wxString key;
-        wxString rest = line;
+        wxString rest;
+        switch (HeaderInCommas(line, rest)) {
+        case HeaderParting::Commas:
+            rest = line;
+            break;
+        case HeaderParting::Semicolons:
+            break;
+        case HeaderParting::Unsure:
+            malformed = true;
+            continue;
+        }
         docSplitField(key, rest);
         long n = 0;
         if (docSameName(key, "%%Identifier")) {
@@ -150,6 +161,7 @@ bool CdocFile::ReadHeader(CdocDoc& doc, wxString& line)
             if (size)
                 continue;
             m_fileColumns = columns;
+            m_fileRecords = std::max(records, 0L);
             // Counts from the file are held to what a store can take.
             records = std::clamp(records, 0L, long(DOC_MAX_SAMPLES));
             columns = std::clamp(columns, 0L, long(DOC_MAX_FIELDS));
@@ -256,7 +268,7 @@ wxString CdocFile::GetFailureText() const
         wxString why;
         switch (m_rowFault) {
         case RowFault::NotNumber:
-            why = wxString::Format(_("\"%s\" is not a number."), m_failedCell);
+            why = wxString::Format(_("\"%s\" cannot be read as one number."), m_failedCell);
             break;
         case RowFault::EitherMark:
             why = wxString::Format(_("In \"%s\" the mark may be a decimal mark or a thousands mark."), m_failedCell);
@@ -271,12 +283,47 @@ wxString CdocFile::GetFailureText() const
                gumGetMessageNewLine() + why;
     }
     case Failure::TooFewRows:
-        return wxString::Format(_("Its header gives %d rows of readings, but the file ends after %d."),
+        return wxString::Format(_("Its header gives %ld rows of readings, but the file ends after %d."),
                                 m_rowsPromised, m_rowsRead);
     case Failure::None:
         break;
     }
     return wxString();
+}
+
+wxString CdocFile::GetNoticeText() const
+{
+    wxString text;
+    auto add = [&text](const wxString& part) {
+        if (!text.empty())
+            text += gumGetMessageNewLine() + gumGetMessageNewLine();
+        text += part;
+    };
+    if (m_rowsInFile > m_rowsKept)
+        add(wxString::Format(_("Only the first %d of its %ld rows of readings were kept: a channel holds %d."),
+                             m_rowsKept, m_rowsInFile, int(DOC_MAX_SAMPLES)));
+    if (m_fileColumns > long(DOC_MAX_FIELDS))
+        add(wxString::Format(_("Only the first %d of its %ld columns were kept: a file holds %d channels."),
+                             int(DOC_MAX_FIELDS), m_fileColumns, int(DOC_MAX_FIELDS)));
+    if (m_looseLineCount > 0) {
+        wxString lines;
+        for (size_t i = 0; i < m_looseLines.size(); ++i) {
+            if (i > 0)
+                lines += i + 1 == m_looseLines.size() && m_looseLineCount == int(m_looseLines.size()) ? _(" and ")
+                                                                                                    : ", ";
+            lines << m_looseLines[i];
+        }
+        const int more = m_looseLineCount - int(m_looseLines.size());
+        if (more > 0)
+            lines += wxString::Format(_(" and %d more"), more);
+        add(wxString::Format(wxPLURAL("Line %s holds cells that are not wholly numbers.",
+                                      "Lines %s hold cells that are not wholly numbers.", m_looseLineCount),
+                             lines) +
+            gumGetMessageNewLine() +
+            _("Each was read as the number it begins with (\"1.25 C\" as 1.25); one without a number, such as "
+              "\"n/a\" or \"nan\", or with one too large to hold, was left empty."));
+    }
+    return text;
 }
 
 namespace {
@@ -455,6 +502,8 @@ struct CrowCells
     int decimals[DOC_MAX_FIELDS];
     RowFault fault = RowFault::None;
     wxString badCell;
+    // Whether a cell was read loosely.
+    bool loose = false;
 };
 
 template <typename Char>
@@ -513,14 +562,57 @@ enum class CellRead
 {
     Empty,
     Number,
+    // Read loosely: the number the cell begins with, with more after it, or
+    // no value where its number cannot be held.
+    Loose,
+    // No number at all: no value.
+    Text,
     Fault,
 };
 
-// One cell, wholly a number or blank; what its marks mean depends on its
-// separator. Between commas the point is the decimal mark. Between
-// semicolons, as spreadsheets write where the comma is the decimal mark, the
-// comma is, and so is a point that cannot group thousands. Between tabs, or
-// quoted, either is, where it cannot group thousands.
+template <typename Char>
+bool IsDigit(Char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Where the number a cell begins with ends: a sign, digits, marks and
+// blanks between them, and a power of ten.
+template <typename Char>
+const Char* NumberEnd(const Char* p, const Char* end)
+{
+    const Char* q = p;
+    if (q < end && (*q == '-' || *q == '+'))
+        ++q;
+    while (q < end) {
+        const Char c = *q;
+        if (IsDigit(c) || c == '.' || c == ',' || IsBlank(c)) {
+            ++q;
+        } else if ((c == 'e' || c == 'E') && q > p && (IsDigit(q[-1]) || q[-1] == '.')) {
+            const Char* power = q + 1;
+            if (power < end && (*power == '-' || *power == '+'))
+                ++power;
+            if (power == end || !IsDigit(*power))
+                break;
+            while (power < end && IsDigit(*power))
+                ++power;
+            q = power;
+        } else {
+            break;
+        }
+    }
+    while (q > p && IsBlank(q[-1]))
+        --q;
+    return q;
+}
+
+// One cell: blank, a number, or read loosely as the number it begins with
+// (a cell of text has none); what its marks mean depends on its separator.
+// Between commas the point is the decimal mark. Between semicolons, as
+// spreadsheets write where the comma is the decimal mark, the comma is, and
+// so is a point that cannot group thousands. Between tabs, or quoted, either
+// is, where it cannot group thousands. A number that may be read two ways is
+// a fault.
 template <typename Char>
 CellRead ReadRowCell(const Char* p, const Char* end, Char separator, double& x, int& decimals, RowFault& fault)
 {
@@ -541,6 +633,20 @@ CellRead ReadRowCell(const Char* p, const Char* end, Char separator, double& x, 
     if (p == end)
         return CellRead::Empty;
     fault = RowFault::NotNumber;
+    // A quote left inside does not say where the cell ends.
+    if (std::find(p, end, Char('"')) != end)
+        return CellRead::Fault;
+    const Char* const cellEnd = end;
+    end = NumberEnd(p, end);
+    if (std::find_if(p, end, [](Char c) { return IsDigit(c); }) == end) {
+        x = double(DOC_NO_VALUE);
+        decimals = 0;
+        fault = RowFault::None;
+        return CellRead::Text;
+    }
+    // "12 500" may be one number or two.
+    if (std::find_if(p, end, [](Char c) { return IsBlank(c); }) != end)
+        return CellRead::Fault;
     std::string text;
     text.reserve(size_t(end - p));
     size_t comma = std::string::npos;
@@ -548,8 +654,6 @@ CellRead ReadRowCell(const Char* p, const Char* end, Char separator, double& x, 
     int commas = 0;
     int points = 0;
     for (const Char* q = p; q < end; ++q) {
-        if (uint32_t(*q) >= 0x80)
-            return CellRead::Fault;
         if (*q == ',') {
             comma = text.size();
             ++commas;
@@ -579,13 +683,82 @@ CellRead ReadRowCell(const Char* p, const Char* end, Char separator, double& x, 
     const std::from_chars_result done = std::from_chars(from, to, x, std::chars_format::general);
     if (done.ptr != to || (done.ec != std::errc() && done.ec != std::errc::result_out_of_range))
         return CellRead::Fault;
-    // Beyond a double's range it holds no value, as beyond a float's.
-    if (done.ec != std::errc())
-        x = double(DOC_NO_VALUE);
     decimals = CellDecimals(from, to);
     fault = RowFault::None;
-    return CellRead::Number;
+    // Beyond a float's range it holds no value.
+    if (done.ec != std::errc() || !std::isfinite(float(x))) {
+        x = double(DOC_NO_VALUE);
+        return CellRead::Loose;
+    }
+    return end == cellEnd ? CellRead::Number : CellRead::Loose;
 }
+
+} // namespace
+
+// A header line is parted by semicolons where its key ends at one, as a
+// spreadsheet saves it where the comma is the decimal mark
+// ("%%Interval;0,5"): its numbers are read as a row's cells between
+// semicolons are, and the line is given in the form the keys are read in.
+CdocFile::HeaderParting CdocFile::HeaderInCommas(const wxString& line, wxString& out)
+{
+    const wchar_t* text = line.wc_str();
+    const size_t length = line.length();
+    auto fieldEnd = [&](size_t from, bool orComma) {
+        bool quoted = false;
+        for (; from < length; ++from) {
+            const wchar_t c = text[from];
+            if (c == L'"')
+                quoted = !quoted;
+            else if (!quoted && (c == L';' || (orComma && c == L',')))
+                break;
+        }
+        return from;
+    };
+    const size_t at = fieldEnd(0, true);
+    if (at == length || text[at] != L';')
+        return HeaderParting::Commas;
+    const wxString key = line.Left(at);
+    // The fields after the key that are numbers; the rest of the line is text.
+    int numbers = 0;
+    int fields = 0;
+    if (docSameName(key, "%%DataSize"))
+        numbers = fields = 2;
+    else if (docSameName(key, "%%MaxMin"))
+        numbers = fields = 3;
+    else if (docSameName(key, "%%Interval") || docSameName(key, "%%FieldName") ||
+             docSameName(key, "%%FieldUnits") || docSameName(key, "%%FieldDescription"))
+        numbers = fields = 1;
+    else if (docSameName(key, "%%Identifier"))
+        fields = 1;
+    out = key;
+    size_t pos = at + 1;
+    for (int i = 0; i < fields; ++i) {
+        const size_t end = fieldEnd(pos, false);
+        wxString field = line.Mid(pos, end - pos);
+        pos = end < length ? end + 1 : length;
+        if (i < numbers) {
+            double x = 0.0;
+            int decimals = 0;
+            RowFault fault = RowFault::None;
+            const wchar_t* begin = field.wc_str();
+            if (ReadRowCell(begin, begin + field.length(), L';', x, decimals, fault) != CellRead::Number)
+                return HeaderParting::Unsure;
+            field.Replace("\"", wxString());
+            field.Replace(",", ".");
+            field.Trim(true).Trim(false);
+        }
+        out += "," + field;
+    }
+    // A spreadsheet fills its lines out with empty cells.
+    wxString rest = line.Mid(pos);
+    while (rest.EndsWith(";"))
+        rest.RemoveLast();
+    if (pos < length)
+        out += "," + rest;
+    return HeaderParting::Semicolons;
+}
+
+namespace {
 
 // Any row. Cells beyond the channels are looked at only where the header
 // gave no more columns than there are channels: a cell there means the row
@@ -598,6 +771,7 @@ bool ReadGeneralRow(const Char* p, const Char* end, int count, bool checkBeyond,
     while (last > p && IsBlank(last[-1]))
         --last;
     const Char separator = RowSeparator(p, last);
+    cells.loose = false;
     for (int i = 0; p < end || i < count; ++i) {
         if (i >= count && !checkBeyond)
             break;
@@ -606,15 +780,21 @@ bool ReadGeneralRow(const Char* p, const Char* end, int count, bool checkBeyond,
         int decimals = 0;
         RowFault fault = RowFault::None;
         const CellRead read = ReadRowCell(p, cellEnd, separator, x, decimals, fault);
-        if (read == CellRead::Fault || (i >= count && read != CellRead::Empty)) {
+        // Text past the header's columns is a note beside the readings.
+        const bool note = i >= count && read == CellRead::Text;
+        if (read == CellRead::Fault || (i >= count && read != CellRead::Empty && !note)) {
             cells.fault = i >= count ? RowFault::TooManyCells : fault;
-            cells.badCell = wxString(p, size_t(cellEnd - p)).Strip(wxString::both);
+            // The message puts the cell between quotes of its own.
+            cells.badCell = wxString(p, size_t(cellEnd - p));
+            cells.badCell.Replace("\"", wxString());
+            cells.badCell.Trim(true).Trim(false);
             return false;
         }
         if (i < count) {
-            cells.value[i] = read == CellRead::Number ? docFiniteOrNoValue(x) : DOC_NO_VALUE;
+            cells.value[i] = read == CellRead::Empty ? DOC_NO_VALUE : docFiniteOrNoValue(x);
             cells.decimals[i] = decimals;
         }
+        cells.loose = cells.loose || read == CellRead::Loose || read == CellRead::Text;
         p = cellEnd < end ? cellEnd + 1 : end;
     }
     return true;
@@ -626,6 +806,7 @@ bool ReadAsciiRow(const char* row, const char* end, int count, bool checkBeyond,
                   CrowCells& cells)
 {
     const char* p = row;
+    cells.loose = false;
     for (int i = 0; i < count; ++i) {
         float value = DOC_NO_VALUE;
         const char* cellEnd = p;
@@ -633,8 +814,10 @@ bool ReadAsciiRow(const char* row, const char* end, int count, bool checkBeyond,
         if (ReadShortCell(cellEnd, end, x)) {
             value = docFiniteOrNoValue(x);
         } else if (p < end && IsPlainStart(*p)) {
+            // An infinity or a not-a-number is told of by the general reader.
             const std::from_chars_result done = std::from_chars(p, end, x, std::chars_format::fixed);
-            if (done.ec == std::errc() && (done.ptr == end || *done.ptr == ',') && done.ptr - p < kPlainCell) {
+            if (done.ec == std::errc() && std::isfinite(x) && (done.ptr == end || *done.ptr == ',') &&
+                done.ptr - p < kPlainCell) {
                 value = docFiniteOrNoValue(x);
                 cellEnd = done.ptr;
             }
@@ -686,27 +869,24 @@ bool CdocFile::ReadRows(CdocDoc& doc, wxString& line)
     // are all channels.
     const bool checkBeyond = m_fileColumns <= long(count);
     CrowCells cells;
-    // The blank lines before each row, and after the last.
-    std::vector<int> blanks;
-    int pending = m_blanksBeforeRow;
-    int r = 0;
-    for (; r < records; ++r) {
-        // A row of ASCII is read from its bytes; any other from its text.
-        const char* text = nullptr;
-        size_t length = 0;
-        if (r > 0 || !m_haveRow) {
-            bool more = false;
-            while ((more = ReadAsciiLine(text, length, line))) {
-                ++m_lineNumber;
-                if (text ? length != 0 : !line.empty())
-                    break;
-                ++pending;
-            }
-            if (!more)
-                break;
+    m_rowsKept = 0;
+    m_rowsInFile = 0;
+    m_looseLines.clear();
+    m_looseLineCount = 0;
+    // The next line that is not blank; false at the end of the input. A row
+    // of ASCII is read from its bytes; any other from its text.
+    const char* text = nullptr;
+    size_t length = 0;
+    auto nextRow = [&](int& blankLines) {
+        while (ReadAsciiLine(text, length, line)) {
+            ++m_lineNumber;
+            if (text ? length != 0 : !line.empty())
+                return true;
+            ++blankLines;
         }
-        blanks.push_back(pending);
-        pending = 0;
+        return false;
+    };
+    auto readRow = [&]() {
         const bool read = text ? ReadAsciiRow(text, text + length, count, checkBeyond, places != nullptr, cells)
                                : ReadGeneralRow(line.wc_str(), line.wc_str() + line.length(), count, checkBeyond,
                                                 cells);
@@ -716,9 +896,42 @@ bool CdocFile::ReadRows(CdocDoc& doc, wxString& line)
             m_failedLine = text ? wxString::FromAscii(text, length) : line;
             m_rowFault = cells.fault;
             m_failedCell = cells.badCell;
-            return false;
         }
+        return read;
+    };
+    // The blank lines before each row, and after the last.
+    std::vector<int> blanks;
+    int pending = m_blanksBeforeRow;
+    int r = 0;
+    for (; r < records; ++r) {
+        text = nullptr;
+        if ((r > 0 || !m_haveRow) && !nextRow(pending))
+            break;
+        blanks.push_back(pending);
+        pending = 0;
+        if (!readRow())
+            return false;
         StoreRow(columns, count, r, cells, places);
+        if (cells.loose) {
+            if (m_looseLines.size() < kLooseLinesShown)
+                m_looseLines.push_back(m_lineNumber);
+            ++m_looseLineCount;
+        }
+    }
+    m_rowsKept = r;
+    m_rowsInFile = r;
+    if (r == records) {
+        // Rows past what a channel holds are not kept, but a row that does
+        // not read refuses the file all the same, and the user is told how
+        // many there were.
+        int ignored = 0;
+        text = nullptr;
+        while (m_rowsInFile < m_fileRecords && nextRow(ignored)) {
+            if (!readRow())
+                return false;
+            ++m_rowsInFile;
+        }
+        return true;
     }
     if (r == records)
         return true;
@@ -731,7 +944,7 @@ bool CdocFile::ReadRows(CdocDoc& doc, wxString& line)
     if (lines < records) {
         m_failure = Failure::TooFewRows;
         m_rowsRead = r;
-        m_rowsPromised = records;
+        m_rowsPromised = m_fileRecords;
         return false;
     }
     std::vector<int> at(blanks.size());

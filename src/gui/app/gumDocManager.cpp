@@ -198,10 +198,12 @@ void CouldNotOpen(const wxString& reason = wxString())
     zxMessageBox(reason.empty() ? text : text + zxNewLine() + reason, name.empty() ? _("File error") : name);
 }
 
-// Whether the file reads as a data file, and if not why: it is read into a
-// document of its own, as the toolkit closes the open one before it reads.
-bool ReadsAsData(const wxString& path, wxString& reason)
+// Whether the file reads as a data file, and if not why; what it left out or
+// read loosely, if anything: it is read into a document of its own, as the
+// toolkit closes the open one before it reads.
+bool ReadsAsData(const wxString& path, wxString& reason, wxString& notice)
 {
+    notice.clear();
     std::string bytes;
     {
         wxLogNull quiet; // the reason is told below
@@ -220,7 +222,9 @@ bool ReadsAsData(const wxString& path, wxString& reason)
     auto trial = std::make_unique<CdocDoc>();
     CgumFile reader;
     const bool ok = reader.ReadBytes(bytes.data(), bytes.size(), *trial);
-    if (!ok)
+    if (ok)
+        notice = reader.GetNoticeText();
+    else
         reason = reader.GetFailureText();
     // The reading tells the logger manager its activity and the application
     // whether a run is under way: the open document's own are put back.
@@ -325,8 +329,10 @@ wxDocument* CgumDocManager::OpenPath(const wxString& path, long flags)
     // chosen in the dialog was read there.
     const bool chosen = !path.empty() && path == m_readablePath;
     m_readablePath.clear();
+    if (!chosen)
+        m_readNotice.clear();
     wxString reason;
-    if (!path.empty() && !chosen && !ReadsAsData(path, reason)) {
+    if (!path.empty() && !chosen && !ReadsAsData(path, reason, m_readNotice)) {
         CouldNotOpen(reason);
         return nullptr;
     }
@@ -339,6 +345,11 @@ wxDocument* CgumDocManager::OpenPath(const wxString& path, long flags)
     wxDocument* doc = wxDocManager::CreateDocument(path, flags);
     m_addToHistory = true;
     m_readablePath.clear();
+    // Told once the readings show, under the name the document keeps.
+    wxString notice;
+    notice.swap(m_readNotice);
+    if (doc && !notice.empty())
+        CallAfter([notice] { zxInfoBox(notice, wxTheApp ? wxTheApp->GetAppName() : wxString()); });
     return doc;
 }
 
@@ -461,7 +472,7 @@ wxDocTemplate* CgumDocManager::SelectDocumentPath(wxDocTemplate** templates, int
     // one that cannot be read is refused here, while the open one stays.
     wxString reason;
     if (chosen && !save && !path.empty()) {
-        if (!ReadsAsData(path, reason)) {
+        if (!ReadsAsData(path, reason, m_readNotice)) {
             CouldNotOpen(reason);
             path.clear();
             return nullptr;

@@ -63,6 +63,8 @@ private:
     wxString TemplatesFolder();
     // The file just chosen in the dialog, read there as a data file.
     wxString m_readablePath;
+    // What the file read there left out or read loosely, told once it opens.
+    wxString m_readNotice;
     void OpenWorksheetTemplate(const wxString& worksheet);
     wxString ChooseExistingFile(const wxString& title, const wxString& folder, const wxString& filter);
 

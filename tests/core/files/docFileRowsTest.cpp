@@ -265,19 +265,32 @@ private:
 
 // Rows as spreadsheets write them where the comma is the decimal mark, with
 // tabs, with quotes: each reads as the numbers it holds where that is sure;
-// otherwise the read fails, names the line and keeps nothing of the file.
+// a cell of text, or of a number and more, reads as the number it begins
+// with, if any, and the lines that held such cells are told once. A number
+// that may be read two ways fails the read, names the line and keeps nothing
+// of the file. Rows past what a channel holds are read all the same and told.
 TEST_F(FileRows, RowsReadAsTheirNumbersOrTheLineIsNamed)
 {
     using Fault = CdocFile::RowFault;
     const float none = DOC_NO_VALUE;
     struct Case
     {
-        const char* row; // the second of three rows, between "0,1" and "2,3"
+        const char* row; // row 'at' of 'rows'; every other row r is "r,r+1"
         float time;
         float volts;
         Fault fault; // None: the row reads as time and volts
         const char* told;
+        const char* notice = ""; // what the read says it left out or read loosely
+        int rows = 3;
+        int at = 1;
+        const char* header = nullptr; // the size and channel lines, when not of 'rows' rows and two channels
     };
+    const std::string notes = "%%DataSize,3,3\r\n%%FieldName,1,Time\r\n%%FieldName,2,Voltage\r\n%%FieldUnits,2,V\r\n"
+                              "%%FieldName,3,Notes\r\n";
+    // As a spreadsheet saves it where the comma is the decimal mark.
+    const std::string semicolons = "%%Identifier;SID;;\r\n%%DataSize;3;2;;\r\n%%FieldName;1;Time;;\r\n%%FieldUnits;1;s;;\r\n"
+                                   "%%FieldName;2;Voltage;;\r\n%%MaxMin;2;10,5;-0,5\r\n%%Interval;1,0;;\r\n";
+    const char* loose = "Line 9 holds cells that are not wholly numbers.";
     const Case cases[] = {
         {"1;1,25", 1.0f, 1.25f, Fault::None, ""},
         {"1;1.25", 1.0f, 1.25f, Fault::None, ""},
@@ -301,27 +314,61 @@ TEST_F(FileRows, RowsReadAsTheirNumbersOrTheLineIsNamed)
         {"1,1.25\t", 1.0f, 1.25f, Fault::None, ""}, // a blank at the end parts nothing
         {"1,\"\"", 1.0f, none, Fault::None, ""},
         {"1,2.5,,", 1.0f, 2.5f, Fault::None, ""},
-        // Not sure, or not numbers.
+        // Not wholly numbers: the number a cell begins with, or none.
+        {"1,1a", 1.0f, 1.0f, Fault::None, "", loose},
+        {"1,abc", 1.0f, none, Fault::None, "", loose},
+        {"1,n/a", 1.0f, none, Fault::None, "", loose},
+        {"1,-", 1.0f, none, Fault::None, "", loose},
+        {"1,1.25 C", 1.0f, 1.25f, Fault::None, "", loose},
+        {"1;1,25 C", 1.0f, 1.25f, Fault::None, "", loose},
+        {"1\t\"2,5 V\"", 1.0f, 2.5f, Fault::None, "", loose},
+        {"1,2.5e-1V", 1.0f, 0.25f, Fault::None, "", loose},
+        {"1,2\xc2\xb0", 1.0f, 2.0f, Fault::None, "", loose},
+        {"1,nan", 1.0f, none, Fault::None, "", loose},
+        {"1,inf", 1.0f, none, Fault::None, "", loose},
+        {"1,-inf", 1.0f, none, Fault::None, "", loose},
+        {"inf,-nan", none, none, Fault::None, "", loose},
+        {"1,1e999", 1.0f, none, Fault::None, "", loose},
+        {"1,1e39", 1.0f, none, Fault::None, "", loose},
+        {"1,1.25,pupil moved the sensor", 1.0f, 1.25f, Fault::None, "", loose, 3, 1, notes.c_str()},
+        {"1,1.25,pupil moved the sensor", 1.0f, 1.25f, Fault::None, "", loose}, // a note past the columns
+        // Rows past what a channel holds are read, and told.
+        {"1,2", 1.0f, 2.0f, Fault::None, "", "Only the first 20001 of its 100000 rows of readings were kept",
+         100000},
+        {"1,2", 1.0f, 2.0f, Fault::None, "", "Only the first 20001 of its 20002 rows", 20002},
+        {"1,2", 1.0f, 2.0f, Fault::None, "", "", 20001},
+        // A header parted by semicolons.
+        {"1;1,25", 1.0f, 1.25f, Fault::None, "", "", 3, 1, semicolons.c_str()},
+        // Not sure.
         {"1,1,25", 0, 0, Fault::TooManyCells, "more readings than the 2 columns"},
         {"1;1;2", 0, 0, Fault::TooManyCells, "more readings than the 2 columns"},
-        {"1\t1,250", 0, 0, Fault::EitherMark, "\"1,250\""},
-        {"1,\"1,250\"", 0, 0, Fault::EitherMark, "\"1,250\""},
+        {"1,1,25 V", 0, 0, Fault::TooManyCells, "more readings than the 2 columns"},
+        {"1\t1,250", 0, 0, Fault::EitherMark, "In \"1,250\" the mark"},
+        {"1,\"1,250\"", 0, 0, Fault::EitherMark, "In \"1,250\" the mark"},
         {"1;1.250", 0, 0, Fault::EitherMark, "\"1.250\""},
-        {"1;1.250,5", 0, 0, Fault::NotNumber, "\"1.250,5\" is not a number"},
-        {"1,1a", 0, 0, Fault::NotNumber, "\"1a\" is not a number"},
-        {"1,abc", 0, 0, Fault::NotNumber, "\"abc\" is not a number"},
+        {"1\t1,250 g", 0, 0, Fault::EitherMark, "\"1,250 g\""},
+        {"1;1.250,5", 0, 0, Fault::NotNumber, "\"1.250,5\" cannot be read as one number"},
         {"1,1.2.3", 0, 0, Fault::NotNumber, "\"1.2.3\""},
-        {"1,-", 0, 0, Fault::NotNumber, "\"-\""},
         {"1,12 5", 0, 0, Fault::NotNumber, "\"12 5\""},
-        {"1,\"1,25", 0, 0, Fault::NotNumber, "\"\"1,25\""},
-        {"1,2\xc2\xb0", 0, 0, Fault::NotNumber, "\"2\xc2\xb0\""},
+        {"1,\"1,25", 0, 0, Fault::NotNumber, "\"1,25\" cannot"},
+        {"1;1.250", 0, 0, Fault::EitherMark, "\"1.250\"", "", 3, 1, semicolons.c_str()},
+        // A row that does not read past what a channel holds is named.
+        {"1,2,3", 0, 0, Fault::TooManyCells, "more readings", "", 100000, 50000},
+        {"1,1.250,5", 0, 0, Fault::TooManyCells, "more readings", "", 100000, 99999},
     };
-    const std::string header = "%%Identifier,SID\r\n%%DataSize,3,2\r\n%%FieldName,1,Time\r\n%%FieldUnits,1,s\r\n"
-                               "%%FieldName,2,Voltage\r\n%%FieldUnits,2,V\r\n\r\n";
     for (const Case& c : cases) {
-        const std::string bytes = header + "0,1\r\n" + c.row + "\r\n2,3\r\n";
+        const std::string standard = "%%DataSize," + std::to_string(c.rows) +
+                                     ",2\r\n%%FieldName,1,Time\r\n%%FieldUnits,1,s\r\n"
+                                     "%%FieldName,2,Voltage\r\n%%FieldUnits,2,V\r\n";
+        const std::string given = c.header ? c.header : standard;
+        const std::string header =
+            (given.rfind("%%Identifier", 0) == 0 ? given : "%%Identifier,SID\r\n" + given) + "\r\n";
+        std::string bytes = header;
+        for (int r = 0; r < c.rows; ++r)
+            bytes += (r == c.at ? std::string(c.row) : std::to_string(r) + "," + std::to_string(r + 1)) + "\r\n";
+        const int line = int(std::count(header.begin(), header.end(), '\n')) + 1 + c.at;
         for (const bool asText : {false, true}) {
-            SCOPED_TRACE(std::string(c.row) + (asText ? " as text" : " as bytes"));
+            SCOPED_TRACE(std::string(c.row) + (asText ? " as text" : " as bytes") + " of " + std::to_string(c.rows));
             CdocDoc doc;
             CgumFile file;
             CtextLines lines(bytes);
@@ -331,26 +378,49 @@ TEST_F(FileRows, RowsReadAsTheirNumbersOrTheLineIsNamed)
                 EXPECT_FALSE(read);
                 EXPECT_EQ(reader.m_failure, CdocFile::Failure::BadRow);
                 EXPECT_EQ(reader.m_rowFault, c.fault);
-                EXPECT_EQ(reader.m_failedLineNumber, 9);
+                EXPECT_EQ(reader.m_failedLineNumber, line);
                 const wxString told = reader.GetFailureText();
-                EXPECT_TRUE(told.StartsWith("Line 9 cannot be read as readings: " + wxString::FromUTF8(c.row)))
+                EXPECT_TRUE(told.StartsWith(wxString::Format("Line %d cannot be read as readings: ", line) +
+                                            wxString::FromUTF8(c.row)))
                     << told;
                 EXPECT_NE(told.Find(wxString::FromUTF8(c.told)), wxNOT_FOUND) << told;
+                EXPECT_EQ(told.Find("\"\""), wxNOT_FOUND) << told;
                 EXPECT_EQ(doc.m_data.m_records, 0);
                 EXPECT_EQ(doc.m_data.m_fields.GetCount(), 0);
                 continue;
             }
-            ASSERT_TRUE(read) << reader.GetFailureText();
+            if (!read) {
+                ADD_FAILURE() << reader.GetFailureText();
+                continue;
+            }
+            const wxString notice = reader.GetNoticeText();
+            if (*c.notice) {
+                EXPECT_NE(notice.Find(c.notice), wxNOT_FOUND) << notice;
+            } else {
+                EXPECT_TRUE(notice.empty()) << notice;
+            }
             const CdocFieldV& fields = doc.m_data.m_fields;
-            ASSERT_EQ(fields.GetCount(), 2);
+            ASSERT_EQ(doc.m_data.m_records, std::min(c.rows, int(DOC_MAX_SAMPLES)));
+            ASSERT_GE(fields.GetCount(), 2);
             const CdocField* time = fields.GetAt(0);
             const CdocField* volts = fields.GetAt(1);
             ASSERT_EQ(volts->m_name, "Voltage");
             const float times[] = {0.0f, c.time, 2.0f};
             const float voltages[] = {1.0f, c.volts, 3.0f};
             for (int r = 0; r < 3; ++r) {
-                EXPECT_EQ(time->m_samples[r], times[r]) << r;
-                EXPECT_EQ(volts->m_samples[r], voltages[r]) << r;
+                EXPECT_TRUE(Same(time->m_samples[r], times[r])) << r;
+                EXPECT_TRUE(Same(volts->m_samples[r], voltages[r])) << r;
+            }
+            const int last = doc.m_data.m_records - 1;
+            EXPECT_EQ(volts->m_samples[last], float(last + 1));
+            if (c.header == notes.c_str()) {
+                ASSERT_EQ(fields.GetCount(), 3);
+                EXPECT_EQ(fields.GetAt(2)->m_samples[1], none);
+            }
+            if (c.header == semicolons.c_str()) {
+                EXPECT_EQ(doc.m_data.m_interval, 1.0);
+                EXPECT_EQ(volts->m_cal.m_max, 10.5f);
+                EXPECT_EQ(volts->m_cal.m_min, -0.5f);
             }
         }
     }

@@ -283,8 +283,13 @@ TEST_F(DataFile, BadFilesFailAndLeaveTheDocumentEmpty)
         {"%%DataSize,1,1\r\n1\r\n", Failure::NoIdentifier, "%%Identifier"},
         {"%%Identifier,QVD\r\n%%Title,x\r\n", Failure::NoSize, "%%DataSize"},
         {"%%Identifier,QVD\r\n%%DataSize,3,1\r\n1\r\n2\r\n", Failure::TooFewRows, "3 rows"}, // a row missing
+        // The count the header gives, past what a channel holds.
+        {"%%Identifier,SID\r\n%%DataSize,30000,1\r\n1\r\n2\r\n", Failure::TooFewRows, "gives 30000 rows"},
         {"%%Identifier,QVD\r\n%%DataSize,x,1\r\n", Failure::BadNumber, "%%DataSize,x,1"},
         {"%%Identifier,QVD\r\n%%DataSize,1,1\r\n%%MaxMin,1,a,0\r\n1\r\n", Failure::BadNumber, "%%MaxMin,1,a,0"},
+        // Parted by semicolons: a number that may be read two ways.
+        {"%%Identifier;SID\r\n%%DataSize;1;1\r\n%%Interval;1.250\r\n1\r\n", Failure::BadNumber,
+         "%%Interval;1.250"},
         {"", Failure::NoIdentifier, "%%Identifier"},
         {"%%Identifier,QVD\r\n\x04", Failure::NotText, "text"},
     };
@@ -305,9 +310,13 @@ TEST_F(DataFile, BadFilesFailAndLeaveTheDocumentEmpty)
 TEST_F(DataFile, CountsFromTheFileAreHeldToTheStore)
 {
     CdocDoc doc;
-    ASSERT_TRUE(ReadDocBytes(doc, "%%Identifier,QVD\r\n%%DataSize,-4,99\r\n"));
+    CgumFile file;
+    const std::string bytes = "%%Identifier,QVD\r\n%%DataSize,-4,99\r\n";
+    ASSERT_TRUE(file.ReadBytes(bytes.data(), bytes.size(), doc));
     EXPECT_EQ(doc.m_data.m_records, 0);
     EXPECT_EQ(doc.m_data.m_fields.GetCount(), DOC_MAX_FIELDS);
+    // The columns left out are told.
+    EXPECT_EQ(file.GetNoticeText(), "Only the first 20 of its 99 columns were kept: a file holds 20 channels.");
 }
 
 // A document made in place of another takes over its channels. Nothing of

@@ -2,6 +2,7 @@
 #include "app/gumDocManager.h"
 #include "app/gumFrame.h"
 #include "app/gumWin.h"
+#include "app/zxMessageDialog.h"
 #include "common/gumIds.h"
 #include "docview/gumDoc.h"
 #include "docview/gumFileDialogs.h"
@@ -15,6 +16,7 @@
 
 #include <deque>
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <memory>
 #include <wx/filehistory.h>
 #include <wx/filename.h>
@@ -450,12 +452,16 @@ TEST_F(DocManager, AFileThatCannotBeReadLeavesTheOpenOneAndSaysWhy)
 
 // Rows as spreadsheets write them where the comma is the decimal mark, with
 // tabs or with quotes, import as the numbers they are, and an empty cell as
-// no reading; a row that cannot be read for sure leaves the open document,
-// and the box names its line. The program's own exports import exactly.
+// no reading; a cell of text or of a number and more is read as the number it
+// begins with, if any, and one box tells of it once the readings show, as of
+// rows past what a channel holds. A row that cannot be read for sure leaves
+// the open document, and the box names its line. The program's own exports
+// import exactly.
 TEST_F(DocManager, AnImportReadsItsRowsAsTheirNumbersOrNamesTheLine)
 {
-    const std::string header = "%%Identifier,SID\r\n%%DataSize,4,2\r\n%%FieldName,1,Time\r\n%%FieldUnits,1,s\r\n"
-                               "%%FieldName,2,Voltage\r\n%%FieldUnits,2,V\r\n";
+    const std::string fields = "%%FieldName,1,Time\r\n%%FieldUnits,1,s\r\n%%FieldName,2,Voltage\r\n"
+                               "%%FieldUnits,2,V\r\n";
+    const std::string header = "%%Identifier,SID\r\n%%DataSize,4,2\r\n" + fields;
     const float none = DOC_NO_VALUE;
     struct Case
     {
@@ -463,16 +469,26 @@ TEST_F(DocManager, AnImportReadsItsRowsAsTheirNumbersOrNamesTheLine)
         std::string rows;
         std::vector<float> volts;
         const char* told; // empty: the file imports
+        const char* notice = "";
+        std::string header = std::string(); // when not the one of four rows
     };
     const std::vector<float> read = {1.25f, 2.5f, 3.75f, 4.99f};
+    std::string many;
+    for (int r = 4; r < 100000; ++r)
+        many += std::to_string(r) + "," + std::to_string(r % 7) + ".5\r\n";
     const Case cases[] = {
         {"semicolons.sid", "0;1,25\r\n1;2,5\r\n2;3,75\r\n3;4,99\r\n", read, ""},
         {"points.sid", "0;1.25\r\n1;2.5\r\n2;3.75\r\n3;4.99\r\n", read, ""},
         {"tabs.sid", "0\t1.25\r\n1\t2.5\r\n2\t3.75\r\n3\t4.99\r\n", read, ""},
         {"quoted.sid", "0,\"1,25\"\r\n1,\"2,5\"\r\n2,\"3,75\"\r\n3,\"4,99\"\r\n", read, ""},
         {"gap.sid", "0,1.25\r\n1,\r\n2,3.75\r\n3,4.99\r\n", {1.25f, none, 3.75f, 4.99f}, ""},
-        {"units.sid", "0,1.25\r\n1,2.5 V\r\n2,3.75\r\n3,4.99\r\n", {},
-         "Line 8 cannot be read as readings: 1,2.5 V\n\"2.5 V\" is not a number."},
+        {"units.sid", "0,1.25\r\n1,2.5 V\r\n2,3.75\r\n3,4.99\r\n", read, "",
+         "Line 8 holds cells that are not wholly numbers.\nEach was read as the number it begins with (\"1.25 C\" "
+         "as 1.25); one without a number, such as \"n/a\" or \"nan\", or with one too large to hold, was left "
+         "empty."},
+        {"long.sid", "0,1.25\r\n1,2.5\r\n2,3.75\r\n3,4.99\r\n" + many, read, "",
+         "Only the first 20001 of its 100000 rows of readings were kept: a channel holds 20001.",
+         "%%Identifier,SID\r\n%%DataSize,100000,2\r\n" + fields},
         {"commas.sid", "0,1,25\r\n1,2,5\r\n2,3,75\r\n3,4,99\r\n", {},
          "Line 7 cannot be read as readings: 0,1,25\nIt holds more readings than the 2 columns its header gives."},
     };
@@ -485,30 +501,45 @@ TEST_F(DocManager, AnImportReadsItsRowsAsTheirNumbersOrNamesTheLine)
         CgumDoc* open = m_app->GetCurrentDocument();
         ASSERT_EQ(open->GetFilename(), m_dir + "/first.qvd");
         const std::string path = m_dir + "/" + c.name;
-        qvtest::WriteFile(path, header + c.rows);
+        qvtest::WriteFile(path, (c.header.empty() ? header : c.header) + c.rows);
         m_boxes->m_calls.clear();
         m_choice = path;
         Command(ID_IMPORT);
         CgumDoc* doc = m_app->GetCurrentDocument();
         ASSERT_NE(doc, nullptr);
+        // One box, or none.
+        const wxString told = m_boxes->m_calls.empty() ? wxString() : m_boxes->m_calls[0].text;
+        EXPECT_LE(m_boxes->m_calls.size(), 1u);
         if (*c.told) {
             EXPECT_EQ(doc, open);
             EXPECT_EQ(doc->m_doc.m_data.m_records, 3);
-            ASSERT_EQ(m_boxes->m_calls.size(), 1u);
-            EXPECT_EQ(m_boxes->m_calls[0].text, "Sorry, could not open this file.\n" + wxString(c.told));
+            EXPECT_EQ(told.utf8_string(), "Sorry, could not open this file.\n" + std::string(c.told));
             continue;
         }
-        EXPECT_TRUE(m_boxes->m_calls.empty());
+        if (doc->GetFilename() != m_dir + "/" + wxFileName(c.name).GetName() + ".qvd") {
+            ADD_FAILURE() << "not imported: " << told;
+            continue;
+        }
+        if (*c.notice) {
+            EXPECT_TRUE(!m_boxes->m_calls.empty() && m_boxes->m_calls[0].kind == zxBOX_INFO);
+            EXPECT_TRUE(told.StartsWith(c.notice)) << told;
+        } else {
+            EXPECT_TRUE(told.empty()) << told;
+        }
         const CdocData& data = doc->m_doc.m_data;
-        ASSERT_EQ(data.m_records, 4);
         ASSERT_EQ(data.m_fields.GetCount(), 2);
         const CdocField* volts = data.m_fields.GetAt(1);
         ASSERT_EQ(volts->m_name, "Voltage");
         for (int r = 0; r < 4; ++r)
             EXPECT_EQ(volts->m_samples[r], c.volts[size_t(r)]) << r;
+        const int kept = data.m_records;
+        EXPECT_EQ(kept, std::string(c.name) == "long.sid" ? 20001 : 4);
 
         // Exported and imported again, every reading is the same; the
-        // exports without a header are no data files, as before.
+        // exports without a header are no data files, as before. Those of
+        // files read loosely or cut are exports of plain readings too.
+        if (*c.notice || !c.header.empty())
+            continue;
         for (const int format : {DOC_FORMAT_SID, DOC_FORMAT_OBD, DOC_FORMAT_CSV, DOC_FORMAT_TSV}) {
             SCOPED_TRACE(format);
             const std::string exported = m_dir + "/exported." + std::to_string(format) + ".sid";
@@ -524,12 +555,71 @@ TEST_F(DocManager, AnImportReadsItsRowsAsTheirNumbersOrNamesTheLine)
                 continue;
             }
             EXPECT_TRUE(m_boxes->m_calls.empty());
-            ASSERT_EQ(back.m_records, 4);
+            ASSERT_EQ(back.m_records, kept);
             ASSERT_EQ(back.m_fields.GetCount(), 2);
             for (int r = 0; r < 4; ++r)
                 EXPECT_EQ(back.m_fields.GetAt(1)->m_samples[r], c.volts[size_t(r)]) << r;
         }
     }
+}
+
+// The box that tells what an import read loosely is the program's own
+// message box, shown over the imported readings and answered with OK.
+TEST_F(DocManager, AnImportReadLooselySaysSoInItsBoxOverTheReadings)
+{
+    const std::string path = m_dir + "/notes.sid";
+    qvtest::WriteFile(path, "%%Identifier,SID\r\n%%DataSize,3,2\r\n%%FieldName,1,Time\r\n"
+                            "%%FieldName,2,Temperature\r\n0,21.5 C\r\n1,n/a\r\n2,22.0\r\n");
+    struct Answer
+    {
+        CgumApp* app;
+        std::string text;
+        wxString open; // the document's file and readings while the box shows
+        int records = 0;
+        int boxes = 0;
+        guint source = 0;
+        static gboolean Press(gpointer self)
+        {
+            auto* answer = static_cast<Answer*>(self);
+            GList* windows = gtk_window_list_toplevels();
+            for (GList* at = windows; at; at = at->next) {
+                if (!GTK_IS_MESSAGE_DIALOG(at->data) || !gtk_widget_get_visible(GTK_WIDGET(at->data)))
+                    continue;
+                gchar* primary = nullptr;
+                gchar* secondary = nullptr;
+                g_object_get(at->data, "text", &primary, "secondary-text", &secondary, nullptr);
+                answer->text = std::string(primary ? primary : "") + (secondary ? secondary : "");
+                g_free(primary);
+                g_free(secondary);
+                if (CgumDoc* doc = answer->app->GetCurrentDocument()) {
+                    answer->open = doc->GetFilename();
+                    answer->records = doc->m_doc.m_data.m_records;
+                }
+                ++answer->boxes;
+                gtk_dialog_response(GTK_DIALOG(at->data), GTK_RESPONSE_OK);
+            }
+            g_list_free(windows);
+            return G_SOURCE_CONTINUE;
+        }
+    } answer{m_app};
+    const zxBoxPresenter previous = zxSetBoxPresenter(zxShowMessageDialog);
+    answer.source = g_timeout_add(20, &Answer::Press, &answer);
+    m_choice = path;
+    Command(ID_IMPORT);
+    g_source_remove(answer.source);
+    zxSetBoxPresenter(previous);
+    EXPECT_EQ(answer.boxes, 1);
+    EXPECT_EQ(answer.open, m_dir + "/notes.qvd");
+    EXPECT_EQ(answer.records, 3);
+    EXPECT_EQ(answer.text, "Lines 5 and 6 hold cells that are not wholly numbers.\nEach was read as the number it "
+                           "begins with (\"1.25 C\" as 1.25); one without a number, such as \"n/a\" or \"nan\", or "
+                           "with one too large to hold, was left empty.");
+    const CdocData& data = m_app->GetCurrentDocument()->m_doc.m_data;
+    ASSERT_EQ(data.m_records, 3);
+    ASSERT_EQ(data.m_fields.GetCount(), 2);
+    const float temperatures[] = {21.5f, DOC_NO_VALUE, 22.0f};
+    for (int r = 0; r < 3; ++r)
+        EXPECT_EQ(data.m_fields.GetAt(1)->m_samples[r], temperatures[r]) << r;
 }
 
 } // namespace
