@@ -6,8 +6,9 @@
 // and never rewrites them for a conversion, a tare, a custom scale or a
 // change of places: each value it shows (table, graph, statistics, exports,
 // file) is a reading through the channel's exact map (gain and offset exact as
-// doubles: 760/101.325, not 7.50062), rounded once at the places shown, or
-// whole where the reading is finer than its own places (a sensor's). A
+// doubles: 760/101.325, not 7.50062), rounded once at the places shown (no
+// fewer than the conversion's), or whole where the reading is finer than its
+// own places (a sensor's). A
 // conversion by g and o makes the map gain x g and offset x g + o, and shows
 // the least places whose unit is no more than a reading's step, beyond seven
 // where the unit is small, or more where a short decimal gain and offset make
