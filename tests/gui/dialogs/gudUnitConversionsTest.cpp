@@ -7,6 +7,7 @@
 #include "dialogs/gudTare.h"
 #include "dialogs/gudUnitConversions.h"
 #include "gui/docview/docCommandFixture.h"
+#include "support/simAppTest.h"
 #include "devices/sensors/xhwSenFile.h"
 #include "views/gucChannel.h"
 
@@ -619,6 +620,91 @@ TEST_F(UnitConversions, TheReadingsStayWhateverIsDoneBetween)
         }
     }
     EXPECT_TRUE(m_boxes.m_calls.empty());
+}
+
+// The simulated logger's own readings, finer than the places they show.
+class SimulatedReadings : public qvtest::CsimAppTest
+{
+protected:
+    static void Press(wxDialog& dialog, int id)
+    {
+        wxCommandEvent click(wxEVT_BUTTON, id);
+        click.SetEventObject(dialog.FindWindow(id));
+        dialog.GetEventHandler()->ProcessEvent(click);
+    }
+
+    CdocField* Named(const char* name)
+    {
+        CdocFieldV& fields = Run().m_data.m_fields;
+        for (int i = 0; i < fields.GetCount(); ++i)
+            if (fields.GetAt(i)->m_name == name)
+                return fields.GetAt(i);
+        return nullptr;
+    }
+
+    void Tare(CdocField* field, const char* from, const char* to)
+    {
+        DialogDriver<CgudTare> driver([&](CgudTare& dialog) {
+            dialog.m_fromCtrl->SetValue(from);
+            dialog.m_toCtrl->SetValue(to);
+            Press(dialog, wxID_OK);
+        });
+        CdocFieldKey key(field->m_key, -1, nullptr);
+        ASSERT_TRUE(gudTareChannel(&Run(), key, true));
+        ASSERT_TRUE(driver.m_done);
+    }
+
+    // The unit table's conversion of the channel to the unit.
+    void Convert(CdocField* field, const wxString& to)
+    {
+        DialogDriver<CgudUnitConversions> driver([&](CgudUnitConversions& dialog) {
+            dialog.m_channelCtrl->SelectChannel(field);
+            wxCommandEvent chosen(wxEVT_COMBOBOX, ID_UNIT_CONVERSIONS_CHANNEL);
+            chosen.SetEventObject(dialog.m_channelCtrl);
+            dialog.GetEventHandler()->ProcessEvent(chosen);
+            for (unsigned i = 0; i < dialog.m_conversionCtrl->GetCount(); ++i) {
+                dialog.m_conversionCtrl->SetSelection(int(i));
+                const CxhwSenConvert* conversion = dialog.m_conversionCtrl->GetSelectedConversion();
+                if (conversion && conversion->m_toUnits == to)
+                    break;
+            }
+            wxCommandEvent picked(wxEVT_COMBOBOX, ID_UNIT_CONVERSIONS_CONVERSION);
+            picked.SetEventObject(dialog.m_conversionCtrl);
+            dialog.GetEventHandler()->ProcessEvent(picked);
+            Press(dialog, wxID_OK);
+        });
+        Doc()->ConvertChannelUnits();
+        ASSERT_TRUE(driver.m_done);
+        ASSERT_EQ(field->m_unit, to);
+    }
+};
+
+// Light tared from 0 to 0.005 and back, temperature to Fahrenheit and back,
+// through the dialogs: every reading is the float the saved file held.
+TEST_F(SimulatedReadings, ATareAndAConversionThereAndBackLeaveEveryReading)
+{
+    RecordAndStop(100);
+    CdocField* light = Named("Light");
+    CdocField* temperature = Named("Temperature");
+    ASSERT_TRUE(light && temperature);
+    const wxString celsius = temperature->m_unit;
+    const int records = Run().m_data.m_records;
+    const std::vector<float> lightBefore(light->m_samples, light->m_samples + records);
+    const std::vector<float> temperatureBefore(temperature->m_samples, temperature->m_samples + records);
+    const std::string file = qvtest::WriteDocBytes(Run());
+    Tare(light, "0", "0.005");
+    Tare(light, "0.005", "0");
+    Convert(temperature, wxString::FromUTF8("\xc2\xb0" "F"));
+    Convert(temperature, celsius);
+    int moved = 0;
+    for (int i = 0; i < records; ++i)
+        if ((light->m_samples[i] != lightBefore[size_t(i)] ||
+             temperature->m_samples[i] != temperatureBefore[size_t(i)]) &&
+            ++moved <= 3)
+            ADD_FAILURE() << "row " << i << ": " << light->m_samples[i] << " for " << lightBefore[size_t(i)] << ", "
+                          << temperature->m_samples[i] << " for " << temperatureBefore[size_t(i)];
+    EXPECT_EQ(moved, 0);
+    EXPECT_EQ(Cells(qvtest::WriteDocBytes(Run())), Cells(file));
 }
 
 } // namespace
