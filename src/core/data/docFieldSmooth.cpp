@@ -246,7 +246,7 @@ bool CdocField::ApplyGainOffset(const wxString* name, const wxString* units, dou
         }
     } else if (rescaled) {
         // Each value made again from the reading it stands for.
-        RemakeValues(from, to, std::max(docMapPlaces(to), places), true);
+        RemakeValues(from, to, places, true);
     }
     if (rescaled) {
         m_gain = docFiniteOrNoValue(to.gain);
