@@ -2,6 +2,7 @@
 // older file's floats stand for.
 #include "data/docConversion.h"
 
+#include "data/docNoValue.h"
 #include "data/docSums.h"
 
 #include <algorithm>
@@ -104,7 +105,7 @@ int docMapPlaces(const CdocReadingMap& map)
                           ? -1
                           : std::max(map.places + gain, offset);
     const int places = exact >= 0 && exact <= kExactMostPlaces ? std::max(apart, exact) : apart;
-    return std::clamp(places, 0, kDocMostPlaces);
+    return std::clamp(places, 0, kDocTextMostPlaces);
 }
 
 CdocReadingMap docMapThen(const CdocReadingMap& map, double g, double o)
@@ -117,24 +118,20 @@ CdocReadingMap docMapThen(const CdocReadingMap& map, double g, double o)
     return next;
 }
 
-double docConvertValue(double value, const CdocReadingMap& from, int places, const CdocReadingMap& to, int toPlaces,
-                       double g, double o)
+float docValueOfReading(double reading, const CdocReadingMap& map, int places)
 {
-    if (from.gain != 0.0 && std::isfinite(value) && from.places >= -15 && from.places <= 15 &&
-        std::fabs((value - from.offset) / from.gain) * std::pow(10.0, from.places) < 0x1p52) {
-        const double scale = std::pow(10.0, from.places);
-        const double units = RoundUnits((value - from.offset) / from.gain * scale);
-        // The reading, or at a tie its neighbour, whose value this is: the
-        // very float it was kept as, not one that only shows alike (a
-        // sensor's reading between the places shown is no such value).
-        for (const double k : {units, units - 1.0, units + 1.0}) {
-            const double reading = k / scale;
-            if (float(RoundAt(reading * from.gain + from.offset, places)) == float(value))
-                return RoundAt(reading * to.gain + to.offset, toPlaces);
-        }
-    }
-    // A value finer than its places (a sensor's) keeps all it holds.
-    return docIsDecimalAt(value, places) ? RoundAt(value * g + o, toPlaces) : value * g + o;
+    const double value = reading * map.gain + map.offset;
+    const bool decimal = RoundAt(reading, map.places) == reading;
+    return docFiniteOrNoValue(decimal ? RoundAt(value, places) : value);
+}
+
+double docReadingOfValue(float value, const CdocReadingMap& map, int places)
+{
+    const double reading = (docShortestDecimal(value) - map.offset) / map.gain;
+    // The reading at its own places whose value this is: the very float
+    // it was shown as, not one that only shows alike.
+    const double decimal = RoundAt(reading, map.places);
+    return docValueOfReading(decimal, map, places) == value ? decimal : reading;
 }
 
 double docRoundDecimal(double x, int places)

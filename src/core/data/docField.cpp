@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 namespace {
 
@@ -58,6 +59,8 @@ void CdocField::ClearSampleData()
     m_current = 0.0f;
     std::fill(std::begin(m_samples), std::end(m_samples), DOC_NO_VALUE);
     std::fill(std::begin(m_unsmoothed), std::end(m_unsmoothed), DOC_NO_VALUE);
+    std::fill(std::begin(m_readings), std::end(m_readings), NAN);
+    std::fill(std::begin(m_unsmoothedReadings), std::end(m_unsmoothedReadings), NAN);
     m_dataRange.Unset();
     m_madeLine = false;
 }
@@ -203,6 +206,8 @@ void CdocField::CopySamplesTo(CdocField& dest) const
     dest.m_madeC = m_madeC;
     std::copy(std::begin(m_samples), std::end(m_samples), std::begin(dest.m_samples));
     std::copy(std::begin(m_unsmoothed), std::end(m_unsmoothed), std::begin(dest.m_unsmoothed));
+    std::copy(std::begin(m_readings), std::end(m_readings), std::begin(dest.m_readings));
+    std::copy(std::begin(m_unsmoothedReadings), std::end(m_unsmoothedReadings), std::begin(dest.m_unsmoothedReadings));
 }
 
 void CdocField::CopyTo(CdocField& dest) const

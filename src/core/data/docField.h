@@ -104,10 +104,13 @@ public:
     // table stands for it (docConversion.h).
     bool CanApplyGainOffset(double g, double o) const;
     bool ApplyGainOffset(const wxString* name, const wxString* units, double g, double o);
-    // The map from the channel's readings to its values: the one the last
-    // conversion left while the channel's gain, offset and places are still
-    // as it left them, else the one they stand for.
+    // The map from the channel's readings to its values: the one kept while
+    // the channel's gain and offset are still its floats, else the one they
+    // stand for.
     CdocReadingMap GetReadingMap() const;
+    // Shows the readings at the places given: a converted channel's values
+    // made again from its readings, nothing kept changed (docConversion.h).
+    void SetPlaces(int places);
     // Whether that map is the one the floats and places stand for alone.
     bool IsReadingMapPlain() const;
     void HalveSamples(int n);
@@ -120,6 +123,10 @@ public:
     float m_current = 0.0f;
     float m_samples[DOC_MAX_SAMPLES];
     float m_unsmoothed[DOC_MAX_SAMPLES];
+    // The reading each of m_samples and m_unsmoothed was last made from under
+    // the map (NaN for none); it stands while the value is still what it gives.
+    double m_readings[DOC_MAX_SAMPLES];
+    double m_unsmoothedReadings[DOC_MAX_SAMPLES];
     CxhwMinMax m_dataRange{DOC_NO_VALUE, DOC_NO_VALUE};
     // The unrounded line a "Best straight line fit to" channel was made from:
     // the channel's own line while its samples are still that line's floats.
@@ -148,6 +155,12 @@ private:
     bool HoldsRunTime(double step, double offset) const;
     // The map the floats and places stand for alone.
     CdocReadingMap GetPlainReadingMap() const;
+    // The places the values are made at under the map: the conversion's, or
+    // more where the channel shows more.
+    int GetValuePlaces(const CdocReadingMap& map) const;
+    // Every value (and with ranges, the limits) made again under `to` at
+    // toPlaces from the reading it stands for under `from`.
+    void RemakeValues(const CdocReadingMap& from, const CdocReadingMap& to, int toPlaces, bool ranges);
     void ClearSampleData();
     void CopySamplesTo(CdocField& dest) const;
     bool FitStraightLine(int n, const CdocField* x, const CdocOffsetsX& offsets, double* m, double* c);

@@ -112,8 +112,8 @@ public:
     bool m_show = true;
     float m_gain = 1.0f;
     float m_offset = 0.0f;
-    // The exact map the last conversion left (docConversion.h): it stands
-    // while m_gain and m_offset are its floats and m_places its places.
+    // The exact map of the channel's readings (docConversion.h): it stands
+    // while m_gain and m_offset are its floats, whatever places are shown.
     CdocReadingMap m_readingMap{1.0, 0.0, -100};
     int m_smoothTimes = 0;
     int m_smoothEpsilon = 0;

@@ -119,9 +119,10 @@ bool CdocField::CanApplyGainOffset(double g, double o) const
 CdocReadingMap CdocField::GetReadingMap() const
 {
     const CdocReadingMap& kept = m_readingMap;
-    // The map the last conversion left, while the channel still shows it.
+    // The map kept, while the gain and offset are still its floats: the
+    // places shown are no part of it.
     if (kept.places >= -15 && kept.places <= 15 && kept.gain != 0.0 && float(kept.gain) == m_gain &&
-        float(kept.offset) == m_offset && docMapPlaces(kept) == m_places)
+        float(kept.offset) == m_offset)
         return kept;
     return GetPlainReadingMap();
 }
@@ -146,6 +147,62 @@ bool CdocField::IsReadingMapPlain() const
     return map.gain == plain.gain && map.offset == plain.offset && map.places == plain.places;
 }
 
+int CdocField::GetValuePlaces(const CdocReadingMap& map) const
+{
+    return std::max(docMapPlaces(map), m_places);
+}
+
+void CdocField::RemakeValues(const CdocReadingMap& from, const CdocReadingMap& to, int toPlaces, bool ranges)
+{
+    const int fromPlaces = GetValuePlaces(from);
+    const auto remake = [&](float& value, double& kept) {
+        if (docIsNoValue(value))
+            return;
+        if (!(docValueOfReading(kept, from, fromPlaces) == value))
+            kept = docReadingOfValue(value, from, fromPlaces);
+        value = docValueOfReading(kept, to, toPlaces);
+    };
+    for (int i = 0; i < DOC_MAX_SAMPLES; ++i) {
+        remake(m_samples[i], m_readings[i]);
+        remake(m_unsmoothed[i], m_unsmoothedReadings[i]);
+    }
+    // The gauges, digits and meters show the current value: made with the
+    // samples, they agree with the table until the next reading.
+    double current = NAN;
+    remake(m_current, current);
+    if (!ranges)
+        return;
+    // Limits as the readings at them: a reading at its sensor's limit stays
+    // there, not an over- or under-range mark a float apart.
+    for (CxhwMinMax* range : {&m_cal, &m_def, &m_now, &m_dataRange}) {
+        double reading = NAN;
+        if (range->IsMaxSet())
+            remake(range->m_max, reading);
+        reading = NAN;
+        if (range->IsMinSet())
+            remake(range->m_min, reading);
+        range->Normalise();
+    }
+}
+
+void CdocField::SetPlaces(int places)
+{
+    const CdocReadingMap map = GetReadingMap();
+    const double step = GetRunTimeStep();
+    // The values are the readings themselves, or a run's own clock.
+    if ((map.gain == 1.0 && map.offset == 0.0) || (step > 0.0 && HoldsRunTime(step, m_offset))) {
+        m_places = places;
+        return;
+    }
+    m_readingMap = map;
+    const int before = m_places;
+    m_places = places;
+    const int after = GetValuePlaces(map);
+    m_places = before;
+    RemakeValues(map, map, after, false);
+    m_places = places;
+}
+
 bool CdocField::ApplyGainOffset(const wxString* name, const wxString* units, double g, double o)
 {
     // Refused whole: a value beyond single precision would empty its cell.
@@ -161,33 +218,25 @@ bool CdocField::ApplyGainOffset(const wxString* name, const wxString* units, dou
     const double step = GetRunTimeStep();
     const double offset = m_offset;
     const bool runTime = step > 0.0 && HoldsRunTime(step, offset);
-    if (rescaled) {
-        m_gain = docFiniteOrNoValue(to.gain);
-        m_offset = docFiniteOrNoValue(to.offset);
+    if (rescaled && runTime) {
         // The step in the new unit as every later use of the clock takes it.
-        const double newStep = runTime ? m_doc->m_data.m_interval * to.gain : 0.0;
+        const double newStep = m_doc->m_data.m_interval * to.gain;
         const double timeOffset = offset * g + o;
         const auto rescale = [&](float x, int record) {
-            if (runTime && record >= 0)
+            if (record >= 0)
                 return docFiniteOrNoValue(record * newStep + timeOffset);
-            if (runTime)
-                return ScaleValue(x, m_places, g, o);
-            return docFiniteOrNoValue(docConvertValue(docDecimal(x, m_places), from, m_places, to, places, g, o));
+            return ScaleValue(x, m_places, g, o);
         };
         for (float* samples : {m_samples, m_unsmoothed})
             for (int i = 0; i < DOC_MAX_SAMPLES; ++i)
                 if (!docIsNoValue(samples[i]))
                     samples[i] = rescale(samples[i], i);
-        // The gauges, digits and meters show the current value: rescaled
-        // with the samples, they agree with the table until the next reading.
         if (!docIsNoValue(m_current)) {
-            const double record = runTime ? std::round((double(m_current) - offset) / step) : -1.0;
+            const double record = std::round((double(m_current) - offset) / step);
             const bool onClock = record >= 0.0 && record < DOC_MAX_SAMPLES &&
                                  docIsRoundedTime(m_current, record * step + offset);
             m_current = rescale(m_current, onClock ? int(record) : -1);
         }
-        // Limits as the readings at them: a reading at its sensor's limit
-        // stays there, not an over- or under-range mark a float apart.
         for (CxhwMinMax* range : {&m_cal, &m_def, &m_now, &m_dataRange}) {
             if (range->IsMaxSet())
                 range->m_max = rescale(range->m_max, -1);
@@ -195,6 +244,13 @@ bool CdocField::ApplyGainOffset(const wxString* name, const wxString* units, dou
                 range->m_min = rescale(range->m_min, -1);
             range->Normalise();
         }
+    } else if (rescaled) {
+        // Each value made again from the reading it stands for.
+        RemakeValues(from, to, places, true);
+    }
+    if (rescaled) {
+        m_gain = docFiniteOrNoValue(to.gain);
+        m_offset = docFiniteOrNoValue(to.offset);
     }
     if (name)
         m_name = *name;

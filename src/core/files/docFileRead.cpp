@@ -1004,10 +1004,13 @@ float docReadCell(const char* cell, size_t length)
 // timing result at 5 places stays at 5 whatever the digits of its samples.
 void CdocFile::KeepGivenPlaces(CdocData& data)
 {
-    for (int i = 0; i < m_columnCount; ++i)
-        if (m_givenPlaces[size_t(i)] >= 0)
-            if (CdocField* field = data.m_fields.Find(m_columns[i]))
-                field->m_places = m_givenPlaces[size_t(i)];
+    for (int i = 0; i < m_columnCount; ++i) {
+        const int given = m_givenPlaces[size_t(i)];
+        CdocField* field = given >= 0 ? data.m_fields.Find(m_columns[i]) : nullptr;
+        // A small unit's conversion shows more than the usual places.
+        if (field && (given <= kDocMostPlaces || given <= docMapPlaces(field->GetReadingMap())))
+            field->m_places = given;
+    }
 }
 
 void CdocFile::TakeMarkerColumn(CdocData& data)

@@ -151,11 +151,13 @@ bool CdocFile::ReadFieldLine(CdocDoc& doc, const wxString& section, const wxStri
     const int content = channel->m_content;
     const bool ok = docReadStateKey(docFieldKeys(*channel), key, value);
     // Places and content come back only within what the program can show,
-    // small results' places among them.
+    // small results' places among them; places beyond those only where the
+    // channel's conversion shows them (KeepGivenPlaces).
+    const int given = channel->m_places;
     if (channel->m_places < 0 || channel->m_places > kDocMostPlaces)
         channel->m_places = places;
-    else if (ok && docSameName(key, "Places"))
-        m_givenPlaces[size_t(n - 1)] = channel->m_places;
+    if (ok && docSameName(key, "Places") && given >= 0 && given <= kDocTextMostPlaces)
+        m_givenPlaces[size_t(n - 1)] = given;
     if (channel->m_content < CONTENT_NONE || channel->m_content > CONTENT_FORMULA)
         channel->m_content = content;
     if (doc.m_fileVersion < 3)

@@ -291,7 +291,11 @@ void CgudFieldDetails::ApplyDetails(CdocField& field)
     CdocFieldHdr edited(field);
     StoreDetails(edited);
     const bool valueChanged = edited.m_manualS != field.m_manualS;
+    const int places = field.m_places;
     StoreDetails(field);
+    // The places through the channel, which shows its readings at them.
+    field.m_places = places;
+    field.SetPlaces(edited.m_places);
     if (!m_doc)
         return;
     CdocGraph& graph = m_doc->m_graph;

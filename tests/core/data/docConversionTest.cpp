@@ -1,6 +1,6 @@
 // Conversions checked against exact decimal references: each reading is the
 // exact result rounded once at places that keep every reading apart, and a
-// conversion back gives back the readings by arithmetic, whatever happened
+// conversion back gives back the readings the channel kept, whatever happened
 // between.
 #include "data/docConversion.h"
 #include "common/gumResCore.h"

@@ -97,25 +97,37 @@ TEST_F(CalcDialog, AFormulaTypedOnTheKeysFillsANewFormulaChannel)
 }
 
 // Millilitres over a thousand, at a new formula channel's one place, would
-// read 0.0 in every row: the channel takes the places that show them.
+// read 0.0 in every row: the channel takes the places that show them. Whole
+// microsiemens over a thousand, which show two figures at one place, take
+// the places that keep them apart.
 TEST_F(CalcDialog, AFormulaOfSmallValuesShowsTheirFigures)
 {
-    Make("TMM", 11);
-    CdocField* volume = At(2);
-    for (int i = 0; i < 11; ++i)
-        volume->SetSample(i, float(10 + i));
-    DialogDriver<CgudFieldDetails> details([&](CgudFieldDetails& dialog) { Press(dialog, wxID_OK); });
-    DialogDriver<CgudCalc> driver([&](CgudCalc& dialog) {
-        Pick(dialog, volume);
-        Keys(dialog, {ID_CALC_KEY_DIVIDE, ID_CALC_KEY_1, ID_CALC_KEY_0, ID_CALC_KEY_0, ID_CALC_KEY_0});
-        Press(dialog, wxID_OK);
-    });
-    m_gumDoc->CalculateChannel();
-    ASSERT_TRUE(driver.m_done);
-    ASSERT_EQ(Fields().GetCount(), 4);
-    const CdocField* result = At(3);
-    for (int i = 0; i < 11; ++i)
-        EXPECT_EQ(result->GetDisplayText(-1, result->m_samples[i]), wxString::Format("0.0%d", 10 + i)) << i;
+    const struct
+    {
+        int first;
+        const char* shown;
+    } cases[] = {{10, "0.0%d"}, {18650, "18.%d"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        NewDocument();
+        Make("TMM", 11);
+        CdocField* volume = At(2);
+        for (int i = 0; i < 11; ++i)
+            volume->SetSample(i, float(c.first + i));
+        DialogDriver<CgudFieldDetails> details([&](CgudFieldDetails& dialog) { Press(dialog, wxID_OK); });
+        DialogDriver<CgudCalc> driver([&](CgudCalc& dialog) {
+            Pick(dialog, volume);
+            Keys(dialog, {ID_CALC_KEY_DIVIDE, ID_CALC_KEY_1, ID_CALC_KEY_0, ID_CALC_KEY_0, ID_CALC_KEY_0});
+            Press(dialog, wxID_OK);
+        });
+        m_gumDoc->CalculateChannel();
+        ASSERT_TRUE(driver.m_done);
+        ASSERT_EQ(Fields().GetCount(), 4);
+        const CdocField* result = At(3);
+        for (int i = 0; i < 11; ++i)
+            EXPECT_EQ(result->GetDisplayText(-1, result->m_samples[i]), wxString::Format(c.shown, (c.first + i) % 1000))
+                << i;
+    }
 }
 
 TEST_F(CalcDialog, TheKeysFollowTheFormulaSoFar)
