@@ -28,6 +28,18 @@ bool PostInstallRequest()
     return request.m_answer == BOX_ANSWER_DONE;
 }
 
+// A logger that runs only its USB boot loader and is not to be given new
+// firmware is started on the firmware it has: left there it does nothing.
+void ReleaseBootLoader(const CxutBoxInfo& info)
+{
+    CxhwBoxes* boxes = xhwGetBoxes();
+    if (!boxes || !info.m_bootstrapFlag || !xhwIsUsbBootLoader(info.m_hardware))
+        return;
+    CxutBoxRequest request;
+    request.m_code = BOX_REQUEST_LEAVE_BOOT_LOADER;
+    boxes->PostRequest(request);
+}
+
 } // namespace
 
 bool docAskSystemUpdate()
@@ -228,10 +240,15 @@ void CdocDoc::CheckSystemSoftware()
             return;
         }
     }
-    if (docAskSystemUpdate())
+    if (docAskSystemUpdate()) {
         PostInstallRequest();
-    else
+    } else {
+        // Declined for the logger, whether it is found in its boot loader or
+        // running the firmware it comes back with.
         xhwSystemUpdateOffer[type] = false;
+        xhwSystemUpdateOffer[xhwGetBootLoaderApplication(type)] = false;
+        ReleaseBootLoader(m_boxInfo.m_info);
+    }
     m_systemPrompt = false;
 }
 
@@ -267,9 +284,10 @@ void CdocDoc::ReloadSystemSoftware()
             xhwShowSystemInstallFailedMessage();
     } else {
         const wxString twoLines = zxNewLine() + zxNewLine();
-        if (zxQuestionBox(gumGetString(STR_SYSTEM_INSTALL_TAKES_MINUTES) + twoLines
-                          + gumGetString(STR_SYSTEM_INSTALL_NOW))
-            && !PostInstallRequest())
+        if (!zxQuestionBox(gumGetString(STR_SYSTEM_INSTALL_TAKES_MINUTES) + twoLines
+                           + gumGetString(STR_SYSTEM_INSTALL_NOW)))
+            ReleaseBootLoader(m_boxInfo.m_info);
+        else if (!PostInstallRequest())
             xhwShowSystemInstallFailedMessage();
     }
     m_systemPrompt = false;

@@ -101,6 +101,20 @@ protected:
         return m_doc.m_boxInfo.m_info.m_hardware == BOX_TYPE_KESTILON && m_boxes.IsLoggerMonitored();
     }
 
+    // Found in its boot loader and given no firmware, the logger is told to
+    // start the firmware it has, which it then runs; nothing is erased.
+    void ExpectRestartedWithItsFirmware()
+    {
+        ASSERT_TRUE(RunUntil([this] { return Running(); }));
+        EXPECT_EQ(m_bootLoader->Count(BOOT_CMD_RESET), 1);
+        EXPECT_EQ(m_bootLoader->Count(BOOT_CMD_ERASE), 0);
+        EXPECT_EQ(m_bootLoader->Count(BOOT_CMD_PROGRAM), 0);
+        EXPECT_FALSE(m_bootLoader->IsPlugged());
+        ASSERT_NO_FATAL_FAILURE(AutoLog());
+        EXPECT_EQ(Questions(), 1);
+        EXPECT_EQ(m_boxesShown.m_calls.size(), 1u);
+    }
+
     // An AutoLog run of a few readings, as the user starts one next.
     void AutoLog()
     {
@@ -200,6 +214,41 @@ TEST_F(NewerUsbLoggerWithFile, OfferedAndInstalledThroughTheBootLoader)
         EXPECT_EQ(m_bootLoader->ByteAt(0x20 + a), code[a]) << a;
     EXPECT_EQ(m_bootLoader->Count(BOOT_CMD_RESET), 1);
     EXPECT_EQ(Questions(), 1);
+}
+
+class NewerUsbLoggerInBootLoaderWithFile : public NewerUsbLogger
+{
+protected:
+    NewerUsbLoggerInBootLoaderWithFile() : NewerUsbLogger(true, true) {}
+};
+
+// No to the offer made when the logger is found in its boot loader.
+TEST_F(NewerUsbLoggerInBootLoaderWithFile, NoToTheOfferRestartsItWithTheFirmwareItHas)
+{
+    ASSERT_EQ(Questions(), 1);
+    ExpectRestartedWithItsFirmware();
+}
+
+class NewerUsbLoggerInBootLoaderOfferedNothing : public NewerUsbLoggerInBootLoaderWithFile
+{
+protected:
+    void PrepareLogger() override
+    {
+        NewerUsbLoggerInBootLoaderWithFile::PrepareLogger();
+        // Declined before, as No leaves it.
+        for (int type : {BOX_TYPE_KESTILON, BOX_TYPE_KESTILON_BOOT})
+            xhwSystemUpdateOffer[type] = false;
+    }
+};
+
+// No to Reload's question, for a logger found in its boot loader and not
+// offered the installation (declined before).
+TEST_F(NewerUsbLoggerInBootLoaderOfferedNothing, NoToReloadRestartsItWithTheFirmwareItHas)
+{
+    EXPECT_EQ(Questions(), 0);
+    m_doc.ReloadSystemSoftware();
+    ASSERT_EQ(Questions(), 1);
+    ExpectRestartedWithItsFirmware();
 }
 
 using SimulatedLoggerReload = qvtest::CtestLiveDoc<>;

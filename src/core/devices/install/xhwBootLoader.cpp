@@ -107,11 +107,35 @@ bool xhwBootLoaderMonitor(CxhwBox& box, bool, wxString&, int&, int[6])
         return false;
     CxutBoxRequest request;
     box.GetRequest(request);
-    if (request.m_code == 3) {
+    if (request.m_code == BOX_REQUEST_INSTALL_SYSTEM) {
         xhwStartSystemInstall(box);
         return false;
     }
+    if (request.m_code == BOX_REQUEST_LEAVE_BOOT_LOADER) {
+        if (box.BeginRequest(request)) {
+            CxutXLFlash flash(box);
+            request.m_answer = flash.Restart() ? BOX_ANSWER_DONE : BOX_ANSWER_FAILED;
+            box.EndRequest(request);
+        }
+        // The logger comes back as itself: the box thread connects afresh.
+        xhwResetLink(box);
+        return false;
+    }
     return true;
+}
+
+bool xhwIsUsbBootLoader(int boxType)
+{
+    return boxType == BOX_TYPE_KESTILON_BOOT || boxType == BOX_TYPE_TUNDRANE2_BOOT;
+}
+
+int xhwGetBootLoaderApplication(int boxType)
+{
+    switch (boxType) {
+    case BOX_TYPE_KESTILON_BOOT: return BOX_TYPE_KESTILON;
+    case BOX_TYPE_TUNDRANE2_BOOT: return BOX_TYPE_TUNDRANE2;
+    default: return boxType;
+    }
 }
 
 wxFileName xhwGetFirmwareFilePath(int boxType)
