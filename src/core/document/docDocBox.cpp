@@ -8,6 +8,7 @@
 #include "devices/identity/xhwBoxTypes.h"
 #include "devices/identity/xhwSystemImage.h"
 #include "devices/install/xhwBootLoader.h"
+#include "devices/install/xhwSystemInstall.h"
 #include "devices/install/xhwSystemMessages.h"
 #include "common/gumStringIds.h"
 #include "transport/zxMessageBox.h"
@@ -231,6 +232,12 @@ void CdocDoc::CheckSystemSoftware()
         m_systemPrompt = false;
         return;
     }
+    // A file found corrupt is not offered again until it changes (a logger
+    // in its boot loader was told to start its firmware when it was found).
+    if (xhwIsSystemFileKnownBad(type, file)) {
+        m_systemPrompt = false;
+        return;
+    }
     if (!m_boxInfo.m_info.m_bootstrapFlag) {
         // Loggers reporting 0.99 or less are never offered an update.
         const float carried = xhwGetSystemVersion(type);
@@ -272,6 +279,8 @@ void CdocDoc::ReloadSystemSoftware()
         return;
     }
     m_systemPrompt = true;
+    // Asked for, a file once found corrupt is tried again.
+    xhwForgetBadSystemFiles();
     const int type = m_boxInfo.m_info.m_hardware;
     wxFileName file;
     if (type == BOX_TYPE_NONE) {
