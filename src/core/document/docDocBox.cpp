@@ -8,6 +8,7 @@
 #include "devices/identity/xhwBoxTypes.h"
 #include "devices/identity/xhwSystemImage.h"
 #include "devices/install/xhwBootLoader.h"
+#include "devices/install/xhwSystemInstall.h"
 #include "devices/install/xhwSystemMessages.h"
 #include "common/gumStringIds.h"
 #include "transport/zxMessageBox.h"
@@ -26,6 +27,18 @@ bool PostInstallRequest()
     request.m_code = BOX_REQUEST_INSTALL_SYSTEM;
     boxes->PostRequest(request);
     return request.m_answer == BOX_ANSWER_DONE;
+}
+
+// A logger that runs only its USB boot loader and is not to be given new
+// firmware is started on the firmware it has: left there it does nothing.
+void ReleaseBootLoader(const CxutBoxInfo& info)
+{
+    CxhwBoxes* boxes = xhwGetBoxes();
+    if (!boxes || !info.m_bootstrapFlag || !xhwIsUsbBootLoader(info.m_hardware))
+        return;
+    CxutBoxRequest request;
+    request.m_code = BOX_REQUEST_LEAVE_BOOT_LOADER;
+    boxes->PostRequest(request);
 }
 
 } // namespace
@@ -219,6 +232,12 @@ void CdocDoc::CheckSystemSoftware()
         m_systemPrompt = false;
         return;
     }
+    // A file found corrupt is not offered again until it changes (a logger
+    // in its boot loader was told to start its firmware when it was found).
+    if (xhwIsSystemFileKnownBad(type, file)) {
+        m_systemPrompt = false;
+        return;
+    }
     if (!m_boxInfo.m_info.m_bootstrapFlag) {
         // Loggers reporting 0.99 or less are never offered an update.
         const float carried = xhwGetSystemVersion(type);
@@ -228,10 +247,15 @@ void CdocDoc::CheckSystemSoftware()
             return;
         }
     }
-    if (docAskSystemUpdate())
+    if (docAskSystemUpdate()) {
         PostInstallRequest();
-    else
+    } else {
+        // Declined for the logger, whether it is found in its boot loader or
+        // running the firmware it comes back with.
         xhwSystemUpdateOffer[type] = false;
+        xhwSystemUpdateOffer[xhwGetBootLoaderApplication(type)] = false;
+        ReleaseBootLoader(m_boxInfo.m_info);
+    }
     m_systemPrompt = false;
 }
 
@@ -255,6 +279,8 @@ void CdocDoc::ReloadSystemSoftware()
         return;
     }
     m_systemPrompt = true;
+    // Asked for, a file once found corrupt is tried again.
+    xhwForgetBadSystemFiles();
     const int type = m_boxInfo.m_info.m_hardware;
     wxFileName file;
     if (type == BOX_TYPE_NONE) {
@@ -267,9 +293,10 @@ void CdocDoc::ReloadSystemSoftware()
             xhwShowSystemInstallFailedMessage();
     } else {
         const wxString twoLines = zxNewLine() + zxNewLine();
-        if (zxQuestionBox(gumGetString(STR_SYSTEM_INSTALL_TAKES_MINUTES) + twoLines
-                          + gumGetString(STR_SYSTEM_INSTALL_NOW))
-            && !PostInstallRequest())
+        if (!zxQuestionBox(gumGetString(STR_SYSTEM_INSTALL_TAKES_MINUTES) + twoLines
+                           + gumGetString(STR_SYSTEM_INSTALL_NOW)))
+            ReleaseBootLoader(m_boxInfo.m_info);
+        else if (!PostInstallRequest())
             xhwShowSystemInstallFailedMessage();
     }
     m_systemPrompt = false;

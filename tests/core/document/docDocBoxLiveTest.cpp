@@ -101,6 +101,30 @@ protected:
         return m_doc.m_boxInfo.m_info.m_hardware == BOX_TYPE_KESTILON && m_boxes.IsLoggerMonitored();
     }
 
+    // The logger is taken away and put back: the document finds it afresh,
+    // and checks its system software as for any logger found.
+    void Replug()
+    {
+        m_logger->Unplug();
+        ASSERT_TRUE(RunUntil([this] { return m_doc.m_boxInfo.m_info.m_hardware == BOX_TYPE_NONE; }));
+        m_logger->Plug();
+        ASSERT_TRUE(RunUntil([this] { return Running(); }));
+    }
+
+    // Found in its boot loader and given no firmware, the logger is told to
+    // start the firmware it has, which it then runs; nothing is erased.
+    void ExpectRestartedWithItsFirmware()
+    {
+        ASSERT_TRUE(RunUntil([this] { return Running(); }));
+        EXPECT_EQ(m_bootLoader->Count(BOOT_CMD_RESET), 1);
+        EXPECT_EQ(m_bootLoader->Count(BOOT_CMD_ERASE), 0);
+        EXPECT_EQ(m_bootLoader->Count(BOOT_CMD_PROGRAM), 0);
+        EXPECT_FALSE(m_bootLoader->IsPlugged());
+        ASSERT_NO_FATAL_FAILURE(AutoLog());
+        EXPECT_EQ(Questions(), 1);
+        EXPECT_EQ(m_boxesShown.m_calls.size(), 1u);
+    }
+
     // An AutoLog run of a few readings, as the user starts one next.
     void AutoLog()
     {
@@ -200,6 +224,87 @@ TEST_F(NewerUsbLoggerWithFile, OfferedAndInstalledThroughTheBootLoader)
         EXPECT_EQ(m_bootLoader->ByteAt(0x20 + a), code[a]) << a;
     EXPECT_EQ(m_bootLoader->Count(BOOT_CMD_RESET), 1);
     EXPECT_EQ(Questions(), 1);
+}
+
+class NewerUsbLoggerInBootLoaderWithFile : public NewerUsbLogger
+{
+protected:
+    NewerUsbLoggerInBootLoaderWithFile() : NewerUsbLogger(true, true) {}
+};
+
+// No to the offer made when the logger is found in its boot loader.
+TEST_F(NewerUsbLoggerInBootLoaderWithFile, NoToTheOfferRestartsItWithTheFirmwareItHas)
+{
+    ASSERT_EQ(Questions(), 1);
+    ExpectRestartedWithItsFirmware();
+}
+
+class NewerUsbLoggerInBootLoaderOfferedNothing : public NewerUsbLoggerInBootLoaderWithFile
+{
+protected:
+    void PrepareLogger() override
+    {
+        NewerUsbLoggerInBootLoaderWithFile::PrepareLogger();
+        // Declined before, as No leaves it.
+        for (int type : {BOX_TYPE_KESTILON, BOX_TYPE_KESTILON_BOOT})
+            xhwSystemUpdateOffer[type] = false;
+    }
+};
+
+// No to Reload's question, for a logger found in its boot loader and not
+// offered the installation (declined before).
+TEST_F(NewerUsbLoggerInBootLoaderOfferedNothing, NoToReloadRestartsItWithTheFirmwareItHas)
+{
+    EXPECT_EQ(Questions(), 0);
+    m_doc.ReloadSystemSoftware();
+    ASSERT_EQ(Questions(), 1);
+    ExpectRestartedWithItsFirmware();
+}
+
+// A firmware file cut short at a line's end, and Yes to the offer.
+class NewerUsbLoggerWithCutFile : public NewerUsbLogger
+{
+protected:
+    void PrepareLogger() override
+    {
+        WriteCut(16);
+        m_boxesShown.AnswerYes();
+        NewerUsbLogger::PrepareLogger();
+    }
+
+    void WriteCut(size_t bytes)
+    {
+        m_system.WriteText("Kestilon.hex",
+                           {HexRecord(4, 0, {0x00, 0x00}), HexRecord(0, 0x20, std::vector<uint8_t>(bytes, 0x40))});
+    }
+};
+
+// The file is refused before the logger is touched, and is not offered
+// again, however the logger is found, until it changes or the user asks for
+// a reload.
+TEST_F(NewerUsbLoggerWithCutFile, IsRefusedAndNotOfferedAgainUntilItChangesOrIsReloaded)
+{
+    const wxString corrupt = "Corrupt logger system file";
+    ASSERT_EQ(Questions(), 1);
+    ASSERT_TRUE(RunUntil([&] { return Told(corrupt) == 1 && Running(); }));
+    EXPECT_EQ(Told(gumGetString(STR_SYSTEM_INSTALLED)), 0);
+    EXPECT_EQ(RestartsAsked(), 0);
+    EXPECT_EQ(m_bootLoader->Count(BOOT_CMD_ERASE), 0);
+    ASSERT_NO_FATAL_FAILURE(Replug());
+    EXPECT_EQ(Questions(), 1) << "the same file again";
+
+    WriteCut(8);
+    m_boxesShown.AnswerYes();
+    ASSERT_NO_FATAL_FAILURE(Replug());
+    EXPECT_EQ(Questions(), 2) << "a changed file";
+    ASSERT_TRUE(RunUntil([&] { return Told(corrupt) == 2 && Running(); }));
+
+    m_doc.ReloadSystemSoftware(); // and No
+    EXPECT_EQ(Questions(), 3);
+    ASSERT_NO_FATAL_FAILURE(Replug());
+    EXPECT_EQ(Questions(), 4) << "offered again after a reload";
+    EXPECT_EQ(RestartsAsked(), 0);
+    ASSERT_NO_FATAL_FAILURE(AutoLog());
 }
 
 using SimulatedLoggerReload = qvtest::CtestLiveDoc<>;

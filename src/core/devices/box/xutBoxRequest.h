@@ -11,6 +11,8 @@ enum
     BOX_REQUEST_INSTALL_SYSTEM = 3,
     BOX_REQUEST_LIST_FILES = 4,
     BOX_REQUEST_PH_CALIBRATE = 5,
+    // A logger in its USB boot loader starts the firmware it has.
+    BOX_REQUEST_LEAVE_BOOT_LOADER = 6,
 };
 
 // Answers: 0 pending; the poster waits for 2 or more.

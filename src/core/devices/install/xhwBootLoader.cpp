@@ -9,9 +9,6 @@
 #include "devices/identity/xhwSystemImage.h"
 #include "devices/install/xhwSystemImageFiles.h"
 #include "devices/install/xutXLFlash.h"
-#include "transport/zxTextFile.h"
-
-#include <wx/log.h>
 
 namespace {
 
@@ -110,11 +107,35 @@ bool xhwBootLoaderMonitor(CxhwBox& box, bool, wxString&, int&, int[6])
         return false;
     CxutBoxRequest request;
     box.GetRequest(request);
-    if (request.m_code == 3) {
+    if (request.m_code == BOX_REQUEST_INSTALL_SYSTEM) {
         xhwStartSystemInstall(box);
         return false;
     }
+    if (request.m_code == BOX_REQUEST_LEAVE_BOOT_LOADER) {
+        if (box.BeginRequest(request)) {
+            CxutXLFlash flash(box);
+            request.m_answer = flash.Restart() ? BOX_ANSWER_DONE : BOX_ANSWER_FAILED;
+            box.EndRequest(request);
+        }
+        // The logger comes back as itself: the box thread connects afresh.
+        xhwResetLink(box);
+        return false;
+    }
     return true;
+}
+
+bool xhwIsUsbBootLoader(int boxType)
+{
+    return boxType == BOX_TYPE_KESTILON_BOOT || boxType == BOX_TYPE_TUNDRANE2_BOOT;
+}
+
+int xhwGetBootLoaderApplication(int boxType)
+{
+    switch (boxType) {
+    case BOX_TYPE_KESTILON_BOOT: return BOX_TYPE_KESTILON;
+    case BOX_TYPE_TUNDRANE2_BOOT: return BOX_TYPE_TUNDRANE2;
+    default: return boxType;
+    }
 }
 
 wxFileName xhwGetFirmwareFilePath(int boxType)
@@ -152,26 +173,15 @@ bool xhwBootLoaderReadFirmware(CxhwBox& box, int boxType, wxArrayString& lines)
     image.m_fileFamily = box.m_info.m_bootstrapFamily;
     image.m_fileRevision = box.m_info.m_bootstrapRevision;
     image.m_fileName = xhwGetFirmwareFilePath(boxType);
-    lines.clear();
-    zxTextFile file;
-    {
-        wxLogNull quiet;
-        if (!image.m_fileName.FileExists() || !file.Open(image.m_fileName.GetFullPath())) {
-            image.m_result = SYSTEM_RESULT_FILE_MISSING;
-            return false;
-        }
+    const int read = xutReadHexFile(image.m_fileName, lines);
+    if (read != SYSTEM_RESULT_DONE) {
+        image.m_result = read;
+        return false;
     }
     bool data = false;
     CxutHexRecord record;
-    for (size_t i = 0; i < file.GetLineCount(); ++i) {
-        const wxString& line = file.GetLine(i);
-        if (!xutParseHexRecord(line, record)) {
-            image.m_result = SYSTEM_RESULT_FILE_CORRUPT;
-            return false;
-        }
-        data = data || (record.m_type == 0 && record.m_count > 0);
-        lines.Add(line);
-    }
+    for (size_t i = 0; i < lines.size() && !data; ++i)
+        data = xutParseHexRecord(lines[i], record) && record.m_type == 0 && record.m_count > 0;
     if (!data) {
         image.m_result = SYSTEM_RESULT_FILE_CORRUPT;
         return false;

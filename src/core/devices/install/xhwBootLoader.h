@@ -14,9 +14,14 @@ bool xhwBootLoaderOpen(CxhwBox& box, int port, const wxString& name, CxhwUSBDevi
 // Queries the boot loader and takes its identity; false with the link closed.
 bool xhwBootLoaderIdentify(CxhwBox& box, bool drain, bool slowDrain);
 // The link check of an open boot loader: it serves the install request and
-// no other; after an installation it returns false so that the box thread
-// connects afresh.
+// the request to leave the boot loader, and no other; after either it returns
+// false so that the box thread connects afresh.
 bool xhwBootLoaderMonitor(CxhwBox& box, bool first, wxString& stamp, int& power, int values[6]);
+// Box types 11 and 13.
+bool xhwIsUsbBootLoader(int boxType);
+// The type of the logger whose boot loader a type is (10 for 11, 12 for 13);
+// any other type is its own.
+int xhwGetBootLoaderApplication(int boxType);
 
 // The firmware file of box types 10 to 13 ("Kestilon.hex" or
 // "Tundrane2.hex"), the locale's copy first.

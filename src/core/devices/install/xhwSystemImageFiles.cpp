@@ -115,6 +115,37 @@ bool xutParseHexRecord(const wxString& line, CxutHexRecord& record)
     return true;
 }
 
+int xutReadHexFile(const wxFileName& path, wxArrayString& records)
+{
+    records.clear();
+    zxTextFile file;
+    {
+        wxLogNull quiet;
+        if (!path.FileExists() || !file.Open(path.GetFullPath()))
+            return SYSTEM_RESULT_FILE_MISSING;
+    }
+    bool ended = false;
+    CxutHexRecord record;
+    for (size_t k = 0; k < file.GetLineCount(); ++k) {
+        const wxString& line = file.GetLine(k);
+        if (line.Strip(wxString::both).empty())
+            continue;
+        // Every record is checked, so that a damaged file is refused before
+        // anything reaches the logger; nothing may follow the end.
+        if (ended || !xutParseHexRecord(line, record)) {
+            records.clear();
+            return SYSTEM_RESULT_FILE_CORRUPT;
+        }
+        ended = record.m_type == 1;
+        records.Add(line);
+    }
+    if (!ended) {
+        records.clear();
+        return SYSTEM_RESULT_FILE_CORRUPT;
+    }
+    return SYSTEM_RESULT_DONE;
+}
+
 int xhwReadSystemBinFile(const wxFileName& path, int32_t* words, int first, uint8_t* bytes,
                          int highest, int pad)
 {
@@ -149,15 +180,13 @@ int xhwReadSystemHexFile(CxhwBox& box, const wxFileName& path, int32_t* words, i
 {
     corrupt = false;
     std::fill(words, words + highest + 1, pad);
-    zxTextFile file;
-    {
-        wxLogNull quiet;
-        if (!file.Open(path.GetFullPath()))
-            return 0;
-    }
-    const size_t n = file.GetLineCount();
-    if (n == 0)
+    wxArrayString lines;
+    const int read = xutReadHexFile(path, lines);
+    if (read != SYSTEM_RESULT_DONE) {
+        corrupt = read == SYSTEM_RESULT_FILE_CORRUPT;
         return 0;
+    }
+    const size_t n = lines.size();
     int base = 0;
     bool highSeen = false;
     bool placed = false;
@@ -166,15 +195,7 @@ int xhwReadSystemHexFile(CxhwBox& box, const wxFileName& path, int32_t* words, i
     for (size_t k = 0; k < n; ++k) {
         if (k % 10 == 0)
             xhwSetInstallProgress(box, float(k) / float(n));
-        const wxString& line = file.GetLine(k);
-        if (line.length() <= 8)
-            continue;
-        // Every record is checked, so that a damaged file is refused before
-        // anything reaches the logger.
-        if (!xutParseHexRecord(line, record)) {
-            corrupt = true;
-            return 0;
-        }
+        xutParseHexRecord(lines[k], record);
         if (record.m_type != 0 || record.m_count < 2)
             continue;
         const int address = record.m_address;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <wx/arrstr.h>
 #include <wx/filename.h>
 #include <wx/string.h>
 
@@ -19,6 +20,13 @@ struct CxutHexRecord
 // its count gives, and a checksum that makes the record's bytes sum to 0.
 bool xutParseHexRecord(const wxString& line, CxutHexRecord& record);
 
+// The records of an Intel HEX file, one a line, taken whole or refused: every
+// line but a blank one a sound record, and the end-of-file record last, so
+// that a file cut short at a line's end is refused as one cut inside a line
+// is. SYSTEM_RESULT_DONE; SYSTEM_RESULT_FILE_MISSING when the file cannot be
+// read; SYSTEM_RESULT_FILE_CORRUPT when it is not whole (an empty one too).
+int xutReadHexFile(const wxFileName& path, wxArrayString& records);
+
 // Raw file of 16-bit little-endian words into words first onward (words has
 // highest + 1 elements, bytes 2 x (highest + 1)); every other word is pad.
 // The index after the last word read, or 0 when the file is missing, short
@@ -27,8 +35,8 @@ int xhwReadSystemBinFile(const wxFileName& path, int32_t* words, int first, uint
                          int highest, int pad);
 // The data records of an Intel HEX file into words (highest + 1 elements),
 // reporting progress every 10 lines. The index after the last word of the
-// last data record, or 0 when the file is missing or holds no data; a record
-// that is not whole sets corrupt and gives 0.
+// last data record, or 0 when the file is missing or holds no data; a file
+// that is not whole (xutReadHexFile) sets corrupt and gives 0.
 int xhwReadSystemHexFile(CxhwBox& box, const wxFileName& path, int32_t* words, int highest, int pad,
                          bool& corrupt);
 

@@ -14,7 +14,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <mutex>
+#include <vector>
 #include <wx/datetime.h>
+#include <wx/ffile.h>
+#include <wx/log.h>
 
 namespace {
 
@@ -24,6 +28,51 @@ constexpr uint8_t kBootStart = 20;
 constexpr double kListenMs = 6000.0;
 
 std::atomic<double> g_restartScale{1.0};
+
+// One version of a file: a file read whole tells its contents by their hash.
+struct CSystemFileStamp
+{
+    wxFileOffset size = -1;
+    int64_t time = 0;
+    uint64_t digest = 0;
+
+    bool operator==(const CSystemFileStamp& other) const
+    {
+        return size == other.size && time == other.time && digest == other.digest;
+    }
+};
+
+struct CBadSystemFile
+{
+    int boxType;
+    wxString path;
+    CSystemFileStamp stamp;
+};
+
+std::mutex g_badLock;
+std::vector<CBadSystemFile> g_badFiles;
+
+bool StampSystemFile(const wxString& path, CSystemFileStamp& stamp)
+{
+    wxFFile file;
+    {
+        wxLogNull quiet;
+        if (!file.Open(path, "rb"))
+            return false;
+    }
+    stamp.size = file.Length();
+    const wxDateTime time = wxFileName(path).GetModificationTime();
+    stamp.time = time.IsValid() ? time.GetValue().GetValue() : 0;
+    uint64_t hash = 0xcbf29ce484222325ull;
+    uint8_t buffer[4096];
+    for (size_t n; (n = file.Read(buffer, sizeof buffer)) > 0;)
+        for (size_t i = 0; i < n; ++i)
+            hash = (hash ^ buffer[i]) * 0x100000001b3ull;
+    if (file.Error())
+        return false;
+    stamp.digest = hash;
+    return true;
+}
 
 // The types for which system software can be installed.
 bool CanInstall(int boxType)
@@ -79,11 +128,49 @@ void xhwStartSystemInstall(CxhwBox& box)
     box.Publish();
     gumPostCommand(ID_EVT_BOX_REFRESH, 0);
     xhwInstallSystem(box);
+    if (box.m_install.m_result == SYSTEM_RESULT_FILE_CORRUPT)
+        xhwRememberBadSystemFile(box.m_install.m_boxType, box.m_install.m_fileName);
     box.m_install.m_progress = 1.0f;
     box.m_install.m_stage = 0;
     box.Publish();
     gumPostCommand(ID_EVT_BOX_REFRESH, 0);
     gumPostCommand(ID_EVT_BOX_SYSTEM, 0);
+}
+
+void xhwRememberBadSystemFile(int boxType, const wxFileName& file)
+{
+    CBadSystemFile bad{boxType, file.GetFullPath(), CSystemFileStamp()};
+    if (!StampSystemFile(bad.path, bad.stamp))
+        return;
+    std::lock_guard<std::mutex> lock(g_badLock);
+    g_badFiles.erase(std::remove_if(g_badFiles.begin(), g_badFiles.end(),
+                                    [&](const CBadSystemFile& b) { return b.boxType == boxType || b.path == bad.path; }),
+                     g_badFiles.end());
+    g_badFiles.push_back(bad);
+}
+
+bool xhwIsSystemFileKnownBad(int boxType, const wxFileName& file)
+{
+    const wxString path = file.IsOk() ? file.GetFullPath() : wxString();
+    std::vector<CBadSystemFile> bad;
+    {
+        std::lock_guard<std::mutex> lock(g_badLock);
+        bad = g_badFiles;
+    }
+    for (const CBadSystemFile& b : bad) {
+        if (b.boxType != boxType && (path.empty() || b.path != path))
+            continue;
+        CSystemFileStamp now;
+        if (StampSystemFile(b.path, now) && now == b.stamp)
+            return true;
+    }
+    return false;
+}
+
+void xhwForgetBadSystemFiles()
+{
+    std::lock_guard<std::mutex> lock(g_badLock);
+    g_badFiles.clear();
 }
 
 bool xhwInstallSystem(CxhwBox& box)

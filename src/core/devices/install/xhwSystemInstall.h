@@ -11,6 +11,17 @@ void xhwStartSystemInstall(CxhwBox& box);
 // box's install descriptor.
 bool xhwInstallSystem(CxhwBox& box);
 
+// The system files an installation found corrupt, each as it stood then (its
+// size, time and contents), so that such a file is not offered again until it
+// changes. Remembered by the box thread when an installation ends, asked from
+// the main thread; the logger's type stands for a file not known beforehand.
+void xhwRememberBadSystemFile(int boxType, const wxFileName& file);
+// Whether the type's file last found corrupt, or the file given, was found
+// corrupt and has not changed since.
+bool xhwIsSystemFileKnownBad(int boxType, const wxFileName& file);
+// Every file is offered again (a reload asked for).
+void xhwForgetBadSystemFiles();
+
 // What every installer shares (box thread).
 void xhwSetInstallProgress(CxhwBox& box, float fraction);
 // The box thread was asked to do something else, or the user cancelled.

@@ -136,6 +136,8 @@ TEST_F(KestilonBoot, AFirmwareFileThatCannotBeGivenSendsTheLoggerNothing)
         {"missing", {}, SYSTEM_RESULT_FILE_MISSING},
         {"bad line", {HexRecord(0, 0x20, {1, 2}), ":0400200001"}, SYSTEM_RESULT_FILE_CORRUPT},
         {"no data", {HexRecord(4, 0, {0x00, 0x00}), HexEnd()}, SYSTEM_RESULT_FILE_CORRUPT},
+        {"cut at a line's end", {HexRecord(4, 0, {0x00, 0x00}), HexRecord(0, 0x20, std::vector<uint8_t>(16, 0x40))},
+         SYSTEM_RESULT_FILE_CORRUPT},
     };
     Connect(true);
     Box().SetState(BOX_STATE_CONNECT);

@@ -193,6 +193,22 @@ const FlashFailure kFailures[] = {
          f.WriteText("Kestilon.hex", lines);
      },
      SYSTEM_RESULT_FILE_CORRUPT, 0, 1},
+    // Cut short at a line's end: every line is a whole record, but the file
+    // ends before its end-of-file record.
+    {"CutAtALineEnd",
+     [](CtestSystemFolder& f, CemuBootLoaderConfig&) {
+         std::vector<std::string> lines = Firmware();
+         lines.resize(3);
+         f.WriteText("Kestilon.hex", lines);
+     },
+     SYSTEM_RESULT_FILE_CORRUPT, 0, 1},
+    {"NoEndRecord",
+     [](CtestSystemFolder& f, CemuBootLoaderConfig&) {
+         std::vector<std::string> lines = Firmware();
+         lines.pop_back();
+         f.WriteText("Kestilon.hex", lines);
+     },
+     SYSTEM_RESULT_FILE_CORRUPT, 0, 1},
     {"NoDataForTheDevice",
      [](CtestSystemFolder& f, CemuBootLoaderConfig&) {
          f.WriteText("Kestilon.hex", {HexRecord(0, 0x8000, {1, 2, 3, 4}), HexEnd()});
@@ -233,6 +249,9 @@ TEST_P(BootLoaderFailure, GivesItsResultAndResetsOnlyAnUnerasedLogger)
     EXPECT_EQ(Published().m_stage, 0);
     EXPECT_EQ(g_endEvents.load(), 1);
     EXPECT_EQ(m_loader->Count(BOOT_CMD_ERASE), c.erases);
+    if (c.erases == 0) {
+        EXPECT_EQ(m_loader->Count(BOOT_CMD_PROGRAM), 0);
+    }
     EXPECT_EQ(m_loader->Count(BOOT_CMD_RESET), c.resets);
     EXPECT_EQ(Published().m_noImage, c.resets > 0);
 }

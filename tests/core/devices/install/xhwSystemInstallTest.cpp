@@ -192,6 +192,13 @@ const FailureCase kFailures[] = {
          f.WriteText("Sys050.hex", lines);
      },
      SYSTEM_RESULT_FILE_CORRUPT, 0, true},
+    {"HexWithoutItsEnd",
+     [](CtestSystemFolder& f, CemuBootstrapConfig&) {
+         std::vector<std::string> lines = HexWords(4, Image14(40, 1));
+         lines.pop_back();
+         f.WriteText("Sys050.hex", lines);
+     },
+     SYSTEM_RESULT_FILE_CORRUPT, 0, true},
     {"MissingFile", [](CtestSystemFolder&, CemuBootstrapConfig&) {}, SYSTEM_RESULT_FILE_MISSING, 0, true},
     {"WrongEcho",
      [](CtestSystemFolder& f, CemuBootstrapConfig& c) {
