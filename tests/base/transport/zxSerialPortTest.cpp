@@ -642,7 +642,8 @@ TEST(SerialPortLocks, ALockGoesHoweverTheProgramEnds)
             const rlimit noCore{0, 0};
             ::setrlimit(RLIMIT_CORE, &noCore);
             zxSetSerialLockFolders({dir.string()});
-            static CzxSerialPort port; // left open however the copy ends
+            // Left open however the copy ends.
+            CzxSerialPort& port = *new CzxSerialPort;
             port.SetPort(0, device);
             if (!port.Open())
                 ::_exit(3);

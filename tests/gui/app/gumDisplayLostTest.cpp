@@ -37,7 +37,8 @@ TEST(DisplayLost, TheSerialPortsLockGoesWithTheProgram)
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         ::signal(SIGPIPE, SIG_IGN);
         zxSetSerialLockFolders({dir.string()});
-        static CzxSerialPort port; // left open as the copy ends
+        // Left open as the copy ends.
+        CzxSerialPort& port = *new CzxSerialPort;
         port.SetPort(0, device);
         Display* display = ::XOpenDisplay(nullptr);
         if (!display || !port.Open())
