@@ -235,6 +235,8 @@ public:
     // The start page shows them, a start that finds no logger tells them.
     // held: the held port's lines alone.
     wxString GetRefusedText(wxString* held = nullptr) const;
+    // m_refusedText without m_heldText: the refused devices' lines alone.
+    wxString GetRefusalsAlone() const;
 
     // Start, Stop and Store pressed by key, menu or button. While a start
     // waits for the logger, or a snapshot run for its first reading, a press

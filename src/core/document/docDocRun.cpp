@@ -502,6 +502,14 @@ wxString CdocDoc::GetRefusedText(wxString* held) const
     return Lines(port, RefusalsText(*boxes));
 }
 
+wxString CdocDoc::GetRefusalsAlone() const
+{
+    wxString refused = m_refusedText;
+    if (!m_heldText.empty() && refused.StartsWith(m_heldText, &refused))
+        refused.StartsWith(zxNewLine(), &refused);
+    return refused;
+}
+
 void CdocDoc::ShowNoLogger(bool late)
 {
     // The presses held for the start are told of with it.

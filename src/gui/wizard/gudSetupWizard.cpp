@@ -189,9 +189,7 @@ wxString CgudSetupWizard::StartRefusal() const
             // first, or one this user may not open: the same words as a
             // Start's.
             const wxString& held = m_doc->m_heldText;
-            wxString refused = m_doc->m_refusedText;
-            if (!held.empty() && refused.StartsWith(held, &refused))
-                refused.StartsWith(zxNewLine(), &refused);
+            const wxString refused = m_doc->GetRefusalsAlone();
             const wxString found = _("No logger found. Connect a logger to begin logging.")
                                    + (refused.empty() ? wxString() : zxNewLine() + refused);
             return held.empty() ? found : held + zxNewLine() + found;
