@@ -234,27 +234,38 @@ void RemoveLocksAtEnd()
     });
 }
 
-bool Remember(const std::string& file)
+// The slot the file is listed in, or -1 where none is free.
+int Remember(const std::string& file)
 {
     if (file.size() >= PATH_MAX)
-        return false;
+        return -1;
     static std::mutex taking;
     std::lock_guard<std::mutex> lock(taking);
-    for (OwnLock& own : g_ownLocks) {
+    for (int i = 0; i < kMaxOwnLocks; ++i) {
+        OwnLock& own = g_ownLocks[i];
         if (own.used.load(std::memory_order_relaxed))
             continue;
         std::memcpy(own.path, file.c_str(), file.size() + 1);
         own.used.store(true, std::memory_order_release);
-        return true;
+        return i;
     }
-    return false;
+    return -1;
 }
 
+void Forget(int slot)
+{
+    g_ownLocks[slot].used.store(false, std::memory_order_release);
+}
+
+// One listing of the file: a port of the same name may be open twice.
 void Forget(const std::string& file)
 {
-    for (OwnLock& own : g_ownLocks)
-        if (own.used.load(std::memory_order_acquire) && file == own.path)
-            own.used.store(false, std::memory_order_release);
+    for (int i = 0; i < kMaxOwnLocks; ++i) {
+        if (g_ownLocks[i].used.load(std::memory_order_acquire) && file == g_ownLocks[i].path) {
+            Forget(i);
+            return;
+        }
+    }
 }
 
 } // namespace
@@ -307,18 +318,25 @@ std::string zxSerialLockFileTake(const std::string& device, const std::vector<st
     for (const std::string& folder : folders) {
         const std::string file = folder + "/" + name;
         for (int tries = 0; tries < 2; ++tries) {
+            // Listed before it is made, so that no signal comes between.
+            const int slot = Remember(file);
+            if (slot < 0)
+                return std::string();
             const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+            const int error = errno;
             if (fd >= 0) {
                 // Readable by every user, whatever this one's mask.
                 const bool whole = ::fchmod(fd, 0644) == 0 && ::write(fd, text, size_t(length)) == length;
                 ::close(fd);
-                if (whole && Remember(file))
+                if (whole)
                     return file;
+                Forget(slot);
                 ::unlink(file.c_str());
                 break;
             }
+            Forget(slot);
             // A folder this user may not write: the next one.
-            if (errno != EEXIST)
+            if (error != EEXIST)
                 break;
             // A stale one goes; one that holds (another program that took
             // the port just now, or this one's for a port of the same name)

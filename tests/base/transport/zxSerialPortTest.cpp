@@ -601,6 +601,9 @@ TEST(SerialPortLocks, AnOpenPortIsMarkedByALockFileWhileOpen)
 // still open. Each case ends a copy of this process that holds the port.
 TEST(SerialPortLocks, ALockGoesHoweverTheProgramEnds)
 {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the thread sanitizer does not let a forked copy start its port's thread";
+#endif
     CemuPty pty;
     ASSERT_TRUE(pty.IsOpen());
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("qvEnds" + std::to_string(::getpid()));
