@@ -70,6 +70,7 @@ bool CzxSerialPort::Open()
 {
     Close();
     m_holder = 0;
+    m_holderLock.clear();
     if (m_name.empty() && (m_port < 1 || m_port > 99))
         return false;
     const wxString path = GetPath();
@@ -79,7 +80,7 @@ bool CzxSerialPort::Open()
     // A port another program uses is left alone, as terminal programs leave
     // each other's: not opened when a lock file names it, closed untouched
     // when it holds the port's lock.
-    if (const long holder = zxSerialLockFileHolder(native.data(), zxSerialLockFolders())) {
+    if (const long holder = zxSerialLockFileHolder(native.data(), zxSerialLockFolders(), &m_holderLock)) {
         m_holder = holder;
         return false;
     }

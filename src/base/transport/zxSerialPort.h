@@ -36,6 +36,8 @@ public:
     // lock or its exclusive mode; else 0.
     static constexpr long kHolderUnknown = -1;
     long GetHolder() const { return m_holder; }
+    // The lock file that named the holder; empty where none did.
+    const std::string& GetHolderLock() const { return m_holderLock; }
 
     // Also sets the device's own read limit in tenths of a second.
     void SetTimeout(float seconds);
@@ -63,6 +65,7 @@ private:
 
     float m_timeout = 1.0f;
     long m_holder = 0;
+    std::string m_holderLock;
     int m_port = 0;
     wxString m_name;
     // The lock file marking the open port, empty where none was made.

@@ -1,5 +1,6 @@
 #include "transport/zxThread.h"
 
+#include "transport/zxSerialLock.h"
 #include "transport/zxStopWatch.h"
 
 #include <algorithm>
@@ -79,6 +80,8 @@ void zxEndProcessIfLetGoThreadsRun(int code)
     if (zxReapThreadsLetGo() == 0)
         return;
     std::fflush(nullptr);
+    // A port the stuck thread still has keeps no lock past the program.
+    zxSerialLockFilesRemove();
     std::_Exit(code);
 }
 

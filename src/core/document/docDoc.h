@@ -225,15 +225,18 @@ public:
     // starting a run would end the transfer part-way: the user is told to
     // wait, and the answer is true.
     bool RefuseWhileInstalling() const;
-    // The one message of a start that found no logger: "No logger found", or
-    // where the wait for one being identified ran out (late), that it did not
-    // answer in time.
+    // The one message of a start that found no logger: "No logger found",
+    // after the port another program holds, or where the wait for one being
+    // identified ran out (late), that it did not answer in time.
     void ShowNoLogger(bool late);
     // The serial port of the links the search tried that another program
     // holds, then the devices this user may not open, a line each, and what
     // to ask the administrator for; empty where none was held or refused.
     // The start page shows them, a start that finds no logger tells them.
-    wxString GetRefusedText() const;
+    // held: the held port's lines alone.
+    wxString GetRefusedText(wxString* held = nullptr) const;
+    // m_refusedText without m_heldText: the refused devices' lines alone.
+    wxString GetRefusalsAlone() const;
 
     // Start, Stop and Store pressed by key, menu or button. While a start
     // waits for the logger, or a snapshot run for its first reading, a press
@@ -360,8 +363,9 @@ public:
     // The copy of the connected logger's published description.
     CxutBoxPublicInfo m_boxInfo;
     // Not saved: GetRefusedText as the last update of the logger's
-    // description found it, for the start page.
+    // description found it, for the start page; and its held port's lines.
     wxString m_refusedText;
+    wxString m_heldText;
     CdocGraph m_graph;
     CdocTable m_table;
     CdocAnnotations m_annotations;

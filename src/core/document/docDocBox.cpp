@@ -64,7 +64,7 @@ void CdocDoc::OnBoxUpdate(bool force)
         raw = raw || sensor.m_changedRaw;
     }
     // The start page tells which devices this user may not open.
-    const wxString refused = GetRefusedText();
+    const wxString refused = GetRefusedText(&m_heldText);
     const bool refusals = refused != m_refusedText;
     m_refusedText = refused;
     const bool status = m_boxInfo.m_stampChanged || m_boxInfo.m_powerChanged || refusals;

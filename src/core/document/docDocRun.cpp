@@ -403,25 +403,38 @@ wxString DeviceRuleCommand()
     return CgumResCore::GetResourcesDir() + "/install-device-rule.sh";
 }
 
-// The serial port the search found another program holding, with whom to
-// ask where the system tells; empty where none was.
+// The serial port the search found another program holding, whom to ask
+// and what to do; empty where none was.
 wxString HeldPortText(CxhwBoxes& boxes)
 {
     int port = 0;
     wxString path;
     long holder = 0;
+    wxString lock;
     wxString program;
     wxString user;
-    if (!boxes.GetHeldPort(port, path, holder))
+    if (!boxes.GetHeldPort(port, path, holder, lock))
         return wxString();
-    // A teacher then knows whom to ask.
-    if (holder > 0 && HolderKnown(holder, program, user))
-        return wxString::Format(_("Serial port %d (%s) is in use by %s of %s, process %ld."), port, path, program,
-                                user, holder);
+    // A pupil then knows whom to ask: a lock file in the system's folder is
+    // the administrator's to remove, where it is another user's.
+    if (holder > 0 && HolderKnown(holder, program, user)) {
+        const wxString held = wxString::Format(_("Serial port %d (%s) is in use by %s of %s, process %ld, as its "
+                                                 "lock file %s says."),
+                                               port, path, program, user, holder, lock);
+        if (user == zxUserName())
+            return held + zxNewLine() + wxString::Format(_("Close %s to use the port."), program);
+        return held + zxNewLine()
+               + wxString::Format(_("Ask %s to close %s, or ask the administrator to remove %s."), user, program,
+                                  lock);
+    }
     if (holder > 0)
-        return wxString::Format(_("Serial port %d (%s) is in use by another program, process %ld."), port, path,
-                                holder);
-    return wxString::Format(_("Serial port %d (%s) is in use by another program."), port, path);
+        return wxString::Format(_("Serial port %d (%s) is in use by another program, process %ld, as the lock "
+                                  "file %s says."),
+                                port, path, holder, lock)
+               + zxNewLine()
+               + wxString::Format(_("Close that program, or ask the administrator to remove %s."), lock);
+    return wxString::Format(_("Serial port %d (%s) is in use by another program."), port, path) + zxNewLine()
+           + _("Close that program to use the port.");
 }
 
 // The devices this user may not open, a line each, then what to ask the
@@ -478,12 +491,23 @@ wxString Lines(const wxString& first, const wxString& second)
 
 } // namespace
 
-wxString CdocDoc::GetRefusedText() const
+wxString CdocDoc::GetRefusedText(wxString* held) const
 {
     CxhwBoxes* boxes = xhwGetBoxes();
     if (!boxes)
         return wxString();
-    return Lines(HeldPortText(*boxes), RefusalsText(*boxes));
+    const wxString port = HeldPortText(*boxes);
+    if (held)
+        *held = port;
+    return Lines(port, RefusalsText(*boxes));
+}
+
+wxString CdocDoc::GetRefusalsAlone() const
+{
+    wxString refused = m_refusedText;
+    if (!m_heldText.empty() && refused.StartsWith(m_heldText, &refused))
+        refused.StartsWith(zxNewLine(), &refused);
+    return refused;
 }
 
 void CdocDoc::ShowNoLogger(bool late)
@@ -497,14 +521,13 @@ void CdocDoc::ShowNoLogger(bool late)
         zxMessageBox(LoggerLateText() + after);
         return;
     }
-    // The logger may be on a port another program holds: the user can end
-    // that program, or take away a lock it left behind. Or on one this user
-    // may not open: the administrator is to be asked.
+    // The logger may be on a port another program holds, told first: the
+    // user can end that program, or ask for its lock to go. Or on one this
+    // user may not open: the administrator is to be asked.
     CxhwBoxes* boxes = xhwGetBoxes();
     const wxString port = boxes ? HeldPortText(*boxes) : wxString();
     const wxString refused = boxes ? RefusalsText(*boxes) : wxString();
-    const wxString found = port.empty() ? _("No logger found") : wxString::Format(_("No logger found. %s"), port);
-    zxMessageBox(Lines(found, refused) + after);
+    zxMessageBox(Lines(port, Lines(_("No logger found"), refused)) + after);
 }
 
 // ---- Start routines ------------------------------------------------------

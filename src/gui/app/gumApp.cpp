@@ -1,6 +1,7 @@
 #include "app/gumApp.h"
 
 #include "app/barSide.h"
+#include "app/gumDisplayLost.h"
 #include "app/gumDocManager.h"
 #include "app/gumFrame.h"
 #include "app/gumHelpController.h"
@@ -142,6 +143,7 @@ bool CgumApp::OnInit()
         EndFailedStart();
         return false;
     }
+    gumRemoveLocksIfDisplayLost();
     wxInitAllImageHandlers();
     if (!m_res.Load()) {
         EndFailedStart();

@@ -451,20 +451,33 @@ void CgrnMeter::DrawContents()
         return;
     }
     if (box.m_info.m_hardware == BOX_TYPE_NONE) {
-        DrawStatusText(m_statusFont, _("No logger or sensors found"), m_ix + m_gap, m_headerLine1);
+        SelectFont(m_statusFont);
         const int line = m_dc.GetDC()->GetCharHeight();
-        DrawStatusText(m_statusFont, _("Please plug in a logger and/or a sensor"), m_ix + m_gap, m_headerLine1 + line);
-        // A logger may be there on a port another program holds, or one this
-        // user may not open: which, why, and what to ask for, a blank line
-        // below.
-        int y = m_headerLine1 + 3 * line;
-        wxFont font;
-        const std::vector<wxString> lines = WrapRefusal(font, m_iy + m_ih - y);
-        const int height = m_dc.GetDC()->GetCharHeight();
-        for (const wxString& text : lines) {
-            DrawStatusText(font, text, m_ix + m_gap, y);
-            y += height;
+        const int bottom = m_iy + m_ih;
+        int y = m_headerLine1;
+        // Lines wrapped within the page, in the status font or smaller so
+        // that they fit the height, from y down.
+        const auto drawWrapped = [&](const wxString& text, int height) {
+            wxFont font;
+            const std::vector<wxString> lines = WrapRefusal(text, font, height);
+            const int step = m_dc.GetDC()->GetCharHeight();
+            for (const wxString& one : lines) {
+                DrawStatusText(font, one, m_ix + m_gap, y);
+                y += step;
+            }
+        };
+        // A logger may well be there, on a port another program holds: that
+        // first, with what to do, a blank line below.
+        if (!m_doc->m_heldText.empty()) {
+            drawWrapped(m_doc->m_heldText, (bottom - y) / 2);
+            y += line;
         }
+        DrawStatusText(m_statusFont, _("No logger or sensors found"), m_ix + m_gap, y);
+        DrawStatusText(m_statusFont, _("Please plug in a logger and/or a sensor"), m_ix + m_gap, y + line);
+        // Or on a device this user may not open: which, why, and what to ask
+        // for, a blank line below.
+        y += 3 * line;
+        drawWrapped(m_doc->GetRefusalsAlone(), bottom - y);
         return;
     }
     // The header rows, where the buttons and the no-sensors label stand too.
@@ -497,7 +510,7 @@ void CgrnMeter::DrawContents()
     }
 }
 
-std::vector<wxString> CgrnMeter::WrapRefusal(wxFont& font, int height)
+std::vector<wxString> CgrnMeter::WrapRefusal(const wxString& text, wxFont& font, int height)
 {
     font = m_statusFont;
     std::vector<wxString> lines;
@@ -505,7 +518,7 @@ std::vector<wxString> CgrnMeter::WrapRefusal(wxFont& font, int height)
     auto wrap = [&](int points) {
         font.SetPointSize(points);
         SelectFont(font);
-        lines = m_dc.WrapText(m_doc->m_refusedText, m_iw - 2 * m_gap);
+        lines = m_dc.WrapText(text, m_iw - 2 * m_gap);
         return int(lines.size()) * m_dc.GetDC()->GetCharHeight() <= height;
     };
     const int full = m_statusFont.GetPointSize();

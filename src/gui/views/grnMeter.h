@@ -145,11 +145,11 @@ private:
     void DrawContents();
     void DrawHeader();
     void DrawStatusText(const wxFont& font, const wxString& text, int x, int y);
-    // The refusal text's lines, wrapped within the page with a gap either
+    // A held port's or refusals' lines, wrapped within the page with a gap either
     // side, in the status font or, where they would need more than the
     // height, the largest smaller size at which they fit (1 point at least);
     // the font is left selected.
-    std::vector<wxString> WrapRefusal(wxFont& font, int height);
+    std::vector<wxString> WrapRefusal(const wxString& text, wxFont& font, int height);
     void DrawProgress();
     void DrawNoSensors();
     void DrawBoxes();

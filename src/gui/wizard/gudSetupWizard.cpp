@@ -185,11 +185,14 @@ wxString CgudSetupWizard::StartRefusal() const
         return wxString();
     if (!m_setup.IsLogTypeSupported(*m_doc)) {
         if (m_doc->m_boxInfo.m_info.m_hardware == BOX_TYPE_NONE) {
-            // The logger may be there on a port another program holds, or one
-            // this user may not open: the same words as a Start's.
-            const wxString refused = m_doc->m_refusedText;
-            return _("No logger found. Connect a logger to begin logging.")
-                   + (refused.empty() ? wxString() : zxNewLine() + refused);
+            // The logger may be there on a port another program holds, told
+            // first, or one this user may not open: the same words as a
+            // Start's.
+            const wxString& held = m_doc->m_heldText;
+            const wxString refused = m_doc->GetRefusalsAlone();
+            const wxString found = _("No logger found. Connect a logger to begin logging.")
+                                   + (refused.empty() ? wxString() : zxNewLine() + refused);
+            return held.empty() ? found : held + zxNewLine() + found;
         }
         return _("The selected options will not work with the current sensor configuration");
     }

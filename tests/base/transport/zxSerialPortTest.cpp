@@ -27,6 +27,7 @@
 #include <pwd.h>
 #include <string>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -543,9 +544,16 @@ TEST(SerialPortLocks, OnlyALockNamingALivingProcessKeepsThePortFromOpening)
 
 // An open port is marked as this process's by a lock file of the path's own
 // name, in the first lock folder that can be written, which a stale lock
-// gives way to; closed, the mark goes.
+// gives way to; every user may read it, whatever this user's mask; closed,
+// the mark goes.
 TEST(SerialPortLocks, AnOpenPortIsMarkedByALockFileWhileOpen)
 {
+    struct Mask
+    {
+        Mask() : before(::umask(077)) {}
+        ~Mask() { ::umask(before); }
+        mode_t before;
+    } mask;
     CemuPty pty;
     ASSERT_TRUE(pty.IsOpen());
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("qvMarks" + std::to_string(::getpid()));
@@ -584,6 +592,96 @@ TEST(SerialPortLocks, AnOpenPortIsMarkedByALockFileWhileOpen)
         EXPECT_EQ(zxSerialLockFileHolder(device, zxSerialLockFolders()), 0) << before;
         port.Close();
         EXPECT_EQ(content(), "none") << before;
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// However the program ends that it can see, its lock goes with it: a signal
+// that ends it (from the user, a logout, a crash) or an exit with the port
+// still open. Each case ends a copy of this process that holds the port.
+TEST(SerialPortLocks, ALockGoesHoweverTheProgramEnds)
+{
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the thread sanitizer does not let a forked copy start its port's thread";
+#endif
+    CemuPty pty;
+    ASSERT_TRUE(pty.IsOpen());
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("qvEnds" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string device = (dir / "ttyS1").string();
+    ASSERT_EQ(::symlink(pty.SlavePath().c_str(), device.c_str()), 0);
+    const std::string lock = (dir / "LCK..ttyS1").string();
+    enum End
+    {
+        SENT,  // the signal sent to it
+        CRASH, // a fault of its own
+        ABORT,
+        EXIT // exit with the port open
+    };
+    const struct
+    {
+        const char* name;
+        End end;
+        int signal;
+    } cases[] = {
+        {"SIGTERM", SENT, SIGTERM},
+        {"SIGHUP", SENT, SIGHUP},
+        {"SIGINT", SENT, SIGINT},
+        {"a crash", CRASH, SIGSEGV},
+        {"abort", ABORT, SIGABRT},
+        {"exit", EXIT, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int ready[2];
+        int go[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        ASSERT_EQ(::pipe(go), 0);
+        char byte = 0;
+        const pid_t copy = ::fork();
+        ASSERT_GE(copy, 0);
+        if (copy == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            const rlimit noCore{0, 0};
+            ::setrlimit(RLIMIT_CORE, &noCore);
+            zxSetSerialLockFolders({dir.string()});
+            // Left open however the copy ends.
+            CzxSerialPort& port = *new CzxSerialPort;
+            port.SetPort(0, device);
+            if (!port.Open())
+                ::_exit(3);
+            (void)!::write(ready[1], "r", 1);
+            // The test has seen the lock before the copy ends.
+            if (c.end != SENT)
+                (void)!::read(go[0], &byte, 1);
+            switch (c.end) {
+            case SENT: ::pause(); break;
+            case CRASH: *static_cast<volatile int*>(nullptr) = 1; break;
+            case ABORT: std::abort();
+            case EXIT: std::exit(0);
+            }
+            ::_exit(4);
+        }
+        ::close(ready[1]);
+        const bool opened = ::read(ready[0], &byte, 1) == 1;
+        ::close(ready[0]);
+        EXPECT_TRUE(opened);
+        if (opened) {
+            EXPECT_TRUE(std::filesystem::exists(lock));
+        }
+        if (c.end == SENT)
+            ::kill(copy, c.signal);
+        (void)!::write(go[1], "g", 1);
+        ::close(go[0]);
+        ::close(go[1]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(copy, &status, 0), copy);
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(lock)));
+        // Ended as the signal ends a program: the default action follows.
+        if (c.end == SENT) {
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << status;
+        }
+        std::filesystem::remove(lock);
     }
     std::filesystem::remove_all(dir);
 }

@@ -16,7 +16,9 @@
 #include <fcntl.h>
 #include <fstream>
 #include <grp.h>
+#include <sys/types.h>
 #include <iomanip>
+#include <iterator>
 #include <string>
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
@@ -124,8 +126,9 @@ TEST_F(SerialLive, StoredFileIsListedAndFetched)
 
 // As a pupil: the program started by an ordinary user, on its own threads,
 // the start page shown, then Start. What the start page says of the devices
-// refused, what Start told and whether it recorded.
-std::string StartAsThisUser()
+// refused, what Start told and whether it recorded; and, given a lock file,
+// whether while recording it named this process.
+std::string StartAsThisUser(const std::string& lock = std::string())
 {
     CzxUSBSimHost noUsb;
     CzxUSBHostScope usb(noUsb);
@@ -161,6 +164,16 @@ std::string StartAsThisUser()
             "\n";
     for (const CzxBoxCall& call : shown.m_calls)
         text += "told: " + call.text.utf8_string() + "\n";
+    if (!lock.empty() && doc.m_state == DOC_STATE_RUNNING) {
+        // Whatever is at the lock's name, read without waiting.
+        char read[32] = {};
+        const int fd = ::open(lock.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) {
+            (void)!::read(fd, read, sizeof read - 1);
+            ::close(fd);
+        }
+        text += std::string("marked: ") + (std::atol(read) == long(::getpid()) ? "yes" : "no") + "\n";
+    }
     if (doc.m_state == DOC_STATE_RUNNING)
         doc.Stop();
     boxes.StopThreads();
@@ -216,7 +229,7 @@ TEST(SerialRefused, TheStartPageAndAStartSayWhichPortWhyAndWhatToAsk)
         std::vector<gid_t> groups;
         if (c.member)
             groups = {gid, dialoutGid};
-        const std::string report = qvtest::AsOrdinaryUser(StartAsThisUser, groups);
+        const std::string report = qvtest::AsOrdinaryUser([] { return StartAsThisUser(); }, groups);
         const std::string expected = c.page.empty()
                                          ? "page: \nrecorded: yes\n"
                                          : "page: " + c.page + "\nrecorded: no\ntold: No logger found\n" + c.page + "\n";
@@ -227,9 +240,10 @@ TEST(SerialRefused, TheStartPageAndAStartSayWhichPortWhyAndWhatToAsk)
     ::rmdir(folder.c_str());
 }
 
-// A process for a lock file to name: one that lives (as "minicom") until
-// ended, one that has ended but is not collected (as an orphan stays where
-// the system's first process collects none), or one that is gone.
+// A process for a lock file to name, of a user, under a name (none: this
+// program's): one that lives until ended, one that has ended but is not
+// collected (as an orphan stays where the system's first process collects
+// none), or one that is gone.
 class CtestNamedProcess
 {
 public:
@@ -239,7 +253,7 @@ public:
         ENDED,
         GONE
     };
-    explicit CtestNamedProcess(State state)
+    CtestNamedProcess(State state, uid_t user, const char* name)
     {
         int ready[2];
         if (::pipe(ready) != 0)
@@ -247,7 +261,10 @@ public:
         m_pid = ::fork();
         if (m_pid == 0) {
             ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-            ::prctl(PR_SET_NAME, "minicom");
+            if (name)
+                ::prctl(PR_SET_NAME, name);
+            if (user != ::geteuid() && (::setgroups(0, nullptr) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0))
+                ::_exit(1);
             (void)!::write(ready[1], "r", 1);
             if (state == LIVING)
                 ::pause();
@@ -255,8 +272,8 @@ public:
         }
         ::close(ready[1]);
         char byte = 0;
-        if (m_pid > 0)
-            (void)!::read(ready[0], &byte, 1);
+        if (m_pid > 0 && ::read(ready[0], &byte, 1) != 1)
+            m_pid = -1;
         ::close(ready[0]);
         if (m_pid <= 0 || state == LIVING)
             return;
@@ -290,17 +307,24 @@ private:
 
 // A pupil's copy of the program finds the logger's port held by another
 // program: in exclusive mode alone, by another copy of the program, which
-// also marks it with a lock file, or by a terminal program's lock file. The
-// start page and a Start name the port, and its holder where a lock file
-// tells.
-// A lock file whose process has ended holds nothing, collected or not: the
-// pupil's Start records.
+// also marks it with a lock file, or by a lock file in the lock folder, which
+// every user may write and only a file's owner may remove from (as the
+// system's). The start page and a Start name the port, its holder and its
+// lock file, and say what to do, before "No logger found". A lock file counts
+// only where the process it names lives, is its owner's (or the file is the
+// superuser's) and takes serial ports (this program, a terminal program);
+// any other is stale: the pupil's Start records, and marks the port where the
+// folder lets it. A planted link is never written through.
 TEST(SerialHeld, TheStartPageAndAStartNameAPortHeldAndALockLeftBehindHoldsNothing)
 {
     QV_SKIP_UNLESS_SUPERUSER("to open the logger's port as an ordinary user");
 #if defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "the thread sanitizer cannot follow the logger threads of the ordinary user's forked child";
 #endif
+    uid_t pupil = 0;
+    gid_t pupilGroup = 0;
+    ASSERT_TRUE(qvtest::Nobody(pupil, pupilGroup));
+    const uid_t other = 4242; // another pupil
     CemuSerialPty emu;
     ASSERT_TRUE(emu.IsOpen());
     emu.With(SetUpZembrow);
@@ -308,9 +332,15 @@ TEST(SerialHeld, TheStartPageAndAStartNameAPortHeldAndALockLeftBehindHoldsNothin
     char made[] = "/tmp/qvheldXXXXXX";
     ASSERT_NE(::mkdtemp(made), nullptr);
     const std::string folder = made;
-    ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 01777), 0);
     const std::string port = folder + "/tty1";
     const std::string lock = folder + "/LCK..tty1";
+    // What a planted link leads to: another pupil's file, which the pupil
+    // may write.
+    char work[] = "/tmp/qvworkXXXXXX";
+    ASSERT_NE(::mkdtemp(work), nullptr);
+    ASSERT_EQ(::chmod(work, 0755), 0);
+    const std::string target = std::string(work) + "/work.txt";
     ASSERT_EQ(::symlink(emu.SlavePath().c_str(), port.c_str()), 0);
     ::setenv("QUORVANTI_SERIAL_PREFIX", (folder + "/tty").c_str(), 1);
     const std::vector<std::string> isolated = zxSerialLockFolders();
@@ -319,67 +349,121 @@ TEST(SerialHeld, TheStartPageAndAStartNameAPortHeldAndALockLeftBehindHoldsNothin
     {
         EXCLUSIVE, // opened in exclusive mode, as the program opens its own
         COPY,      // opened by another copy of the program, which marks it
-        LOCKED,    // named by a lock file
+        FILE,      // a lock file naming the process
+        LINK,      // a link to a file naming the process
+        FIFO,
+        FOLDER,
+        GARBAGE,
+        EMPTY,
+        KTHREAD, // a lock file naming the system's process 2
     };
+    const char* const thisProgram = nullptr;
+    const std::string held = "Serial port 1 (" + port + ") is in use by <program> of <user>, process <pid>, as its lock file " +
+                             lock + " says.\n";
+    const std::string ask = held + "Ask <user> to close <program>, or ask the administrator to remove " + lock + ".";
     const struct
     {
         const char* name;
         Held held;
-        CtestNamedProcess::State locker;
-        std::string page; // "%ld" the locker
+        uid_t owner; // the lock file's
+        CtestNamedProcess::State state;
+        uid_t user; // the process's
+        const char* program;
+        std::string page; // <program>, <user>, <pid>: the process's; empty: the Start records
+        bool marked;      // by the pupil's copy, as it records
     } cases[] = {
-        {"opened in exclusive mode", EXCLUSIVE, CtestNamedProcess::GONE,
-         "Serial port 1 (" + port + ") is in use by another program."},
-        {"opened by another copy of the program", COPY, CtestNamedProcess::GONE,
-         "Serial port 1 (" + port + ") is in use by <program> of root, process <self>."},
-        {"locked by a living process", LOCKED, CtestNamedProcess::LIVING,
-         "Serial port 1 (" + port + ") is in use by minicom of root, process %ld."},
-        {"locked by a process ended, not collected", LOCKED, CtestNamedProcess::ENDED, ""},
-        {"locked by a process gone", LOCKED, CtestNamedProcess::GONE, ""},
+        {"opened in exclusive mode", EXCLUSIVE, 0, CtestNamedProcess::GONE, 0, "minicom",
+         "Serial port 1 (" + port + ") is in use by another program.\nClose that program to use the port.", false},
+        {"opened by another copy of the program", COPY, 0, CtestNamedProcess::GONE, 0, "minicom", ask, false},
+        {"root's, root's terminal program", FILE, 0, CtestNamedProcess::LIVING, 0, "minicom", ask, false},
+        {"the pupil's, the pupil's other copy", FILE, pupil, CtestNamedProcess::LIVING, pupil, thisProgram,
+         held + "Close <program> to use the port.", false},
+        {"another pupil's, that pupil's terminal program", FILE, other, CtestNamedProcess::LIVING, other, "minicom",
+         ask, false},
+        {"another pupil's, root's terminal program", FILE, other, CtestNamedProcess::LIVING, 0, "minicom", "", false},
+        {"another pupil's, that pupil's sleep", FILE, other, CtestNamedProcess::LIVING, other, "sleep", "", false},
+        {"another pupil's, the system's process 2", KTHREAD, other, CtestNamedProcess::GONE, 0, "minicom", "", false},
+        {"root's, the system's process 2", KTHREAD, 0, CtestNamedProcess::GONE, 0, "minicom", "", false},
+        {"the pupil's, a process gone", FILE, pupil, CtestNamedProcess::GONE, pupil, thisProgram, "", true},
+        {"root's, a process ended, not collected", FILE, 0, CtestNamedProcess::ENDED, 0, "minicom", "", false},
+        {"the pupil's, its number since taken by another pupil", FILE, pupil, CtestNamedProcess::LIVING, other,
+         "minicom", "", true},
+        {"root's link to a file naming root's terminal program", LINK, 0, CtestNamedProcess::LIVING, 0, "minicom", "",
+         false},
+        {"a FIFO", FIFO, 0, CtestNamedProcess::LIVING, 0, "minicom", "", false},
+        {"a folder", FOLDER, 0, CtestNamedProcess::LIVING, 0, "minicom", "", false},
+        {"another pupil's garbage", GARBAGE, other, CtestNamedProcess::LIVING, other, "minicom", "", false},
+        {"the pupil's empty file", EMPTY, pupil, CtestNamedProcess::LIVING, 0, "minicom", "", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        CtestNamedProcess locker(c.locker);
+        CtestNamedProcess locker(c.state, c.user, c.program);
         ASSERT_GT(locker.Pid(), 0);
+        const std::string pidText = std::to_string(c.held == COPY ? ::getpid() : c.held == KTHREAD ? 2 : locker.Pid());
+        char padded[16];
+        std::snprintf(padded, sizeof padded, "%10s\n", pidText.c_str());
         int holder = -1;
         CzxSerialPort copy;
-        if (c.held == EXCLUSIVE) {
+        std::string planted;
+        switch (c.held) {
+        case EXCLUSIVE:
             holder = ::open(emu.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
             ASSERT_GE(holder, 0);
             ASSERT_EQ(::ioctl(holder, TIOCEXCL), 0);
-        } else if (c.held == COPY) {
+            break;
+        case COPY:
             copy.SetPort(1, wxString());
             ASSERT_TRUE(copy.Open());
-        } else {
-            std::ofstream(lock) << std::setw(10) << locker.Pid() << "\n";
-            ASSERT_EQ(::chmod(lock.c_str(), 0644), 0);
+            break;
+        case FILE:
+        case KTHREAD: std::ofstream(lock) << padded; break;
+        case LINK:
+            planted = padded;
+            std::ofstream(target) << planted;
+            ASSERT_EQ(::chown(target.c_str(), other, other), 0);
+            ASSERT_EQ(::chmod(target.c_str(), 0666), 0);
+            ASSERT_EQ(::symlink(target.c_str(), lock.c_str()), 0);
+            break;
+        case FIFO: ASSERT_EQ(::mkfifo(lock.c_str(), 0644), 0); break;
+        case FOLDER: ASSERT_EQ(::mkdir(lock.c_str(), 0755), 0); break;
+        case GARBAGE: std::ofstream(lock) << "garbage\n"; break;
+        case EMPTY: std::ofstream(lock).flush(); break;
         }
-        std::string page = c.page;
-        const auto put = [&page](const std::string& mark, const std::string& text) {
-            if (const size_t at = page.find(mark); at != std::string::npos)
-                page.replace(at, mark.size(), text);
-        };
-        put("%ld", std::to_string(locker.Pid()));
-        put("<self>", std::to_string(::getpid()));
+        if (c.held != EXCLUSIVE && c.held != COPY && c.held != LINK) {
+            ASSERT_EQ(::lchown(lock.c_str(), c.owner, c.owner), 0);
+            ASSERT_EQ(::chmod(lock.c_str(), c.held == FOLDER ? 0755 : 0644), 0);
+        }
         std::string program;
         std::string user;
-        zxProcessNames(::getpid(), program, user);
-        put("<program>", program);
-        const std::string expected = page.empty() ? "page: \nrecorded: yes\n"
-                                                  : "page: " + page + "\nrecorded: no\ntold: No logger found. " +
-                                                        page + "\n";
-        EXPECT_EQ(qvtest::AsOrdinaryUser(StartAsThisUser), expected);
+        zxProcessNames(c.held == COPY ? ::getpid() : locker.Pid(), program, user);
+        std::string page = c.page;
+        for (const auto& [mark, text] : {std::pair<std::string, std::string>{"<program>", program},
+                                        {"<user>", user},
+                                        {"<pid>", pidText}})
+            for (size_t at = page.find(mark); at != std::string::npos; at = page.find(mark, at + text.size()))
+                page.replace(at, mark.size(), text);
+        const std::string expected =
+            page.empty() ? "page: \nrecorded: yes\nmarked: " + std::string(c.marked ? "yes" : "no") + "\n"
+                         : "page: " + page + "\nrecorded: no\ntold: " + page + "\nNo logger found\n";
+        EXPECT_EQ(qvtest::AsOrdinaryUser([&] { return StartAsThisUser(lock); }), expected);
+        if (c.held == LINK) {
+            std::ifstream in(target);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), planted) << "written through the link";
+            ::unlink(target.c_str());
+        }
         if (holder >= 0) {
             ::ioctl(holder, TIOCNXCL);
             ::close(holder);
         }
         copy.Close();
-        ::unlink(lock.c_str());
+        if (::unlink(lock.c_str()) != 0)
+            ::rmdir(lock.c_str());
     }
     zxSetSerialLockFolders(isolated);
     ::unsetenv("QUORVANTI_SERIAL_PREFIX");
     ::unlink(port.c_str());
     ::rmdir(folder.c_str());
+    ::rmdir(work);
 }
 
 } // namespace

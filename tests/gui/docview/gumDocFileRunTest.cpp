@@ -697,12 +697,14 @@ TEST_P(LoggerGone, AStartSaysWhatItsOwnWaitFound)
             int port = 0;
             wxString path;
             long pid = 0;
-            return boxes.GetHeldPort(port, path, pid) && boxes.IsConnectAnswered();
+            wxString lock;
+            return boxes.GetHeldPort(port, path, pid, lock) && boxes.IsConnectAnswered();
         }));
         SetAnswering(true);
         for (std::string& text : told) {
-            text = wxString::Format(wxString(text), wxString(PortPath(kPort)), ::getpwuid(::geteuid())->pw_name,
-                                    long(holder->Pid()))
+            const std::string user = ::getpwuid(::geteuid())->pw_name;
+            text = wxString::Format(wxString(text), wxString(PortPath(kPort)), user, long(holder->Pid()),
+                                    locks + "/LCK..tty" + std::to_string(kPort))
                        .ToStdString();
         }
         break;
@@ -744,7 +746,8 @@ INSTANTIATE_TEST_SUITE_P(
                     GoneStart{"SilentOnItsPortAfterARun", SILENT_AFTER_RUN, {"No logger found"}},
                     GoneStart{"ItsPortHeldByALock",
                               HELD_BY_A_LOCK,
-                              {"No logger found. Serial port 1 (%s) is in use by minicom of %s, process %ld."}},
+                              {"Serial port 1 (%s) is in use by minicom of %s, process %ld, as its lock file %s says.\n"
+                               "Close minicom to use the port.\nNo logger found"}},
                     GoneStart{"AnotherBeingIdentifiedAsTheWaitEnds", FOUND_AS_WAIT_ENDS, {"No logger found"}}),
     CaseName<GoneStart>);
 

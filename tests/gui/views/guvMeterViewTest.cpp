@@ -18,10 +18,18 @@
 #include "common/gumIds.h"
 #include "common/gumResCore.h"
 #include "support/testEnvironment.h"
+#include "emulators/emuPty.h"
+#include "transport/zxSerialLock.h"
 #include "transport/zxUSBSimDevice.h"
 #include "transport/zxUSBSimHost.h"
 
 #include <cerrno>
+#include <csignal>
+#include <fstream>
+#include <pwd.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
@@ -534,6 +542,68 @@ TEST_F(RefusedUsbLogger, TheStartPageAndAStartSayWhichDeviceWhyAndWhatToAsk)
         return m_logger->GetOpenCount() > opened
                && StartPage() == std::vector<std::string>(page.begin(), page.begin() + 2);
     })) << testing::PrintToString(StartPage());
+}
+
+// The logger's serial port held by a terminal program under its lock file:
+// the start page and a Start name it first, with what to do, then that no
+// logger was found, then the device this user may not open.
+TEST_F(RefusedUsbLogger, TheStartPageAndAStartNameAHeldPortFirst)
+{
+    CemuPty pty;
+    ASSERT_TRUE(pty.IsOpen());
+    const std::string port = m_dir + "/tty1";
+    ASSERT_EQ(::symlink(pty.SlavePath().c_str(), port.c_str()), 0);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t minicom = ::fork();
+    ASSERT_GE(minicom, 0);
+    if (minicom == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        ::prctl(PR_SET_NAME, "minicom");
+        (void)!::write(ready[1], "r", 1);
+        ::pause();
+        ::_exit(0);
+    }
+    char byte = 0;
+    ::close(ready[1]);
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(ready[0]);
+    const std::string lock = m_dir + "/LCK..tty1";
+    std::ofstream(lock) << minicom << "\n";
+    const std::vector<std::string> isolated = zxSerialLockFolders();
+    zxSetSerialLockFolders({m_dir});
+    const std::string user = ::getpwuid(::geteuid())->pw_name;
+    const std::vector<std::string> held = {"Serial port 1 (" + port + ") is in use by minicom of " + user +
+                                               ", process " + std::to_string(minicom) + ", as its lock file " +
+                                               lock + " says.",
+                                           "Close minicom to use the port."};
+    const std::vector<std::string> refused = {
+        "The USB logger " + m_path.utf8_string() + " may not be opened by " + zxUserName().utf8_string() +
+            ": Permission denied.",
+        "Ask the administrator to install the program's device rule for USB loggers, as root:",
+        CgumResCore::GetResourcesDir().utf8_string() + "/install-device-rule.sh"};
+    std::vector<std::string> page = held;
+    page.insert(page.end(), {"No logger or sensors found", "Please plug in a logger and/or a sensor"});
+    page.insert(page.end(), refused.begin(), refused.end());
+    // The lines as wrapped, joined by spaces.
+    const auto joined = [](const std::vector<std::string>& lines) {
+        std::string text;
+        for (const std::string& line : lines)
+            text += (text.empty() ? "" : " ") + line;
+        return text;
+    };
+    EXPECT_TRUE(qvtest::PumpUntil([&] { return joined(StartPage()) == joined(page); }))
+        << testing::PrintToString(StartPage());
+
+    m_boxes->m_calls.clear();
+    Command(ID_START);
+    EXPECT_EQ(Said(), std::vector<std::string>{held[0] + "\n" + held[1] + "\nNo logger found\n" + refused[0] + "\n" +
+                                               refused[1] + "\n" + refused[2]});
+    zxSetSerialLockFolders(isolated);
+    ::kill(minicom, SIGKILL);
+    ::waitpid(minicom, nullptr, 0);
+    ::unlink(lock.c_str());
+    ::unlink(port.c_str());
 }
 
 } // namespace

@@ -14,7 +14,9 @@
 #include "support/testDisplay.h"
 #include "support/testEnvironment.h"
 #include "support/testPresses.h"
+#include "emulators/emuPty.h"
 #include "transport/zxRefusals.h"
+#include "transport/zxSerialLock.h"
 #include "transport/zxUSBSimDevice.h"
 #include "transport/zxUSBSimHost.h"
 #include "wizard/gudSetupDuration.h"
@@ -31,7 +33,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <fstream>
+#include <pwd.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 #include <wx/combobox.h>
@@ -752,6 +760,60 @@ TEST_F(SetupWizardRefusedUsb, PagesNameTheRefusedDeviceAndWhatToAsk)
             << BesideStart(wizard);
         wizard.EndModal(wxID_CANCEL);
     });
+}
+
+// The logger's serial port held by a terminal program under its lock file
+// as well: the wizard names the holder first, with what to do, then that no
+// logger was found and the refused device, as a Start does.
+TEST_F(SetupWizardRefusedUsb, PagesNameAHeldPortFirst)
+{
+    ASSERT_NE(m_doc, nullptr);
+    CemuPty pty;
+    ASSERT_TRUE(pty.IsOpen());
+    const std::string port = m_dir + "/tty1";
+    ASSERT_EQ(::symlink(pty.SlavePath().c_str(), port.c_str()), 0);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t minicom = ::fork();
+    ASSERT_GE(minicom, 0);
+    if (minicom == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        ::prctl(PR_SET_NAME, "minicom");
+        (void)!::write(ready[1], "r", 1);
+        ::pause();
+        ::_exit(0);
+    }
+    char byte = 0;
+    ::close(ready[1]);
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(ready[0]);
+    const std::string lock = m_dir + "/LCK..tty1";
+    std::ofstream(lock) << minicom << "\n";
+    const std::vector<std::string> isolated = zxSerialLockFolders();
+    zxSetSerialLockFolders({m_dir});
+    const wxString user = ::getpwuid(::geteuid())->pw_name;
+    const wxString expected = wxString::Format("Serial port 1 (%s) is in use by minicom of %s, process %ld, as its "
+                                               "lock file %s says.\nClose minicom to use the port.\n",
+                                               port, user, long(minicom), lock)
+                              + "No logger found. Connect a logger to begin logging.\nThe USB logger " + m_path
+                              + " may not be opened by " + zxUserName() + ": Permission denied.\n"
+                              + "Ask the administrator to install the program's device rule for USB loggers, as "
+                                "root:\n"
+                              + CgumResCore::GetResourcesDir() + "/install-device-rule.sh";
+    RunWizard([&](CgudSetupWizard& wizard) {
+        EXPECT_TRUE(qvtest::PumpUntil([&] { return BesideStart(wizard) == Joined(expected); }))
+            << BesideStart(wizard);
+        m_boxes->m_calls.clear();
+        Forward(wizard);
+        ASSERT_EQ(m_boxes->m_calls.size(), 1u);
+        EXPECT_EQ(m_boxes->m_calls[0].text, expected);
+        wizard.EndModal(wxID_CANCEL);
+    });
+    zxSetSerialLockFolders(isolated);
+    ::kill(minicom, SIGKILL);
+    ::waitpid(minicom, nullptr, 0);
+    ::unlink(lock.c_str());
+    ::unlink(port.c_str());
 }
 
 } // namespace

@@ -199,17 +199,19 @@ void CxhwBoxes::ForgetLostLogger()
     m_lostLinkOpened = false;
 }
 
-void CxhwBoxes::NotePortHolder(int port, const wxString& path, long holder)
+void CxhwBoxes::NotePortHolder(int port, const wxString& path, long holder, const wxString& lockFile)
 {
     wxMutexLocker lock(m_lostMutex);
     if (holder != 0) {
         m_heldPort = port;
         m_heldPath = path;
         m_holder = holder;
+        m_holderLock = lockFile;
     } else if (port == m_heldPort) {
         m_heldPort = 0;
         m_heldPath.clear();
         m_holder = 0;
+        m_holderLock.clear();
     }
 }
 
@@ -242,12 +244,13 @@ std::vector<CxhwBoxes::CxhwRefusedPort> CxhwBoxes::GetRefusals()
     return refused;
 }
 
-bool CxhwBoxes::GetHeldPort(int& port, wxString& path, long& holder)
+bool CxhwBoxes::GetHeldPort(int& port, wxString& path, long& holder, wxString& lockFile)
 {
     wxMutexLocker lock(m_lostMutex);
     port = m_heldPort;
     path = m_heldPath;
     holder = m_holder;
+    lockFile = m_holderLock;
     return m_heldPort != 0;
 }
 

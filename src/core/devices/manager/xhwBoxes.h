@@ -174,11 +174,13 @@ public:
     void ForgetLostLogger();
     void NoteLoggerLost(int port, const wxString& name) override;
     // The manager thread, as it tries a serial port: the process holding it
-    // (CzxSerialPort::GetHolder), 0 where none did.
-    void NotePortHolder(int port, const wxString& path, long holder);
+    // (CzxSerialPort::GetHolder), 0 where none did, and the lock file that
+    // named it.
+    void NotePortHolder(int port, const wxString& path, long holder, const wxString& lock);
     // A serial port the search found held by another program: its number,
-    // path and holder; false where none was.
-    bool GetHeldPort(int& port, wxString& path, long& holder);
+    // path, holder and the lock file naming it (empty for none); false where
+    // none was.
+    bool GetHeldPort(int& port, wxString& path, long& holder, wxString& lock);
     // The manager thread, as it tries a link: the devices under it that this
     // user may not open (none where it opened them all).
     void NoteRefusals(int port, const std::vector<CzxRefusal>& refused);
@@ -223,6 +225,7 @@ private:
     int m_heldPort = 0;
     wxString m_heldPath;
     long m_holder = 0;
+    wxString m_holderLock;
     // Under the same lock: the refused devices, each with the round it was
     // noted in.
     struct CxhwRefusedNote

@@ -107,7 +107,8 @@ bool ManagerStates::OpenLink(int port, const wxString& name)
         m_boxes.NoteRefusals(port, refused.Get());
     if (port >= 1 && port <= 99) {
         CzxSerialPort& serial = m_box.m_com.GetSerialPort();
-        m_boxes.NotePortHolder(port, serial.GetPath(), opened ? 0 : serial.GetHolder());
+        m_boxes.NotePortHolder(port, serial.GetPath(), opened ? 0 : serial.GetHolder(),
+                               opened ? wxString() : wxString::FromUTF8(serial.GetHolderLock()));
     }
     if (!opened)
         return false;
