@@ -31,10 +31,18 @@ CemuXLoggerFar::CemuXLoggerFar(bool usb, int32_t product) : m_usb(usb)
 CemuXLoggerFar::~CemuXLoggerFar()
 {
     Peer().StopPacing();
-    if (m_usb)
+    if (m_usb) {
         zxSetUSBHost(nullptr);
-    else
-        zxGetBtle().Close();
+        return;
+    }
+    zxGetBtle().Close();
+    // The shared central as a test finds it: no adapter on and nothing
+    // selected, or every later search of the process waits on a logger
+    // that is gone.
+    m_peripheral.reset();
+    CzxBtleManager& central = CzxBtleManager::Shared();
+    central.ClearLoggers();
+    central.SetPlatform(std::make_unique<CzxBtleAdapter>());
 }
 
 CemuXLoggerPeer& CemuXLoggerFar::Peer()

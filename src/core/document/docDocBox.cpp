@@ -29,12 +29,12 @@ bool PostInstallRequest()
     return request.m_answer == BOX_ANSWER_DONE;
 }
 
-// A logger that runs only its USB boot loader and is not to be given new
-// firmware is started on the firmware it has: left there it does nothing.
+// A logger that runs only its boot loader and is not to be given new system
+// software is started on the system it has: left there it does nothing.
 void ReleaseBootLoader(const CxutBoxInfo& info)
 {
     CxhwBoxes* boxes = xhwGetBoxes();
-    if (!boxes || !info.m_bootstrapFlag || !xhwIsUsbBootLoader(info.m_hardware))
+    if (!boxes || !info.m_bootstrapFlag)
         return;
     CxutBoxRequest request;
     request.m_code = BOX_REQUEST_LEAVE_BOOT_LOADER;
@@ -232,9 +232,10 @@ void CdocDoc::CheckSystemSoftware()
         m_systemPrompt = false;
         return;
     }
-    // A file found corrupt is not offered again until it changes (a logger
-    // in its boot loader was told to start its firmware when it was found).
+    // A file found corrupt is not offered again until it changes: as with
+    // no file, a logger in its boot loader is given back its own system.
     if (xhwIsSystemFileKnownBad(type, file)) {
+        ReleaseBootLoader(m_boxInfo.m_info);
         m_systemPrompt = false;
         return;
     }

@@ -1,20 +1,27 @@
 // Test label: threads
-// New firmware for the newer USB logger through the program's own path: the
-// logger manager's connect loop finds the emulated logger, or its boot
-// loader, on the simulated bus; the document offers, asks or tells; the
-// logger's thread installs, or gives the logger back the firmware it has.
-// The firmware file is in a resource folder of the test's own, or is not.
+// New firmware for the newer USB logger, and new system software for a
+// serial-family logger, through the program's own path: the logger
+// manager's connect loop finds the emulated logger, or its boot loader, on
+// the simulated bus or a pseudo-terminal; the document offers, asks or
+// tells; the logger's thread installs, or gives the logger back the system
+// it has. The file is in a resource folder of the test's own, or is not.
 #include "common/gumStringIds.h"
 #include "core/devices/install/xhwSystemTestFiles.h"
 #include "core/document/testLiveDoc.h"
 #include "devices/identity/xhwSystemImage.h"
 #include "devices/install/xutXLFlash.h"
 #include "emulators/emuBootLoader.h"
+#include "emulators/emuBootstrapPty.h"
 #include "emulators/emuXLoggerUSB.h"
+#include "support/testEnvironment.h"
 #include "transport/zxMessageBox.h"
 #include "transport/zxUSBSimHost.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -305,6 +312,180 @@ TEST_F(NewerUsbLoggerWithCutFile, IsRefusedAndNotOfferedAgainUntilItChangesOrIsR
     EXPECT_EQ(Questions(), 4) << "offered again after a reload";
     EXPECT_EQ(RestartsAsked(), 0);
     ASSERT_NO_FATAL_FAILURE(AutoLog());
+}
+
+// A box type 8 with its bootstrap loader on a pseudo-terminal as serial
+// port 1, running version 1.00 (the program carries 1.05), or found in its
+// bootstrap mode; its system file, of the loader's family 5, is there.
+class SerialLogger : public qvtest::CtestLiveDoc<>
+{
+protected:
+    explicit SerialLogger(bool inBootstrap) : m_inBootstrap(inBootstrap) {}
+
+    void PrepareLogger() override
+    {
+        xhwSystemUpdateOffer[BOX_TYPE_ZEMBROW] = true;
+        WriteFile(true, 40);
+        ASSERT_TRUE(m_emu.IsOpen());
+        m_emu.With([this](CemuBootstrapLogger& l) {
+            CemuSerialLogger& app = l.Application();
+            app.Config().boxType = BOX_TYPE_ZEMBROW;
+            app.Identity().id = 40;
+            app.Identity().version = "1.00";
+            app.Identity().switchReply = 1;
+            app.Memory()[0xA6] = 26;
+            l.Config().bootId = 40;
+            l.Config().expectedSteps = 40;
+            if (m_inBootstrap)
+                EnterBootstrap(l);
+        });
+        ASSERT_EQ(::symlink(m_emu.SlavePath().c_str(), (m_ports + "/tty1").c_str()), 0);
+        ::setenv("QUORVANTI_SERIAL_PREFIX", (m_ports + "/tty").c_str(), 1);
+    }
+
+    int ExpectedHardware() const override { return BOX_TYPE_ZEMBROW; }
+
+    void TearDown() override
+    {
+        qvtest::CtestLiveDoc<>::TearDown();
+        ::unsetenv("QUORVANTI_SERIAL_PREFIX");
+        ::unlink((m_ports + "/tty1").c_str());
+        ::rmdir(m_ports.c_str());
+    }
+
+    // A whole file, or one cut short before its end-of-file record.
+    void WriteFile(bool whole, int words)
+    {
+        std::vector<std::string> lines = HexWords(4, Image14(words, 8));
+        if (!whole)
+            lines.pop_back();
+        m_system.WriteText("Sys050.hex", lines);
+    }
+
+    // The bytes that start the loader, as the logger takes them.
+    static void EnterBootstrap(CemuBootstrapLogger& l)
+    {
+        const uint8_t start[2] = {0x06, 0x88};
+        l.Receive(start, 2, CemuBootstrapLogger::Clock::now());
+    }
+
+    // The logger is put in its bootstrap mode: the document finds it there.
+    void PutInBootstrap()
+    {
+        m_emu.With([](CemuBootstrapLogger& l) { EnterBootstrap(l); });
+        ASSERT_TRUE(RunUntil([this] { return m_doc.m_boxInfo.m_info.m_bootstrapFlag; }));
+    }
+
+    template <class T>
+    T From(const std::function<T(CemuBootstrapLogger&)>& get)
+    {
+        T value{};
+        m_emu.With([&](CemuBootstrapLogger& l) { value = get(l); });
+        return value;
+    }
+
+    int Exits() { return From<int>([](CemuBootstrapLogger& l) { return l.Exits(); }); }
+
+    // Left bootstrap mode n times in all, each time told to restart (14
+    // twice) and given no image; the document sees it run its system.
+    void ExpectReleased(int n)
+    {
+        std::vector<uint8_t> got;
+        ASSERT_TRUE(RunUntil([&] {
+            got = From<std::vector<uint8_t>>([](CemuBootstrapLogger& l) { return l.Received(); });
+            const CxutBoxInfo& info = m_doc.m_boxInfo.m_info;
+            return Exits() == n && std::count(got.begin(), got.end(), uint8_t(14)) == 2 * n
+                   && info.m_hardware == BOX_TYPE_ZEMBROW && !info.m_bootstrapFlag && m_boxes.IsLoggerMonitored();
+        }));
+        const uint8_t twice[2] = {14, 14};
+        EXPECT_NE(std::search(got.begin(), got.end(), twice, twice + 2), got.end());
+        EXPECT_EQ(From<int>([](CemuBootstrapLogger& l) { return l.Steps(); }), 0);
+        EXPECT_FALSE(From<bool>([](CemuBootstrapLogger& l) { return l.InBootstrap(); }));
+    }
+
+    int Told(const wxString& text)
+    {
+        int n = 0;
+        for (const CzxBoxCall& call : m_boxesShown.m_calls)
+            n += call.text.Contains(text);
+        return n;
+    }
+
+    int Questions()
+    {
+        int n = 0;
+        for (const CzxBoxCall& call : m_boxesShown.m_calls)
+            n += call.kind == zxBOX_QUESTION;
+        return n;
+    }
+
+    bool m_inBootstrap;
+    CtestSystemFolder m_system;
+    CzxUSBSimHost m_noUsb;
+    CzxUSBHostScope m_scope{m_noUsb};
+    CemuBootstrapPty m_emu;
+    std::string m_ports = qvtest::MakeTempDir("tty");
+};
+
+class SerialLoggerInBootstrap : public SerialLogger
+{
+protected:
+    SerialLoggerInBootstrap() : SerialLogger(true) {}
+};
+
+// Found in its bootstrap mode, the logger is offered the file; No, to the
+// offer or to Reload's question asked next, restarts it with the system it
+// has, as the installer does when it has no file.
+TEST_F(SerialLoggerInBootstrap, NoToTheOfferOrToReloadRestartsItWithTheSystemItHas)
+{
+    EXPECT_EQ(Questions(), 1);
+    ASSERT_NO_FATAL_FAILURE(ExpectReleased(1));
+
+    ASSERT_NO_FATAL_FAILURE(PutInBootstrap());
+    EXPECT_EQ(Questions(), 1) << "declined";
+    m_doc.ReloadSystemSoftware();
+    EXPECT_EQ(Questions(), 2);
+    ASSERT_NO_FATAL_FAILURE(ExpectReleased(2));
+    EXPECT_EQ(m_boxesShown.m_calls.size(), 2u);
+}
+
+class SerialLoggerWithCutFile : public SerialLogger
+{
+protected:
+    SerialLoggerWithCutFile() : SerialLogger(false) {}
+    void PrepareLogger() override
+    {
+        m_boxesShown.AnswerYes();
+        SerialLogger::PrepareLogger();
+        WriteFile(false, 40);
+    }
+};
+
+// Found corrupt, the file is not offered again until it changes or the user
+// asks for a reload; the logger found in its bootstrap mode meanwhile is
+// restarted with the system it has, as with no file.
+TEST_F(SerialLoggerWithCutFile, IsRefusedAndNotOfferedAgainUntilItChangesOrIsReloaded)
+{
+    const wxString corrupt = "Corrupt logger system file";
+    ASSERT_EQ(Questions(), 1);
+    ASSERT_TRUE(RunUntil([&] { return Told(corrupt) == 1; }));
+    ASSERT_NO_FATAL_FAILURE(ExpectReleased(1));
+    ASSERT_NO_FATAL_FAILURE(PutInBootstrap());
+    ASSERT_NO_FATAL_FAILURE(ExpectReleased(2));
+    EXPECT_EQ(Questions(), 1) << "the same file again";
+
+    WriteFile(false, 24);
+    m_boxesShown.AnswerYes();
+    ASSERT_NO_FATAL_FAILURE(PutInBootstrap());
+    EXPECT_EQ(Questions(), 2) << "a changed file";
+    ASSERT_TRUE(RunUntil([&] { return Told(corrupt) == 2; }));
+    ASSERT_NO_FATAL_FAILURE(ExpectReleased(3));
+
+    m_doc.ReloadSystemSoftware(); // and No
+    EXPECT_EQ(Questions(), 3);
+    ASSERT_NO_FATAL_FAILURE(PutInBootstrap());
+    EXPECT_EQ(Questions(), 4) << "offered again after a reload";
+    ASSERT_NO_FATAL_FAILURE(ExpectReleased(4));
 }
 
 using SimulatedLoggerReload = qvtest::CtestLiveDoc<>;

@@ -11,7 +11,7 @@ enum
     BOX_REQUEST_INSTALL_SYSTEM = 3,
     BOX_REQUEST_LIST_FILES = 4,
     BOX_REQUEST_PH_CALIBRATE = 5,
-    // A logger in its USB boot loader starts the firmware it has.
+    // A logger in its boot loader (USB or bootstrap mode) starts the system it has.
     BOX_REQUEST_LEAVE_BOOT_LOADER = 6,
 };
 

@@ -124,11 +124,6 @@ bool xhwBootLoaderMonitor(CxhwBox& box, bool, wxString&, int&, int[6])
     return true;
 }
 
-bool xhwIsUsbBootLoader(int boxType)
-{
-    return boxType == BOX_TYPE_KESTILON_BOOT || boxType == BOX_TYPE_TUNDRANE2_BOOT;
-}
-
 int xhwGetBootLoaderApplication(int boxType)
 {
     switch (boxType) {

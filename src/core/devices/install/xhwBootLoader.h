@@ -17,8 +17,6 @@ bool xhwBootLoaderIdentify(CxhwBox& box, bool drain, bool slowDrain);
 // the request to leave the boot loader, and no other; after either it returns
 // false so that the box thread connects afresh.
 bool xhwBootLoaderMonitor(CxhwBox& box, bool first, wxString& stamp, int& power, int values[6]);
-// Box types 11 and 13.
-bool xhwIsUsbBootLoader(int boxType);
 // The type of the logger whose boot loader a type is (10 for 11, 12 for 13);
 // any other type is its own.
 int xhwGetBootLoaderApplication(int boxType);

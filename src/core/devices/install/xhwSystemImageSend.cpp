@@ -258,5 +258,7 @@ bool xutExitBootstrap(CxhwBox& box)
     box.m_com.WriteByte(LOGGER_CMD_RESET);
     box.m_com.ReadByte(0.5f);
     box.m_com.WriteByte(LOGGER_CMD_RESET);
+    // The link is closed next, which drops what it still holds.
+    box.m_com.WaitTXEmpty();
     return true;
 }

@@ -7,6 +7,7 @@
 #include "devices/box/xhwBoxLink.h"
 #include "devices/box/xhwStoredFileList.h"
 #include "devices/identity/xhwUSBDeviceV.h"
+#include "devices/install/xhwSystemImageSend.h"
 #include "devices/install/xhwSystemInstall.h"
 #include "devices/links/xutCom.h"
 #include "devices/identity/xutRateTable.h"
@@ -339,6 +340,15 @@ bool xhwComMonitor(CxhwBox& box, bool first, wxString& stamp, int& power, int va
     case 3:
         if (ok) {
             xhwStartSystemInstall(box);
+            return false;
+        }
+        break;
+    case BOX_REQUEST_LEAVE_BOOT_LOADER:
+        // Released as the installer releases it when it has no image.
+        if (ok && box.m_info.m_bootstrapFlag && box.BeginRequest(request)) {
+            request.m_answer = xutExitBootstrap(box) ? BOX_ANSWER_DONE : BOX_ANSWER_FAILED;
+            box.EndRequest(request);
+            xhwResetLink(box);
             return false;
         }
         break;
