@@ -14,10 +14,12 @@
 // where the unit is small, or more where a short decimal gain and offset make
 // every result a decimal at up to five places. Places are a choice of display
 // only: raising them shows more true digits of the same readings, lowering
-// them changes no value. A value the channel holds that its kept reading does
-// not give (typed, smoothed, worked out, read from a file) stands for the
-// reading that gives that very value under the map, else for the value less
-// the offset over the gain, and so shows as it was.
+// them changes no value. A value moved or copied (the store compacted, the
+// unsmoothed values taken back) takes its kept reading with it. A value the
+// channel holds that its kept reading does not give (typed, smoothed, worked
+// out, read from a file) stands for the reading that gives that very value
+// under the map, else for the value less the offset over the gain, and so
+// shows as it was.
 
 // The map from a channel's readings to its values.
 struct CdocReadingMap

@@ -161,6 +161,9 @@ private:
     // Every value (and with ranges, the limits) made again under `to` at
     // toPlaces from the reading it stands for under `from`.
     void RemakeValues(const CdocReadingMap& from, const CdocReadingMap& to, int toPlaces, bool ranges);
+    // n values copied with the readings they were made from, so that each
+    // moved still stands for its own reading (docConversion.h).
+    static void CopyValues(const float* values, const double* readings, int n, float* to, double* toReadings);
     void ClearSampleData();
     void CopySamplesTo(CdocField& dest) const;
     bool FitStraightLine(int n, const CdocField* x, const CdocOffsetsX& offsets, double* m, double* c);

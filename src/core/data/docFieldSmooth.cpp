@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -81,7 +82,7 @@ void CdocField::SmoothMovingAverage(int w)
     m_smoothEpsilon = w;
     const int n = GetRecordCount();
     if (w == 0) {
-        std::copy(m_unsmoothed, m_unsmoothed + n, m_samples);
+        CopyValues(m_unsmoothed, m_unsmoothedReadings, n, m_samples, m_readings);
         return;
     }
     docMovingAverage(m_unsmoothed, m_samples, n, w, m_places);
@@ -89,12 +90,18 @@ void CdocField::SmoothMovingAverage(int w)
 
 void CdocField::SaveUnprocessed()
 {
-    std::copy(std::begin(m_samples), std::end(m_samples), std::begin(m_unsmoothed));
+    CopyValues(m_samples, m_readings, DOC_MAX_SAMPLES, m_unsmoothed, m_unsmoothedReadings);
 }
 
 void CdocField::RestoreUnprocessed()
 {
-    std::copy(std::begin(m_unsmoothed), std::end(m_unsmoothed), std::begin(m_samples));
+    CopyValues(m_unsmoothed, m_unsmoothedReadings, DOC_MAX_SAMPLES, m_samples, m_readings);
+}
+
+void CdocField::CopyValues(const float* values, const double* readings, int n, float* to, double* toReadings)
+{
+    std::copy(values, values + n, to);
+    std::copy(readings, readings + n, toReadings);
 }
 
 bool CdocField::CanApplyGainOffset(double g, double o) const
@@ -279,22 +286,28 @@ void CdocField::HalveSamples(int n)
     if (n <= 0)
         return;
     const bool counting = IsCounterSensor();
+    const std::pair<float*, double*> arrays[] = {{m_samples, m_readings}, {m_unsmoothed, m_unsmoothedReadings}};
     int next = 1; // the first sample not written
     if (n >= 3) {
         for (int j = 1; 2 * j < n; ++j) {
-            for (float* samples : {m_samples, m_unsmoothed}) {
+            for (const auto& [samples, readings] : arrays) {
                 const float a = samples[2 * j - 1];
                 const float b = samples[2 * j];
-                float value = b;
-                if (counting)
-                    value = docIsNoValue(a) ? b : docIsNoValue(b) ? a : docFiniteOrNoValue(double(a) + b);
-                samples[j] = value;
+                const int from = counting && docIsNoValue(b) ? 2 * j - 1 : 2 * j;
+                CopyValues(samples + from, readings + from, 1, samples + j, readings + j);
+                // A counter's two counts are one new count, of no reading.
+                if (counting && !docIsNoValue(a) && !docIsNoValue(b)) {
+                    samples[j] = docFiniteOrNoValue(double(a) + b);
+                    readings[j] = NAN;
+                }
             }
             next = j + 1;
         }
     }
-    for (int i = next; i < n; ++i)
+    for (int i = next; i < n; ++i) {
         m_samples[i] = m_unsmoothed[i] = DOC_NO_VALUE;
+        m_readings[i] = m_unsmoothedReadings[i] = NAN;
+    }
     m_dataRange.Set(m_samples[0], m_samples[0]);
     for (int j = 1; j < next; ++j)
         m_dataRange.Extend(m_samples[j]);

@@ -405,6 +405,60 @@ TEST_F(OpsTest, ReadingsFinerThanTheirPlacesKeepThemThroughATare)
     EXPECT_FLOAT_EQ(field.m_samples[0], 770.4533f);
 }
 
+// A sensor's readings finer than their places, in Fahrenheit, keep every
+// float through what moves their values (the store compacted, a moving
+// average undone) and back: 11.271605 C stays 11.271605, not a float step
+// off.
+TEST_F(OpsTest, ReadingsFinerThanTheirPlacesMoveWithTheirValues)
+{
+    const struct
+    {
+        const char* what;
+        std::function<void(CdocData&, CdocField&)> op;
+        // The reading each row should hold after.
+        std::function<int(int)> from;
+        int rows;
+    } cases[] = {
+        {"TheStoreCompacted", [](CdocData& data, CdocField&) { ASSERT_TRUE(data.CompactHalf()); },
+         [](int i) { return 2 * i; }, 101},
+        {"AMovingAverageUndone",
+         [](CdocData& data, CdocField& f) {
+             ASSERT_TRUE(data.SetFieldSmoothing(KeyOf(f), 3));
+             ASSERT_TRUE(data.ConvertField(KeyOf(f), "T", "C", 5.0 / 9.0, -160.0 / 9.0));
+             ASSERT_TRUE(data.SetFieldSmoothing(KeyOf(f), 0));
+             ASSERT_TRUE(data.ConvertField(KeyOf(f), "T", "F", 1.8, 32.0));
+         },
+         [](int i) { return i; }, 201},
+    };
+    std::vector<double> readings;
+    for (int i = 0; i < 201; ++i)
+        readings.push_back(double(float(11.271605 + 0.0371 * i)));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Data().RemoveAllFields();
+        Data().m_records = 0;
+        CdocField& field = AddChannel(CONTENT_SENSOR, readings, "T", "C");
+        field.m_places = 1;
+        ASSERT_TRUE(Data().ConvertField(KeyOf(field), "T", "F", 1.8, 32.0));
+        const std::vector<float> tared(field.m_samples, field.m_samples + readings.size());
+        c.op(Data(), field);
+        int moved = 0;
+        for (const bool back : {false, true}) {
+            for (int i = 0; i < c.rows; ++i) {
+                const size_t k = size_t(c.from(i));
+                const float expected = back ? float(readings[k]) : tared[k];
+                for (const float value : {field.m_samples[i], field.m_unsmoothed[i]})
+                    if (value != expected && ++moved <= 3)
+                        ADD_FAILURE() << "row " << i << ": " << value << " for " << expected;
+            }
+            if (!back) {
+                ASSERT_TRUE(Data().ConvertField(KeyOf(field), "T", "C", 5.0 / 9.0, -160.0 / 9.0));
+            }
+        }
+        EXPECT_EQ(moved, 0);
+    }
+}
+
 // A formula's results keep its readings apart: 2 - A of heights at 0.001 m,
 // A / 1000 of whole microsiemens.
 TEST_F(OpsTest, AFormulasPlacesKeepItsResultsApart)
