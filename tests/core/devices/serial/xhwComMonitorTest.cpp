@@ -12,6 +12,7 @@
 #include "document/appOptions.h"
 #include "emulators/emuSerialPty.h"
 #include "support/testEnvironment.h"
+#include "support/testHeldTime.h"
 #include "support/testWait.h"
 #include "transport/zxUSBSimHost.h"
 
@@ -245,12 +246,15 @@ TEST_F(SerialMonitor, TheSearchSleepsWhileTheLoggerAnswers)
     // The waits counted lie within the passes counted, however late the
     // test looks.
     m_emu.ClearReceived();
+    const qvtest::HeldTime held;
     const long before = Waits(CxhwBoxesThread::kName);
     ASSERT_GE(before, 0) << "no thread named " << CxhwBoxesThread::kName;
     ASSERT_TRUE(WaitForPasses(kPasses));
     const long waits = Waits(CxhwBoxesThread::kName) - before;
     const long passes = long(Received(kReadInput0));
-    EXPECT_LE(waits, passes / 2) << "in " << passes << " passes";
+    // A stopped process wakes a sleeping thread to stop it and again to
+    // sleep on, and the time held may bring its look once a second.
+    EXPECT_LE(waits, passes / 2 + 3 * held.Holds()) << "in " << passes << " passes, held " << held.Holds();
 }
 
 // A run on the host clock asks the logger once for each reading it queues,
@@ -261,6 +265,7 @@ TEST_F(SerialMonitor, ARunAsksOnceForEachReading)
     m_boxes.StartSampling(0.1); // a Snapshot's rate
     ASSERT_TRUE(m_boxes.WaitAckState(BOXES_STATE_SAMPLING, kWaitSeconds));
     m_emu.ClearReceived();
+    const qvtest::HeldTime held;
     const int queued = m_boxes.GetSampleCount() / 6;
     ASSERT_TRUE(qvtest::WaitUntil([&] { return m_boxes.GetSampleCount() / 6 - queued >= kReadings; }));
     // Looked at in this order, the polls counted lie within the readings
@@ -270,5 +275,9 @@ TEST_F(SerialMonitor, ARunAsksOnceForEachReading)
     const long polls = long(n[0] + n[1]);
     const long readings = m_boxes.GetSampleCount() / 6 - queued;
     EXPECT_LE(polls, readings + 2) << "polls for " << readings << " readings";
-    EXPECT_GE(polls, readings - 2) << "polls for " << readings << " readings";
+    // A process held for a moment polls late, and that poll's answer covers
+    // each reading whose time passed meanwhile.
+    const long caughtUp = held.HeldMs() / 100 + held.Holds();
+    EXPECT_GE(polls + caughtUp, readings - 2) << "polls for " << readings << " readings, held " << held.HeldMs()
+                                              << " ms";
 }
