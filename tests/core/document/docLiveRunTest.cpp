@@ -10,6 +10,7 @@
 #include "files/gumFile.h"
 #include "emulators/emuXLoggerUSB.h"
 #include "transport/zxUSBSimHost.h"
+#include <algorithm>
 #include <atomic>
 #include <memory>
 
