@@ -11,7 +11,7 @@ using Clock = std::chrono::steady_clock;
 // The waiter not run for a while, as a loaded machine or a stop leaves it.
 void Held()
 {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
 }
 
 } // namespace
