@@ -47,14 +47,14 @@ void CemuBootstrapPty::Run()
             const ssize_t got = ::read(m_pty.Master(), bytes, sizeof bytes);
             if (got > 0) {
                 std::lock_guard<std::mutex> lock(m_lock);
-                out = m_logger.Receive(bytes, size_t(got), std::chrono::steady_clock::now());
+                out = m_logger.Receive(bytes, size_t(got), m_clock.Now());
             }
         } else if (p.revents & (POLLHUP | POLLERR)) {
             std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
         }
         {
             std::lock_guard<std::mutex> lock(m_lock);
-            const std::vector<uint8_t> more = m_logger.Tick(std::chrono::steady_clock::now());
+            const std::vector<uint8_t> more = m_logger.Tick(m_clock.Now());
             out.insert(out.end(), more.begin(), more.end());
         }
         if (!out.empty())

@@ -1,6 +1,7 @@
 #pragma once
 #include "emulators/emuBootstrapLogger.h"
 #include "emulators/emuPty.h"
+#include "emulators/emuRunClock.h"
 
 #include <atomic>
 #include <functional>
@@ -31,6 +32,7 @@ private:
     void Run();
 
     CemuPty m_pty;
+    CemuRunClock m_clock;
     std::mutex m_lock;
     CemuBootstrapLogger m_logger;
     std::atomic<bool> m_stop{false};

@@ -85,7 +85,7 @@ void CemuSerialPty::Run()
             if (got > 0) {
                 std::lock_guard<std::mutex> lock(m_lock);
                 const size_t before = m_logger.Commands().size();
-                out = m_logger.Receive(bytes, size_t(got), std::chrono::steady_clock::now());
+                out = m_logger.Receive(bytes, size_t(got), m_clock.Now());
                 const auto& commands = m_logger.Commands();
                 for (size_t i = before; i < commands.size() && !m_holdAt.empty(); ++i) {
                     const auto& c = commands[i];
@@ -101,10 +101,10 @@ void CemuSerialPty::Run()
         }
         {
             std::lock_guard<std::mutex> lock(m_lock);
-            const std::vector<uint8_t> more = m_logger.Tick(std::chrono::steady_clock::now());
+            const std::vector<uint8_t> more = m_logger.Tick(m_clock.Now());
             out.insert(out.end(), more.begin(), more.end());
         }
-        const Clock::time_point now = Clock::now();
+        const Clock::time_point now = m_clock.Now();
         if (!out.empty())
             late.emplace_back(now + std::chrono::milliseconds(m_lagMs.load()), std::move(out));
         while (!late.empty() && !m_held && late.front().first <= now) {

@@ -1,6 +1,7 @@
 #pragma once
 #include "emulators/emuForkParking.h"
 #include "emulators/emuPty.h"
+#include "emulators/emuRunClock.h"
 #include "emulators/emuSerialLogger.h"
 
 #include <atomic>
@@ -45,6 +46,7 @@ private:
     bool WriteAll(const uint8_t* bytes, size_t n);
 
     CemuPty m_pty;
+    CemuRunClock m_clock;
     std::mutex m_lock;
     CemuSerialLogger m_logger;
     std::atomic<bool> m_stop{false};

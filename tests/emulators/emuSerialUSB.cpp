@@ -15,7 +15,7 @@ CemuSerialUSB::CemuSerialUSB() : CzxUSBSimDevice(0x2F1A, 0x0100)
         for (int poll = 0; !m_stop; ++poll) {
             {
                 std::lock_guard<std::mutex> lock(m_lock);
-                const std::vector<uint8_t> out = m_logger.Tick(std::chrono::steady_clock::now());
+                const std::vector<uint8_t> out = m_logger.Tick(m_clock.Now());
                 if (!out.empty())
                     SendStream(out.data(), out.size());
                 // With nothing new the device repeats its last report at each
@@ -58,7 +58,7 @@ void CemuSerialUSB::OnWrite(const std::vector<uint8_t>& report)
     std::vector<uint8_t> out;
     {
         std::lock_guard<std::mutex> lock(m_lock);
-        out = m_logger.Receive(report.data() + 2, n, std::chrono::steady_clock::now());
+        out = m_logger.Receive(report.data() + 2, n, m_clock.Now());
         if (n > 0 && report[2] == m_holdCommand && !out.empty()) {
             m_holdCommand = -1;
             m_holding = true;

@@ -1,4 +1,5 @@
 #pragma once
+#include "emulators/emuRunClock.h"
 #include "emulators/emuSerialLogger.h"
 #include "transport/zxUSBSimDevice.h"
 
@@ -35,6 +36,7 @@ protected:
     void OnWrite(const std::vector<uint8_t>& report) override;
 
 private:
+    CemuRunClock m_clock;
     std::mutex m_lock;
     CemuSerialLogger m_logger;
     CemuMarks m_marks;

@@ -1,5 +1,6 @@
 #include "transport/zxSerialLine.h"
 
+#include "transport/zxDeadline.h"
 #include "transport/zxStopWatch.h"
 
 #include <cerrno>
@@ -46,18 +47,17 @@ void CzxSerialLine::NoteReceived()
 
 uint32_t CzxSerialLine::WaitRX(uint32_t n, long ms)
 {
-    CzxStopWatch watch;
+    CzxDeadline deadline(ms);
     std::unique_lock<std::mutex> lock(m_rxLock);
     for (;;) {
         const uint32_t count = m_rx.GetCount();
-        const long left = ms - watch.Time();
-        if (count >= n || left <= 0) {
+        const long left = count >= n ? 0 : deadline.Left();
+        if (left <= 0) {
             m_rxWanted = 0;
             return count;
         }
         m_rxWanted = n;
-        // The watch runs slower by the time-outs' stretch: so does the wait.
-        m_rxArrived.wait_for(lock, std::chrono::milliseconds(left * zxGetTimeOutStretch()));
+        m_rxArrived.wait_for(lock, std::chrono::milliseconds(left));
     }
 }
 

@@ -1,6 +1,6 @@
 #include "transport/zxUSBPort.h"
 
-#include "transport/zxStopWatch.h"
+#include "transport/zxDeadline.h"
 
 #include <algorithm>
 #include <cstring>
@@ -146,9 +146,9 @@ bool CzxUSBPort::WriteReportData(const void* payload)
 
 uint32_t CzxUSBPort::WaitRXCount(uint32_t n, long ms)
 {
-    CzxStopWatch watch;
+    CzxDeadline deadline(ms);
     uint32_t held = m_rxFIFO.GetCount();
-    while (held < n && watch.Time() < ms) {
+    while (held < n && deadline.Left() > 0) {
         wxMilliSleep(1);
         held = m_rxFIFO.GetCount();
     }

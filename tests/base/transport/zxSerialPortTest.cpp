@@ -11,6 +11,7 @@
 #include "transport/zxStopWatch.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <csignal>
@@ -242,8 +243,11 @@ TEST_F(SerialPortTest, AnIdleThreadBlocksOnItsDevice)
     m_port.SetTimeout(0.3f);
     uint8_t byte = 0;
     const int before = g_steps;
+    const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(m_port.Read(&byte, 1));
-    EXPECT_LE(g_steps - before, 2);
+    // It looks by itself once a second: a process held past that saw more.
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    EXPECT_LE(g_steps - before, 2 + took.count() / CzxSerialReadWriteThread::kRequestWaitMs);
 
     ASSERT_TRUE(m_emu.Send({7}));
     m_port.SetTimeout(kWaitSeconds);

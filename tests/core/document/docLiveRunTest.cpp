@@ -10,6 +10,7 @@
 #include "files/gumFile.h"
 #include "emulators/emuXLoggerUSB.h"
 #include "transport/zxUSBSimHost.h"
+#include <algorithm>
 #include <atomic>
 #include <memory>
 
@@ -415,8 +416,8 @@ TEST_F(LiveRun, AReplacingRunEndsAtItsLastRowWithAReadingOrATypedValue)
             ASSERT_NO_FATAL_FAILURE(expectAxisKept(text, saved));
             m_owner.m_modified = 0;
             m_doc.m_unsavedData = false;
-            // The run goes on.
-            ASSERT_NO_FATAL_FAILURE(take(c.newRows));
+            // The run goes on, past the rows saved however many came at once.
+            ASSERT_NO_FATAL_FAILURE(take(std::max(c.newRows, taken + 1)));
         }
         if (c.linkBreaks)
             xhwSimulatedSetLinkBroken(true);

@@ -4,6 +4,7 @@
 #include "devices/sensors/xhwSenCalib.h"
 #include "devices/sensors/xhwSensor.h"
 #include "devices/links/xutPktDeviceSource.h"
+#include "transport/zxDeadline.h"
 #include "transport/zxTime.h"
 
 #include <algorithm>
@@ -127,9 +128,9 @@ bool CxutPktCombo::IsAnyPortBusy()
 bool CxutPktCombo::WaitNotBusy(float seconds)
 {
     const int ms = ToMs(seconds);
-    CzxStopWatch watch;
+    CzxDeadline deadline(ms);
     while (IsAnyPortBusy()) {
-        if (watch.Time() >= ms)
+        if (deadline.Left() <= 0)
             return false;
         wxMilliSleep(1);
     }
@@ -145,14 +146,14 @@ void CxutPktCombo::SyncDataCounters()
 bool CxutPktCombo::WaitForData(float seconds)
 {
     const int ms = ToMs(seconds);
-    CzxStopWatch watch;
+    CzxDeadline deadline(ms);
     for (;;) {
         for (CxutPktPort& port : m_ports)
             if (port.GetDataCounter() != port.m_rememberedCounter) {
                 SyncDataCounters();
                 return true;
             }
-        if (watch.Time() >= ms)
+        if (deadline.Left() <= 0)
             return false;
         wxMilliSleep(1);
     }
@@ -188,7 +189,7 @@ bool CxutPktCombo::WaitForAcks(int mode, float seconds)
         uint32_t counter = 0;
     } seen[kPorts];
     const int ms = ToMs(seconds);
-    CzxStopWatch watch;
+    CzxDeadline deadline(ms);
     for (;;) {
         int confirmed = 0, pending = 0;
         for (int i = 0; i < kPorts; ++i) {
@@ -211,7 +212,7 @@ bool CxutPktCombo::WaitForAcks(int mode, float seconds)
         }
         if (confirmed > 0 && pending == 0)
             return true;
-        if (watch.Time() >= ms)
+        if (deadline.Left() <= 0)
             return false;
         wxMilliSleep(1);
     }

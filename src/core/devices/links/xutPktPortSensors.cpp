@@ -3,6 +3,7 @@
 #include "devices/sensors/xhwSensor.h"
 #include "devices/sensors/xutSmartIdent.h"
 #include "devices/sensors/xutSmartSenDef.h"
+#include "transport/zxDeadline.h"
 
 #include <algorithm>
 #include <wx/utils.h>
@@ -224,13 +225,13 @@ int CxutPktPort::WriteCalibration(int slot, CxhwSensor& record, float gain, floa
             return 1;
         }
     }
-    CzxStopWatch watch;
+    CzxDeadline deadline(200);
     for (;;) {
         {
             Lock lock(m_mutex);
             if (!m_calWritePending)
                 break;
-            if (watch.Time() >= 200) {
+            if (deadline.Left() <= 0) {
                 m_calWritePending = false;
                 return 1;
             }

@@ -5,6 +5,7 @@
 #include "devices/identity/xutBoxInfo.h"
 #include "devices/links/xutXLoggerBtlePort.h"
 #include "devices/links/xutXLoggerUSBPort.h"
+#include "transport/zxDeadline.h"
 #include "transport/zxByteFIFO.h"
 #include "transport/zxTime.h"
 #include "transport/zxUSBDevice.h"
@@ -213,9 +214,9 @@ uint32_t CxutXLogger::GetInputCount()
 
 uint32_t CxutXLogger::WaitForInput(uint32_t n, uint32_t ms)
 {
-    CzxStopWatch watch;
+    CzxDeadline deadline{long(ms)};
     uint32_t count = GetInputCount();
-    while (count < n && watch.Time() < long(ms)) {
+    while (count < n && deadline.Left() > 0) {
         wxMilliSleep(1);
         count = GetInputCount();
     }

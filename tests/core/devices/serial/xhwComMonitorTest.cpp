@@ -12,17 +12,24 @@
 #include "document/appOptions.h"
 #include "emulators/emuSerialPty.h"
 #include "support/testEnvironment.h"
+#include "support/testHeldTime.h"
 #include "support/testWait.h"
+#include "transport/zxThread.h"
 #include "transport/zxUSBSimHost.h"
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <mutex>
+#include <pthread.h>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -61,6 +68,47 @@ long Waits(const std::string& name)
     }
     return -1;
 }
+
+// A thread that only waits, a second at a time, as an idle thread of the
+// program does: what wakes every thread of the process (a stop of the whole
+// process and its going on) counts in its waits too.
+class IdleThread
+{
+public:
+    static constexpr const char* kName = "qv-test-idle";
+
+    IdleThread()
+        : m_thread([this] {
+              ::pthread_setname_np(::pthread_self(), kName);
+              std::unique_lock<std::mutex> lock(m_lock);
+              m_named = true;
+              m_changed.notify_all();
+              while (!m_stop)
+                  m_changed.wait_for(lock, std::chrono::milliseconds(CzxThread::kRequestWaitMs));
+          })
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        m_changed.wait(lock, [this] { return m_named; });
+    }
+    ~IdleThread()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_stop = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+    IdleThread(const IdleThread&) = delete;
+    IdleThread& operator=(const IdleThread&) = delete;
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    bool m_named = false;
+    bool m_stop = false;
+    std::thread m_thread;
+};
 
 const Command kReadInput0 = {0x10, 0x00};
 const Command kReadInputs = {0x1C};
@@ -245,12 +293,17 @@ TEST_F(SerialMonitor, TheSearchSleepsWhileTheLoggerAnswers)
     // The waits counted lie within the passes counted, however late the
     // test looks.
     m_emu.ClearReceived();
+    const IdleThread idle;
     const long before = Waits(CxhwBoxesThread::kName);
+    const long idleBefore = Waits(IdleThread::kName);
     ASSERT_GE(before, 0) << "no thread named " << CxhwBoxesThread::kName;
     ASSERT_TRUE(WaitForPasses(kPasses));
     const long waits = Waits(CxhwBoxesThread::kName) - before;
+    const long idleWaits = Waits(IdleThread::kName) - idleBefore;
     const long passes = long(Received(kReadInput0));
-    EXPECT_LE(waits, passes / 2) << "in " << passes << " passes";
+    // Counted beyond an idle thread's: a process stopped for a moment wakes
+    // each of its threads to stop it and again to go on.
+    EXPECT_LE(waits - idleWaits, passes / 2) << "in " << passes << " passes, an idle thread " << idleWaits;
 }
 
 // A run on the host clock asks the logger once for each reading it queues,
@@ -261,6 +314,7 @@ TEST_F(SerialMonitor, ARunAsksOnceForEachReading)
     m_boxes.StartSampling(0.1); // a Snapshot's rate
     ASSERT_TRUE(m_boxes.WaitAckState(BOXES_STATE_SAMPLING, kWaitSeconds));
     m_emu.ClearReceived();
+    const qvtest::HeldTime held;
     const int queued = m_boxes.GetSampleCount() / 6;
     ASSERT_TRUE(qvtest::WaitUntil([&] { return m_boxes.GetSampleCount() / 6 - queued >= kReadings; }));
     // Looked at in this order, the polls counted lie within the readings
@@ -270,5 +324,9 @@ TEST_F(SerialMonitor, ARunAsksOnceForEachReading)
     const long polls = long(n[0] + n[1]);
     const long readings = m_boxes.GetSampleCount() / 6 - queued;
     EXPECT_LE(polls, readings + 2) << "polls for " << readings << " readings";
-    EXPECT_GE(polls, readings - 2) << "polls for " << readings << " readings";
+    // A process held for a moment polls late, and that poll's answer covers
+    // each reading whose time passed meanwhile.
+    const long caughtUp = held.HeldMs() / 100 + held.Holds();
+    EXPECT_GE(polls + caughtUp, readings - 2) << "polls for " << readings << " readings, held " << held.HeldMs()
+                                              << " ms";
 }
