@@ -107,7 +107,6 @@ CbarBase::CbarBase(wxWindow* parent, wxWindowID id, const wxPoint& position, con
     : wxToolBar(parent, id, position, size, style, name)
 {
     CbarBase::SaveState();
-    Bind(wxEVT_TOOL, &CbarBase::OnToolClick, this);
 }
 
 CbarBase::~CbarBase() = default;
@@ -122,23 +121,13 @@ void CbarBase::UpdateWindowUI(long flags)
 void CbarBase::RebuildTools()
 {
     UpdateTools();
-    m_rebuiltSinceClick = true;
 }
 
-void CbarBase::OnToolClick(wxCommandEvent& event)
+bool CbarBase::Realize()
 {
-    const unsigned long time = event.GetTimestamp() ? event.GetTimestamp() : CgumClickGuard::CurrentEventTime();
-    // Store in Start's place is the next press for the run just begun, not
-    // a slip that would end or leave it: it is taken. Only a click in the
-    // same place is a double click's second: another button is meant.
-    const int position = GetToolPos(event.GetId());
-    CgumClickGuard& guard = wxGetApp().m_clickGuard;
-    const bool second =
-        m_rebuiltSinceClick && event.GetId() != ID_STORE && guard.IsSecondInPlace(this, position, time);
-    guard.NoteClick(this, position, time, barToolOnScreen(*this, position));
-    m_rebuiltSinceClick = false;
-    if (!second)
-        event.Skip();
+    const bool done = wxToolBar::Realize();
+    CgumClickGuard::WatchTools(*this);
+    return done;
 }
 
 wxRect barToolOnScreen(const wxToolBar& bar, int position)

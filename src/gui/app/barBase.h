@@ -14,6 +14,7 @@ public:
     ~CbarBase() override;
 
     void UpdateWindowUI(long flags = wxUPDATE_UI_NONE) override;
+    bool Realize() override;
 
     virtual void SaveState();
     virtual bool StateChanged();
@@ -41,18 +42,6 @@ protected:
     // Realising and laying out after the tools were added; rows is 0 for one
     // tool per row.
     void FinishTools(int toolMode, int rows);
-
-private:
-    // The second click of a double click whose first changed the tools lands
-    // on the tool that took the first one's place (New where Stop was): it
-    // is dropped within the system's double-click time, as the window system
-    // times the clicks, unless it lands on Store. The click is noted with the
-    // application's click guard, which drops a second click that lands on
-    // another window in the tool's place (a channel's box where the
-    // activity bar was).
-    void OnToolClick(wxCommandEvent& event);
-
-    bool m_rebuiltSinceClick = false;
 };
 
 // The picture of a tool, or an empty square of the bar's size when it could

@@ -3,6 +3,7 @@
 #include "document/appOptions.h"
 #include "app/barBase.h"
 #include "app/gumApp.h"
+#include "app/gumClickGuard.h"
 #include "common/gumIds.h"
 #include "document/docDoc.h"
 
@@ -62,6 +63,13 @@ CbarTool* barNewToolBar(wxWindow* parent)
 {
     return new CbarTool(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTB_HORIZONTAL | wxTB_FLAT,
                         "toolbar");
+}
+
+bool CbarTool::Realize()
+{
+    const bool done = wxToolBar::Realize();
+    CgumClickGuard::WatchTools(*this);
+    return done;
 }
 
 void CbarTool::UpdateWindowUI(long flags)

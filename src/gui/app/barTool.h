@@ -10,6 +10,7 @@ public:
     ~CbarTool() override;
 
     void UpdateWindowUI(long flags = wxUPDATE_UI_NONE) override;
+    bool Realize() override;
 
     virtual void SaveState();
     virtual bool StateChanged();

@@ -1,62 +1,116 @@
 #include "app/gumClickGuard.h"
 
+#include "app/gumApp.h"
+
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <gtk/gtk.h>
+#include <wx/anybutton.h>
+#include <wx/checkbox.h>
 #include <wx/event.h>
-#include <wx/settings.h>
+#include <wx/radiobut.h>
+#include <wx/toolbar.h>
 #include <wx/window.h>
 
-void CgumClickGuard::NoteClick(const wxWindow* control, int place, unsigned long time, const wxRect& area)
+namespace {
+
+// The desktop's double-click time (ms) and distance (pixels), as the
+// window system counts a double click.
+void DoubleClickSettings(int& time, int& distance)
 {
-    m_control = control;
-    m_place = place;
-    m_time = time;
-    m_area = area;
+    time = 400;
+    distance = 5;
+    if (GtkSettings* settings = gtk_settings_get_default())
+        g_object_get(settings, "gtk-double-click-time", &time, "gtk-double-click-distance", &distance, nullptr);
 }
 
-bool CgumClickGuard::IsSecondInPlace(const wxWindow* control, int place, unsigned long time) const
+gboolean OnToolButton(GtkWidget* widget, GdkEventButton* event, gpointer)
 {
-    return control == m_control && place == m_place && IsWithinTime(time);
+    if (event->button != 1 || !wxTheApp)
+        return FALSE;
+    const CgumClickGuard::Button button = event->type == GDK_BUTTON_PRESS     ? CgumClickGuard::PRESS
+                                          : event->type == GDK_BUTTON_RELEASE ? CgumClickGuard::RELEASE
+                                                                              : CgumClickGuard::REPEAT;
+    // The tool's own button: a tool rebuilt is another.
+    return wxGetApp().m_clickGuard.Drops(button, widget, false, event->time,
+                                         wxPoint(int(event->x_root), int(event->y_root)));
 }
 
-bool CgumClickGuard::IsWithinTime(unsigned long time) const
+// Each tool's button at or inside the widget, once.
+void WatchToolItems(GtkWidget* widget)
 {
-    const long doubleClickMs = wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC);
+    static const char kWatched[] = "quorvanti-click-guard";
+    if (GTK_IS_TOOL_ITEM(widget)) {
+        GtkWidget* button = gtk_bin_get_child(GTK_BIN(widget));
+        if (!button || g_object_get_data(G_OBJECT(button), kWatched))
+            return;
+        g_object_set_data(G_OBJECT(button), kWatched, button);
+        g_signal_connect(button, "button-press-event", G_CALLBACK(OnToolButton), nullptr);
+        g_signal_connect(button, "button-release-event", G_CALLBACK(OnToolButton), nullptr);
+        return;
+    }
+    if (!widget || !GTK_IS_CONTAINER(widget))
+        return;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+    for (GList* child = children; child; child = child->next)
+        WatchToolItems(GTK_WIDGET(child->data));
+    g_list_free(children);
+}
+
+} // namespace
+
+bool CgumClickGuard::Drops(Button button, const void* target, bool keepsDoubleClick, unsigned long time,
+                           const wxPoint& onScreen)
+{
+    // The toolkit may hand on the second press of a double click only as the
+    // double click (it comes at that press's time): it is judged as the press.
+    if (button == RELEASE || (button == REPEAT && (time == m_time || time == 0))) {
+        const bool dropping = m_dropping;
+        if (button == RELEASE)
+            m_dropping = false;
+        return dropping;
+    }
+    // A press after one dropped whose release never came is judged afresh.
+    int doubleClickMs = 0;
+    int distance = 0;
+    DoubleClickSettings(doubleClickMs, distance);
     // The window system's times are 32-bit milliseconds that wrap.
-    return time != 0 && m_time != 0 && uint32_t(time - m_time) < uint32_t(std::max(doubleClickMs, 0L));
+    const bool close = time != 0 && m_time != 0 && uint32_t(time - m_time) < uint32_t(std::max(doubleClickMs, 0))
+                       && std::abs(onScreen.x - m_at.x) <= distance && std::abs(onScreen.y - m_at.y) <= distance;
+    m_dropping = close && (target != m_target || !keepsDoubleClick);
+    m_target = target;
+    m_time = time;
+    m_at = onScreen;
+    return m_dropping;
 }
 
 int CgumClickGuard::FilterMouse(wxEvent& event)
 {
     const wxEventType type = event.GetEventType();
-    if (type != wxEVT_LEFT_DOWN && type != wxEVT_LEFT_UP && type != wxEVT_LEFT_DCLICK)
+    const Button button = type == wxEVT_LEFT_DOWN ? PRESS
+                          : type == wxEVT_LEFT_UP ? RELEASE
+                                                  : REPEAT;
+    if (button == REPEAT && type != wxEVT_LEFT_DCLICK)
         return -1;
-    if (m_dropping) {
-        if (type != wxEVT_LEFT_DOWN) {
-            m_dropping = type != wxEVT_LEFT_UP;
-            return 1;
-        }
-        // The release went to a window gone meanwhile: a new press is judged afresh.
-        m_dropping = false;
-    }
-    if (type != wxEVT_LEFT_DOWN || m_time == 0)
+    auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+    if (!window)
         return -1;
     auto& mouse = static_cast<wxMouseEvent&>(event);
-    auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
-    if (!window || !IsWithinTime(static_cast<unsigned long>(mouse.GetTimestamp())))
-        return -1;
-    for (const wxWindow* w = window; w; w = w->GetParent()) {
-        if (w == m_control)
-            return -1;
-    }
-    if (!m_area.Contains(window->ClientToScreen(mouse.GetPosition())))
-        return -1;
-    m_dropping = true;
-    return 1;
+    const bool drop = Drops(button, window, !ActsOnPress(*window), static_cast<unsigned long>(mouse.GetTimestamp()),
+                            window->ClientToScreen(mouse.GetPosition()));
+    return drop ? 1 : -1;
 }
 
-unsigned long CgumClickGuard::CurrentEventTime()
+bool CgumClickGuard::ActsOnPress(const wxWindow& window)
 {
-    return gtk_get_current_event_time();
+    // The language's own casts: the toolkit's type information names no
+    // class of its own for every kind of button.
+    return dynamic_cast<const wxAnyButton*>(&window) || dynamic_cast<const wxCheckBox*>(&window)
+           || dynamic_cast<const wxRadioButton*>(&window);
+}
+
+void CgumClickGuard::WatchTools(wxToolBar& bar)
+{
+    WatchToolItems(static_cast<GtkWidget*>(bar.GetHandle()));
 }

@@ -2,40 +2,48 @@
 #include <wx/gdicmn.h>
 
 class wxEvent;
+class wxToolBar;
 class wxWindow;
 
-// A click that may put another control under the pointer (a bar's tool, the
-// set-up wizard's Start) and the one after it: the second click of a double
-// click must not act on whatever took the first one's place (a channel's
-// box, the graph's axis), within the system's double-click time as the
-// window system times the clicks. A click it does not time (none is the
-// user's) is never taken for one.
+// A child's double or triple click: its second and third press come within
+// the system's double-click time and distance of the press before, timed
+// press to press with the window system's times, as the window system
+// counts a double click. Such a press is dropped, with its release, where
+// it lands on another window than the press before (a dialog closed, a page
+// turned, a tool rebuilt: what took the first one's place), or on a control
+// for which a double click means nothing (a button, a tool): it would act
+// twice. Where a double click means something (a table's cell, a list, the
+// graph) it is kept. Keys and menus are never held back.
 class CgumClickGuard
 {
 public:
-    // The click on the control (a bar; place is its tool's position, -1 for
-    // the control alone) at the window system's time, over the area of the
-    // screen it was made on.
-    void NoteClick(const wxWindow* control, int place, unsigned long time, const wxRect& area);
-    // Whether a click on the control at the place comes within the
-    // double-click time of the last one noted, on the same control and place.
-    bool IsSecondInPlace(const wxWindow* control, int place, unsigned long time) const;
-    // The application's filter for the mouse: 1 drops a left press that
-    // lands within the double-click time in the last noted click's area but
-    // on another window, with its release; -1 lets anything else through.
-    int FilterMouse(wxEvent& event);
+    enum Button
+    {
+        PRESS,
+        // The window system's second or third press of a double or triple click.
+        REPEAT,
+        RELEASE,
+    };
 
-    // The window system's time of the event being handled, 0 none.
-    static unsigned long CurrentEventTime();
+    // The application's filter for the mouse: 1 drops the left button's
+    // event, -1 lets it and any other through.
+    int FilterMouse(wxEvent& event);
+    // Whether the left button's event is dropped: on the target (compared,
+    // never followed), which keeps a double click or not, at the window
+    // system's time (ms, 0 none) and at the point on the screen.
+    bool Drops(Button button, const void* target, bool keepsDoubleClick, unsigned long time, const wxPoint& onScreen);
+
+    // Brings the presses on the bar's tools, which the toolkit's buttons take
+    // before the application sees them, to the guard.
+    static void WatchTools(wxToolBar& bar);
+    // Whether a double click on the window means nothing: a press acts on it.
+    static bool ActsOnPress(const wxWindow& window);
 
 private:
-    bool IsWithinTime(unsigned long time) const;
-
-    // Compared, never followed: the control may be gone.
-    const void* m_control = nullptr;
-    int m_place = -1;
+    // Compared, never followed: the window may be gone.
+    const void* m_target = nullptr;
     // 0: none.
     unsigned long m_time = 0;
-    wxRect m_area;
+    wxPoint m_at;
     bool m_dropping = false;
 };

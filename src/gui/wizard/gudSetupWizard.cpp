@@ -48,21 +48,7 @@ bool CgudSetupWizard::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos
                           wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER))
         return false;
     CreatePages();
-    // Start on the last page closes the wizard: a double click's second
-    // click must not reach the window under it.
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) {
-        const wxWizardPage* page = GetCurrentPage();
-        if (page && !page->GetNext())
-            NoteStartClick(event);
-        event.Skip();
-    }, wxID_FORWARD);
     return true;
-}
-
-void CgudSetupWizard::NoteStartClick(const wxCommandEvent& event)
-{
-    if (const auto* button = wxDynamicCast(event.GetEventObject(), wxWindow))
-        wxGetApp().m_clickGuard.NoteClick(button, -1, CgumClickGuard::CurrentEventTime(), button->GetScreenRect());
 }
 
 void CgudSetupWizard::CreatePages()
@@ -256,9 +242,8 @@ void CgudSetupWizard::OnPageChanging(wxWizardEvent& event)
     event.Skip();
 }
 
-void CgudSetupWizard::OnStart(wxCommandEvent& event)
+void CgudSetupWizard::OnStart(wxCommandEvent&)
 {
-    NoteStartClick(event);
     wxWizardPage* page = GetCurrentPage();
     if (!page || !page->Validate() || !page->TransferDataFromWindow())
         return;

@@ -81,9 +81,6 @@ public:
 
 private:
     std::array<wxWizardPage*, 9> Pages() const;
-    // Tells the application's click guard of a click on Start, which closes
-    // the wizard and so puts another window under the pointer.
-    void NoteStartClick(const wxCommandEvent& event);
     // The work area of the wizard's screen.
     wxRect WorkArea() const;
     // Gives each page the size of its contents.

@@ -15,14 +15,22 @@
 #include "devices/identity/xhwBoxTypes.h"
 #include "support/guiSupport.h"
 #include "support/testBoxes.h"
+#include "support/testPointer.h"
 #include "support/testPresses.h"
 #include "views/guvBoxesPanel.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <initializer_list>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
+#include <tuple>
 #include <vector>
+#include <wx/button.h>
+#include <wx/listbox.h>
+#include <wx/textctrl.h>
 #include <wx/settings.h>
 #include <wx/uiaction.h>
 
@@ -310,16 +318,9 @@ wxRect ToolOnScreen(wxToolBar* bar, int id)
 
 // A double click on Stop: the first click stops the run; the second lands on
 // New, which has taken Stop's place, and is dropped within the system's
-// double-click time, so nothing asks to save or discards the run. A click
-// on New after that time acts. Through the bar's own handler, with the
-// clicks' times as the window system gives them, and with real clicks.
+// double-click time, so nothing asks to save or discards the run. Real clicks.
 TEST_F(Bars, TheSecondClickOfADoubleClickOnStopIsDropped)
 {
-    constexpr int kDoubleClickMs = 400;
-    ScopedDoubleClickTime doubleClick(kDoubleClickMs);
-    ASSERT_EQ(wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC, m_side), kDoubleClickMs);
-    // New asks about the run's readings: kept.
-    m_boxes->AnswerCancel();
     auto runThenStop = [&](const std::function<void()>& stop) {
         Command(ID_START);
         ASSERT_TRUE(qvtest::PumpUntil([&] { return Tools(m_side) == kSideAutoLogRun && Doc()->m_data.m_records > 0; }));
@@ -327,25 +328,7 @@ TEST_F(Bars, TheSecondClickOfADoubleClickOnStopIsDropped)
         ASSERT_EQ(Doc()->m_state, DOC_STATE_STOPPED);
         ASSERT_TRUE(qvtest::PumpUntil([&] { return Tools(m_side)[1] == wxID_NEW; }));
     };
-    auto timedClick = [&](int id, unsigned long time) {
-        wxCommandEvent event(wxEVT_TOOL, id);
-        event.SetEventObject(m_side);
-        event.SetTimestamp(long(time));
-        m_side->GetEventHandler()->ProcessEvent(event);
-        qvtest::HandlePending();
-    };
-
     CdocDoc* run = Doc();
-    constexpr unsigned long kFirst = 100000;
-    ASSERT_NO_FATAL_FAILURE(runThenStop([&] { timedClick(ID_STOP, kFirst); }));
-    timedClick(wxID_NEW, kFirst + kDoubleClickMs - 1);
-    EXPECT_EQ(Doc(), run);
-    EXPECT_TRUE(m_boxes->m_calls.empty()) << "the second click asks nothing";
-    ASSERT_NO_FATAL_FAILURE(runThenStop([&] { timedClick(ID_STOP, kFirst + 10000); }));
-    timedClick(wxID_NEW, kFirst + 10000 + kDoubleClickMs);
-    EXPECT_EQ(m_boxes->m_calls.size(), 1u) << "New after the double-click time asks about the readings";
-    EXPECT_EQ(Doc(), run);
-    m_boxes->m_calls.clear();
 
     // Real clicks, the second within a double-click time longer than any
     // wait of the test.
@@ -383,8 +366,12 @@ TEST_F(Bars, TheSecondClickOfADoubleClickOnStopIsDropped)
     }));
     ASSERT_TRUE(qvtest::PumpUntil([&] { return ToolOnScreen(m_side, wxID_NEW).Contains(stop); }))
         << "New stands where Stop was";
-    mouse.MouseClick();
-    ASSERT_TRUE(qvtest::PumpUntil([&] { return clicks.m_count >= 2; }));
+    qvtest::CtestPointer pointer;
+    pointer.Press(qvtest::CtestPointer::INSIDE, 0);
+    pointer.Release(10);
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return pointer.Arrived(); }));
+    qvtest::HandlePending();
+    EXPECT_EQ(clicks.m_count, 1);
     EXPECT_EQ(Doc(), run);
     EXPECT_EQ(Doc()->m_state, DOC_STATE_STOPPED);
     EXPECT_TRUE(m_boxes->m_calls.empty()) << "the second click asks nothing";
@@ -449,6 +436,170 @@ TEST_F(Bars, TheSecondClickOfADoubleClickOnTheActivityBarOpensNothing)
     EXPECT_TRUE(qvtest::PumpUntil([&] { return !dialogs.m_titles.empty(); }));
     EXPECT_TRUE(dialogs.m_titles.empty() || dialogs.m_titles.front().StartsWith("Channel Details"))
         << dialogs.m_titles.front();
+}
+
+// A hurried double or triple click on a tool, through the display server:
+// within the double-click time of the press before (30 ms after its release,
+// or just within that time) the second and third press act on nothing, once
+// the first click has done its work, whether the tool is still there or
+// another took its place (Quit or New where Stop was, Mark or Store where
+// Start was); just outside that time each is a click of its own. Checked by
+// what the clicks leave.
+TEST_F(Bars, TheSecondAndThirdPressOfADoubleOrTripleClickActOnNothing)
+{
+    using qvtest::CtestPointer;
+    auto ready = [&] {
+        if (Doc() && Doc()->m_state == DOC_STATE_RUNNING)
+            Command(ID_STOP);
+        if (Doc()) {
+            m_app->GetCurrentDocument()->Modify(false);
+            Command(wxID_CLOSE);
+        }
+        SetLevel(4);
+        Command(wxID_NEW);
+        ASSERT_TRUE(qvtest::PumpUntil([&] {
+            return Doc() && Doc()->m_boxInfo.m_info.m_hardware == BOX_TYPE_SIMULATED && BarsHold(4, kSideReady, true);
+        }));
+    };
+    auto running = [&] {
+        ready();
+        Command(ID_START);
+        ASSERT_TRUE(qvtest::PumpUntil([&] { return Tools(m_side) == kSideAutoLogRun && Doc()->m_data.m_records > 1; }));
+    };
+    auto stopped = [&] {
+        running();
+        Command(ID_STOP);
+        ASSERT_EQ(Doc()->m_state, DOC_STATE_STOPPED);
+    };
+    auto marks = [&] { return std::count(Doc()->m_data.m_marks.begin(), Doc()->m_data.m_marks.end(), 1); };
+    // What the first click left, and each further click acting on its own.
+    int records = 0;
+    bool table = false;
+    const struct
+    {
+        const char* what;
+        std::function<void()> prepare;
+        wxToolBar* bar;
+        int tool;
+        int clicks;
+        // Whether the first click's work is done, and what took its place laid out.
+        std::function<bool()> settled;
+        // Whether the clicks left what they should, within the double-click
+        // time or outside it.
+        std::function<bool(bool inside)> left;
+        bool outside;
+    } rows[] = {
+        {"Start when ready", ready, m_side, ID_START, 3,
+         [&] { return Tools(m_side) == kSideAutoLogRun && m_side->GetToolEnabled(ID_MARK); },
+         [&](bool) { return Doc()->m_state == DOC_STATE_RUNNING && marks() == 0; }, false},
+        // A question from New, its Cancel answered.
+        {"Stop in a run", running, m_side, ID_STOP, 3, [&] { return Tools(m_side)[1] == wxID_NEW; },
+         [&](bool) { return Doc()->m_state == DOC_STATE_STOPPED && m_boxes->m_calls.empty(); }, false},
+        {"Stop when ready", ready, m_side, wxID_CLOSE, 3, [&] { return Tools(m_side) == kSideNoDocument; },
+         [&](bool) { return m_app->m_frame && !Doc() && m_boxes->m_calls.empty(); }, false},
+        {"Delete Last", [&] { stopped(); records = Doc()->m_data.m_records; }, m_frame->m_toolBar, ID_DELETE_LAST, 2,
+         [&] { return Doc()->m_data.m_records < records; },
+         [&](bool inside) { return Doc()->m_data.m_records == records - (inside ? 1 : 2); }, true},
+        // Store takes Start's place.
+        {"Start of a second Snapshot run",
+         [&] {
+             ready();
+             Command(ID_MODE_SNAPSHOT);
+             ASSERT_EQ(Doc()->m_state, DOC_STATE_RUNNING);
+             Command(ID_STORE);
+             ASSERT_TRUE(qvtest::PumpUntil([&] { return Doc()->m_data.m_logNext == 1; }));
+             Command(ID_STOP);
+             ASSERT_EQ(Doc()->m_state, DOC_STATE_STOPPED);
+         },
+         m_side, ID_START, 2,
+         [&] {
+             records = Doc()->m_data.m_logNext;
+             return Doc()->m_state == DOC_STATE_RUNNING && Tools(m_side)[0] == ID_STORE;
+         },
+         [&](bool) { return Doc()->m_data.m_logNext == records; }, false},
+        {"Table", [&] { stopped(); table = Doc()->m_viewTable; }, m_frame->m_toolBar, ID_VIEW_TABLE, 2,
+         [&] { return Doc()->m_viewTable != table; },
+         [&](bool inside) { return Doc()->m_viewTable == (table != inside); }, true},
+        {"Level", ready, m_help, ID_USER_LEVEL, 2, [&] { return m_app->m_options.GetUserLevel() == 1; },
+         [&](bool inside) { return m_app->m_options.GetUserLevel() == (inside ? 1 : 2); }, true},
+    };
+    m_boxes->AnswerCancel();
+    for (const auto& row : rows) {
+        for (const auto& [timing, gap] : {std::pair{CtestPointer::INSIDE, 30}, std::pair{CtestPointer::INSIDE, 250},
+                                          std::pair{CtestPointer::OUTSIDE, 250}}) {
+            const bool inside = timing == CtestPointer::INSIDE;
+            if (!inside && !row.outside)
+                continue;
+            const std::string name =
+                std::string(row.what) + (inside ? " within the time, " : " outside it, ") + std::to_string(gap) + " ms";
+            ASSERT_NO_FATAL_FAILURE(row.prepare()) << name;
+            wxPoint at;
+            ASSERT_TRUE(qvtest::PumpUntil([&] {
+                const wxRect tool = ToolOnScreen(row.bar, row.tool);
+                at = tool.GetPosition() + tool.GetSize() / 2;
+                return !tool.IsEmpty() && row.bar->GetToolEnabled(row.tool);
+            })) << name;
+            ASSERT_TRUE(qvtest::WaitForFrame(m_frame));
+            m_boxes->m_calls.clear();
+            {
+                CtestPointer pointer;
+                pointer.MoveTo(at);
+                pointer.Clicks(1, timing, gap);
+                ASSERT_TRUE(qvtest::PumpUntil([&] { return pointer.Arrived() && row.settled(); })) << name;
+                ASSERT_TRUE(qvtest::WaitForFrame(m_frame));
+                pointer.Clicks(row.clicks - 1, timing, gap, false);
+                ASSERT_TRUE(qvtest::PumpUntil([&] { return pointer.Arrived(); })) << name;
+                qvtest::HandlePending();
+            }
+            ASSERT_NE(m_app->m_frame, nullptr) << name;
+            EXPECT_TRUE(row.left(inside)) << name;
+        }
+    }
+}
+
+// A double click's second press on a button, dropped, whose release never
+// comes (its window went while it was held): the next press, after the
+// double-click time, is judged afresh and reaches the button, and so does
+// its release. A double click on a field or a list is kept. Through the
+// application's filter, at the window system's times.
+TEST_F(Bars, APressAfterADroppedOneWhoseReleaseNeverCameIsJudgedAfresh)
+{
+    ScopedDoubleClickTime doubleClick(400);
+    auto* button = new wxButton(m_frame, wxID_ANY, "OK");
+    auto filtered = [&](wxEventType type, long time) {
+        wxMouseEvent event(type);
+        event.SetEventObject(button);
+        event.SetTimestamp(time);
+        return m_app->FilterEvent(event);
+    };
+    constexpr long kFirst = 100000;
+    EXPECT_EQ(filtered(wxEVT_LEFT_DOWN, kFirst), -1);
+    EXPECT_EQ(filtered(wxEVT_LEFT_UP, kFirst + 10), -1);
+    EXPECT_EQ(filtered(wxEVT_LEFT_DOWN, kFirst + 100), 1) << "a double click's second press";
+    EXPECT_EQ(filtered(wxEVT_LEFT_DOWN, kFirst + 5000), -1) << "judged afresh";
+    EXPECT_EQ(filtered(wxEVT_LEFT_UP, kFirst + 5010), -1);
+    // A press a double click's within the double-click time of it, at once
+    // on the button, as the toolkit may hand it on.
+    EXPECT_EQ(filtered(wxEVT_LEFT_DCLICK, kFirst + 5100), 1);
+    EXPECT_EQ(filtered(wxEVT_LEFT_UP, kFirst + 5110), 1);
+    EXPECT_TRUE(qvtest::DestroyWindow(button));
+
+    // Where a double click means something (a field, a list) it is kept.
+    for (wxControl* control : std::initializer_list<wxControl*>{new wxTextCtrl(m_frame, wxID_ANY),
+                                                               new wxListBox(m_frame, wxID_ANY)}) {
+        auto on = [&](wxEventType type, long time) {
+            wxMouseEvent event(type);
+            event.SetEventObject(control);
+            event.SetTimestamp(time);
+            return m_app->FilterEvent(event);
+        };
+        EXPECT_EQ(on(wxEVT_LEFT_DOWN, kFirst + 20000), -1);
+        EXPECT_EQ(on(wxEVT_LEFT_UP, kFirst + 20010), -1);
+        EXPECT_EQ(on(wxEVT_LEFT_DOWN, kFirst + 20100), -1) << control->GetClassInfo()->GetClassName();
+        EXPECT_EQ(on(wxEVT_LEFT_DCLICK, kFirst + 20100), -1) << control->GetClassInfo()->GetClassName();
+        EXPECT_EQ(on(wxEVT_LEFT_UP, kFirst + 20110), -1);
+        EXPECT_TRUE(qvtest::DestroyWindow(control));
+    }
 }
 
 TEST_F(Bars, IconSizeFollowsTheFrameUntilOneIsChosen)

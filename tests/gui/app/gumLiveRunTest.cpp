@@ -8,6 +8,7 @@
 #include "app/gumWin.h"
 #include "app/gumWindowHelpers.h"
 #include "common/gumIds.h"
+#include "dialogs/gudChannel.h"
 #include "dialogs/gudFieldDetails.h"
 #include "files/gumFile.h"
 #include "docview/gumDoc.h"
@@ -17,6 +18,7 @@
 #include "devices/simulated/xhwSimulatedDriver.h"
 #include "support/dialogDriver.h"
 #include "support/simAppTest.h"
+#include "support/testPointer.h"
 #include "support/testEnvironment.h"
 #include "views/guvBoxesPanel.h"
 #include "views/guvBoxesView.h"
@@ -1116,6 +1118,110 @@ TEST_F(LiveApp, EveryWayIntoACellIsRefusedWhereAClickIs)
             }
         }
     }
+}
+
+// A hurried double click through the display server keeps its meaning
+// where it has one: on the graph's plot it zooms. A click on the x axis opens
+// its dialog; a double click on the dialog's OK, which lies over the axis,
+// closes it, and its second press, landing on the axis within the
+// double-click time, opens the axis's dialog no more over the readings.
+TEST_F(LiveApp, ADoubleClickZoomsTheGraphAndOnAnOKActsOnNothingBeneath)
+{
+    using qvtest::CtestPointer;
+    m_app->m_options.SetUserLevel(4);
+    ASSERT_NO_FATAL_FAILURE(LogThenShowTable(6));
+    const int zoomed = Run().m_graph.m_scaleZoomed;
+    CguvGraphWin* graph = m_app->m_frame->m_content->m_graphPanel->m_window;
+    auto* graphView = FindView<CguvGraphView>();
+    ASSERT_NE(graphView, nullptr);
+    ASSERT_TRUE(graphView->EnsureLayout());
+    const CgrnGraph& g = graphView->m_renderer;
+    const wxPoint plot((g.m_plotLeft + g.m_plotRight) / 2, (g.m_plotTop + g.m_plotBottom) / 2);
+    ASSERT_TRUE(qvtest::WaitForFrame(graph));
+    {
+        CtestPointer pointer;
+        pointer.MoveTo(graph->ClientToScreen(plot));
+        pointer.Clicks(2, CtestPointer::INSIDE, 30);
+        ASSERT_TRUE(qvtest::PumpUntil([&] { return pointer.Arrived() && Run().m_graph.m_scaleZoomed != zoomed; }));
+    }
+    qvtest::HandlePending();
+    ASSERT_TRUE(qvtest::WaitForFrame(graph));
+    ASSERT_TRUE(graphView->EnsureLayout());
+    // The middle of the x axis's labels.
+    const int middle = (g.m_plotLeft + g.m_plotRight) / 2;
+    std::vector<int> band;
+    for (int y = g.m_plotBottom; y < graph->GetClientSize().y; ++y) {
+        CgrnGraphHit hit;
+        hit.m_x = middle;
+        hit.m_y = y;
+        graphView->m_renderer.HitTest(hit);
+        if (hit.m_area == HIT_AXIS_X)
+            band.push_back(y);
+    }
+    ASSERT_FALSE(band.empty());
+    const wxPoint axis = graph->ClientToScreen(wxPoint(middle, band[band.size() / 2]));
+
+    // The dialog the axis opens, its OK moved over the axis and double
+    // clicked; any other dialog cancelled.
+    struct Dialogs : wxTimer
+    {
+        void Notify() override
+        {
+            if (m_busy)
+                return;
+            m_busy = true;
+            for (wxWindow* window : wxTopLevelWindows) {
+                auto* dialog = dynamic_cast<wxDialog*>(window);
+                if (!dialog || dialog == m_first || !dialog->IsModal() || !qvtest::IsOnDisplay(dialog))
+                    continue;
+                m_titles.push_back(dialog->GetTitle());
+                wxWindow* ok = dialog->FindWindow(wxID_OK);
+                if (m_titles.size() > 1 || !ok) {
+                    dialog->EndModal(wxID_CANCEL);
+                    break;
+                }
+                m_first = dialog;
+                const wxRect was = ok->GetScreenRect();
+                ASSERT_TRUE(qvtest::DragAsUser(dialog, m_over - (was.GetPosition() + was.GetSize() / 2), wxSize()));
+                ASSERT_TRUE(qvtest::PumpUntil([&] {
+                    const wxRect rect = ok->GetScreenRect();
+                    return rect.Contains(m_over) && qvtest::ServerRect(dialog).Contains(m_over);
+                }));
+                ASSERT_TRUE(qvtest::WaitForFrame(dialog));
+                m_pointer = std::make_unique<CtestPointer>();
+                m_pointer->MoveTo(m_over);
+                m_pointer->Clicks(1, CtestPointer::INSIDE, 0);
+                break;
+            }
+            m_busy = false;
+        }
+        wxPoint m_over;
+        std::unique_ptr<CtestPointer> m_pointer;
+        // Compared, never followed.
+        const wxDialog* m_first = nullptr;
+        bool m_busy = false;
+        std::vector<wxString> m_titles;
+    } dialogs;
+    dialogs.m_over = axis;
+    dialogs.Start(50);
+    // Far from the presses before: a click of its own.
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(axis);
+    mouse.MouseClick();
+    // The second press once the dialog has gone, within the double-click time.
+    ASSERT_TRUE(qvtest::PumpUntil([&] {
+        return dialogs.m_pointer && dialogs.m_pointer->Arrived() && !wxWindow::FindWindowById(ID_CHANNEL_DIALOG);
+    }));
+    ASSERT_TRUE(qvtest::WaitForFrame(graph));
+    dialogs.m_pointer->Clicks(1, CtestPointer::INSIDE, 0, false);
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return dialogs.m_pointer->Arrived(); }));
+    qvtest::HandlePending();
+    // A dialog opened by the second press shows within a round of the timer.
+    ASSERT_TRUE(qvtest::WaitForFrame(graph));
+    qvtest::HandlePending();
+    dialogs.Stop();
+    ASSERT_FALSE(dialogs.m_titles.empty());
+    EXPECT_EQ(dialogs.m_titles.size(), 1u) << dialogs.m_titles.back();
 }
 
 // A file saved with the table and the title showing brings them back only

@@ -16,6 +16,7 @@
 #include "support/appTest.h"
 #include "support/dialogDriver.h"
 #include "support/testEnvironment.h"
+#include "support/testPointer.h"
 #include "support/testPresses.h"
 #include "support/testWait.h"
 #include "support/testWaitTap.h"
@@ -1048,9 +1049,10 @@ TEST_F(FileRun, PressesWhileASnapshotWaitsAreTakenOrToldOf)
 }
 
 // Snapshot on the serial pH logger answering 250 ms late: once "Waiting
-// for the logger..." shows, over the side bar, a click on
-// its Store and then its Stop is held for the run as F9 and F12 are. The run
-// stores its first reading and ends; nothing is said. Real clicks.
+// for the logger..." shows, over the side bar, a double click on
+// its Store and then a click on its Stop are held for the run as F9 and F12
+// are, the double click's second press taking nothing. The run stores its
+// first reading once and ends; nothing is said. Real clicks.
 TEST_F(FileRun, ClicksOnTheWaitsWindowAreHeldForTheRun)
 {
     NewDocument();
@@ -1068,14 +1070,17 @@ TEST_F(FileRun, ClicksOnTheWaitsWindowAreHeldForTheRun)
             if (clicked || !window || !window->IsActive())
                 return;
             clicked = true;
-            wxUIActionSimulator mouse;
             for (const int id : {ID_STORE, ID_STOP}) {
                 wxWindow* button = window->FindWindow(id);
                 ASSERT_NE(button, nullptr) << id;
                 const wxRect rect = button->GetScreenRect();
-                mouse.MouseMove(rect.GetPosition() + rect.GetSize() / 2);
-                mouse.MouseClick();
-                EXPECT_TRUE(qvtest::PumpUntil([&] { return (id == ID_STORE ? stores : stops).m_count > 0; }));
+                // Store double clicked, hurriedly: one press.
+                qvtest::CtestPointer pointer;
+                pointer.MoveTo(rect.GetPosition() + rect.GetSize() / 2);
+                pointer.Clicks(id == ID_STORE ? 2 : 1, qvtest::CtestPointer::INSIDE, 30);
+                EXPECT_TRUE(qvtest::PumpUntil(
+                    [&] { return pointer.Arrived() && (id == ID_STORE ? stores : stops).m_count > 0; }));
+                qvtest::HandlePending();
             }
             m_emu->SetLag(0);
         });

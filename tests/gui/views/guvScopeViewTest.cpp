@@ -105,9 +105,10 @@ TEST_F(ScopeInProgram, RunTriggersDrawsAndStoresATrace)
     EXPECT_FALSE(qvtest::SaveScreenshot(m_frame, "scope-stored-trace").empty());
 }
 
-// S typed twice at once once a trace is drawn: the first stores the trace;
-// the second stores the next one or, found before it, says why it is not
-// taken. Never nothing without a word. Real keys.
+// S typed twice at once once a trace is drawn, before the next can be (the
+// run's ticks held): the first stores the trace; the second, found before
+// the next trace, says why it is not taken, never nothing without a word.
+// Real keys.
 TEST_F(ScopeInProgram, TwoStoresByKeyStoreTwoTracesOrSayWhy)
 {
     CdocDoc& doc = m_app->GetCurrentDocument()->m_doc;
@@ -119,19 +120,34 @@ TEST_F(ScopeInProgram, TwoStoresByKeyStoreTwoTracesOrSayWhy)
     ASSERT_TRUE(qvtest::PumpUntil([&doc] { return doc.m_scope.m_dataNext == doc.m_scope.m_traceSamples; }));
     ASSERT_TRUE(qvtest::Activate(*m_frame));
     m_boxes->m_calls.clear();
-    qvtest::TypeKey('s');
-    qvtest::TypeKey('s');
     const auto traces = [&] { return int(doc.m_data.m_records > 0) + doc.m_data.m_fields.GetCount() - channels; };
-    ASSERT_TRUE(qvtest::PumpUntil([&] { return traces() == 2 || !m_boxes->m_calls.empty(); }));
-    qvtest::HandlePending();
-    if (traces() == 2) {
-        EXPECT_TRUE(m_boxes->m_calls.empty());
-    } else {
-        EXPECT_EQ(traces(), 1);
-        ASSERT_EQ(m_boxes->m_calls.size(), 1u);
-        EXPECT_EQ(m_boxes->m_calls[0].text,
-                  "There is no new trace to store yet: press Store again once the next trace has been drawn.");
+    {
+        // The run's timer draws the next trace: held, none comes between the keys.
+        struct HeldTicks : wxEventFilter
+        {
+            HeldTicks() { wxEvtHandler::AddFilter(this); }
+            ~HeldTicks() override { wxEvtHandler::RemoveFilter(this); }
+            int FilterEvent(wxEvent& event) override
+            {
+                return event.GetEventType() == wxEVT_TIMER ? Event_Processed : Event_Skip;
+            }
+        } held;
+        qvtest::TypeKey('s');
+        qvtest::TypeKey('s');
+        ASSERT_TRUE(qvtest::PumpUntil([&] { return traces() == 1 && !m_boxes->m_calls.empty(); }))
+            << traces() << " traces, " << m_boxes->m_calls.size() << " messages";
+        qvtest::HandlePending();
     }
+    EXPECT_EQ(traces(), 1);
+    ASSERT_EQ(m_boxes->m_calls.size(), 1u);
+    EXPECT_EQ(m_boxes->m_calls[0].text,
+              "There is no new trace to store yet: press Store again once the next trace has been drawn.");
+    // The next trace is stored by the next press.
+    m_boxes->m_calls.clear();
+    ASSERT_TRUE(qvtest::PumpUntil([&doc] { return doc.m_scope.m_dataNext == doc.m_scope.m_traceSamples && doc.m_scope.m_enableStore; }));
+    qvtest::TypeKey('s');
+    EXPECT_TRUE(qvtest::PumpUntil([&] { return traces() == 2; }));
+    EXPECT_TRUE(m_boxes->m_calls.empty());
     Command(ID_STOP);
     m_app->GetCurrentDocument()->Modify(false);
 }

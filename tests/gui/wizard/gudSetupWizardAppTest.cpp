@@ -13,6 +13,7 @@
 #include "support/dialogDriver.h"
 #include "support/testDisplay.h"
 #include "support/testEnvironment.h"
+#include "support/testPointer.h"
 #include "support/testPresses.h"
 #include "emulators/emuPty.h"
 #include "transport/zxRefusals.h"
@@ -450,6 +451,9 @@ TEST_P(SetupWizardSmallScreen, EveryPageWorksWithThePointer)
 {
     if (!m_here)
         return;
+    // Each page read before the next click: a click of its own, where two
+    // on Next within the double-click time would be a double click's.
+    qvtest::ScopedDoubleClickTime apart(1);
     struct Case
     {
         int type;
@@ -674,6 +678,45 @@ TEST_F(SetupWizardApp, TheSecondClickOfADoubleClickOnStartOpensNothing)
     ASSERT_TRUE(qvtest::Activate(*m_app->m_frame));
     qvtest::TypeKey(WXK_F12);
     EXPECT_TRUE(qvtest::PumpUntil([&] { return m_doc->m_state == DOC_STATE_STOPPED; }));
+}
+
+// A hurried double click on Next on the page before the last, and a triple
+// click on the first page's Next, through the display server: the presses
+// after the first, within the double-click time, turn no further page, and
+// the last page's Start, in Next's place, starts nothing.
+TEST_F(SetupWizardApp, TheSecondAndThirdPressOnNextTurnNoPage)
+{
+    using qvtest::CtestPointer;
+    for (const auto& [before, clicks] : {std::pair{1, 2}, std::pair{0, 3}}) {
+        for (const int gap : {30, 250}) {
+            SCOPED_TRACE(testing::Message() << clicks << " clicks after " << before << " pages, " << gap << " ms");
+            wxWizardPage* turned = nullptr;
+            RunWizard([&](CgudSetupWizard& wizard) {
+                Click(wizard, ID_SETUP_TYPE_PERIODIC);
+                for (int i = 0; i < before; ++i)
+                    Forward(wizard);
+                wxWizardPage* page = wizard.GetCurrentPage();
+                ASSERT_TRUE(qvtest::WaitForFrame(&wizard));
+                const wxRect next = wizard.FindWindow(wxID_FORWARD)->GetScreenRect();
+                CtestPointer pointer;
+                pointer.MoveTo(next.GetPosition() + next.GetSize() / 2);
+                pointer.Clicks(1, CtestPointer::INSIDE, gap);
+                ASSERT_TRUE(qvtest::PumpUntil([&] { return pointer.Arrived() && wizard.GetCurrentPage() != page; }));
+                turned = wizard.GetCurrentPage();
+                ASSERT_TRUE(qvtest::WaitForFrame(&wizard));
+                pointer.Clicks(clicks - 1, CtestPointer::INSIDE, gap, false);
+                ASSERT_TRUE(qvtest::PumpUntil([&] { return pointer.Arrived(); }));
+                qvtest::HandlePending();
+                EXPECT_EQ(wizard.GetCurrentPage(), turned);
+                EXPECT_TRUE(wizard.IsModal()) << "the wizard is open";
+                if (wizard.IsModal())
+                    wizard.EndModal(wxID_CANCEL);
+            });
+            EXPECT_NE(m_doc->m_state, DOC_STATE_RUNNING);
+            if (m_doc->m_state == DOC_STATE_RUNNING)
+                Command(ID_STOP);
+        }
+    }
 }
 
 // No serial port, and a USB logger plugged in that the system does not let
