@@ -1007,9 +1007,17 @@ void CdocFile::KeepGivenPlaces(CdocData& data)
     for (int i = 0; i < m_columnCount; ++i) {
         const int given = m_givenPlaces[size_t(i)];
         CdocField* field = given >= 0 ? data.m_fields.Find(m_columns[i]) : nullptr;
-        // A small unit's conversion shows more than the usual places.
-        if (field && (given <= kDocMostPlaces || given <= docMapPlaces(field->GetReadingMap())))
-            field->m_places = given;
+        if (!field)
+            continue;
+        // A small unit's conversion shows more than the usual places. A map
+        // the file left to its floats counts its readings' places from the
+        // places shown, so it is judged at the places given.
+        const int read = field->m_places;
+        field->m_places = given;
+        const CdocReadingMap map = field->GetReadingMap();
+        const bool converted = map.gain != 1.0 || map.offset != 0.0;
+        if (given > kDocMostPlaces && !(converted && given <= docMapPlaces(map)))
+            field->m_places = read;
     }
 }
 
