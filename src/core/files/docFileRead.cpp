@@ -1000,6 +1000,18 @@ float docReadCell(const char* cell, size_t length)
     return ReadOtherCell(wxString::FromAscii(cell, length));
 }
 
+// The most places a file's channel shows: beyond seven as far as a float of
+// its largest value holds them, so that small readings written at 8 places
+// (0.00001234 A) are not shown as their neighbours.
+static int MostPlacesRead(const CdocField& field, int records)
+{
+    float largest = 0.0f;
+    for (int r = 0; r < std::clamp(records, 0, DOC_MAX_SAMPLES); ++r)
+        if (!docIsNoValue(field.m_samples[r]))
+            largest = std::max(largest, std::fabs(field.m_samples[r]));
+    return std::clamp(docGetPlacesHeld(largest), kDocMostPlaces, kDocTextMostPlaces);
+}
+
 // The places the file gave a channel are the ones it was shown with: a
 // timing result at 5 places stays at 5 whatever the digits of its samples.
 void CdocFile::KeepGivenPlaces(CdocData& data)
@@ -1016,7 +1028,7 @@ void CdocFile::KeepGivenPlaces(CdocData& data)
         field->m_places = given;
         const CdocReadingMap map = field->GetReadingMap();
         const bool converted = map.gain != 1.0 || map.offset != 0.0;
-        if (given > kDocMostPlaces && !(converted && given <= docMapPlaces(map)))
+        if (given > MostPlacesRead(*field, data.m_records) && !(converted && given <= docMapPlaces(map)))
             field->m_places = read;
     }
 }
@@ -1068,7 +1080,8 @@ void CdocFile::TakeImportedPlaces(CdocData& data)
         // 0.0000124 under a range at five places would both show 0.00001.
         const double size = docMeanSize(field->m_samples, std::clamp(data.m_records, 0, DOC_MAX_SAMPLES));
         const bool showsFigures = docPlacesForFigures(size, range, kDocMostPlaces) == range;
-        field->m_places = exported && showsFigures ? range : std::min(m_cellPlaces[column], kDocMostPlaces);
+        field->m_places = exported && showsFigures ? range
+                                                   : std::min(m_cellPlaces[column], MostPlacesRead(*field, data.m_records));
     }
 }
 
