@@ -316,12 +316,19 @@ wxString CdocFile::GetNoticeText() const
         const int more = m_looseLineCount - int(m_looseLines.size());
         if (more > 0)
             lines += wxString::Format(_(" and %d more"), more);
+        wxString how;
+        if (m_looseCells)
+            how = (m_notesLeftOut ? _("Each in the header's columns was read as the number it begins with")
+                                  : _("Each was read as the number it begins with")) +
+                  _(" (\"1.25 C\" as 1.25); one without a number, such as \"n/a\" or \"nan\", or with one too "
+                    "large to hold, was left empty.");
+        if (m_notesLeftOut)
+            how += (how.empty() ? wxString() : wxString(" ")) +
+                   _("Text past the header's columns, as a note beside the readings, was left out.");
         add(wxString::Format(wxPLURAL("Line %s holds cells that are not wholly numbers.",
                                       "Lines %s hold cells that are not wholly numbers.", m_looseLineCount),
                              lines) +
-            gumGetMessageNewLine() +
-            _("Each was read as the number it begins with (\"1.25 C\" as 1.25); one without a number, such as "
-              "\"n/a\" or \"nan\", or with one too large to hold, was left empty."));
+            gumGetMessageNewLine() + how);
     }
     return text;
 }
@@ -502,8 +509,10 @@ struct CrowCells
     int decimals[DOC_MAX_FIELDS];
     RowFault fault = RowFault::None;
     wxString badCell;
-    // Whether a cell was read loosely.
+    // Whether a cell was read loosely, and whether text past the columns
+    // was left out as a note.
     bool loose = false;
+    bool note = false;
 };
 
 template <typename Char>
@@ -772,6 +781,7 @@ bool ReadGeneralRow(const Char* p, const Char* end, int count, bool checkBeyond,
         --last;
     const Char separator = RowSeparator(p, last);
     cells.loose = false;
+    cells.note = false;
     for (int i = 0; p < end || i < count; ++i) {
         if (i >= count && !checkBeyond)
             break;
@@ -794,7 +804,8 @@ bool ReadGeneralRow(const Char* p, const Char* end, int count, bool checkBeyond,
             cells.value[i] = read == CellRead::Empty ? DOC_NO_VALUE : docFiniteOrNoValue(x);
             cells.decimals[i] = decimals;
         }
-        cells.loose = cells.loose || read == CellRead::Loose || read == CellRead::Text;
+        cells.loose = cells.loose || (!note && (read == CellRead::Loose || read == CellRead::Text));
+        cells.note = cells.note || note;
         p = cellEnd < end ? cellEnd + 1 : end;
     }
     return true;
@@ -807,6 +818,7 @@ bool ReadAsciiRow(const char* row, const char* end, int count, bool checkBeyond,
 {
     const char* p = row;
     cells.loose = false;
+    cells.note = false;
     for (int i = 0; i < count; ++i) {
         float value = DOC_NO_VALUE;
         const char* cellEnd = p;
@@ -873,6 +885,8 @@ bool CdocFile::ReadRows(CdocDoc& doc, wxString& line)
     m_rowsInFile = 0;
     m_looseLines.clear();
     m_looseLineCount = 0;
+    m_looseCells = false;
+    m_notesLeftOut = false;
     // The next line that is not blank; false at the end of the input. A row
     // of ASCII is read from its bytes; any other from its text.
     const char* text = nullptr;
@@ -912,10 +926,12 @@ bool CdocFile::ReadRows(CdocDoc& doc, wxString& line)
         if (!readRow())
             return false;
         StoreRow(columns, count, r, cells, places);
-        if (cells.loose) {
+        if (cells.loose || cells.note) {
             if (m_looseLines.size() < kLooseLinesShown)
                 m_looseLines.push_back(m_lineNumber);
             ++m_looseLineCount;
+            m_looseCells = m_looseCells || cells.loose;
+            m_notesLeftOut = m_notesLeftOut || cells.note;
         }
     }
     m_rowsKept = r;
