@@ -589,8 +589,15 @@ bool CdocFieldHdr::CheckZoomSpan()
     def.Normalise();
     if (now.m_max - now.m_min < minSpan) {
         const float centre = now.m_max / 2.0f + now.m_min / 2.0f;
-        now.m_max = std::min(centre + minSpan / 2.0f, def.m_max);
-        now.m_min = std::max(centre - minSpan / 2.0f, def.m_min);
+        // The default range bounds the widening only where it holds what is
+        // shown: 101.3 kPa under a default of 0 to 100 stays on the axis.
+        const bool bounded = def.m_min <= now.m_min && now.m_max <= def.m_max;
+        now.m_max = centre + minSpan / 2.0f;
+        now.m_min = centre - minSpan / 2.0f;
+        if (bounded) {
+            now.m_max = std::min(now.m_max, def.m_max);
+            now.m_min = std::max(now.m_min, def.m_min);
+        }
     }
     CxhwMinMax stored(m_now);
     stored.SetOrdered(now);

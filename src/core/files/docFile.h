@@ -126,6 +126,10 @@ public:
     static constexpr size_t kLooseLinesShown = 10;
     std::vector<int> m_looseLines;
     int m_looseLineCount = 0;
+    // Which of the two those lines held: a cell in the header's columns
+    // read loosely, text past them left out as a note.
+    bool m_looseCells = false;
+    bool m_notesLeftOut = false;
 
     int m_format = 0;
     wxString m_separator = ",";

@@ -316,12 +316,19 @@ wxString CdocFile::GetNoticeText() const
         const int more = m_looseLineCount - int(m_looseLines.size());
         if (more > 0)
             lines += wxString::Format(_(" and %d more"), more);
+        wxString how;
+        if (m_looseCells)
+            how = (m_notesLeftOut ? _("Each in the header's columns was read as the number it begins with")
+                                  : _("Each was read as the number it begins with")) +
+                  _(" (\"1.25 C\" as 1.25); one without a number, such as \"n/a\" or \"nan\", or with one too "
+                    "large to hold, was left empty.");
+        if (m_notesLeftOut)
+            how += (how.empty() ? wxString() : wxString(" ")) +
+                   _("Text past the header's columns, as a note beside the readings, was left out.");
         add(wxString::Format(wxPLURAL("Line %s holds cells that are not wholly numbers.",
                                       "Lines %s hold cells that are not wholly numbers.", m_looseLineCount),
                              lines) +
-            gumGetMessageNewLine() +
-            _("Each was read as the number it begins with (\"1.25 C\" as 1.25); one without a number, such as "
-              "\"n/a\" or \"nan\", or with one too large to hold, was left empty."));
+            gumGetMessageNewLine() + how);
     }
     return text;
 }
@@ -502,8 +509,10 @@ struct CrowCells
     int decimals[DOC_MAX_FIELDS];
     RowFault fault = RowFault::None;
     wxString badCell;
-    // Whether a cell was read loosely.
+    // Whether a cell was read loosely, and whether text past the columns
+    // was left out as a note.
     bool loose = false;
+    bool note = false;
 };
 
 template <typename Char>
@@ -772,6 +781,7 @@ bool ReadGeneralRow(const Char* p, const Char* end, int count, bool checkBeyond,
         --last;
     const Char separator = RowSeparator(p, last);
     cells.loose = false;
+    cells.note = false;
     for (int i = 0; p < end || i < count; ++i) {
         if (i >= count && !checkBeyond)
             break;
@@ -794,7 +804,8 @@ bool ReadGeneralRow(const Char* p, const Char* end, int count, bool checkBeyond,
             cells.value[i] = read == CellRead::Empty ? DOC_NO_VALUE : docFiniteOrNoValue(x);
             cells.decimals[i] = decimals;
         }
-        cells.loose = cells.loose || read == CellRead::Loose || read == CellRead::Text;
+        cells.loose = cells.loose || (!note && (read == CellRead::Loose || read == CellRead::Text));
+        cells.note = cells.note || note;
         p = cellEnd < end ? cellEnd + 1 : end;
     }
     return true;
@@ -807,6 +818,7 @@ bool ReadAsciiRow(const char* row, const char* end, int count, bool checkBeyond,
 {
     const char* p = row;
     cells.loose = false;
+    cells.note = false;
     for (int i = 0; i < count; ++i) {
         float value = DOC_NO_VALUE;
         const char* cellEnd = p;
@@ -873,6 +885,8 @@ bool CdocFile::ReadRows(CdocDoc& doc, wxString& line)
     m_rowsInFile = 0;
     m_looseLines.clear();
     m_looseLineCount = 0;
+    m_looseCells = false;
+    m_notesLeftOut = false;
     // The next line that is not blank; false at the end of the input. A row
     // of ASCII is read from its bytes; any other from its text.
     const char* text = nullptr;
@@ -912,10 +926,12 @@ bool CdocFile::ReadRows(CdocDoc& doc, wxString& line)
         if (!readRow())
             return false;
         StoreRow(columns, count, r, cells, places);
-        if (cells.loose) {
+        if (cells.loose || cells.note) {
             if (m_looseLines.size() < kLooseLinesShown)
                 m_looseLines.push_back(m_lineNumber);
             ++m_looseLineCount;
+            m_looseCells = m_looseCells || cells.loose;
+            m_notesLeftOut = m_notesLeftOut || cells.note;
         }
     }
     m_rowsKept = r;
@@ -1000,6 +1016,18 @@ float docReadCell(const char* cell, size_t length)
     return ReadOtherCell(wxString::FromAscii(cell, length));
 }
 
+// The most places a file's channel shows: beyond seven as far as a float of
+// its largest value holds them, so that small readings written at 8 places
+// (0.00001234 A) are not shown as their neighbours.
+static int MostPlacesRead(const CdocField& field, int records)
+{
+    float largest = 0.0f;
+    for (int r = 0; r < std::clamp(records, 0, DOC_MAX_SAMPLES); ++r)
+        if (!docIsNoValue(field.m_samples[r]))
+            largest = std::max(largest, std::fabs(field.m_samples[r]));
+    return std::clamp(docGetPlacesHeld(largest), kDocMostPlaces, kDocTextMostPlaces);
+}
+
 // The places the file gave a channel are the ones it was shown with: a
 // timing result at 5 places stays at 5 whatever the digits of its samples.
 void CdocFile::KeepGivenPlaces(CdocData& data)
@@ -1007,9 +1035,17 @@ void CdocFile::KeepGivenPlaces(CdocData& data)
     for (int i = 0; i < m_columnCount; ++i) {
         const int given = m_givenPlaces[size_t(i)];
         CdocField* field = given >= 0 ? data.m_fields.Find(m_columns[i]) : nullptr;
-        // A small unit's conversion shows more than the usual places.
-        if (field && (given <= kDocMostPlaces || given <= docMapPlaces(field->GetReadingMap())))
-            field->m_places = given;
+        if (!field)
+            continue;
+        // A small unit's conversion shows more than the usual places. A map
+        // the file left to its floats counts its readings' places from the
+        // places shown, so it is judged at the places given.
+        const int read = field->m_places;
+        field->m_places = given;
+        const CdocReadingMap map = field->GetReadingMap();
+        const bool converted = map.gain != 1.0 || map.offset != 0.0;
+        if (given > MostPlacesRead(*field, data.m_records) && !(converted && given <= docMapPlaces(map)))
+            field->m_places = read;
     }
 }
 
@@ -1060,7 +1096,8 @@ void CdocFile::TakeImportedPlaces(CdocData& data)
         // 0.0000124 under a range at five places would both show 0.00001.
         const double size = docMeanSize(field->m_samples, std::clamp(data.m_records, 0, DOC_MAX_SAMPLES));
         const bool showsFigures = docPlacesForFigures(size, range, kDocMostPlaces) == range;
-        field->m_places = exported && showsFigures ? range : std::min(m_cellPlaces[column], kDocMostPlaces);
+        field->m_places = exported && showsFigures ? range
+                                                   : std::min(m_cellPlaces[column], MostPlacesRead(*field, data.m_records));
     }
 }
 

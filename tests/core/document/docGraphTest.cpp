@@ -1,5 +1,7 @@
 // The graph part: axis rules, style switches and the channel scales.
 #include "core/data/dataTestSupport.h"
+#include "core/files/docFileMemory.h"
+#include "document/appOptions.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -282,6 +284,47 @@ TEST_F(GraphSettings, ZoomStates)
     Graph().ToggleZoom();
     EXPECT_EQ(Graph().m_scaleZoomed, SCALE_DEFAULT);
     EXPECT_EQ(Of('T')->m_now, CxhwMinMax(10.0f, 0.0f));
+}
+
+// Auto Zoom on an imported file: the axis spans the readings, those far
+// from the default range and little spread among them too.
+TEST(AutoZoom, TheAxisSpansTheReadings)
+{
+    const struct
+    {
+        const char* what;
+        std::vector<const char*> cells;
+        float top;    // the axis after the zoom, where it is the readings'
+        float bottom; // own range; else 0 and the readings within
+    } cases[] = {
+        {"air pressure", {"101.30", "101.31", "101.32", "101.33", "101.34", "101.35"}, 0.0f, 0.0f},
+        {"a mass near a kilogram", {"999.97", "1000.02", "1000.01", "999.99"}, 0.0f, 0.0f},
+        {"room temperature in kelvin", {"293.15", "293.16", "293.18", "293.20"}, 0.0f, 0.0f},
+        {"an ordinary range", {"18.5", "24.0", "21.5", "19.0"}, 24.0f, 18.5f},
+    };
+    CappOptions options; // every feature allowed, as a teacher runs it
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string file = "%%Identifier,SID\n%%DataSize," + std::to_string(c.cells.size()) +
+                           ",2\n%%FieldName,1,Time\n%%FieldUnits,1,s\n%%FieldName,2,Y\n%%Interval,1\n";
+        for (size_t r = 0; r < c.cells.size(); ++r)
+            file += std::to_string(r) + "," + c.cells[r] + "\n";
+        CdocDoc doc;
+        ASSERT_TRUE(qvtest::ReadDocBytes(doc, file));
+        ASSERT_TRUE(doc.m_graph.AutoZoom());
+        const CdocField& y = *doc.m_data.m_fields.GetAt(1);
+        ASSERT_EQ(y.m_name, "Y");
+        const CxhwMinMax& now = y.m_now;
+        if (c.top != 0.0f) {
+            EXPECT_EQ(now, CxhwMinMax(c.top, c.bottom));
+            continue;
+        }
+        EXPECT_LT(now.m_max - now.m_min, 1.0f);
+        for (size_t r = 0; r < c.cells.size(); ++r) {
+            EXPECT_GE(y.m_samples[r], now.m_min) << r;
+            EXPECT_LE(y.m_samples[r], now.m_max) << r;
+        }
+    }
 }
 
 // New samples: an auto-zoomed graph takes them in; otherwise the time axes

@@ -315,6 +315,8 @@ TEST_F(FileExport, ImportedChannelsShowTheDecimalsTheirFileCarried)
         {"20", "-3", 0},       {"0.5", "1.25", 2},      {"1.500", "2", 3},   {"1.5e-3", "2E+1", 4},
         {"1.23456", "7", 5},   {"0.1234567", "1", 7},   {"", "12.5", 1},
         {" 2.75", "+0.125", 3},
+        // Beyond seven places as far as floats of their size hold them.
+        {"0.00001234", "0.00001235", 8}, {"0.987654321", "0.5", 7},
         // A range sets the axis; the places are the numbers' unless it was
         // written as an export writes it: each number at the range's places,
         // or with the fewest more decimals that read back as it (readings of
@@ -322,7 +324,7 @@ TEST_F(FileExport, ImportedChannelsShowTheDecimalsTheirFileCarried)
         // exports wrote, at one decimal more. Under a range at places that
         // show them in fewer than two figures, the numbers take their own.
         {"101.302", "101.298", 3, "200,0"}, {"101.30", "101.29", 2, "110,90"},
-        {"1.500", "2.250", 2, "3.00,0.00"}, {"0.0000010123", "0.0000009871", 7, "0.00000,0.00000"},
+        {"1.500", "2.250", 2, "3.00,0.00"}, {"0.0000010123", "0.0000009871", 10, "0.00000,0.00000"},
         {"293.330000", "293.320000", 5, "300.00000,0.00000"},
         {"21.3", "21.23457", 1, "100.0,0.0"}, {"21.23457", "20.9876", 1, "100.0,0.0"},
         {"21.2346", "21.2300", 4, "100.0,0.0"}, {"1116.25", "1115.232", 2, "1200.00,0.00"},
@@ -353,6 +355,16 @@ TEST_F(FileExport, ImportedChannelsShowTheDecimalsTheirFileCarried)
         }
         EXPECT_EQ(doc.m_data.m_fields.GetCount(), count + 1); // and a reading-number channel
     }
+    // Saved and reopened, small readings keep their places.
+    CdocDoc small;
+    ASSERT_TRUE(ReadDocBytes(small, "%%Identifier,SID\n%%DataSize,2,2\n%%FieldName,1,Time\n%%FieldName,2,I\n"
+                                    "0,0.00001234\n1,0.00001235\n"));
+    ASSERT_TRUE(ReadDocBytes(small, WriteDocBytes(small)));
+    ASSERT_EQ(small.m_data.m_fields.GetCount(), 2);
+    const CdocField& amps = *small.m_data.m_fields.GetAt(1);
+    ASSERT_EQ(amps.m_name, "I");
+    EXPECT_EQ(amps.m_places, 8);
+    EXPECT_EQ(amps.GetDisplayText(-1, amps.m_samples[1]), "0.00001235");
     // The own file keeps the places its state gives, whatever its rows.
     CdocDoc own;
     ASSERT_TRUE(ReadDocBytes(own, "%%Identifier,QVD\n%%DataSize,1,1\n%%Quorvanti,Field,Places,1,2\n1.23456\n"));

@@ -291,6 +291,8 @@ TEST_F(FileRows, RowsReadAsTheirNumbersOrTheLineIsNamed)
     const std::string semicolons = "%%Identifier;SID;;\r\n%%DataSize;3;2;;\r\n%%FieldName;1;Time;;\r\n%%FieldUnits;1;s;;\r\n"
                                    "%%FieldName;2;Voltage;;\r\n%%MaxMin;2;10,5;-0,5\r\n%%Interval;1,0;;\r\n";
     const char* loose = "Line 9 holds cells that are not wholly numbers.";
+    const char* note = "Line 9 holds cells that are not wholly numbers.\nText past the header's columns, as a note "
+                       "beside the readings, was left out.";
     const Case cases[] = {
         {"1;1,25", 1.0f, 1.25f, Fault::None, ""},
         {"1;1.25", 1.0f, 1.25f, Fault::None, ""},
@@ -331,7 +333,13 @@ TEST_F(FileRows, RowsReadAsTheirNumbersOrTheLineIsNamed)
         {"1,1e999", 1.0f, none, Fault::None, "", loose},
         {"1,1e39", 1.0f, none, Fault::None, "", loose},
         {"1,1.25,pupil moved the sensor", 1.0f, 1.25f, Fault::None, "", loose, 3, 1, notes.c_str()},
-        {"1,1.25,pupil moved the sensor", 1.0f, 1.25f, Fault::None, "", loose}, // a note past the columns
+        // A note past the columns is told as left out, and only it.
+        {"1,1.25,pupil moved the sensor", 1.0f, 1.25f, Fault::None, "", note},
+        {"1,1.25 V,lid open", 1.0f, 1.25f, Fault::None, "",
+         "Line 9 holds cells that are not wholly numbers.\nEach in the header's columns was read as the number it "
+         "begins with (\"1.25 C\" as 1.25); one without a number, such as \"n/a\" or \"nan\", or with one too "
+         "large to hold, was left empty. Text past the header's columns, as a note beside the readings, was left "
+         "out."},
         // Rows past what a channel holds are read, and told.
         {"1,2", 1.0f, 2.0f, Fault::None, "", "Only the first 20001 of its 100000 rows of readings were kept",
          100000},
