@@ -631,7 +631,10 @@ TEST(SerialPortLocks, ALockGoesHoweverTheProgramEnds)
         {"SIGTERM", SENT, SIGTERM},
         {"SIGHUP", SENT, SIGHUP},
         {"SIGINT", SENT, SIGINT},
+#ifndef __SANITIZE_ADDRESS__
+        // The address sanitizer keeps a crash's signal for its own report.
         {"a crash", CRASH, SIGSEGV},
+#endif
         {"abort", ABORT, SIGABRT},
         {"exit", EXIT, 0},
     };
