@@ -58,7 +58,42 @@ void WatchToolItems(GtkWidget* widget)
     g_list_free(children);
 }
 
+// The presses on windows of the toolkit's own (a message box, a file
+// chooser), which the application's filter never sees: they begin a series
+// as any other press, so that a hurried click on a box's Yes acts on nothing
+// beneath once the box has gone. They are never dropped.
+gboolean OnNativeButton(GSignalInvocationHint*, guint count, const GValue* values, gpointer data)
+{
+    auto* widget = count > 1 ? GTK_WIDGET(g_value_get_object(&values[0])) : nullptr;
+    const auto* event = count > 1 ? static_cast<const GdkEventButton*>(g_value_get_boxed(&values[1])) : nullptr;
+    if (!widget || !event || event->button != 1 || event->type != GDK_BUTTON_PRESS)
+        return TRUE;
+    GtkWidget* top = gtk_widget_get_toplevel(widget);
+    for (const wxWindow* window : wxTopLevelWindows)
+        if (window->GetHandle() == top)
+            return TRUE;
+    static_cast<CgumClickGuard*>(data)->Saw(top, event->time, wxPoint(int(event->x_root), int(event->y_root)));
+    return TRUE;
+}
+
 } // namespace
+
+CgumClickGuard::~CgumClickGuard()
+{
+    if (m_nativeHook)
+        g_signal_remove_emission_hook(g_signal_lookup("button-press-event", GTK_TYPE_WIDGET), m_nativeHook);
+}
+
+void CgumClickGuard::Saw(const void* target, unsigned long time, const wxPoint& onScreen)
+{
+    // Each widget the press climbs through emits it again.
+    if (time == m_sawTime)
+        return;
+    m_beforeSaw = {m_target, m_time, m_at};
+    Drops(PRESS, target, true, time, onScreen);
+    m_dropping = false;
+    m_sawTime = time;
+}
 
 bool CgumClickGuard::Drops(Button button, const void* target, bool keepsDoubleClick, unsigned long time,
                            const wxPoint& onScreen)
@@ -71,6 +106,13 @@ bool CgumClickGuard::Drops(Button button, const void* target, bool keepsDoubleCl
             m_dropping = false;
         return dropping;
     }
+    // A window of ours outside our top-level windows (a popup) is seen by
+    // the hook too: the filter judges its press as the press it is.
+    if (time != 0 && time == m_sawTime) {
+        m_target = m_beforeSaw.target;
+        m_time = m_beforeSaw.time;
+        m_at = m_beforeSaw.at;
+    }
     // A press after one dropped whose release never came is judged afresh.
     int doubleClickMs = 0;
     int distance = 0;
@@ -79,7 +121,10 @@ bool CgumClickGuard::Drops(Button button, const void* target, bool keepsDoubleCl
     const bool close = time != 0 && m_time != 0 && uint32_t(time - m_time) < uint32_t(std::max(doubleClickMs, 0))
                        && std::abs(onScreen.x - m_at.x) <= distance && std::abs(onScreen.y - m_at.y) <= distance;
     m_dropping = close && (target != m_target || !keepsDoubleClick);
-    m_target = target;
+    // A series is judged by the window its first press took: a third press
+    // on what took that one's place is dropped as the second was.
+    if (!close)
+        m_target = target;
     m_time = time;
     m_at = onScreen;
     return m_dropping;
@@ -87,6 +132,9 @@ bool CgumClickGuard::Drops(Button button, const void* target, bool keepsDoubleCl
 
 int CgumClickGuard::FilterMouse(wxEvent& event)
 {
+    if (!m_nativeHook && gdk_display_get_default())
+        m_nativeHook = g_signal_add_emission_hook(g_signal_lookup("button-press-event", GTK_TYPE_WIDGET), 0,
+                                                  &OnNativeButton, this, nullptr);
     const wxEventType type = event.GetEventType();
     const Button button = type == wxEVT_LEFT_DOWN ? PRESS
                           : type == wxEVT_LEFT_UP ? RELEASE

@@ -17,6 +17,11 @@ class wxWindow;
 class CgumClickGuard
 {
 public:
+    CgumClickGuard() = default;
+    ~CgumClickGuard();
+    CgumClickGuard(const CgumClickGuard&) = delete;
+    CgumClickGuard& operator=(const CgumClickGuard&) = delete;
+
     enum Button
     {
         PRESS,
@@ -33,6 +38,10 @@ public:
     // system's time (ms, 0 none) and at the point on the screen.
     bool Drops(Button button, const void* target, bool keepsDoubleClick, unsigned long time, const wxPoint& onScreen);
 
+    // A press that is never dropped (on a window of the toolkit's own), which
+    // begins a series as any other.
+    void Saw(const void* target, unsigned long time, const wxPoint& onScreen);
+
     // Brings the presses on the bar's tools, which the toolkit's buttons take
     // before the application sees them, to the guard.
     static void WatchTools(wxToolBar& bar);
@@ -46,4 +55,14 @@ private:
     unsigned long m_time = 0;
     wxPoint m_at;
     bool m_dropping = false;
+    // The last press the hook saw (0: none), and the series before it.
+    unsigned long m_sawTime = 0;
+    struct
+    {
+        const void* target = nullptr;
+        unsigned long time = 0;
+        wxPoint at;
+    } m_beforeSaw;
+    // The hook on the toolkit's own windows' presses, once the display is open.
+    unsigned long m_nativeHook = 0;
 };

@@ -29,7 +29,9 @@
 #include <tuple>
 #include <vector>
 #include <wx/button.h>
+#include <wx/frame.h>
 #include <wx/listbox.h>
+#include <wx/popupwin.h>
 #include <wx/textctrl.h>
 #include <wx/settings.h>
 #include <wx/uiaction.h>
@@ -472,9 +474,11 @@ TEST_F(Bars, TheSecondAndThirdPressOfADoubleOrTripleClickActOnNothing)
         ASSERT_EQ(Doc()->m_state, DOC_STATE_STOPPED);
     };
     auto marks = [&] { return std::count(Doc()->m_data.m_marks.begin(), Doc()->m_data.m_marks.end(), 1); };
+    auto title = [&] { return Doc() ? m_app->GetCurrentDocument()->GetTitle() : wxString(); };
     // What the first click left, and each further click acting on its own.
     int records = 0;
     bool table = false;
+    wxString made;
     const struct
     {
         const char* what;
@@ -497,6 +501,21 @@ TEST_F(Bars, TheSecondAndThirdPressOfADoubleOrTripleClickActOnNothing)
          [&](bool) { return Doc()->m_state == DOC_STATE_STOPPED && m_boxes->m_calls.empty(); }, false},
         {"Stop when ready", ready, m_side, wxID_CLOSE, 3, [&] { return Tools(m_side) == kSideNoDocument; },
          [&](bool) { return m_app->m_frame && !Doc() && m_boxes->m_calls.empty(); }, false},
+        // Start takes New's place.
+        {"New on the start page",
+         [&] {
+             ready();
+             m_app->GetCurrentDocument()->Modify(false);
+             Command(wxID_CLOSE);
+             ASSERT_TRUE(qvtest::PumpUntil([&] { return Tools(m_side) == kSideNoDocument; }));
+         },
+         m_side, wxID_NEW, 2,
+         [&] {
+             made = title();
+             return Doc() && Tools(m_side) == kSideReady;
+         },
+         [&](bool) { return title() == made && Doc()->m_state != DOC_STATE_RUNNING && m_boxes->m_calls.empty(); },
+         false},
         {"Delete Last", [&] { stopped(); records = Doc()->m_data.m_records; }, m_frame->m_toolBar, ID_DELETE_LAST, 2,
          [&] { return Doc()->m_data.m_records < records; },
          [&](bool inside) { return Doc()->m_data.m_records == records - (inside ? 1 : 2); }, true},
@@ -557,33 +576,64 @@ TEST_F(Bars, TheSecondAndThirdPressOfADoubleOrTripleClickActOnNothing)
     }
 }
 
-// A double click's second press on a button, dropped, whose release never
-// comes (its window went while it was held): the next press, after the
-// double-click time, is judged afresh and reaches the button, and so does
-// its release. A double click on a field or a list is kept. Through the
-// application's filter, at the window system's times.
+// A double click's second press on a button, dropped and held while the
+// window under it goes, its release made where the program has no window:
+// the next press, after the double-click time, on the window put up in its
+// stead, is judged afresh and reaches its button, and so does its release. A double
+// click on a field or a list is kept. Through the display server, and
+// through the application's filter at the window system's times.
 TEST_F(Bars, APressAfterADroppedOneWhoseReleaseNeverCameIsJudgedAfresh)
 {
-    ScopedDoubleClickTime doubleClick(400);
-    auto* button = new wxButton(m_frame, wxID_ANY, "OK");
-    auto filtered = [&](wxEventType type, long time) {
-        wxMouseEvent event(type);
-        event.SetEventObject(button);
-        event.SetTimestamp(time);
-        return m_app->FilterEvent(event);
+    using qvtest::CtestPointer;
+    // Room on the screen beside the program's windows.
+    m_frame->SetMinSize(wxSize(300, 200));
+    m_frame->Maximize(false);
+    m_frame->SetSize(700, 600);
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return m_frame->GetSize() == wxSize(700, 600); }));
+    const wxPoint away(1500, 900);
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return !qvtest::ServerRect(m_frame).Contains(away); }));
+    int clicks[2] = {0, 0};
+    auto window = [&](int which) {
+        auto* frame = new wxFrame(nullptr, wxID_ANY, "OK", wxPoint(1000, 200), wxSize(200, 120));
+        auto* button = new wxButton(frame, wxID_ANY, "OK");
+        button->Bind(wxEVT_BUTTON, [&clicks, which](wxCommandEvent&) { ++clicks[which]; });
+        frame->Show();
+        return frame;
     };
-    constexpr long kFirst = 100000;
-    EXPECT_EQ(filtered(wxEVT_LEFT_DOWN, kFirst), -1);
-    EXPECT_EQ(filtered(wxEVT_LEFT_UP, kFirst + 10), -1);
-    EXPECT_EQ(filtered(wxEVT_LEFT_DOWN, kFirst + 100), 1) << "a double click's second press";
-    EXPECT_EQ(filtered(wxEVT_LEFT_DOWN, kFirst + 5000), -1) << "judged afresh";
-    EXPECT_EQ(filtered(wxEVT_LEFT_UP, kFirst + 5010), -1);
-    // A press a double click's within the double-click time of it, at once
-    // on the button, as the toolkit may hand it on.
-    EXPECT_EQ(filtered(wxEVT_LEFT_DCLICK, kFirst + 5100), 1);
-    EXPECT_EQ(filtered(wxEVT_LEFT_UP, kFirst + 5110), 1);
-    EXPECT_TRUE(qvtest::DestroyWindow(button));
+    wxFrame* first = window(0);
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return qvtest::IsOnDisplay(first); }));
+    ASSERT_TRUE(qvtest::WaitForFrame(first));
+    const wxRect was = first->GetChildren().front()->GetScreenRect();
+    const wxPoint at = was.GetPosition() + was.GetSize() / 2;
+    {
+        CtestPointer pointer;
+        pointer.MoveTo(at);
+        pointer.Clicks(1, CtestPointer::ALONE, 0);
+        ASSERT_TRUE(qvtest::PumpUntil([&] { return pointer.Arrived() && clicks[0] == 1; }));
+        pointer.Press(CtestPointer::INSIDE, 30);
+        ASSERT_TRUE(qvtest::PumpUntil([&] { return pointer.m_presses == 2; }));
+        EXPECT_TRUE(qvtest::DestroyWindow(first));
+        wxFrame* second = window(1);
+        ASSERT_TRUE(qvtest::PumpUntil([&] { return qvtest::IsOnDisplay(second); }));
+        ASSERT_TRUE(qvtest::WaitForFrame(second));
+        pointer.MoveTo(away);
+        pointer.Release();
+        pointer.Handled();
+        EXPECT_EQ(pointer.m_releases, 1) << "the held press's release reaches no window of the program";
+        const wxRect put = second->GetChildren().front()->GetScreenRect();
+        pointer.MoveTo(put.GetPosition() + put.GetSize() / 2);
+        pointer.Press(CtestPointer::OUTSIDE, 0);
+        pointer.Release(10);
+        ASSERT_TRUE(qvtest::PumpUntil([&] { return pointer.m_presses == 3 && pointer.m_releases == 2; }))
+            << pointer.m_presses << " presses, " << pointer.m_releases << " releases";
+        qvtest::HandlePending();
+        EXPECT_EQ(clicks[1], 1) << "the press after the double-click time is judged afresh";
+        EXPECT_EQ(clicks[0], 1);
+        EXPECT_TRUE(qvtest::DestroyWindow(second));
+    }
 
+    ScopedDoubleClickTime doubleClick(400);
+    constexpr long kFirst = 100000;
     // Where a double click means something (a field, a list) it is kept.
     for (wxControl* control : std::initializer_list<wxControl*>{new wxTextCtrl(m_frame, wxID_ANY),
                                                                new wxListBox(m_frame, wxID_ANY)}) {
@@ -600,6 +650,29 @@ TEST_F(Bars, APressAfterADroppedOneWhoseReleaseNeverCameIsJudgedAfresh)
         EXPECT_EQ(on(wxEVT_LEFT_UP, kFirst + 20110), -1);
         EXPECT_TRUE(qvtest::DestroyWindow(control));
     }
+}
+
+// A popup of ours lies outside the program's top-level windows, as a box of
+// the toolkit's own does: a click on its button still acts, once.
+TEST_F(Bars, AClickInAPopupActs)
+{
+    auto* popup = new wxPopupWindow(m_frame);
+    auto* button = new wxButton(popup, wxID_ANY, "OK");
+    int clicks = 0;
+    button->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { ++clicks; });
+    popup->SetClientSize(button->GetBestSize());
+    popup->Position(m_frame->ClientToScreen(wxPoint(200, 200)), wxSize());
+    popup->Show();
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return qvtest::IsOnDisplay(popup); }));
+    ASSERT_TRUE(qvtest::WaitForFrame(popup));
+    const wxRect rect = button->GetScreenRect();
+    qvtest::CtestPointer pointer;
+    pointer.MoveTo(rect.GetPosition() + rect.GetSize() / 2);
+    pointer.Clicks(1, qvtest::CtestPointer::ALONE, 0);
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return pointer.Arrived(); }));
+    qvtest::HandlePending();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(qvtest::DestroyWindow(popup));
 }
 
 TEST_F(Bars, IconSizeFollowsTheFrameUntilOneIsChosen)

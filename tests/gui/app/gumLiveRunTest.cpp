@@ -7,6 +7,7 @@
 #include "app/gumFrame.h"
 #include "app/gumWin.h"
 #include "app/gumWindowHelpers.h"
+#include "app/zxMessageDialog.h"
 #include "common/gumIds.h"
 #include "dialogs/gudChannel.h"
 #include "dialogs/gudFieldDetails.h"
@@ -1121,10 +1122,12 @@ TEST_F(LiveApp, EveryWayIntoACellIsRefusedWhereAClickIs)
 }
 
 // A hurried double click through the display server keeps its meaning
-// where it has one: on the graph's plot it zooms. A click on the x axis opens
-// its dialog; a double click on the dialog's OK, which lies over the axis,
-// closes it, and its second press, landing on the axis within the
-// double-click time, opens the axis's dialog no more over the readings.
+// where it has one: on the graph's plot it zooms. A click on an axis opens
+// its dialog; a double or triple click on the dialog's OK, or on a
+// question's Yes, lying over the graph or the table's heading, closes it or
+// answers it once, and the further presses, landing on what lay beneath
+// within the double-click time, act on nothing there: no dialog, no zoom,
+// no read-out.
 TEST_F(LiveApp, ADoubleClickZoomsTheGraphAndOnAnOKActsOnNothingBeneath)
 {
     using qvtest::CtestPointer;
@@ -1147,29 +1150,95 @@ TEST_F(LiveApp, ADoubleClickZoomsTheGraphAndOnAnOKActsOnNothingBeneath)
     qvtest::HandlePending();
     ASSERT_TRUE(qvtest::WaitForFrame(graph));
     ASSERT_TRUE(graphView->EnsureLayout());
-    // The middle of the x axis's labels.
-    const int middle = (g.m_plotLeft + g.m_plotRight) / 2;
-    std::vector<int> band;
-    for (int y = g.m_plotBottom; y < graph->GetClientSize().y; ++y) {
-        CgrnGraphHit hit;
-        hit.m_x = middle;
-        hit.m_y = y;
-        graphView->m_renderer.HitTest(hit);
-        if (hit.m_area == HIT_AXIS_X)
-            band.push_back(y);
-    }
-    ASSERT_FALSE(band.empty());
-    const wxPoint axis = graph->ClientToScreen(wxPoint(middle, band[band.size() / 2]));
+    // The middle of an axis's labels, across the band beside the plot.
+    auto onAxis = [&](int area) {
+        std::vector<wxPoint> band;
+        const bool x = area == HIT_AXIS_X;
+        const int middle = x ? (g.m_plotLeft + g.m_plotRight) / 2 : (g.m_plotTop + g.m_plotBottom) / 2;
+        for (int i = x ? g.m_plotBottom : 0; i < (x ? graph->GetClientSize().y : g.m_plotLeft); ++i) {
+            CgrnGraphHit hit;
+            hit.m_x = x ? middle : i;
+            hit.m_y = x ? i : middle;
+            graphView->m_renderer.HitTest(hit);
+            if (hit.m_area == area)
+                band.push_back(wxPoint(hit.m_x, hit.m_y));
+        }
+        return band.empty() ? wxPoint(-1, -1) : graph->ClientToScreen(band[band.size() / 2]);
+    };
+    const wxPoint axisX = onAxis(HIT_AXIS_X);
+    const wxPoint axisLeft = onAxis(HIT_AXIS_LEFT);
+    ASSERT_NE(axisX, wxPoint(-1, -1));
+    ASSERT_NE(axisLeft, wxPoint(-1, -1));
+    const wxPoint overPlot = graph->ClientToScreen(plot);
+    // The heading of a sensor's column in the table.
+    auto* tableView = FindView<CguvTableView>();
+    ASSERT_NE(tableView, nullptr);
+    auto* grid = dynamic_cast<wxGrid*>(tableView->GetWindow());
+    ASSERT_NE(grid, nullptr);
+    tableView->m_table.RefreshColumns();
+    int col = 0;
+    while (col < grid->GetNumberCols()
+           && !(tableView->m_table.GetColumnField(col)
+                && tableView->m_table.GetColumnField(col)->m_content == CONTENT_SENSOR))
+        ++col;
+    ASSERT_LT(col, grid->GetNumberCols());
+    wxWindow* headings = grid->GetGridColLabelWindow();
+    const wxRect cell = grid->CellToRect(0, col);
+    int headingX = 0;
+    grid->CalcScrolledPosition(cell.GetLeft() + cell.GetWidth() / 2, 0, &headingX, nullptr);
+    const wxPoint overHeading = headings->ClientToScreen(wxPoint(headingX, headings->GetClientSize().y / 2));
 
-    // The dialog the axis opens, its OK moved over the axis and double
-    // clicked; any other dialog cancelled.
+    // The first dialog or question shown, its OK or Yes moved to a place and
+    // clicked there; any other dialog cancelled.
     struct Dialogs : wxTimer
     {
+        // The toolkit's own question box, as a message box shows.
+        static GtkWidget* Question()
+        {
+            GtkWidget* found = nullptr;
+            GList* windows = gtk_window_list_toplevels();
+            for (GList* w = windows; w; w = w->next)
+                if (GTK_IS_MESSAGE_DIALOG(w->data) && gtk_widget_get_mapped(GTK_WIDGET(w->data)))
+                    found = GTK_WIDGET(w->data);
+            g_list_free(windows);
+            return found;
+        }
+        static wxRect OnScreen(GtkWidget* widget)
+        {
+            gint x = 0;
+            gint y = 0;
+            gdk_window_get_origin(gtk_widget_get_window(widget), &x, &y);
+            GtkAllocation at;
+            gtk_widget_get_allocation(widget, &at);
+            if (!gtk_widget_get_has_window(widget)) {
+                x += at.x;
+                y += at.y;
+            }
+            return wxRect(x, y, at.width, at.height);
+        }
         void Notify() override
         {
             if (m_busy)
                 return;
             m_busy = true;
+            if (GtkWidget* question = Question(); question && !m_pointer) {
+                m_titles.push_back("question");
+                GtkWidget* yes = gtk_dialog_get_widget_for_response(GTK_DIALOG(question), GTK_RESPONSE_YES);
+                ASSERT_NE(yes, nullptr);
+                const wxRect was = OnScreen(yes);
+                gint x = 0;
+                gint y = 0;
+                gtk_window_get_position(GTK_WINDOW(question), &x, &y);
+                const wxPoint by = m_over - (was.GetPosition() + was.GetSize() / 2);
+                gtk_window_move(GTK_WINDOW(question), x + by.x, y + by.y);
+                ASSERT_TRUE(qvtest::PumpUntil([&] { return OnScreen(yes).Contains(m_over); }));
+                qvtest::HandlePending();
+                m_pointer = std::make_unique<CtestPointer>();
+                m_pointer->MoveTo(m_over);
+                m_pointer->Clicks(1, CtestPointer::INSIDE, 0);
+                m_busy = false;
+                return;
+            }
             for (wxWindow* window : wxTopLevelWindows) {
                 auto* dialog = dynamic_cast<wxDialog*>(window);
                 if (!dialog || dialog == m_first || !dialog->IsModal() || !qvtest::IsOnDisplay(dialog))
@@ -1201,27 +1270,62 @@ TEST_F(LiveApp, ADoubleClickZoomsTheGraphAndOnAnOKActsOnNothingBeneath)
         const wxDialog* m_first = nullptr;
         bool m_busy = false;
         std::vector<wxString> m_titles;
-    } dialogs;
-    dialogs.m_over = axis;
-    dialogs.Start(50);
-    // Far from the presses before: a click of its own.
-    wxUIActionSimulator mouse;
-    mouse.MouseMove(axis);
-    mouse.MouseClick();
-    // The second press once the dialog has gone, within the double-click time.
-    ASSERT_TRUE(qvtest::PumpUntil([&] {
-        return dialogs.m_pointer && dialogs.m_pointer->Arrived() && !wxWindow::FindWindowById(ID_CHANNEL_DIALOG);
-    }));
-    ASSERT_TRUE(qvtest::WaitForFrame(graph));
-    dialogs.m_pointer->Clicks(1, CtestPointer::INSIDE, 0, false);
-    ASSERT_TRUE(qvtest::PumpUntil([&] { return dialogs.m_pointer->Arrived(); }));
-    qvtest::HandlePending();
-    // A dialog opened by the second press shows within a round of the timer.
-    ASSERT_TRUE(qvtest::WaitForFrame(graph));
-    qvtest::HandlePending();
-    dialogs.Stop();
-    ASSERT_FALSE(dialogs.m_titles.empty());
-    EXPECT_EQ(dialogs.m_titles.size(), 1u) << dialogs.m_titles.back();
+    };
+    const struct
+    {
+        const char* what;
+        // Where a click opens the dialog; none: a question is asked.
+        wxPoint open;
+        wxPoint over;
+        int clicks;
+    } rows[] = {
+        {"the x axis's OK over the axis", axisX, axisX, 2},
+        {"the x axis's OK over the plot", axisX, overPlot, 3},
+        {"the left axis's OK over the table's heading", axisLeft, overHeading, 2},
+        {"a question's Yes over the plot", wxPoint(-1, -1), overPlot, 3},
+    };
+    for (const auto& row : rows) {
+        const int zoomedBefore = Run().m_graph.m_scaleZoomed;
+        ASSERT_FALSE(Run().m_tool.m_now.m_active) << row.what;
+        Dialogs dialogs;
+        dialogs.m_over = row.over;
+        dialogs.Start(50);
+        int answer = 0;
+        bool answered = false;
+        if (row.open == wxPoint(-1, -1)) {
+            m_app->CallAfter([&] {
+                answer = zxShowMessageDialog(CzxBoxCall{zxBOX_QUESTION, "Replace it?", "Quorvanti"});
+                answered = true;
+            });
+        } else {
+            // A click of its own, however soon after the presses before.
+            g_object_set(gtk_settings_get_default(), "gtk-double-click-time", 1, nullptr);
+            wxUIActionSimulator mouse;
+            mouse.MouseMove(row.open);
+            mouse.MouseClick();
+        }
+        // The further presses once the dialog has gone, within the double-click time.
+        ASSERT_TRUE(qvtest::PumpUntil([&] {
+            return dialogs.m_pointer && dialogs.m_pointer->Arrived() && !wxWindow::FindWindowById(ID_CHANNEL_DIALOG)
+                   && !Dialogs::Question();
+        })) << row.what;
+        ASSERT_TRUE(qvtest::WaitForFrame(graph));
+        dialogs.m_pointer->Clicks(row.clicks - 1, CtestPointer::INSIDE, 0, false);
+        ASSERT_TRUE(qvtest::PumpUntil([&] { return dialogs.m_pointer->Arrived(); })) << row.what;
+        qvtest::HandlePending();
+        // A dialog opened by the further presses shows within a round of the timer.
+        ASSERT_TRUE(qvtest::WaitForFrame(graph));
+        qvtest::HandlePending();
+        dialogs.Stop();
+        ASSERT_FALSE(dialogs.m_titles.empty()) << row.what;
+        EXPECT_EQ(dialogs.m_titles.size(), 1u) << row.what << ": " << dialogs.m_titles.back();
+        EXPECT_EQ(Run().m_graph.m_scaleZoomed, zoomedBefore) << row.what;
+        EXPECT_FALSE(Run().m_tool.m_now.m_active) << row.what;
+        if (row.open == wxPoint(-1, -1)) {
+            EXPECT_TRUE(answered);
+            EXPECT_EQ(answer, wxID_YES);
+        }
+    }
 }
 
 // A file saved with the table and the title showing brings them back only
