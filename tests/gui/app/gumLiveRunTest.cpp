@@ -8,6 +8,7 @@
 #include "app/gumWin.h"
 #include "app/gumWindowHelpers.h"
 #include "common/gumIds.h"
+#include "dialogs/gucListChannel.h"
 #include "dialogs/gudChannel.h"
 #include "dialogs/gudFieldDetails.h"
 #include "files/gumFile.h"
@@ -1222,6 +1223,44 @@ TEST_F(LiveApp, ADoubleClickZoomsTheGraphAndOnAnOKActsOnNothingBeneath)
     dialogs.Stop();
     ASSERT_FALSE(dialogs.m_titles.empty());
     EXPECT_EQ(dialogs.m_titles.size(), 1u) << dialogs.m_titles.back();
+}
+
+// A click on a row of the axis dialog's channel list chooses it: the list
+// hands the press on to itself whole, which is still the same press.
+TEST_F(LiveApp, AClickChoosesTheChannelInAnAxisDialog)
+{
+    using qvtest::CtestPointer;
+    m_app->m_options.SetUserLevel(4);
+    ASSERT_NO_FATAL_FAILURE(LogThenShowTable(2));
+    struct Clicker : wxTimer
+    {
+        void Notify() override
+        {
+            auto* dialog = dynamic_cast<CgudChannel*>(wxWindow::FindWindowById(ID_CHANNEL_DIALOG));
+            if (m_busy || !dialog || !dialog->IsModal() || !qvtest::IsOnDisplay(dialog))
+                return;
+            m_busy = true;
+            ASSERT_TRUE(qvtest::WaitForFrame(dialog));
+            CgucListChannel* list = dialog->m_list;
+            wxRect row;
+            ASSERT_TRUE(list->GetItemRect(2, row));
+            CtestPointer pointer;
+            pointer.MoveTo(list->ClientToScreen(row.GetPosition() + row.GetSize() / 2));
+            pointer.Clicks(1, CtestPointer::ALONE, 0);
+            ASSERT_TRUE(qvtest::PumpUntil([&] { return pointer.Arrived(); }));
+            qvtest::HandlePending();
+            m_chosen = list->GetFirstSelectedRow();
+            dialog->EndModal(wxID_CANCEL);
+        }
+        bool m_busy = false;
+        int m_chosen = -1;
+    } clicker;
+    clicker.Start(50);
+    wxCommandEvent command(wxEVT_MENU, ID_SCALE_X);
+    m_app->m_frame->GetEventHandler()->ProcessEvent(command);
+    clicker.Stop();
+    ASSERT_TRUE(clicker.m_busy);
+    EXPECT_EQ(clicker.m_chosen, 2);
 }
 
 // A file saved with the table and the title showing brings them back only
