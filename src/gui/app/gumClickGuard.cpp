@@ -100,7 +100,10 @@ bool CgumClickGuard::Drops(Button button, const void* target, bool keepsDoubleCl
 {
     // The toolkit may hand on the second press of a double click only as the
     // double click (it comes at that press's time): it is judged as the press.
-    if (button == RELEASE || (button == REPEAT && (time == m_time || time == 0))) {
+    // A control that hands a press on to its parent (a list to itself whole)
+    // sends the same press again, at its time and point: judged once.
+    const bool samePress = button == PRESS && time != 0 && time == m_time && onScreen == m_at;
+    if (button == RELEASE || samePress || (button == REPEAT && (time == m_time || time == 0))) {
         const bool dropping = m_dropping;
         if (button == RELEASE)
             m_dropping = false;

@@ -9,6 +9,7 @@
 #include "app/gumWindowHelpers.h"
 #include "app/zxMessageDialog.h"
 #include "common/gumIds.h"
+#include "dialogs/gucListChannel.h"
 #include "dialogs/gudChannel.h"
 #include "dialogs/gudFieldDetails.h"
 #include "files/gumFile.h"
@@ -1325,6 +1326,57 @@ TEST_F(LiveApp, ADoubleClickZoomsTheGraphAndOnAnOKActsOnNothingBeneath)
             EXPECT_TRUE(answered);
             EXPECT_EQ(answer, wxID_YES);
         }
+    }
+}
+
+// A click on a row of the axis dialog's channel list chooses it, and a
+// double click chooses it and closes the dialog: the list hands each press
+// on to itself whole, which is still the same press.
+TEST_F(LiveApp, AClickOrADoubleClickChoosesTheChannelInAnAxisDialog)
+{
+    using qvtest::CtestPointer;
+    m_app->m_options.SetUserLevel(4);
+    ASSERT_NO_FATAL_FAILURE(LogThenShowTable(2));
+    for (const int clicks : {1, 2}) {
+        SCOPED_TRACE(clicks);
+        struct Clicker : wxTimer
+        {
+            void Notify() override
+            {
+                auto* dialog = dynamic_cast<CgudChannel*>(wxWindow::FindWindowById(ID_CHANNEL_DIALOG));
+                if (m_busy || !dialog || !dialog->IsModal() || !qvtest::IsOnDisplay(dialog))
+                    return;
+                m_busy = true;
+                ASSERT_TRUE(qvtest::WaitForFrame(dialog));
+                CgucListChannel* list = dialog->m_list;
+                const int row = list->GetFirstSelectedRow() == 2 ? 3 : 2;
+                m_wanted = reinterpret_cast<CdocField*>(list->GetItemData(row));
+                wxRect rect;
+                ASSERT_TRUE(list->GetItemRect(row, rect));
+                CtestPointer pointer;
+                pointer.MoveTo(list->ClientToScreen(rect.GetPosition() + rect.GetSize() / 2));
+                pointer.Clicks(m_clicks, CtestPointer::INSIDE, 30);
+                ASSERT_TRUE(qvtest::PumpUntil([&] { return pointer.Arrived(); }));
+                qvtest::HandlePending();
+                m_closed = !dialog->IsModal();
+                if (!m_closed)
+                    dialog->EndModal(wxID_OK);
+            }
+            int m_clicks = 1;
+            bool m_busy = false;
+            bool m_closed = false;
+            // Compared, never followed.
+            const CdocField* m_wanted = nullptr;
+        } clicker;
+        clicker.m_clicks = clicks;
+        clicker.Start(50);
+        wxCommandEvent command(wxEVT_MENU, ID_SCALE_X);
+        m_app->m_frame->GetEventHandler()->ProcessEvent(command);
+        clicker.Stop();
+        ASSERT_TRUE(clicker.m_busy);
+        ASSERT_NE(clicker.m_wanted, nullptr);
+        EXPECT_EQ(Run().m_graph.GetFieldX(), clicker.m_wanted);
+        EXPECT_EQ(clicker.m_closed, clicks == 2);
     }
 }
 
