@@ -16,6 +16,7 @@
 #include "support/appTest.h"
 #include "support/dialogDriver.h"
 #include "support/testEnvironment.h"
+#include "support/testLivingProcess.h"
 #include "support/testPointer.h"
 #include "support/testPresses.h"
 #include "support/testWait.h"
@@ -588,41 +589,6 @@ INSTANTIATE_TEST_SUITE_P(Timings, LateLogger,
                                          LateStart{"SilentWhileTheMetersRunAndTheWaitGivenUp", SILENT, false, true}),
                          CaseName<LateStart>);
 
-// A process that lives until the test ends, for a lock file to name, named
-// as a terminal program.
-class CtestLivingProcess
-{
-public:
-    CtestLivingProcess()
-    {
-        int named[2];
-        if (::pipe(named) != 0)
-            return;
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::prctl(PR_SET_NAME, "minicom");
-            (void)!::write(named[1], "n", 1);
-            ::pause();
-            ::_exit(0);
-        }
-        char byte = 0;
-        ::close(named[1]);
-        if (m_pid > 0)
-            (void)!::read(named[0], &byte, 1);
-        ::close(named[0]);
-    }
-    ~CtestLivingProcess()
-    {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGKILL);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-    }
-    pid_t Pid() const { return m_pid; }
-
-private:
-    pid_t m_pid = -1;
-};
 
 // How a Start finds the logger gone from the meters.
 enum Gone

@@ -18,6 +18,7 @@
 #include "common/gumIds.h"
 #include "common/gumResCore.h"
 #include "support/testEnvironment.h"
+#include "support/testLivingProcess.h"
 #include "emulators/emuPty.h"
 #include "transport/zxSerialLock.h"
 #include "transport/zxUSBSimDevice.h"
@@ -553,21 +554,9 @@ TEST_F(RefusedUsbLogger, TheStartPageAndAStartNameAHeldPortFirst)
     ASSERT_TRUE(pty.IsOpen());
     const std::string port = m_dir + "/tty1";
     ASSERT_EQ(::symlink(pty.SlavePath().c_str(), port.c_str()), 0);
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t minicom = ::fork();
-    ASSERT_GE(minicom, 0);
-    if (minicom == 0) {
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        ::prctl(PR_SET_NAME, "minicom");
-        (void)!::write(ready[1], "r", 1);
-        ::pause();
-        ::_exit(0);
-    }
-    char byte = 0;
-    ::close(ready[1]);
-    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-    ::close(ready[0]);
+    const CtestLivingProcess holder;
+    const pid_t minicom = holder.Pid();
+    ASSERT_GT(minicom, 0);
     const std::string lock = m_dir + "/LCK..tty1";
     std::ofstream(lock) << minicom << "\n";
     const std::vector<std::string> isolated = zxSerialLockFolders();
@@ -600,8 +589,6 @@ TEST_F(RefusedUsbLogger, TheStartPageAndAStartNameAHeldPortFirst)
     EXPECT_EQ(Said(), std::vector<std::string>{held[0] + "\n" + held[1] + "\nNo logger found\n" + refused[0] + "\n" +
                                                refused[1] + "\n" + refused[2]});
     zxSetSerialLockFolders(isolated);
-    ::kill(minicom, SIGKILL);
-    ::waitpid(minicom, nullptr, 0);
     ::unlink(lock.c_str());
     ::unlink(port.c_str());
 }

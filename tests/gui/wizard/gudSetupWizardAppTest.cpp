@@ -13,6 +13,7 @@
 #include "support/dialogDriver.h"
 #include "support/testDisplay.h"
 #include "support/testEnvironment.h"
+#include "support/testLivingProcess.h"
 #include "support/testPointer.h"
 #include "support/testPresses.h"
 #include "emulators/emuPty.h"
@@ -815,21 +816,9 @@ TEST_F(SetupWizardRefusedUsb, PagesNameAHeldPortFirst)
     ASSERT_TRUE(pty.IsOpen());
     const std::string port = m_dir + "/tty1";
     ASSERT_EQ(::symlink(pty.SlavePath().c_str(), port.c_str()), 0);
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t minicom = ::fork();
-    ASSERT_GE(minicom, 0);
-    if (minicom == 0) {
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        ::prctl(PR_SET_NAME, "minicom");
-        (void)!::write(ready[1], "r", 1);
-        ::pause();
-        ::_exit(0);
-    }
-    char byte = 0;
-    ::close(ready[1]);
-    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-    ::close(ready[0]);
+    const CtestLivingProcess holder;
+    const pid_t minicom = holder.Pid();
+    ASSERT_GT(minicom, 0);
     const std::string lock = m_dir + "/LCK..tty1";
     std::ofstream(lock) << minicom << "\n";
     const std::vector<std::string> isolated = zxSerialLockFolders();
@@ -853,8 +842,6 @@ TEST_F(SetupWizardRefusedUsb, PagesNameAHeldPortFirst)
         wizard.EndModal(wxID_CANCEL);
     });
     zxSetSerialLockFolders(isolated);
-    ::kill(minicom, SIGKILL);
-    ::waitpid(minicom, nullptr, 0);
     ::unlink(lock.c_str());
     ::unlink(port.c_str());
 }
