@@ -24,4 +24,20 @@ CtestBoxes::~CtestBoxes()
     zxSetBoxPresenter(m_previous);
 }
 
+int CtestBoxes::Told(const wxString& text) const
+{
+    int n = 0;
+    for (const CzxBoxCall& call : m_calls)
+        n += call.text.Contains(text);
+    return n;
+}
+
+int CtestBoxes::Questions() const
+{
+    int n = 0;
+    for (const CzxBoxCall& call : m_calls)
+        n += call.kind == zxBOX_QUESTION;
+    return n;
+}
+
 } // namespace qvtest

@@ -3,6 +3,7 @@
 
 #include <deque>
 #include <wx/defs.h>
+#include <wx/string.h>
 #include <vector>
 
 namespace qvtest {
@@ -19,6 +20,10 @@ public:
     void AnswerNo() { m_answers.push_back(wxID_NO); }
     // Only a Yes/No/Cancel box can be cancelled; a Yes/No box takes it as No.
     void AnswerCancel() { m_answers.push_back(wxID_CANCEL); }
+    // The boxes shown whose text holds the text.
+    int Told(const wxString& text) const;
+    // The Yes/No questions asked.
+    int Questions() const;
 
     std::vector<CzxBoxCall> m_calls;
 

@@ -86,21 +86,9 @@ protected:
     }
 
     // Calls of a box whose text holds the given text.
-    int Told(const wxString& text)
-    {
-        int n = 0;
-        for (const CzxBoxCall& call : m_boxesShown.m_calls)
-            n += call.text.Contains(text);
-        return n;
-    }
+    int Told(const wxString& text) const { return m_boxesShown.Told(text); }
 
-    int Questions()
-    {
-        int n = 0;
-        for (const CzxBoxCall& call : m_boxesShown.m_calls)
-            n += call.kind == zxBOX_QUESTION;
-        return n;
-    }
+    int Questions() const { return m_boxesShown.Questions(); }
 
     // The logger runs its own firmware and the document sees it.
     bool Running()
@@ -403,21 +391,9 @@ protected:
         EXPECT_FALSE(From<bool>([](CemuBootstrapLogger& l) { return l.InBootstrap(); }));
     }
 
-    int Told(const wxString& text)
-    {
-        int n = 0;
-        for (const CzxBoxCall& call : m_boxesShown.m_calls)
-            n += call.text.Contains(text);
-        return n;
-    }
+    int Told(const wxString& text) const { return m_boxesShown.Told(text); }
 
-    int Questions()
-    {
-        int n = 0;
-        for (const CzxBoxCall& call : m_boxesShown.m_calls)
-            n += call.kind == zxBOX_QUESTION;
-        return n;
-    }
+    int Questions() const { return m_boxesShown.Questions(); }
 
     bool m_inBootstrap;
     CtestSystemFolder m_system;
