@@ -8,6 +8,7 @@
 #include "core/devices/install/xhwSystemTestFiles.h"
 #include "devices/identity/xhwBoxTypes.h"
 #include "devices/install/xhwSystemInstall.h"
+#include "devices/manager/xhwBoxes.h"
 #include "app/gudOptions.h"
 #include "core/document/testLoggers.h"
 #include "emulators/emuBootstrapPty.h"
@@ -15,6 +16,7 @@
 #include "support/dialogDriver.h"
 #include "support/appTest.h"
 #include "support/testEnvironment.h"
+#include "support/testWait.h"
 #include "transport/zxUSBSimHost.h"
 
 #include <cstdlib>
@@ -117,6 +119,16 @@ protected:
         return false;
     }
 
+    // The first box with the entry, of those that came.
+    size_t FirstTold(int entry)
+    {
+        const wxString text = gumGetString(entry);
+        size_t i = 0;
+        while (i < m_boxes->m_calls.size() && !m_boxes->m_calls[i].text.Contains(text))
+            ++i;
+        return i;
+    }
+
     CzxUSBSimHost m_noUsb;
     CzxUSBHostScope m_scope{m_noUsb};
     CemuBootstrapPty m_emu;
@@ -201,9 +213,7 @@ TEST_F(DocInstall, EndedEarlyIsToldAndTheLoaderIsOfferedItAgain)
     });
     ASSERT_NO_FATAL_FAILURE(Install());
     ASSERT_TRUE(qvtest::PumpUntil([this] { return Told(STR_SYSTEM_INSTALL_FAILED); }));
-    size_t failed = 0;
-    while (!m_boxes->m_calls[failed].text.Contains(gumGetString(STR_SYSTEM_INSTALL_FAILED)))
-        ++failed;
+    const size_t failed = FirstTold(STR_SYSTEM_INSTALL_FAILED);
     ASSERT_TRUE(qvtest::PumpUntil([&] { return Told(STR_SYSTEM_NEWER_AVAILABLE, failed + 1); }));
     EXPECT_EQ(offered.hardware, BOX_TYPE_ZEMBROW);
     EXPECT_TRUE(offered.bootstrap);
@@ -213,6 +223,29 @@ TEST_F(DocInstall, EndedEarlyIsToldAndTheLoaderIsOfferedItAgain)
         return info.m_hardware == BOX_TYPE_ZEMBROW && !info.m_bootstrapFlag;
     }));
     m_emu.With([](CemuBootstrapLogger& l) { EXPECT_GT(l.Exits(), 0); });
+    EXPECT_LT(Steps(), kWords);
+}
+
+// The logger is found again before the document has heard that the
+// installation ended, as when the program is held up: it is offered the
+// installation all the same.
+TEST_F(DocInstall, FoundAgainBeforeTheEndIsHeardTheLoaderIsOfferedItAgain)
+{
+    BreakPartWay();
+    ASSERT_NO_FATAL_FAILURE(Install());
+    // No event is handled until the logger is back in its boot loader.
+    CxutBoxPublicInfo seen;
+    ASSERT_TRUE(qvtest::WaitUntil([&] {
+        xhwGetBoxes()->GetPublicInfo(seen);
+        return seen.m_install.m_stage == 0;
+    }));
+    ASSERT_TRUE(qvtest::WaitUntil([&] {
+        xhwGetBoxes()->GetPublicInfo(seen);
+        return seen.m_info.m_hardware == BOX_TYPE_ZEMBROW && seen.m_info.m_bootstrapFlag;
+    }));
+    ASSERT_TRUE(qvtest::PumpUntil([this] { return Told(STR_SYSTEM_INSTALL_FAILED); }));
+    const size_t failed = FirstTold(STR_SYSTEM_INSTALL_FAILED);
+    EXPECT_TRUE(qvtest::PumpUntil([&] { return Told(STR_SYSTEM_NEWER_AVAILABLE, failed + 1); }));
     EXPECT_LT(Steps(), kWords);
 }
 
