@@ -425,8 +425,8 @@ public:
     bool m_hintValues = false;
     bool m_hintStatus = false;
     bool m_systemPrompt = false;
-    // A logger found while a system prompt or installation held the check:
-    // it is checked once that has ended.
+    // A logger found and not yet checked, as while a system prompt or an
+    // installation held the check: it is checked once that has ended.
     bool m_systemCheckPending = false;
 
     // The channel lists of the pickers.

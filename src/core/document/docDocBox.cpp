@@ -56,6 +56,9 @@ void CdocDoc::OnBoxUpdate(bool force)
     if (CxhwBoxes* boxes = xhwGetBoxes())
         boxes->GetPublicInfo(m_boxInfo);
     const bool identity = m_boxInfo.m_info.m_changed;
+    // Whichever event takes the change first, the logger found is checked.
+    if (identity)
+        m_systemCheckPending = true;
     bool sensors = false;
     bool raw = false;
     for (int i = 0; i < CxhwSensorV::kCount; ++i) {
@@ -144,8 +147,10 @@ void CdocDoc::OnBoxChanged()
     if (m_state != DOC_STATE_READY)
         return;
     OnBoxUpdate(false);
-    if (m_boxInfo.m_info.m_changed)
+    if (m_systemCheckPending && !m_systemPrompt) {
+        m_systemCheckPending = false;
         CheckSystemSoftware();
+    }
 }
 
 void CdocDoc::OnLinkBroken(uint32_t run)
@@ -182,10 +187,9 @@ void CdocDoc::OnBoxSystemState()
     if (m_state != DOC_STATE_READY)
         return;
     m_systemPrompt = true;
-    if (CxhwBoxes* boxes = xhwGetBoxes()) {
-        boxes->GetPublicInfo(m_boxInfo);
+    OnBoxUpdate(true);
+    if (CxhwBoxes* boxes = xhwGetBoxes())
         boxes->SearchAgainAfterInstall();
-    }
     UpdateViews(HINT_BOX_LINKED, nullptr);
     const CxhwSystemImage& install = m_boxInfo.m_install;
     switch (install.m_result) {

@@ -8,6 +8,7 @@
 #include "core/devices/install/xhwSystemTestFiles.h"
 #include "devices/identity/xhwBoxTypes.h"
 #include "devices/install/xhwSystemInstall.h"
+#include "devices/manager/xhwBoxes.h"
 #include "app/gudOptions.h"
 #include "core/document/testLoggers.h"
 #include "emulators/emuBootstrapPty.h"
@@ -15,6 +16,7 @@
 #include "support/dialogDriver.h"
 #include "support/appTest.h"
 #include "support/testEnvironment.h"
+#include "support/testWait.h"
 #include "transport/zxUSBSimHost.h"
 
 #include <cstdlib>
@@ -95,6 +97,18 @@ protected:
         ASSERT_TRUE(qvtest::PumpUntil([this] { return Steps() >= 100; }));
     }
 
+    // The link goes quiet part-way through the transfer and comes back with
+    // the logger in its boot loader; only port 1's logger is there to be
+    // found again.
+    void BreakPartWay()
+    {
+        m_emu.With([](CemuBootstrapLogger& l) {
+            l.Config().silentAfter = 300;
+            l.Config().silentMs = 1500;
+        });
+        m_other.With([](CemuSerialLogger& l) { l.Identity().answering = false; });
+    }
+
     // Whether a box with the string-table entry came, from the call on.
     bool Told(int entry, size_t from = 0)
     {
@@ -103,6 +117,16 @@ protected:
             if (m_boxes->m_calls[i].text.Contains(text))
                 return true;
         return false;
+    }
+
+    // The first box with the entry, of those that came.
+    size_t FirstTold(int entry)
+    {
+        const wxString text = gumGetString(entry);
+        size_t i = 0;
+        while (i < m_boxes->m_calls.size() && !m_boxes->m_calls[i].text.Contains(text))
+            ++i;
+        return i;
     }
 
     CzxUSBSimHost m_noUsb;
@@ -158,34 +182,70 @@ TEST_F(DocInstall, CloseQuitStartAndOptionsWaitForTheInstallationToEnd)
 // The link breaks part-way and comes back while the message is read: the
 // message says the system was not installed, and the logger, found again in
 // its boot loader, is offered the installation once the message is closed.
+// No to the offer restarts it with the system it has.
 TEST_F(DocInstall, EndedEarlyIsToldAndTheLoaderIsOfferedItAgain)
 {
-    m_emu.With([](CemuBootstrapLogger& l) {
-        l.Config().silentAfter = 300;
-        l.Config().silentMs = 1500;
-    });
-    // Only port 1's logger is there to be found again.
-    m_other.With([](CemuSerialLogger& l) { l.Identity().answering = false; });
+    BreakPartWay();
+    // The logger as the document knew it when the offer was made: the No
+    // that answers it lets the logger go at once.
+    struct Offered
+    {
+        int hardware = BOX_TYPE_NONE;
+        bool bootstrap = false;
+        int steps = -1;
+    } offered;
     // The message stays open, as a user reads it, until the logger is back.
     struct Reader
     {
         ~Reader() { zxSetBoxPresenter(recorded); }
         zxBoxPresenter recorded;
     } reader{zxSetBoxPresenter(nullptr)};
-    zxSetBoxPresenter([this, recorded = reader.recorded](const CzxBoxCall& call) {
+    zxSetBoxPresenter([this, &offered, recorded = reader.recorded](const CzxBoxCall& call) {
         if (call.text == gumGetString(STR_SYSTEM_INSTALL_FAILED)) {
             EXPECT_TRUE(qvtest::PumpUntil([this] { return Run().m_boxInfo.m_info.m_bootstrapFlag; }));
+        }
+        if (call.text.Contains(gumGetString(STR_SYSTEM_NEWER_AVAILABLE)) && offered.steps < 0) {
+            offered.hardware = Run().m_boxInfo.m_info.m_hardware;
+            offered.bootstrap = Run().m_boxInfo.m_info.m_bootstrapFlag;
+            offered.steps = Steps();
         }
         return recorded(call);
     });
     ASSERT_NO_FATAL_FAILURE(Install());
     ASSERT_TRUE(qvtest::PumpUntil([this] { return Told(STR_SYSTEM_INSTALL_FAILED); }));
-    size_t failed = 0;
-    while (!m_boxes->m_calls[failed].text.Contains(gumGetString(STR_SYSTEM_INSTALL_FAILED)))
-        ++failed;
+    const size_t failed = FirstTold(STR_SYSTEM_INSTALL_FAILED);
+    ASSERT_TRUE(qvtest::PumpUntil([&] { return Told(STR_SYSTEM_NEWER_AVAILABLE, failed + 1); }));
+    EXPECT_EQ(offered.hardware, BOX_TYPE_ZEMBROW);
+    EXPECT_TRUE(offered.bootstrap);
+    EXPECT_LT(offered.steps, kWords);
+    EXPECT_TRUE(qvtest::PumpUntil([this] {
+        const CxutBoxInfo& info = Run().m_boxInfo.m_info;
+        return info.m_hardware == BOX_TYPE_ZEMBROW && !info.m_bootstrapFlag;
+    }));
+    m_emu.With([](CemuBootstrapLogger& l) { EXPECT_GT(l.Exits(), 0); });
+    EXPECT_LT(Steps(), kWords);
+}
+
+// The logger is found again before the document has heard that the
+// installation ended, as when the program is held up: it is offered the
+// installation all the same.
+TEST_F(DocInstall, FoundAgainBeforeTheEndIsHeardTheLoaderIsOfferedItAgain)
+{
+    BreakPartWay();
+    ASSERT_NO_FATAL_FAILURE(Install());
+    // No event is handled until the logger is back in its boot loader.
+    CxutBoxPublicInfo seen;
+    ASSERT_TRUE(qvtest::WaitUntil([&] {
+        xhwGetBoxes()->GetPublicInfo(seen);
+        return seen.m_install.m_stage == 0;
+    }));
+    ASSERT_TRUE(qvtest::WaitUntil([&] {
+        xhwGetBoxes()->GetPublicInfo(seen);
+        return seen.m_info.m_hardware == BOX_TYPE_ZEMBROW && seen.m_info.m_bootstrapFlag;
+    }));
+    ASSERT_TRUE(qvtest::PumpUntil([this] { return Told(STR_SYSTEM_INSTALL_FAILED); }));
+    const size_t failed = FirstTold(STR_SYSTEM_INSTALL_FAILED);
     EXPECT_TRUE(qvtest::PumpUntil([&] { return Told(STR_SYSTEM_NEWER_AVAILABLE, failed + 1); }));
-    EXPECT_EQ(Run().m_boxInfo.m_info.m_hardware, BOX_TYPE_ZEMBROW);
-    EXPECT_TRUE(Run().m_boxInfo.m_info.m_bootstrapFlag);
     EXPECT_LT(Steps(), kWords);
 }
 
