@@ -3,11 +3,13 @@
 // find an emulated box type 8 on a serial port, and the document runs with
 // it and downloads its stored file.
 #include "core/document/testLiveDoc.h"
+#include "emulators/emuForkParking.h"
 #include "emulators/emuSerialPty.h"
 #include "support/testOrdinaryUser.h"
 #include "support/testWait.h"
 #include "transport/zxSerialLock.h"
 #include "transport/zxSerialPort.h"
+#include "transport/zxSerialReadWriteThread.h"
 #include "transport/zxUSBSimHost.h"
 
 #include <algorithm>
@@ -19,6 +21,7 @@
 #include <sys/types.h>
 #include <iomanip>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
@@ -240,6 +243,40 @@ TEST(SerialRefused, TheStartPageAndAStartSayWhichPortWhyAndWhatToAsk)
     ::rmdir(folder.c_str());
 }
 
+// Another copy's port, open in the test's own process: its thread parks
+// while the test forks the ordinary user's child, as the emulators' threads
+// do, so that the child never waits for good on a lock that thread held.
+class CtestParkedPort
+{
+public:
+    CtestParkedPort()
+    {
+        s_parking = &m_parking;
+        s_parent = ::getpid();
+        zxSetSerialStepHook(&Park);
+    }
+    ~CtestParkedPort()
+    {
+        m_port.Close();
+        zxSetSerialStepHook(nullptr);
+        s_parking = nullptr;
+    }
+    CzxSerialPort& Port() { return m_port; }
+
+private:
+    // The child's own ports never park: no fork of its waits for them.
+    static void Park()
+    {
+        if (CemuForkParking* parking = s_parking; parking && ::getpid() == s_parent)
+            parking->Checkpoint();
+    }
+
+    static inline CemuForkParking* s_parking = nullptr;
+    static inline pid_t s_parent = 0;
+    CemuForkParking m_parking;
+    CzxSerialPort m_port;
+};
+
 // A process for a lock file to name, of a user, under a name (none: this
 // program's): one that lives until ended, one that has ended but is not
 // collected (as an orphan stays where the system's first process collects
@@ -403,7 +440,7 @@ TEST(SerialHeld, TheStartPageAndAStartNameAPortHeldAndALockLeftBehindHoldsNothin
         char padded[16];
         std::snprintf(padded, sizeof padded, "%10s\n", pidText.c_str());
         int holder = -1;
-        CzxSerialPort copy;
+        std::optional<CtestParkedPort> copy;
         std::string planted;
         switch (c.held) {
         case EXCLUSIVE:
@@ -412,8 +449,9 @@ TEST(SerialHeld, TheStartPageAndAStartNameAPortHeldAndALockLeftBehindHoldsNothin
             ASSERT_EQ(::ioctl(holder, TIOCEXCL), 0);
             break;
         case COPY:
-            copy.SetPort(1, wxString());
-            ASSERT_TRUE(copy.Open());
+            copy.emplace();
+            copy->Port().SetPort(1, wxString());
+            ASSERT_TRUE(copy->Port().Open());
             break;
         case FILE:
         case KTHREAD: std::ofstream(lock) << padded; break;
@@ -455,7 +493,7 @@ TEST(SerialHeld, TheStartPageAndAStartNameAPortHeldAndALockLeftBehindHoldsNothin
             ::ioctl(holder, TIOCNXCL);
             ::close(holder);
         }
-        copy.Close();
+        copy.reset();
         if (::unlink(lock.c_str()) != 0)
             ::rmdir(lock.c_str());
     }
